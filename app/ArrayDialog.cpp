@@ -82,14 +82,15 @@ void TArrayDialog::SelectionRadioGroupClick(TObject*) { FillElementCombo(); }
 
 void TArrayDialog::TakeSelection()
 {
-    if (Model) choice_ = ElementChoice::Of(Model->Hull(), Model->AppendageIndex(), Model->FrameIndex());
+    if (Model) choice_ = Model->Current();
 }
 
 void TArrayDialog::ModelChanged(bool current)
 {
-    // The choice follows its elements through a change of the hull.
+    // A new current element chosen becomes the choice; through a change of the hull the
+    // choice follows its elements.
     if (current) TakeSelection();
-    else if (Model) choice_.Follow(Model->Hull());
+    else if (Model) choice_.FollowOr(Model->Hull(), Model->Current());
     FillElementCombo(true);
 }
 

@@ -49,6 +49,21 @@ struct ElementChoice {
             if (const std::optional<core::FrameIndex> j = h.At(appendage).FrameOf(*frameTag)) frame = *j;
         return appendage != was.appendage || frame != was.frame;
     }
+    // Whether what it chose is gone from h, or it chose nothing.
+    bool Gone(const core::Hullform& h) const noexcept
+    {
+        if (!appendageTag) return true;
+        const std::optional<core::AppendageIndex> i = h.AppendageOf(*appendageTag);
+        if (!i) return true;
+        return frameTag && !h.At(*i).FrameOf(*frameTag);
+    }
+    // A kept choice after a change of the hull: it follows its elements; one gone gives way
+    // to current (the model's selection, which is on an element that is there).
+    void FollowOr(const core::Hullform& h, const ElementChoice& current) noexcept
+    {
+        if (Gone(h)) *this = current;
+        else Follow(h);
+    }
 };
 
 }  // namespace app

@@ -13,6 +13,13 @@ namespace app {
 // Shows text to the user: a message box with the program's caption and the error icon.
 void ShowFailure(const std::string& text);
 
+// While a change of the hull is under way the failures shown wait, each text once, and are
+// shown when it ends (ShowHeldFailures), or dropped when it is put back (DropHeldFailures).
+// The hull model holds them for each change; holds nest.
+void HoldFailures() noexcept;
+void ShowHeldFailures() noexcept;
+void DropHeldFailures() noexcept;
+
 // What shows a failure's text; tests put one of their own in place of the message box.
 using FailureDisplay = std::function<void(const std::string& text)>;
 // Installs display (an empty one: the message box) and returns the one it replaces.

@@ -1,5 +1,7 @@
 #include "app/HullModel.h"
 
+#include "app/Failure.h"
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -260,8 +262,10 @@ core::Result THullModel::ImportAppendage(const std::string& path)
     return Reshape([&](core::Hullform& h) { return h.ImportAppFile(path); });
 }
 
-void THullModel::Reset(bool unsaved)
+void THullModel::Reset(bool unsaved, std::string path)
 {
+    // The name goes with the hull it names: put back with it when the change is.
+    Commit([this, to = std::move(path)]() mutable noexcept { path_.swap(to); });
     selection_ = HullSelection{};
     selection_.Name(hull_);
     modified_ = unsaved;
@@ -278,8 +282,9 @@ auto THullModel::ReplaceModel(Make&& make)
 core::Result THullModel::New()
 {
     return ReplaceModel([&] {
+        std::string none;
         hull_.Clear();
-        Reset(false);
+        Reset(false, std::move(none));
         return core::Result::Success();
     });
 }
@@ -287,8 +292,9 @@ core::Result THullModel::New()
 core::Result THullModel::Open(const std::string& path)
 {
     return ReplaceModel([&]() -> core::Result {
+        std::string name = path;
         BASE_TRY(hull_.OpenHullFile(path));
-        Reset(false);
+        Reset(false, std::move(name));
         return core::Result::Success();
     });
 }
@@ -305,11 +311,26 @@ core::Result THullModel::Save(const std::string& path)
     return core::Result::Success();
 }
 
+core::Result THullModel::SaveAs(const std::string& path)
+{
+    // The name is made before the file is written: once written, the hull is path's.
+    std::string name;
+    try {
+        name = path;
+    } catch (const std::bad_alloc& e) {
+        return core::Result::Failure(e.what());
+    }
+    BASE_TRY(Save(path));
+    path_.swap(name);
+    return core::Result::Success();
+}
+
 core::Result THullModel::Replace(core::Hullform&& read, bool unsaved)
 {
     return ReplaceModel([&] {
+        std::string none;
         hull_.TakeModel(std::move(read));
-        Reset(unsaved);
+        Reset(unsaved, std::move(none));
         return core::Result::Success();
     });
 }
@@ -359,21 +380,22 @@ void THullModel::Begin()
         return;
     }
     // Copied before the count goes up: a copy that fails leaves no change begun.
-    before_.emplace(Before{selection_, modified_, pending_, TagsNow()});
+    before_.emplace(Before{selection_, modified_, path_, pending_, TagsNow()});
     undo_.clear();
+    HoldFailures();
     depth_ = 1;
 }
 
 void THullModel::ReserveUndo()
 {
-    // Alone, a change that is made stays made: nothing can put it back.
-    if (depth_ > 1 && undo_.size() == undo_.capacity()) undo_.reserve(std::max<std::size_t>(8, 2 * undo_.capacity()));
+    // Alone too: a change is put back when its notice cannot be made.
+    if (depth_ > 0 && undo_.size() == undo_.capacity()) undo_.reserve(std::max<std::size_t>(8, 2 * undo_.capacity()));
 }
 
 void THullModel::KeepUndo(std::function<void()>&& undo) noexcept
 {
     // Its room was reserved before the change: the move into it cannot fail.
-    if (depth_ > 1) undo_.push_back(std::move(undo));
+    if (depth_ > 0) undo_.push_back(std::move(undo));
 }
 
 void THullModel::Commit(std::function<void()> swap)
@@ -396,27 +418,32 @@ void THullModel::EndChange(HullChange what)
     if (Has(what, HullChange::Values) || Has(what, HullChange::Structure))
         FollowSelection(Has(what, HullChange::Structure));
     pending_ = pending_ | what;
-    if (--depth_ > 0) return;
-    undo_.clear();
-    const HullChange told = pending_;
-    pending_ = HullChange::None;
-    HullNotice notice = Unnamed(told);
-    const bool replaced = std::exchange(replaced_, false);
-    if ((Has(told, HullChange::Structure) || Has(told, HullChange::Values)) && before_ && !replaced) {
-        // The change is made: a notice that cannot be worked out asks for whole rebuilds.
-        try {
-            notice = NoticeSince(before_->elements, told);
-        } catch (const std::bad_alloc&) {
-            notice = Unnamed(told);
-        }
+    if (depth_ > 1) {
+        --depth_;
+        return;
     }
+    // What came, went or moved, worked out while the change can still be put back: one that
+    // cannot be worked out fails the change.
+    const HullChange told = pending_;
+    HullNotice notice = Unnamed(told);
+    if ((Has(told, HullChange::Structure) || Has(told, HullChange::Values)) && before_ && !replaced_)
+        notice = NoticeSince(before_->elements, told);
+    // Made: nothing below fails.
+    depth_ = 0;
+    undo_.clear();
+    pending_ = HullChange::None;
+    replaced_ = false;
     before_.reset();
     if (told != HullChange::None) Tell(std::move(notice));
+    // What the change refused is shown once it has ended and its views were told.
+    ShowHeldFailures();
 }
 
-void THullModel::Abandon()
+void THullModel::Abandon() noexcept
 {
     if (--depth_ > 0) return;
+    // What a change put back refused is not shown: the exception that put it back is.
+    DropHeldFailures();
     // Last made, first put back.
     for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
     undo_.clear();
@@ -424,12 +451,13 @@ void THullModel::Abandon()
     if (before_) {
         selection_ = std::move(before_->selection);
         modified_ = before_->modified;
+        path_.swap(before_->path);
         pending_ = before_->pending;
         before_.reset();
     }
 }
 
-void THullModel::Tell(HullNotice notice)
+void THullModel::Tell(HullNotice notice) noexcept
 {
     if (telling_) {
         // A view changed something while being told: the views hear of it after this round.
@@ -439,7 +467,14 @@ void THullModel::Tell(HullNotice notice)
     telling_ = true;
     const base::ScopeExit told([this] { telling_ = false; });
     for (;;) {
-        for (const View& v : views_) v(notice);
+        // The change is made whatever a view does: one that fails mends itself (the main
+        // window rebuilds it when the loop idles) and the others are told all the same.
+        for (const View& v : views_) {
+            try {
+                v(notice);
+            } catch (...) {
+            }
+        }
         if (pending_ == HullChange::None) break;
         notice = Unnamed(pending_);
         pending_ = HullChange::None;

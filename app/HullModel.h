@@ -103,6 +103,8 @@ public:
     core::FrameIndex FrameIndex() const { return selection_.frame; }
     core::OffsetIndex PointIndex() const { return selection_.point; }
     app::Focus Focus() const { return selection_.focus; }
+    // The current appendage and frame as a choice that follows them.
+    const ElementChoice& Current() const { return selection_; }
     // Whether frame j of the current appendage is marked.
     bool Marked(core::FrameIndex j) const;
     bool HasAppendage() const { return hull_.IsAppendageIndexValid(AppendageIndex()); }
@@ -132,9 +134,10 @@ public:
     // an element gives it as a base::Result of it): one that is refused (an index that names
     // nothing, an edit that refuses) carries why, changed nothing, is not told to the views
     // and does not modify the hull. One that runs out of memory outside a batch fails so
-    // too, the exception's text its reason; inside a batch it throws (see Batch). Each is made whole or not at all: on a copy of what it changes, put
-    // in place at its end, so that one that throws leaves the hull, the selection and the
-    // modified flag as they were and tells no view.
+    // too, the exception's text its reason; inside a batch it throws (see AsOne). Each is
+    // made whole or not at all: on a copy of what it changes, put in place at its end, so
+    // that one that throws leaves the hull, the selection and the modified flag as they
+    // were and tells no view.
     // Values.
     core::Result SetHullName(const std::string& name);
     // A hull-wide number: the water density, a perpendicular, a draught mark.
@@ -166,24 +169,12 @@ public:
     template <class Edit>
     core::Result Reshape(Edit&& edit);
 
-    // Changes and selections made while one lives are told once, when it ends, and are one
-    // change: left by an exception, everything they changed is put back as it was (the
-    // hull, the selection, the modified flag) and nothing is told.
-    class Batch {
-    public:
-        explicit Batch(THullModel& model) : model_(model) { model_.Begin(); }
-        ~Batch() noexcept(false)
-        {
-            if (std::uncaught_exceptions() > unwinding_) model_.Abandon();
-            else model_.EndChange(HullChange::None);
-        }
-        Batch(const Batch&) = delete;
-        Batch& operator=(const Batch&) = delete;
-
-    private:
-        THullModel& model_;
-        int unwinding_ = std::uncaught_exceptions();
-    };
+    // Runs batch, whose changes and selections are one change, told once when it ends: left
+    // by an exception, everything they changed is put back as it was (the hull, the
+    // selection, the modified flag, the file name), nothing is told and the exception goes
+    // on. Gives what batch gives.
+    template <class F>
+    auto AsOne(F&& batch) -> decltype(batch());
 
     // --- The file ---
     // New: the hull emptied, the first element current, no unsaved changes.
@@ -192,6 +183,11 @@ public:
     core::Result Open(const std::string& path);
     // Writes the hull file; on success there are no unsaved changes.
     core::Result Save(const std::string& path);
+    // Save, and on success the hull is path's (File > Save).
+    core::Result SaveAs(const std::string& path);
+    // The file the hull was opened from or last saved to; empty for a hull of none (New, an
+    // import). It changes with the hull it names, in the same change.
+    const std::string& Path() const { return path_; }
     // Replaces the model by one read aside, the first element current: an import, which
     // leaves unsaved changes, or a model read whole (unsaved false).
     core::Result Replace(core::Hullform&& read, bool unsaved = true);
@@ -206,6 +202,7 @@ private:
     // Alone, one that runs out of memory gives the failure; inside a batch it throws.
     template <class Step>
     auto Change(HullChange what, Step&& commit) -> decltype(commit());
+    // Begins a change, runs commit and ends the change; one that throws is put back.
     template <class Step>
     auto ChangeOrThrow(HullChange what, Step& commit) -> decltype(commit());
     // A change of appendage i's field to v, refused when there is no appendage i.
@@ -225,15 +222,18 @@ private:
     }
     // A change begins: the outermost one keeps what the selection and the flags were.
     void Begin();
-    // Ends a change begun by Begin: what it did is told when no change is under way.
+    // Ends a change begun by Begin: what it did is told when no change is under way. The
+    // outermost builds the views' notice first, while the change can still be put back (an
+    // exception then leaves the change to Abandon); once told, the change is made: a view
+    // that fails is that view's to mend.
     void EndChange(HullChange what);
     // Ends a change that an exception left: the outermost puts everything back.
-    void Abandon();
+    void Abandon() noexcept;
     // Makes a change built whole before it touches the hull: swap, which cannot fail, makes
     // it when run once and puts it back when run again. Everything that can fail (swap's
-    // closure, its room among a batch's undo steps) is made before it runs.
+    // closure, its room among the undo steps) is made before it runs.
     void Commit(std::function<void()> swap);
-    // Room for one more undo step, while an outer change lives; the step is then kept by
+    // Room for one more undo step, while a change lives; the step is then kept by
     // KeepUndo, which cannot fail.
     void ReserveUndo();
     void KeepUndo(std::function<void()>&& undo) noexcept;
@@ -246,13 +246,13 @@ private:
     void Notify(HullChange what);
     // The selection set to to; what told when it changed.
     bool SelectTelling(const HullSelection& to);
-    // A hull of its own: the first element current, every view rebuilt.
-    void Reset(bool unsaved);
+    // A hull of its own, named by path: the first element current, every view rebuilt.
+    void Reset(bool unsaved, std::string path);
     // The model replaced by replace (New, Open, Replace): it can be put back while an outer
     // change lives.
     template <class Make>
     auto ReplaceModel(Make&& make);
-    void Tell(HullNotice notice);
+    void Tell(HullNotice notice) noexcept;
     // What each appendage and its frames are, in order.
     struct ElementTags {
         core::ElementTag appendage;
@@ -277,6 +277,7 @@ private:
     core::Hullform hull_;
     HullSelection selection_;
     bool modified_ = false;
+    std::string path_;
     int depth_ = 0;          // changes and batches under way
     HullChange pending_ = HullChange::None;
     bool telling_ = false;   // the views are being told: what changes now is told after
@@ -286,6 +287,7 @@ private:
     struct Before {
         HullSelection selection;
         bool modified = false;
+        std::string path;
         HullChange pending = HullChange::None;
         std::vector<ElementTags> elements;
     };
@@ -296,8 +298,9 @@ private:
 template <class Step>
 auto THullModel::Change(HullChange what, Step&& commit) -> decltype(commit())
 {
-    // Alone, a change that runs out of memory fails, with everything put back; inside a
-    // batch it throws, so that the batch puts back every change made in it.
+    // Alone, a change that runs out of memory before it is made fails, with everything put
+    // back; inside a batch it throws, so that the batch puts back every change made in it.
+    // Once made, it is told and given as made.
     if (depth_ > 0) return ChangeOrThrow(what, commit);
     try {
         return ChangeOrThrow(what, commit);
@@ -310,18 +313,40 @@ template <class Step>
 auto THullModel::ChangeOrThrow(HullChange what, Step& commit) -> decltype(commit())
 {
     Begin();
-    struct Unwinding {
-        THullModel& model;
-        bool armed = true;
-        ~Unwinding()
-        {
-            if (armed) model.Abandon();
+    try {
+        auto r = commit();
+        EndChange(Succeeded(r) ? what : HullChange::None);
+        return r;
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+}
+
+template <class F>
+auto THullModel::AsOne(F&& batch) -> decltype(batch())
+{
+    Begin();
+    using R = decltype(batch());
+    if constexpr (std::is_void_v<R>) {
+        try {
+            batch();
+            EndChange(HullChange::None);
+        } catch (...) {
+            Abandon();
+            throw;
         }
-    } unwinding{*this};
-    auto r = commit();
-    unwinding.armed = false;
-    EndChange(Succeeded(r) ? what : HullChange::None);
-    return r;
+    } else {
+        std::optional<R> r;
+        try {
+            r.emplace(batch());
+            EndChange(HullChange::None);
+        } catch (...) {
+            Abandon();
+            throw;
+        }
+        return R(std::move(*r));
+    }
 }
 
 template <class Edit>

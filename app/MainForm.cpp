@@ -12,6 +12,8 @@
 #include "app/MainForm.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <GL/gl.h>
 
 #include "app/AppForms.h"
@@ -624,21 +626,42 @@ void TMainForm::HullChanged(const HullNotice& notice)
     // names inserted, removed or moved and every value shown again in place (an edit under
     // way in it goes on), rebuilt whole only when the notice names nothing (a whole model
     // put in place), and the selection shown in it after a new one.
-    struct Redraw {
-        HullView view;
-        void (TMainForm::*show)(const HullNotice&);
+    // A view that fails is drawn again whole when the loop idles: the change stands, and
+    // the other views show it.
+    for (std::size_t k = 0; k <= std::size_t(HullView::Count); ++k) ShowIn(k, notice);
+}
+
+bool TMainForm::ShowIn(std::size_t k, const HullNotice& notice) noexcept
+{
+    static constexpr void (TMainForm::*kShow[])(const HullNotice&) = {
+        &TMainForm::ShowInTree, &TMainForm::ShowInFramesList, &TMainForm::ShowInOffsets,
+        &TMainForm::ShowIn2D,   &TMainForm::ShowIn3D,         &TMainForm::ShowInStatusBar,
     };
-    static constexpr Redraw kViews[] = {
-        {HullView::Tree, &TMainForm::ShowInTree},         {HullView::FramesList, &TMainForm::ShowInFramesList},
-        {HullView::Offsets, &TMainForm::ShowInOffsets},   {HullView::Views2D, &TMainForm::ShowIn2D},
-        {HullView::View3D, &TMainForm::ShowIn3D},         {HullView::StatusBar, &TMainForm::ShowInStatusBar},
-    };
+    static_assert(std::size(kShow) == std::size_t(HullView::Count));
     const bool outer = redrawing_;
     redrawing_ = true;
-    const base::ScopeExit done([this, outer] { redrawing_ = outer; });
-    for (const Redraw& r : kViews) (this->*r.show)(notice);
-    // The open dialogs read the hull and the selection again.
-    SelectionChanged(notice.what);
+    try {
+        if (k < std::size(kShow)) (this->*kShow[k])(notice);
+        // The open dialogs read the hull and the selection again.
+        else SelectionChanged(notice.what);
+        redrawing_ = outer;
+        return true;
+    } catch (...) {
+        redrawing_ = outer;
+        broken_ |= 1u << k;
+        return false;
+    }
+}
+
+void TMainForm::RepairViews()
+{
+    if (!broken_) return;
+    HullNotice all;
+    all.what = HullChange::Structure | HullChange::Selection | HullChange::Focus | HullChange::Marks;
+    const unsigned broken = std::exchange(broken_, 0u);
+    for (std::size_t k = 0; k <= std::size_t(HullView::Count); ++k)
+        if (broken & (1u << k)) ShowIn(k, all);
+    if (broken & kResultsOwed) AfterChange(true, {});
 }
 
 void TMainForm::RefreshAll()

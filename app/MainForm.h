@@ -155,6 +155,10 @@ public:
     // Every view rebuilt from the hull, showing the model's selection: what a change of the
     // hull's structure, selection and focus has the views do.
     void RefreshAll();
+    // The views that failed to show a change (an allocation that failed while one was
+    // drawn): each is rebuilt whole, as RefreshAll does, when the loop next idles.
+    bool ViewsToRepair() const { return broken_ != 0; }
+    void RepairViews();
     // Views the later parts of the window fill; each is rebuilt from the hull and shows the
     // model's selection.
     void BuildHullTree();
@@ -365,6 +369,16 @@ private:
     void ShowIn2D(const HullNotice& notice);
     void ShowIn3D(const HullNotice& notice);
     void ShowInStatusBar(const HullNotice& notice);
+    // Shows notice in view k (HullView::Count: the open dialogs); one that fails is left to
+    // RepairViews. True when it showed it.
+    bool ShowIn(std::size_t k, const HullNotice& notice) noexcept;
+    // A tree node edited shows what the model holds again.
+    void ShowNodeAsModel(platform::TTreeNode* node) noexcept;
+    // Work after a change made that does not belong to it (the old results cleared, the
+    // recent files): one that fails is done again when the loop idles, or left.
+    void AfterChange(bool clearResults, const std::string& remember) noexcept;
+    unsigned broken_ = 0;  // by view, then the dialogs and the old results to clear
+    static constexpr unsigned kResultsOwed = 1u << (unsigned(HullView::Count) + 1);
     void Redrawn(HullView view) { ++redraws_[std::size_t(view)]; }
     void Rebuilt(HullView view) { ++rebuilds_[std::size_t(view)]; }
     unsigned redraws_[std::size_t(HullView::Count)] = {};
@@ -479,7 +493,6 @@ private:
     void ToggleLegend(int page);
 
     // The file the hull was opened from or last saved to; empty for a new or imported hull.
-    std::string hullPath_;
     bool closeAfterRun_ = false;
 };
 

@@ -146,6 +146,7 @@ void TMainForm::OpenGLPanelResize(TObject*)
 
 void TMainForm::RenderOnIdle(TObject*, bool&)
 {
+    RepairViews();
     // The other windows, too, wait for the first paint.
     if (panelPainted3D_) EnsureAppForms();
     if (!View3D) return;

@@ -69,39 +69,45 @@ void TMainForm::Split1Click(TObject*)
 void TMainForm::Apply(const ArrayRequest& request)
 {
     // The element the dialog chose becomes current, and the copies made stay, each refusal
-    // ending the array: one change. A request that made none changed nothing.
-    THullModel::Batch batch(model_);
-    model_.Select(request.appendage, request.frame);
+    // ending the array: one change. A request that made none changed nothing. The refusal
+    // is shown once the change has ended.
+    const bool frames = request.of == ArrayRequest::Of::Frame;
     core::Result r = core::Result::Success();
-    if (request.of == ArrayRequest::Of::Frame) {
-        (void)model_.Reshape([&](core::Hullform& h) {
-            const std::size_t before = ElementCount(h);
-            r = h.CreateFrameArray(request.appendage, request.frame, request.count, request.step, request.into);
-            return ElementCount(h) != before;
-        });
-        if (!r) ShowFailure("Frame Array Failed. " + r.Reason());
-        return;
-    }
-    (void)model_.Reshape([&](core::Hullform& h) {
-        unsigned made = 0;
-        for (unsigned k = 1; k <= request.count.value && r; ++k) {
-            r = h.MoveAppendage(request.appendage, k * request.step.x, k * request.step.y, k * request.step.z, true);
-            if (r) ++made;
+    model_.AsOne([&] {
+        model_.Select(request.appendage, request.frame);
+        if (frames) {
+            (void)model_.Reshape([&](core::Hullform& h) {
+                const std::size_t before = ElementCount(h);
+                r = h.CreateFrameArray(request.appendage, request.frame, request.count, request.step, request.into);
+                return ElementCount(h) != before;
+            });
+            if (!r) ShowFailure("Frame Array Failed. " + r.Reason());
+            return;
         }
-        return made > 0;
+        (void)model_.Reshape([&](core::Hullform& h) {
+            unsigned made = 0;
+            for (unsigned k = 1; k <= request.count.value && r; ++k) {
+                r = h.MoveAppendage(request.appendage, k * request.step.x, k * request.step.y, k * request.step.z, true);
+                if (r) ++made;
+            }
+            return made > 0;
+        });
+        // Shown once the change has ended; a message that cannot be made fails the change.
+        if (!r) ShowFailure("Appendage Array Failed. " + r.Reason());
     });
-    if (!r) ShowFailure("Appendage Array Failed. " + r.Reason());
 }
 
 void TMainForm::Apply(const SplitRequest& request)
 {
     // The element the dialog chose becomes current, then the hull is split: one change.
-    THullModel::Batch batch(model_);
-    model_.Select(request.appendage, request.frame);
-    const core::Result r = model_.Reshape([&](core::Hullform& h) {
-        return h.SplitAppendage(request.appendage, request.frame, request.deleteOriginal);
+    model_.AsOne([&] {
+        model_.Select(request.appendage, request.frame);
+        const core::Result r = model_.Reshape([&](core::Hullform& h) {
+            return h.SplitAppendage(request.appendage, request.frame, request.deleteOriginal);
+        });
+        // Shown once the change has ended.
+        if (!r) ShowFailure("Split Failed. " + r.Reason());
     });
-    if (!r) ShowFailure("Split Failed. " + r.Reason());
 }
 
 namespace {
@@ -233,20 +239,21 @@ Outcome TransformIn(core::Hullform& h, const TransformRequest& r)
 void TMainForm::Apply(const TransformRequest& request)
 {
     // The hull and the selection change as one: a single moved frame stays the current one.
-    THullModel::Batch batch(model_);
-    std::optional<core::FrameIndex> at;
-    (void)model_.Reshape([&](core::Hullform& h) {
-        const Outcome out = TransformIn(h, request);
-        at = out.at;
-        return out.done > 0;
+    // The steps' refusals are shown once the change has ended.
+    model_.AsOne([&] {
+        std::optional<core::FrameIndex> at;
+        (void)model_.Reshape([&](core::Hullform& h) {
+            const Outcome out = TransformIn(h, request);
+            at = out.at;
+            return out.done > 0;
+        });
+        if (at) model_.Select(request.appendage, *at);
     });
-    if (at) model_.Select(request.appendage, *at);
 }
 
 void TMainForm::Apply(const DeleteRequest& request)
 {
-    core::Result firstRefusal = core::Result::Success();  // told once all is done
-    (void)model_.Reshape([&](core::Hullform& h) {
+    const core::Result done = model_.Reshape([&](core::Hullform& h) {
         if (request.target == Target::Hull) {
             h.Clear();
             return true;
@@ -254,8 +261,9 @@ void TMainForm::Apply(const DeleteRequest& request)
         unsigned deleted = 0;
         // From the last, so that the indexes before stay put.
         auto count = [&](const core::Result& r) {
+            // Each item refused is reported, once the change has ended; the others go on.
             if (r) ++deleted;
-            else if (firstRefusal) firstRefusal = r;
+            else Report("Delete", r.Reason());
         };
         const CheckedElements& c = request.checked;
         if (request.target == Target::Frame)
@@ -264,13 +272,16 @@ void TMainForm::Apply(const DeleteRequest& request)
             for (auto k = c.appendages.rbegin(); k != c.appendages.rend(); ++k) count(h.DeleteAppendage(*k));
         return deleted > 0;
     });
-    if (!firstRefusal) Report("Delete", firstRefusal.Reason());
+    // A delete that could not be made (memory ran out) changed nothing: that is its reason.
+    if (!done && done.Reason() != THullModel::kNotChanged) Report("Delete", done.Reason());
 }
 
 void TMainForm::SelectionChanged(HullChange what)
 {
-    // A dialog keeps the element its user chose in it while the current one stays.
-    const bool current = Has(what, HullChange::Structure) || Has(what, HullChange::Selection);
+    // A dialog keeps the element its user chose in it through changes of the hull, wherever
+    // it goes; a new current element chosen alone becomes its choice.
+    const bool current = Has(what, HullChange::Selection) && !Has(what, HullChange::Structure) &&
+                         !Has(what, HullChange::Values);
     if (TransformDialog && TransformDialog->Visible()) TransformDialog->UpdateSelectionInfo(true);
     if (ArrayDialog && ArrayDialog->Visible()) ArrayDialog->ModelChanged(current);
     if (SplitDialog && SplitDialog->Visible()) SplitDialog->ModelChanged(current);

@@ -165,32 +165,47 @@ void TMainForm::RememberFile(const std::string& path)
     PrefForm->AddRecentDir(path);
 }
 
+void TMainForm::AfterChange(bool clearResults, const std::string& remember) noexcept
+{
+    // The hull is the new one: its file and views stand whatever fails here.
+    if (clearResults) {
+        try {
+            Runs->ClearResults();
+        } catch (...) {
+            broken_ |= kResultsOwed;
+        }
+    }
+    if (remember.empty()) return;
+    try {
+        RememberFile(remember);
+    } catch (...) {
+        // The recent list goes without it.
+    }
+}
+
 bool TMainForm::OpenHull(const std::string& path)
 {
     if (const core::Result r = model_.Open(path); !r) {
         ShowFailure(FailureText("Could not open " + path, r.Reason()));
         return false;
     }
-    hullPath_ = path;
-    Runs->ClearResults();
-    RememberFile(path);
+    AfterChange(true, path);
     return true;
 }
 
 bool TMainForm::SaveHull(const std::string& path)
 {
-    if (const core::Result r = model_.Save(path); !r) {
+    if (const core::Result r = model_.SaveAs(path); !r) {
         ShowFailure(FailureText("Could not save " + path, r.Reason()));
         return false;
     }
-    hullPath_ = path;
-    RememberFile(path);
+    AfterChange(false, path);
     return true;
 }
 
 bool TMainForm::SaveHullAs()
 {
-    std::string name = hullPath_;
+    std::string name = model_.Path();
     return ExecuteWithName(SaveHullDialog, name) && SaveHull(name);
 }
 
@@ -198,8 +213,7 @@ void TMainForm::N1Click(TObject*)
 {
     if (!ConfirmLoseChanges()) return;
     if (!ShownIfFailed(model_.New())) return;
-    hullPath_.clear();
-    Runs->ClearResults();
+    AfterChange(true, {});
 }
 
 void TMainForm::Open1Click(TObject*)
@@ -237,8 +251,7 @@ void TMainForm::GFFile1Click(TObject*)
         return;
     }
     if (!ShownIfFailed(model_.Replace(std::move(read)), "Could not import " + path + ":\n")) return;
-    hullPath_.clear();
-    Runs->ClearResults();
+    AfterChange(true, {});
 }
 
 bool TMainForm::ExportWith(TSaveDialog* dialog, const std::string& what,

@@ -124,27 +124,33 @@ bool TMainForm::MoveFramesListLines(const HullNotice& notice)
     for (core::FrameIndex j : core::Indexes<core::FrameIndex>(std::size_t(lines.Count()))) shows.push_back(j);
     bool changed = false;
     lines.BeginUpdate();
-    const base::ScopeExit done([&] { lines.EndUpdate(); });
-    for (auto j = f->removed.rbegin(); j != f->removed.rend(); ++j) {
-        lines.Delete(ListLine(*j));
-        shows.erase(shows.begin() + ListLine(*j));
-        changed = true;
-    }
-    for (core::FrameIndex j : core::Indexes<core::FrameIndex>(sources->size())) {
-        const std::optional<core::FrameIndex> from = (*sources)[j.value];
-        if (!from) {
-            lines.Insert(ListLine(j), FramesListText(a->At(j)));
-            shows.insert(shows.begin() + ListLine(j), std::nullopt);
+    try {
+        for (auto j = f->removed.rbegin(); j != f->removed.rend(); ++j) {
+            lines.Delete(ListLine(*j));
+            shows.erase(shows.begin() + ListLine(*j));
             changed = true;
-            continue;
         }
-        const auto at = std::find(shows.begin() + ListLine(j), shows.end(), from);
-        if (at == shows.begin() + ListLine(j)) continue;
-        lines.Move(int(at - shows.begin()), ListLine(j));
-        shows.erase(at);
-        shows.insert(shows.begin() + ListLine(j), from);
-        changed = true;
+        for (core::FrameIndex j : core::Indexes<core::FrameIndex>(sources->size())) {
+            const std::optional<core::FrameIndex> from = (*sources)[j.value];
+            if (!from) {
+                lines.Insert(ListLine(j), FramesListText(a->At(j)));
+                shows.insert(shows.begin() + ListLine(j), std::nullopt);
+                changed = true;
+                continue;
+            }
+            const auto at = std::find(shows.begin() + ListLine(j), shows.end(), from);
+            if (at == shows.begin() + ListLine(j)) continue;
+            lines.Move(int(at - shows.begin()), ListLine(j));
+            shows.erase(at);
+            shows.insert(shows.begin() + ListLine(j), from);
+            changed = true;
+        }
+    } catch (...) {
+        // The list is filled again whole when the loop idles.
+        lines.EndUpdate();
+        throw;
     }
+    lines.EndUpdate();
     return changed;
 }
 
@@ -205,11 +211,12 @@ void TMainForm::FramesListBoxClick(TObject*)
     for (core::FrameIndex k : core::Indexes<core::FrameIndex>(a->GetFrameCount()))
         marks.push_back(FramesListBox->GetChecked(ListLine(k)));
     const std::optional<core::FrameIndex> line = FrameOfLine(FramesListBox->ItemIndex());
-    THullModel::Batch batch(model_);
-    model_.MarkFrames(marks);
-    if (!line || !line->Below(a->Frames().size()) || *line == model_.FrameIndex()) return;
-    OffsetGrid->EndEdit();
-    model_.Select(model_.AppendageIndex(), *line);
+    model_.AsOne([&] {
+        model_.MarkFrames(marks);
+        if (!line || !line->Below(a->Frames().size()) || *line == model_.FrameIndex()) return;
+        OffsetGrid->EndEdit();
+        model_.Select(model_.AppendageIndex(), *line);
+    });
 }
 
 void TMainForm::ModelInspectorChange(TObject*)

@@ -133,6 +133,8 @@ void TMainForm::ShowCurrentPoint()
 
 void TMainForm::OffsetGridSelectCell(TObject*, int, int ARow, bool&)
 {
+    // A row the table moves to while it shows the model is no choice of the user's.
+    if (redrawing_) return;
     const core::SectionShape* f = model_.Frame();
     const std::optional<core::OffsetIndex> p = PointOfRow(ARow);
     if (f && p && p->Below(f->GetOffsetCount())) model_.SelectPoint(*p);
@@ -187,15 +189,14 @@ void TMainForm::InsertPoint1Click(TObject*)
     TNewPoint at;
     const bool placed = PlaceNewPoint(f->Xs(), f->Zs(), model_.PointIndex(), InsertAtMidpoint1->Checked(), at);
     if (!placed) at = {};  // an empty frame takes its first point
-    core::Result done = core::Result::Success();
-    {
-        THullModel::Batch batch(model_);
-        done = EditCurrentFrame([&](core::SectionShape& s) {
+    const core::Result done = model_.AsOne([&] {
+        core::Result r = EditCurrentFrame([&](core::SectionShape& s) {
             if (!placed) return s.AddOffset(0, 0);
             return at.index.Below(s.GetOffsetCount()) ? s.InsertOffset(at.index, at.x, at.z) : s.AddOffset(at.x, at.z);
         });
-        if (done) model_.SelectPoint(at.index);
-    }
+        if (r) model_.SelectPoint(at.index);
+        return r;
+    });
     ShownIfFailed(done);
 }
 
@@ -203,15 +204,14 @@ void TMainForm::DeletePoint1Click(TObject*)
 {
     OffsetGrid->EndEdit();
     if (!model_.Frame()) return;
-    core::Result done = core::Result::Success();
-    {
-        THullModel::Batch batch(model_);
+    const core::Result done = model_.AsOne([&] {
         const core::OffsetIndex point = model_.PointIndex();
-        done = EditCurrentFrame([&](core::SectionShape& s) { return s.DeleteOffset(point); });
+        core::Result r = EditCurrentFrame([&](core::SectionShape& s) { return s.DeleteOffset(point); });
         // After the last point the one before it becomes current.
         const unsigned n = model_.Frame()->GetOffsetCount();
         if (!model_.PointIndex().Below(n)) model_.SelectPoint(core::OffsetIndex{n > 0 ? n - 1 : 0});
-    }
+        return r;
+    });
     if (!ShownIfFailed(done)) ShowPoint(model_.PointIndex());
 }
 

@@ -81,20 +81,25 @@ void TMainForm::BuildHullTree()
     TTreeNodes* items = HullTreeView->Items();
     Redrawn(HullView::Tree);
     Rebuilt(HullView::Tree);
-    building_ = true;
-    items->BeginUpdate();
-    items->Clear();
-    HullNode = AddNode(items, nullptr, HullNodeText(Hull, editing), TreeNodeKind::Hull);
-    HullNode->Expand(false);
-    InfoNode = AddNode(items, HullNode, "<IMG src=\"idx:1\"> Hull Information", TreeNodeKind::Information);
-    for (int k = 0; k < kFirstHullExtent; ++k) AddNode(items, InfoNode, HullInfoText(Hull, k, editing), TreeNodeKind::HullValue);
-    const core::Extents hullExtents = Hull.GetExtents();
-    for (int k = 0; k < kExtentCount; ++k) AddNode(items, InfoNode, ExtentNodeText(hullExtents, k), TreeNodeKind::Extent);
-    AppendagesNode = AddNode(items, HullNode, AppendagesNodeText(Hull.GetAppendageCount()), TreeNodeKind::Appendages);
-    for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount()))
-        MakeAppendageNode(i, nullptr, editing);
-    items->EndUpdate();
-    building_ = false;
+    TTreeNodesUpdate many(items);  // the rows laid out once
+    {
+        building_ = true;
+        const base::ScopeExit built([this] { building_ = false; });
+        items->Clear();
+        HullNode = AddNode(items, nullptr, HullNodeText(Hull, editing), TreeNodeKind::Hull);
+        HullNode->Expand(false);
+        InfoNode = AddNode(items, HullNode, "<IMG src=\"idx:1\"> Hull Information", TreeNodeKind::Information);
+        for (int k = 0; k < kFirstHullExtent; ++k)
+            AddNode(items, InfoNode, HullInfoText(Hull, k, editing), TreeNodeKind::HullValue);
+        const core::Extents hullExtents = Hull.GetExtents();
+        for (int k = 0; k < kExtentCount; ++k)
+            AddNode(items, InfoNode, ExtentNodeText(hullExtents, k), TreeNodeKind::Extent);
+        AppendagesNode =
+            AddNode(items, HullNode, AppendagesNodeText(Hull.GetAppendageCount()), TreeNodeKind::Appendages);
+        for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount()))
+            MakeAppendageNode(i, nullptr, editing);
+    }
+    many.End();
     HullTreeView->SetSelected(AppendagesNode);
 }
 
@@ -123,7 +128,7 @@ void TMainForm::UpdateHullTree(const HullNotice& notice)
     if (building_ || !HullTreeView || !HullNode || !AppendagesNode) return;
     const core::Hullform& Hull = model_.Hull();
     const bool editing = AllowEditing1 ? AllowEditing1->Checked() : true;
-    const TTreeNodesUpdate many(HullTreeView->Items());  // the rows laid out once
+    TTreeNodesUpdate many(HullTreeView->Items());  // the rows laid out once
     bool fits = notice.named;
     {
         // The tree's own selection moves off a node that goes: that means nothing.
@@ -151,6 +156,7 @@ void TMainForm::UpdateHullTree(const HullNotice& notice)
     }
     if (!fits) {
         BuildHullTree();
+        many.End();
         return;
     }
     // As after a rebuild, a change of structure that leaves the whole hull in focus leaves
@@ -158,6 +164,7 @@ void TMainForm::UpdateHullTree(const HullNotice& notice)
     if (Has(notice.what, HullChange::Structure) && model_.Focus() == Focus::Hull && HullTreeView->Selected() != AppendagesNode)
         SelectNodeQuietly([this] { HullTreeView->SetSelected(AppendagesNode); });
     RefreshTreeTexts();
+    many.End();
 }
 
 bool TMainForm::MoveFrameNodes(TTreeNode* frames, const FramesNotice& notice, core::AppendageIndex i, bool editing)
@@ -199,10 +206,10 @@ void TMainForm::MakeFrameNodes(TTreeNode* frames)
     const core::Appendage& a = Hull.At(*i);
     const bool editing = AllowEditing1 ? AllowEditing1->Checked() : true;
     TTreeNodes* items = HullTreeView->Items();
-    items->BeginUpdate();
+    TTreeNodesUpdate many(items);
     for (core::FrameIndex j : core::Indexes<core::FrameIndex>(a.GetFrameCount()))
         AddNode(items, frames, FrameNodeText(a.At(j), j, *i, editing), TreeNodeKind::Frame);
-    items->EndUpdate();
+    many.End();
 }
 
 void TMainForm::RefreshTreeTexts()
@@ -225,7 +232,7 @@ void TMainForm::RefreshTreeTexts()
         const core::Extents e = Hull.GetExtents();
         for (int k = 0; k < kExtentCount; ++k) update(InfoNode->Item(kFirstHullExtent + k), ExtentNodeText(e, k));
     }
-    const TTreeNodesUpdate many(HullTreeView->Items());  // the rows laid out once
+    TTreeNodesUpdate many(HullTreeView->Items());  // the rows laid out once
     update(AppendagesNode, AppendagesNodeText(Hull.GetAppendageCount()));
     for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount())) {
         const core::Appendage& a = Hull.At(i);
@@ -245,6 +252,7 @@ void TMainForm::RefreshTreeTexts()
         for (core::FrameIndex j : core::Indexes<core::FrameIndex>(std::min<std::size_t>(frames->Count(), a.GetFrameCount())))
             update(frames->Item(ListLine(j)), FrameNodeText(a.At(j), j, i, editing));
     }
+    many.End();
 }
 
 // --- Selection ---
@@ -258,7 +266,8 @@ void TMainForm::HullTreeViewExpanded(TObject*, TTreeNode*) { HullTreeView->Inval
 
 void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
 {
-    if (building_) return;
+    // A node the tree selects while it shows the model is no choice of the user's.
+    if (building_ || redrawing_) return;
     model_.SelectPoint(core::OffsetIndex{0});
     if (!Node || HullTreeView->GetParamNodeRefCount(Node) == 0) return;
     const core::Hullform& Hull = model_.Hull();
@@ -280,9 +289,10 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
         if (!owner || !Hull.IsAppendageIndexValid(*owner)) break;
         if (KindOf(Node) == TreeNodeKind::Active && clicked) {
             // The appendage becomes current and every active appendage shows, as one change.
-            THullModel::Batch batch(model_);
-            model_.Select(Focus::Hull, *owner, model_.FrameIndex());
-            ShownIfFailed(model_.SetAppendageActive(*owner, !Hull.At(*owner).active));
+            model_.AsOne([&] {
+                model_.Select(Focus::Hull, *owner, model_.FrameIndex());
+                ShownIfFailed(model_.SetAppendageActive(*owner, !Hull.At(*owner).active));
+            });
             break;
         }
         // The appendage is shown, with the colour picked for it.
@@ -292,9 +302,10 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
         if (KindOf(Node) == TreeNodeKind::Colour && clicked && ColorDialog->Execute() &&
             std::uint32_t(ColorDialog->Color) != was)
             picked = std::uint32_t(ColorDialog->Color) & 0x00FFFFFF;
-        THullModel::Batch batch(model_);
-        model_.Select(Focus::Appendage, *owner, model_.FrameIndex());
-        if (picked) ShownIfFailed(model_.SetAppendageColour(*owner, *picked));
+        model_.AsOne([&] {
+            model_.Select(Focus::Appendage, *owner, model_.FrameIndex());
+            if (picked) ShownIfFailed(model_.SetAppendageColour(*owner, *picked));
+        });
         break;
     }
     default: break;
@@ -356,48 +367,83 @@ void TMainForm::HullTreeViewParamPrepare(TObject*, TTreeNode* ANode, const std::
 void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::string& href, const std::string&,
                                          const std::string& escapedValue)
 {
-    // The tree hands the value over as it stands in the node text; the model keeps it plain.
-    const std::string newvalue = edit::InvHTMLPrep(escapedValue);
-    const core::Hullform& Hull = model_.Hull();
-    {
-        // The views hear of the edit once it is all done.
-        THullModel::Batch batch(model_);
-        const bool editing = AllowEditing1->Checked();
-        switch (KindOf(ANode)) {
-        case TreeNodeKind::HullValue: ChangeHullValue(ANode, newvalue); break;
-        case TreeNodeKind::Frame: {
-            const std::optional<core::AppendageIndex> i = OwnerOf(ANode);
-            const std::optional<core::FrameIndex> j = FrameOf(ANode);
-            if (!i || !j) break;
-            if (HullTreeView->GetParamNodeIndex(ANode, href) == kFrameYLink) {
-                MoveFrameTo(ANode, newvalue);
+    // The views hear of the edit once it is all done; an edit that fails leaves the node
+    // showing the model's value again, not what was typed.
+    try {
+        // The tree hands the value over as it stands in the node text; the model keeps it plain.
+        const std::string newvalue = edit::InvHTMLPrep(escapedValue);
+        const core::Hullform& Hull = model_.Hull();
+        model_.AsOne([&] {
+            const bool editing = AllowEditing1->Checked();
+            switch (KindOf(ANode)) {
+            case TreeNodeKind::HullValue: ChangeHullValue(ANode, newvalue); break;
+            case TreeNodeKind::Frame: {
+                const std::optional<core::AppendageIndex> i = OwnerOf(ANode);
+                const std::optional<core::FrameIndex> j = FrameOf(ANode);
+                if (!i || !j) break;
+                if (HullTreeView->GetParamNodeIndex(ANode, href) == kFrameYLink) {
+                    MoveFrameTo(ANode, newvalue);
+                    break;
+                }
+                model_.Select(*i, *j);
+                if (!model_.HasFrame()) break;
+                // The node shows the part of the name a row shows, the editor gave the whole name:
+                // the same name again is no change.
+                if (!NameRefused(newvalue) && newvalue != model_.Frame()->name)
+                    ShownIfFailed(model_.SetFrameName(*i, *j, newvalue));
+                ANode->SetText(FrameNodeText(*model_.Frame(), *j, *i, editing));
                 break;
             }
-            model_.Select(*i, *j);
-            if (!model_.HasFrame()) break;
-            // The node shows the part of the name a row shows, the editor gave the whole name:
-            // the same name again is no change.
-            if (!NameRefused(newvalue) && newvalue != model_.Frame()->name) ShownIfFailed(model_.SetFrameName(*i, *j, newvalue));
-            ANode->SetText(FrameNodeText(*model_.Frame(), *j, *i, editing));
-            break;
-        }
-        case TreeNodeKind::Appendage: {
-            const std::optional<core::AppendageIndex> i = AppendageOf(ANode);
-            if (!i) break;
-            model_.Select(*i, core::FrameIndex{0});
-            if (!model_.HasAppendage()) break;
-            if (!NameRefused(newvalue) && newvalue != model_.Appendage()->name) ShownIfFailed(model_.SetAppendageName(*i, newvalue));
-            ANode->SetText(AppendageNodeText(*model_.Appendage(), *i, editing));
-            break;
-        }
-        case TreeNodeKind::Hull:
-            if (!NameRefused(newvalue) && newvalue != Hull.name) ShownIfFailed(model_.SetHullName(newvalue));
-            ANode->SetText(HullNodeText(Hull, editing));
-            break;
-        default: break;
-        }
+            case TreeNodeKind::Appendage: {
+                const std::optional<core::AppendageIndex> i = AppendageOf(ANode);
+                if (!i) break;
+                model_.Select(*i, core::FrameIndex{0});
+                if (!model_.HasAppendage()) break;
+                if (!NameRefused(newvalue) && newvalue != model_.Appendage()->name)
+                    ShownIfFailed(model_.SetAppendageName(*i, newvalue));
+                ANode->SetText(AppendageNodeText(*model_.Appendage(), *i, editing));
+                break;
+            }
+            case TreeNodeKind::Hull:
+                if (!NameRefused(newvalue) && newvalue != Hull.name) ShownIfFailed(model_.SetHullName(newvalue));
+                ANode->SetText(HullNodeText(Hull, editing));
+                break;
+            default: break;
+            }
+        });
+    } catch (...) {
+        ShowNodeAsModel(ANode);
+        throw;
     }
     HullTreeView->Invalidate();
+}
+
+void TMainForm::ShowNodeAsModel(TTreeNode* node) noexcept
+{
+    try {
+        const core::Hullform& Hull = model_.Hull();
+        const bool editing = AllowEditing1->Checked();
+        const std::optional<core::AppendageIndex> i =
+            KindOf(node) == TreeNodeKind::Appendage ? AppendageOf(node) : OwnerOf(node);
+        switch (KindOf(node)) {
+        case TreeNodeKind::HullValue:
+            if (node->Index() >= 0 && node->Index() < kFirstHullExtent)
+                node->SetText(HullInfoText(Hull, node->Index(), editing));
+            break;
+        case TreeNodeKind::Frame:
+            if (const std::optional<core::FrameIndex> j = FrameOf(node); i && j && Hull.IsFrameIndexValid(*i, *j))
+                node->SetText(FrameNodeText(Hull.At(*i).At(*j), *j, *i, editing));
+            break;
+        case TreeNodeKind::Appendage:
+            if (i && Hull.IsAppendageIndexValid(*i)) node->SetText(AppendageNodeText(Hull.At(*i), *i, editing));
+            break;
+        case TreeNodeKind::Hull: node->SetText(HullNodeText(Hull, editing)); break;
+        default: break;
+        }
+    } catch (...) {
+        // Rebuilt whole when the loop idles.
+        broken_ |= 1u << unsigned(HullView::Tree);
+    }
 }
 
 void TMainForm::ChangeHullValue(TTreeNode* node, const std::string& typed)
@@ -468,8 +514,10 @@ void TMainForm::AddAppendage1Click(TObject*)
 {
     const unsigned count = model_.Hull().GetAppendageCount();
     const std::string name = "New Appendage [" + std::to_string(count) + "]";
-    THullModel::Batch batch(model_);
-    if (ShownIfFailed(model_.AddAppendage(name))) model_.Select(Focus::Appendage, core::AppendageIndex{count}, core::FrameIndex{0});
+    model_.AsOne([&] {
+        if (ShownIfFailed(model_.AddAppendage(name)))
+            model_.Select(Focus::Appendage, core::AppendageIndex{count}, core::FrameIndex{0});
+    });
 }
 
 void TMainForm::AddFrame1Click(TObject*)
@@ -483,32 +531,40 @@ void TMainForm::AddFrame1Click(TObject*)
     frame.AddOffset(0, 0);
     const core::AppendageIndex i = model_.AppendageIndex();
     const core::FrameIndex j = model_.FrameIndex();
-    THullModel::Batch batch(model_);
-    if (ShownIfFailed(model_.AppendFrame(i, frame))) model_.Select(Focus::Frame, i, j);
+    model_.AsOne([&] {
+        if (ShownIfFailed(model_.AppendFrame(i, frame))) model_.Select(Focus::Frame, i, j);
+    });
 }
 
 void TMainForm::DeleteAppendage1Click(TObject*)
 {
-    bool deleted = false;
-    {
-        THullModel::Batch batch(model_);
-        deleted = bool(model_.DeleteAppendage(model_.AppendageIndex()));
+    const bool deleted = model_.AsOne([&] {
+        const bool gone = bool(model_.DeleteAppendage(model_.AppendageIndex()));
         // The model keeps the selection on an appendage that is there.
-        if (deleted && model_.HasAppendage())
+        if (gone && model_.HasAppendage())
             model_.Select(Focus::Appendage, model_.AppendageIndex(), model_.FrameIndex());
-    }
+        return gone;
+    });
     if (!deleted) ShowFailure("No Appendages to Delete...");
-    // The appendage that took the deleted one's place shows open, as its node chosen does.
-    else if (model_.HasAppendage())
-        SelectNodeQuietly([&] { SelectAppendageNode(model_.AppendageIndex(), true); });
+    // The appendage that took the deleted one's place shows open, as its node chosen does;
+    // a tree that cannot show it so is rebuilt when the loop idles.
+    else if (model_.HasAppendage()) {
+        try {
+            SelectNodeQuietly([&] { SelectAppendageNode(model_.AppendageIndex(), true); });
+        } catch (...) {
+            broken_ |= 1u << unsigned(HullView::Tree);
+        }
+    }
 }
 
 void TMainForm::DeleteFrame1Click(TObject*)
 {
-    THullModel::Batch batch(model_);
-    // The model keeps the selection on a frame that is there.
-    if (ShownIfFailed(model_.DeleteFrame(model_.AppendageIndex(), model_.FrameIndex())) && model_.HasAppendage())
-        model_.Select(model_.HasFrame() ? Focus::Frame : Focus::Appendage, model_.AppendageIndex(), model_.FrameIndex());
+    model_.AsOne([&] {
+        // The model keeps the selection on a frame that is there.
+        if (ShownIfFailed(model_.DeleteFrame(model_.AppendageIndex(), model_.FrameIndex())) && model_.HasAppendage())
+            model_.Select(model_.HasFrame() ? Focus::Frame : Focus::Appendage, model_.AppendageIndex(),
+                          model_.FrameIndex());
+    });
 }
 
 void TMainForm::AllowEditing1Click(TObject*)
@@ -543,8 +599,9 @@ void TMainForm::SelectAppendageNode(core::AppendageIndex i, bool expand)
     const core::Hullform& Hull = model_.Hull();
     if (Hull.GetAppendageCount() == 0) return;
     if (!Hull.IsAppendageIndexValid(i)) i = core::AppendageIndex{Hull.GetAppendageCount() - 1};
-    const TTreeNodesUpdate once(HullTreeView->Items());  // the rows laid out once, the node shown then
+    TTreeNodesUpdate once(HullTreeView->Items());  // the rows laid out once, the node shown then
     if (TTreeNode* node = SelectAppendageOf(i)) node->SetExpanded(expand);
+    once.End();
 }
 
 TTreeNode* TMainForm::SelectAppendageOf(core::AppendageIndex i)
@@ -571,15 +628,17 @@ void TMainForm::SelectFrameNode(core::AppendageIndex i, core::FrameIndex j)
             return;
         }
     }
-    const TTreeNodesUpdate once(HullTreeView->Items());
-    TTreeNode* node = SelectAppendageOf(i);
-    if (!node) return;
-    node->Expand(false);
-    if (node->Count() < 2) return;
-    FramesNode = node->Item(1);
-    FramesNode->Expand(false);
-    // The frame itself becomes current, so that the views show it.
-    if (j.Below(std::size_t(FramesNode->Count()))) HullTreeView->SetSelected(FramesNode->Item(ListLine(j)));
+    TTreeNodesUpdate once(HullTreeView->Items());
+    if (TTreeNode* node = SelectAppendageOf(i)) {
+        node->Expand(false);
+        if (node->Count() >= 2) {
+            FramesNode = node->Item(1);
+            FramesNode->Expand(false);
+            // The frame itself becomes current, so that the views show it.
+            if (j.Below(std::size_t(FramesNode->Count()))) HullTreeView->SetSelected(FramesNode->Item(ListLine(j)));
+        }
+    }
+    once.End();
 }
 
 }  // namespace app

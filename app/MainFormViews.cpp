@@ -29,24 +29,21 @@ constexpr TColor kGrey = 0x808080;  // RGB(128, 128, 128)
 constexpr int kOffsetsPage = 2;
 constexpr unsigned kCheckableFrames = 256;  // the frames list keeps no mark beyond them
 
-// The views' series filled as one change: the views hear of it, update their legends and
-// repaint once, not once for each point.
-class SeriesBatch {
-public:
-    explicit SeriesBatch(std::initializer_list<plot::TPlotGraph*> views) : views_(views)
-    {
-        for (plot::TPlotGraph* v : views_) v->Series().BeginUpdate();
+// The views' series filled by fill as one change: the views hear of it, update their
+// legends and repaint once, not once for each point. A fill that throws leaves the series
+// without a notice: the views are drawn again whole when the loop idles.
+template <class Fill>
+void FillAsOne(std::initializer_list<plot::TPlotGraph*> views, Fill&& fill)
+{
+    for (plot::TPlotGraph* v : views) v->Series().BeginUpdate();
+    try {
+        fill();
+    } catch (...) {
+        for (plot::TPlotGraph* v : views) v->Series().LeaveUpdate();
+        throw;
     }
-    ~SeriesBatch()
-    {
-        for (plot::TPlotGraph* v : views_) v->Series().EndUpdate();
-    }
-    SeriesBatch(const SeriesBatch&) = delete;
-    SeriesBatch& operator=(const SeriesBatch&) = delete;
-
-private:
-    std::vector<plot::TPlotGraph*> views_;
-};
+    for (plot::TPlotGraph* v : views) v->Series().EndUpdate();
+}
 
 plot::TPoints& NewSeries(plot::TPlotGraph* view, TColor colour)
 {
@@ -127,9 +124,10 @@ void TMainForm::ShowAppendageInViews(core::AppendageIndex i, core::FrameIndex hi
 {
     Redrawn(HullView::Views2D);
     SetViewMode3D(true);
-    SeriesBatch batch{SectionView, SideView, PlanView};
-    for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
-    DrawAppendageInViews(i, hi);
+    FillAsOne({SectionView, SideView, PlanView}, [&] {
+        for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
+        DrawAppendageInViews(i, hi);
+    });
 }
 
 void TMainForm::DrawAppendageInViews(core::AppendageIndex i, core::FrameIndex hi)
@@ -180,20 +178,20 @@ void TMainForm::DrawAllViews()
 {
     Redrawn(HullView::Views2D);
     SetViewMode3D(false);
-    {
-        SeriesBatch batch{SectionView, SideView, PlanView};
+    FillAsOne({SectionView, SideView, PlanView}, [&] {
         for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
         AddHullOutlines(true);
-    }
+    });
     ZoomWhenAlways(std::nullopt);
 }
 
 void TMainForm::DrawBodyPlan()
 {
     Redrawn(HullView::Views2D);
-    SeriesBatch batch{SectionView};
-    SectionView->Series().Clear();
-    AddBodyPlan();
+    FillAsOne({SectionView}, [&] {
+        SectionView->Series().Clear();
+        AddBodyPlan();
+    });
 }
 
 void TMainForm::AddBodyPlan()
@@ -217,13 +215,12 @@ void TMainForm::DrawViews2D()
     const bool whole = model_.Focus() == Focus::Hull;
     const bool bodyPlan = ModelInspector->GetActivePageIndex() != 0;
     SetViewMode3D(!whole);
-    {
-        SeriesBatch batch{SectionView, SideView, PlanView};
+    FillAsOne({SectionView, SideView, PlanView}, [&] {
         for (plot::TPlotGraph* v : {SectionView, SideView, PlanView}) v->Series().Clear();
         if (whole) AddHullOutlines(!bodyPlan);
         else AddAppendageOutlines(model_.AppendageIndex(), model_.FrameIndex(), !bodyPlan);
         if (bodyPlan) AddBodyPlan();
-    }
+    });
     if (bodyPlan) return;
     if (whole) ZoomWhenAlways(std::nullopt);
     else if (model_.Appendage() && model_.Appendage()->GetFrameCount() > 0) ZoomWhenAlways(model_.AppendageIndex());
@@ -338,9 +335,8 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
                                     [&](core::SectionShape& f) { return EditPoint(f, e); });
         };
         bool edits = false;
-        {
-            // An insert and a move of one press are one change.
-            THullModel::Batch batch(model_);
+        // An insert and a move of one press are one change.
+        model_.AsOne([&] {
             const struct {
                 bool asked;
                 PointEdit::Kind kind;
@@ -358,7 +354,7 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
                 if (done && step.kind == PointEdit::kInsertAfter && !(Shift & ssShift))
                     model_.SelectPoint(model_.PointIndex().Next());
             }
-        }
+        });
         if (edits) ShowPoint(model_.PointIndex());
         if (Button == mbRight && (Shift & (ssCtrl | ssShift)) && model_.Frame()) {
             const std::optional<core::OffsetIndex> nearest =

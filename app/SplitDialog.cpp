@@ -75,7 +75,7 @@ void TSplitDialog::UpdateFrameListBox() { UpdateOrLog(true, "TSplitForm::UpdateF
 void TSplitDialog::UpdateOrLog(bool frames, const char* where)
 {
     if (!Model) return;
-    choice_ = ElementChoice::Of(Model->Hull(), Model->AppendageIndex(), Model->FrameIndex());
+    choice_ = Model->Current();
     if (ChoiceValid())
         UpdateList(frames);
     else
@@ -96,9 +96,10 @@ void TSplitDialog::ShowChoice()
 void TSplitDialog::ModelChanged(bool current)
 {
     if (!Model) return;
-    // The choice follows its elements through a change of the hull.
-    if (current) choice_ = ElementChoice::Of(Model->Hull(), Model->AppendageIndex(), Model->FrameIndex());
-    else choice_.Follow(Model->Hull());
+    // A new current element chosen becomes the choice; through a change of the hull the
+    // choice follows its elements.
+    if (current) choice_ = Model->Current();
+    else choice_.FollowOr(Model->Hull(), Model->Current());
     ShowChoice();
 }
 

@@ -159,19 +159,35 @@ void TTransformDialog::FillCheckList(bool keepMarks)
     const core::Hullform& h = Model->Hull();
     const std::optional<Target> kind = SelectedTarget();
     std::vector<std::string> names;
+    std::vector<core::ElementTag> tags;
     if (kind == Target::Frame && Model->HasFrame()) {
-        for (const core::Section& s : Model->Appendage()->Frames()) names.push_back(ShownName(s.name));
+        for (const core::Section& s : Model->Appendage()->Frames()) {
+            names.push_back(ShownName(s.name));
+            tags.push_back(s.Tag());
+        }
     } else if (kind == Target::Appendage && Model->HasAppendage()) {
-        for (const core::Appendage& a : h.Appendages()) names.push_back(ShownName(a.name));
+        for (const core::Appendage& a : h.Appendages()) {
+            names.push_back(ShownName(a.name));
+            tags.push_back(a.Tag());
+        }
     }
     const std::optional<core::AppendageIndex> listedApp =
         kind == Target::Frame ? std::optional{Model->AppendageIndex()} : std::nullopt;
-    if (keepMarks && kind == listedKind_ && listedApp == listedApp_ && names == listedNames_) return;
+    if (keepMarks && kind == listedKind_ && listedApp == listedApp_ && names == listedNames_ && tags == listedTags_)
+        return;
+    // Kept, the checks follow the elements they were on, wherever those are now listed.
+    std::vector<core::ElementTag> checked;
+    if (keepMarks && kind == listedKind_)
+        for (int k = 0; k < CheckListBox->Items().Count() && std::size_t(k) < listedTags_.size(); ++k)
+            if (CheckListBox->GetChecked(k)) checked.push_back(listedTags_[std::size_t(k)]);
     CheckListBox->Clear();
     for (const std::string& n : names) CheckListBox->Items().Add(n);
+    for (std::size_t k = 0; k < tags.size(); ++k)
+        if (std::find(checked.begin(), checked.end(), tags[k]) != checked.end()) CheckListBox->SetChecked(int(k), true);
     listedKind_ = kind;
     listedApp_ = listedApp;
     listedNames_ = std::move(names);
+    listedTags_ = std::move(tags);
 }
 
 std::vector<unsigned> TTransformDialog::MarkedLines() const
@@ -237,10 +253,16 @@ void TTransformDialog::Transform(Operation op)
     OnExecute(r);
 }
 
-void TTransformDialog::AfterChange()
+void TTransformDialog::AfterChange() noexcept
 {
-    UpdateSelectionInfo();
-    FillCheckList();
+    // The change stands whatever happens here: a dialog that cannot show it reads the model
+    // again when it is next told or activated.
+    try {
+        UpdateSelectionInfo();
+        FillCheckList();
+    } catch (...) {
+        listedKind_.reset();
+    }
 }
 
 void TTransformDialog::ExecuteBtnClick(TObject*)

@@ -82,12 +82,13 @@ private:
     // The operation the user asked for, handed to OnExecute.
     void Transform(Operation op);
     // After a change of the model: this dialog again, marks cleared.
-    void AfterChange();
+    void AfterChange() noexcept;
 
     // What the check list names: the operate-on choice and appendage it was filled for.
     std::optional<Target> listedKind_;
     std::optional<core::AppendageIndex> listedApp_;
     std::vector<std::string> listedNames_;
+    std::vector<core::ElementTag> listedTags_;  // what each line names: its check follows it
 };
 
 }  // namespace app

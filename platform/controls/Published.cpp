@@ -252,6 +252,7 @@ void TCustomTreeView::DefineProperties(TFiler* Filer)
             }
             for (std::size_t i = 0; i < made.size(); ++i)
                 if (nodes[i].expanded) made[i]->SetExpanded(true);
+            update.End();
         },
         [this](TWriter& w) {
             w.WriteListBegin();

@@ -122,10 +122,17 @@ TCustomTreeView* TTreeNode::TreeView() const { return owner_->Owner(); }
 void TTreeNode::SetText(const std::string& s)
 {
     if (s == text_) return;
-    text_ = s;
+    // A text that cannot be laid out is not taken: the node keeps the one it had.
+    std::string was = s;
+    text_.swap(was);
     textWidth_ = -1;
     textBound_ = -1;
-    owner_->Owner()->NodesChanged();
+    try {
+        owner_->Owner()->NodesChanged();
+    } catch (...) {
+        text_.swap(was);
+        throw;
+    }
 }
 
 TTreeNode* TTreeNode::Parent() const { return parent_ == owner_->root_.get() ? nullptr : parent_; }
@@ -254,6 +261,7 @@ void TTreeNode::Expand(bool Recurse)
     if (Recurse)
         for (std::size_t i = 0; i < children_.size(); ++i)
             if (children_[i]->HasChildren()) children_[i]->Expand(true);
+    if (update) update->End();
 }
 
 void TTreeNode::Collapse(bool Recurse)
@@ -276,6 +284,7 @@ void TTreeNode::Collapse(bool Recurse)
     }
     if (Recurse)
         for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->Collapse(true);
+    if (update) update->End();
 }
 
 bool TTreeNode::IsVisible() const
@@ -306,15 +315,18 @@ void TTreeNode::Delete() { owner_->Delete(this); }
 
 void TTreeNode::DeleteChildren()
 {
-    const TTreeNodesUpdate update(owner_);
-    // A handler may clear the tree meanwhile: what goes is freed when the loop ends.
-    TTreeNodes* owner = owner_;
-    ++owner->deleting_;
-    const base::ScopeExit freed([owner] {
-        --owner->deleting_;
-        owner->Free(nullptr);
-    });
-    while (TTreeNode* last = owner_->LastStaying(this)) owner_->Delete(last);
+    TTreeNodesUpdate update(owner_);
+    {
+        // A handler may clear the tree meanwhile: what goes is freed when the loop ends.
+        TTreeNodes* owner = owner_;
+        ++owner->deleting_;
+        const base::ScopeExit freed([owner] {
+            --owner->deleting_;
+            owner->Free(nullptr);
+        });
+        while (TTreeNode* last = owner_->LastStaying(this)) owner_->Delete(last);
+    }
+    update.End();
 }
 
 void TTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode)
@@ -539,6 +551,12 @@ TTreeNode* TTreeNodes::StayingNeighbour(const TTreeNode* node) const
 }
 
 void TTreeNodes::BeginUpdate() { ++updateCount_; }
+
+void TTreeNodes::LeaveUpdate() noexcept
+{
+    if (updateCount_ > 0) --updateCount_;
+    owner_->rowsValid_ = false;
+}
 
 void TTreeNodes::EndUpdate()
 {

@@ -392,14 +392,16 @@ void TCustomTreeView::SetShowRoot(bool v)
 
 void TCustomTreeView::FullExpand()
 {
-    const TTreeNodesUpdate update(items_.get());
+    TTreeNodesUpdate update(items_.get());
     for (TTreeNode* n = items_->GetFirstNode(); n; n = n->GetNextSibling()) n->Expand(true);
+    update.End();
 }
 
 void TCustomTreeView::FullCollapse()
 {
-    const TTreeNodesUpdate update(items_.get());
+    TTreeNodesUpdate update(items_.get());
     for (TTreeNode* n = items_->GetFirstNode(); n; n = n->GetNextSibling()) n->Collapse(true);
+    update.End();
 }
 
 // ---------------------------------------------------------------- selection and expansion

@@ -6,6 +6,7 @@
 #include <memory>
 #include <memory_resource>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/CommCtrl.h"
@@ -115,6 +116,9 @@ public:
     void Clear();
     void BeginUpdate();
     void EndUpdate();
+    // Ends an update left by an exception: the count only, the rows laid out again when next
+    // asked for; nothing is painted.
+    void LeaveUpdate() noexcept;
 
 private:
     friend class TTreeNode;
@@ -137,14 +141,24 @@ private:
     std::vector<TTreeNode*> doomed_;
 };
 
-// Holds the nodes' update from its making to its end, so that many changes lay the rows
-// out once.
+// Holds the nodes' update from its making to End, so that many changes lay the rows out
+// once. Left without End (an exception), it only drops its count: a destructor lays out
+// and paints nothing.
 class TTreeNodesUpdate {
 public:
     explicit TTreeNodesUpdate(TTreeNodes* nodes) : nodes_(nodes) { nodes_->BeginUpdate(); }
-    ~TTreeNodesUpdate() { nodes_->EndUpdate(); }
+    ~TTreeNodesUpdate()
+    {
+        if (nodes_) nodes_->LeaveUpdate();
+    }
     TTreeNodesUpdate(const TTreeNodesUpdate&) = delete;
     TTreeNodesUpdate& operator=(const TTreeNodesUpdate&) = delete;
+    // The update ends: the rows are laid out, once.
+    void End()
+    {
+        TTreeNodes* nodes = std::exchange(nodes_, nullptr);
+        if (nodes) nodes->EndUpdate();
+    }
 
 private:
     TTreeNodes* nodes_;

@@ -243,17 +243,22 @@ TEST_F(DialogTest, DeleteAsksFirstAndRemovesEveryCheckedItem)
     EXPECT_EQ(main->Model().Hull().Appendages()[0].name, "Keel");
 }
 
-TEST_F(DialogTest, AListTheModelNoLongerMatchesChangesNothing)
+// A frame inserted in the main window moves the checked frame's line: the check goes with
+// its frame, which is the one deleted.
+TEST_F(DialogTest, ACheckFollowsItsFrameThroughAChangeMadeElsewhere)
 {
     auto* d = Transform();
     FillIn(d, 0, 1, 0, 1, 0, false, {3});
     (void)EditHull([](core::Hullform& h) { h.EditAppendage(core::AppendageIndex{0}).InsertSection(hulls::NewFrame(99, 1)); });  // behind the dialog's back
-    d->DeleteCheckedBtn->Click();
-    EXPECT_EQ(Barge().GetFrameCount(), 12u);
-    d->CheckListBox->SetChecked(4, true);
+    EXPECT_TRUE(d->CheckListBox->GetChecked(4));
+    EXPECT_FALSE(d->CheckListBox->GetChecked(3));
     d->DeleteCheckedBtn->Click();
     EXPECT_EQ(Barge().GetFrameCount(), 11u);
     EXPECT_EQ(FrameYs()[4], 12);  // the checked "Frame 3" went
+    d->CheckListBox->SetChecked(4, true);
+    d->DeleteCheckedBtn->Click();
+    EXPECT_EQ(Barge().GetFrameCount(), 10u);
+    EXPECT_EQ(FrameYs()[4], 15);
 }
 
 TEST_F(DialogTest, TheSelectionFollowsAMovedFrame)

@@ -961,14 +961,13 @@ TEST_F(Inspector, AnEditThatThrowsLeavesTheHullAndEveryViewAsTheyWere)
         std::vector<unsigned> redraws;
         for (int v = 0; v < int(View::Count); ++v) redraws.push_back(main->Redraws(View(v)));
         EXPECT_THROW(
-            {
-                app::THullModel::Batch batch(main->Model());
+            main->Model().AsOne([&] {
                 for (std::size_t k = 0; k < done; ++k) steps[k]();
                 (void)main->Model().EditFrame(core::AppendageIndex{0}, core::FrameIndex{3}, [](core::SectionShape& s) -> bool {
                     s.AddOffset(1, 1);
                     throw Thrown{};
                 });
-            },
+            }),
             Thrown);
         for (int v = 0; v < int(View::Count); ++v) EXPECT_EQ(main->Redraws(View(v)), redraws[std::size_t(v)]) << v;
         EXPECT_FALSE(main->Modified());

@@ -284,13 +284,12 @@ TEST_F(HullModelTest, ARefusedChangeIsNotToldAndDoesNotModify)
 
 TEST_F(HullModelTest, ABatchIsToldOnceWithAllItChanged)
 {
-    {
-        app::THullModel::Batch batch(model);
+    model.AsOne([&] {
         (void)model.AddAppendage("Keel");
         model.Select(core::AppendageIndex(1), core::FrameIndex(0));
         (void)model.SetHullName("Two");
         EXPECT_TRUE(told.empty());
-    }
+    });
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(Has(told[0], HullChange::Structure) && Has(told[0], HullChange::Values) &&
                 Has(told[0], HullChange::Selection));
@@ -411,11 +410,10 @@ TEST_F(HullModelTest, AnEditThatThrowsIsNotToldAndViewsAreNotToldWhileUnwinding)
     EXPECT_TRUE(told.empty());
     EXPECT_FALSE(model.Modified());
     EXPECT_THROW(
-        {
-            app::THullModel::Batch batch(model);
+        model.AsOne([&] {
             (void)model.AddAppendage("Keel");
             (void)model.EditFrame(a, f, failing);
-        },
+        }),
         std::runtime_error);
     EXPECT_TRUE(told.empty());
     EXPECT_FALSE(model.Modified());
@@ -507,12 +505,14 @@ TEST_F(HullModelTest, EditsThatThrowAtEachStepLeaveEverythingAsItWas)
                 ASSERT_FALSE(model.Modified());
                 EXPECT_THROW(
                     {
-                        std::optional<app::THullModel::Batch> batch;
-                        if (done > 0) batch.emplace(model);
-                        for (std::size_t k = 0; k < done; ++k) before[k]();
-                        // Frame 0 of the first appendage is there whatever came before.
-                        if (onFrame) (void)model.EditFrame(a, core::FrameIndex{0}, frameEdit(steps));
-                        else (void)model.Reshape(hullEdit(steps));
+                        auto run = [&] {
+                            for (std::size_t k = 0; k < done; ++k) before[k]();
+                            // Frame 0 of the first appendage is there whatever came before.
+                            if (onFrame) (void)model.EditFrame(a, core::FrameIndex{0}, frameEdit(steps));
+                            else (void)model.Reshape(hullEdit(steps));
+                        };
+                        if (done > 0) model.AsOne(run);
+                        else run();
                     },
                     Thrown);
                 EXPECT_TRUE(SameHull(model.Hull(), fresh));

@@ -109,9 +109,10 @@ struct Rollback {};
 void TriedAndPutBack(THullModel& m, const std::function<void(THullModel&)>& op)
 {
     try {
-        THullModel::Batch batch(m);
-        op(m);
-        throw Rollback{};
+        m.AsOne([&] {
+            op(m);
+            throw Rollback{};
+        });
     } catch (const Rollback&) {
     }
 }
@@ -401,10 +402,11 @@ std::vector<EditCase> EditCases()
         {"MoveFrameToY", [](THullModel& m) { EXPECT_TRUE(m.MoveFrameToY(A(1), F(2), 9.0).Ok()); }},
         {"Batch",
          [](THullModel& m) {
-             THullModel::Batch batch(m);
-             (void)m.SetHullName("Batch Hull");
-             EXPECT_TRUE(m.SetAppendageName(A(0), "Batch Body"));
-             (void)m.SetHullValue(&H::waterDensity, 1.5);
+             m.AsOne([&] {
+                 (void)m.SetHullName("Batch Hull");
+                 EXPECT_TRUE(m.SetAppendageName(A(0), "Batch Body"));
+                 (void)m.SetHullValue(&H::waterDensity, 1.5);
+             });
          }},
     };
 }

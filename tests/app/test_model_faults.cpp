@@ -208,15 +208,16 @@ TEST_F(ModelFaultTest, EveryOperationIsWholeOrNothingWhenAnAllocationFails)
          }},
         {"Batch of three edits",
          [&] {
-             THullModel::Batch batch(model);
-             (void)model.SetHullValue(&core::Hullform::waterDensity, 1.5);
-             (void)model.SetFrameName(a, f, "A frame name long enough to be allocated");
-             (void)model.DeleteFrame(a, core::FrameIndex{1});
-             return base::Result<>::Success();
+             return model.AsOne([&] {
+                 (void)model.SetHullValue(&core::Hullform::waterDensity, 1.5);
+                 (void)model.SetFrameName(a, f, "A frame name long enough to be allocated");
+                 (void)model.DeleteFrame(a, core::FrameIndex{1});
+                 return base::Result<>::Success();
+             });
          }},
         {"Batch of every kind of change",
          [&] {
-             THullModel::Batch batch(model);
+             return model.AsOne([&] {
              (void)model.SetHullName("A hull name long enough to be allocated");
              model.MarkFrames({false, true});
              (void)model.AddAppendage("Rudder");
@@ -228,6 +229,7 @@ TEST_F(ModelFaultTest, EveryOperationIsWholeOrNothingWhenAnAllocationFails)
              (void)model.New();
              (void)model.Open(std::string(KORVELO_SOURCE_DIR) + "/examples/box-barge.hll");
              return base::Result<>::Success();
+             });
          }},
     };
     long failures = 0;

@@ -368,9 +368,10 @@ TEST_P(StructuralEditViews, SelectionFollowsAndViewsShowWhatAFreshWindowShows)
         const Screen before = Read();
         struct Undone {};
         try {
-            app::THullModel::Batch batch(Model());
-            c.edit(*this, main);
-            throw Undone{};
+            Model().AsOne([&] {
+                c.edit(*this, main);
+                throw Undone{};
+            });
         } catch (const Undone&) {
         }
         boxes.clear();

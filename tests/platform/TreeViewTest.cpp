@@ -525,7 +525,7 @@ TEST(TreeWork, AClearTellsEachNodeOnceAndLaysOutOnce)
         tree->OnChange = [&](TObject*, TTreeNode*) { ++changes; };
         const auto before = tree->LayoutWork();
         {
-            const TTreeNodesUpdate update(tree->Items());
+            TTreeNodesUpdate update(tree->Items());
             tree->Items()->Clear();
             TTreeNode* root = tree->Items()->Add(nullptr, "root");
             for (int g = 0; g < groups; ++g) {
@@ -533,6 +533,7 @@ TEST(TreeWork, AClearTellsEachNodeOnceAndLaysOutOnce)
                 tree->Items()->AddChild(group, "first");
                 tree->Items()->AddChild(group, "second");
             }
+            update.End();
         }
         const auto after = tree->LayoutWork();
         EXPECT_EQ(notices, std::size_t(1 + 3 * groups));
@@ -587,12 +588,13 @@ TEST(TreeWork, NodesComeFromAPoolOfFewBlocks)
         tree->Items()->Clear();
         TTreeNode* root = tree->Items()->Add(nullptr, "root");
         {
-            const TTreeNodesUpdate update(tree->Items());
+            TTreeNodesUpdate update(tree->Items());
             for (int g = 0; g < groups; ++g) {
                 TTreeNode* group = tree->Items()->AddChild(root, "group " + std::to_string(g));
                 tree->Items()->AddChild(group, "first");
                 tree->Items()->AddChild(group, "second");
             }
+            update.End();
         }
         EXPECT_LE(tree->LayoutWork().nodeBlocks, 2 * built.nodeBlocks + 1);
         // One by one: each new node takes the place of the one deleted before it.

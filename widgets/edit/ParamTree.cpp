@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "base/ScopeGuard.h"
 #include "base/StrUtils.h"
 #include "base/StringList.h"
 #include "platform/controls/CommCtrl.h"
@@ -725,10 +726,11 @@ void TParamTree::PrepareParam(const std::string& href, std::string& value)
 void TParamTree::ControlUpdate(TObject* Sender, const std::string& href, std::string value)
 {
     (void)Sender;
+    // The edit ends whatever its handlers do.
+    const base::ScopeExit ended([this] { editing_ = false; });
     if (value.empty() && !EmptyParam.empty()) value = EmptyParam;
     if (OnParamEditDone) OnParamEditDone(this, Selected(), href, value);
     UpdateParam(href, value);
-    editing_ = false;
 }
 
 void TParamTree::UpdateParam(const std::string& href, const std::string& value)

@@ -242,6 +242,9 @@ public:
     void PointsChange(TPoints& Sender);
     void BeginUpdate();
     void EndUpdate();
+    // Ends an update left by an exception: the count only, no notice; the change made is
+    // announced by the next update that ends.
+    void LeaveUpdate() noexcept { if (updateCount_ > 0) --updateCount_; }
     int UpdateCount() const { return updateCount_; }
 
     std::function<void(TSeries& Sender)> OnChange;

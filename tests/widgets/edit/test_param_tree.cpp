@@ -655,12 +655,13 @@ TEST_F(TreeTest, ExpandingEverythingStripsEachNodeTextOnce)
         tree->Items()->Clear();
         std::uint64_t characters = 0;
         {
-            const TTreeNodesUpdate update(tree->Items());
+            TTreeNodesUpdate update(tree->Items());
             TTreeNode* root = tree->Items()->Add(nullptr, "<B>Hull <A href=\"hull name\">Keel</A></B>");
             for (int g = 0; g < groups; ++g) {
                 TTreeNode* group = tree->Items()->AddChild(root, "<IMG src=\"idx:2\"> Group [" + std::to_string(g) + "]");
                 tree->Items()->AddChild(group, "Y = <A href=\"frame " + std::to_string(g) + " ycoord\">1.000</A> m");
             }
+            update.End();
         }
         for (TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNext()) characters += n->Text().size();
         const std::uint64_t before = html::StripCharacters();

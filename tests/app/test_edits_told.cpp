@@ -1,0 +1,365 @@
+// An edit that is made is told to every view and given as made, whatever a view does after
+// it; the hull and its file name change together; the dialogs' own choices follow their
+// elements through changes made in the main window; what a change refused is shown once it
+// has ended.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "NoticeViews.h"
+#include "app/AppForms.h"
+#include "app/ArrayDialog.h"
+#include "app/Failure.h"
+#include "app/SplitDialog.h"
+#include "app/TransformDialog.h"
+#include "platform/controls/Menus.h"
+#include "platform/forms/Dialogs.h"
+#include "widgets/edit/ExCombo.h"
+#include "widgets/edit/ExEdBtn.h"
+#include "widgets/edit/ExEdit.h"
+#include "widgets/flat/FlatCheckListBox.h"
+
+namespace faults {
+// The allocator of app_tests (test_model_faults.cpp): the allocations left before one fails.
+extern thread_local long left;
+}  // namespace faults
+
+namespace {
+
+using namespace noticeviews;
+using A = core::AppendageIndex;
+using F = core::FrameIndex;
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class EditsTold : public NoticeViews {
+protected:
+    // A pick in one of a dialog's lists, as the user makes it.
+    static void Pick(edit::TExComboBox* list, int index)
+    {
+        list->SetItemIndex(index);
+        list->OnChange(list);
+    }
+    std::string Saved(const std::string& name)
+    {
+        const std::string path = dir.file(name);
+        EXPECT_TRUE(Hull().SaveHullFile(path));
+        return FileBytes(path);
+    }
+};
+
+// A view that fails after the change is made (memory runs out in it): the edit is given as
+// made, the hull modified, the other views told, no failure shown; the main window's own
+// views, failing, are drawn again whole when the loop idles.
+TEST_F(EditsTold, AnEditMadeIsGivenAsMadeThoughAViewFailsAfterIt)
+{
+    LoadCaseHull(2, 6);
+    Model().Select(app::Focus::Frame, A(1), F(2));
+    int failing = 1;
+    Model().AddView([&](const app::HullNotice&) {
+        if (failing-- > 0) throw std::bad_alloc();
+    });
+    told.clear();
+    const core::Result r = Model().SetAppendageName(A(1), "Skeg");
+    app::ShownIfFailed(r);
+    EXPECT_TRUE(r.Ok()) << r.Reason();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(Hull().At(A(1)).name, "Skeg");
+    EXPECT_TRUE(Model().Modified());
+    ASSERT_EQ(told.size(), 1u);  // the view added before the failing one
+    EXPECT_TRUE(SameAsFresh());
+    EXPECT_NE(main->StatusBar->Panels().Items(1)->Text().find("Skeg"), std::string::npos);
+    // The model goes on: the next change is told to every view.
+    told.clear();
+    EXPECT_TRUE(Model().SetAppendageName(A(1), "Keel").Ok());
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_TRUE(SameAsFresh());
+}
+
+// A main window view that fails (here the tree, made to throw while it is rebuilt) is
+// rebuilt whole when the loop idles; the edit stands and the others show it at once.
+TEST_F(EditsTold, AWindowViewThatFailsIsRebuiltWholeWhenTheLoopIdles)
+{
+    LoadCaseHull(2, 6);
+    Model().Select(app::Focus::Frame, A(0), F(3));
+    // The allocation after the tree's first allocation of the rebuild fails: the model's
+    // change itself has allocated all it needs by then.
+    bool armed = true;
+    const auto expanding = main->HullTreeView->OnExpanding;
+    main->HullTreeView->OnExpanding = [&](platform::TObject* s, TTreeNode* n, bool& allow) {
+        if (std::exchange(armed, false)) throw std::bad_alloc();
+        if (expanding) expanding(s, n, allow);
+    };
+    core::Hullform read(core::ErrorLog::Into{Model().Log()});
+    MakeHull(read, 3, 4);
+    const core::Result r = Model().Replace(std::move(read));
+    main->HullTreeView->OnExpanding = expanding;
+    EXPECT_TRUE(r.Ok()) << r.Reason();
+    EXPECT_EQ(Hull().GetAppendageCount(), 3u);
+    if (!armed) {
+        EXPECT_TRUE(main->ViewsToRepair());
+    }
+    bool done = true;
+    main->RenderOnIdle(nullptr, done);
+    EXPECT_FALSE(main->ViewsToRepair());
+    EXPECT_TRUE(SameAsFresh());
+}
+
+// A failed Open, failing at any allocation, leaves the hull and its file name together: the
+// old hull under its name, or the new one under its own. Save offers the name of the hull it
+// writes.
+TEST_F(EditsTold, AFailedOpenLeavesTheHullAndItsNameTogether)
+{
+    core::Hullform mine("");
+    MakeHull(mine, 2, 5);
+    mine.name = "Mine";
+    const std::string minePath = dir.file("mine.hll"), bargePath = dir.file("box-barge.hll");
+    ASSERT_TRUE(mine.SaveHullFile(minePath));
+    core::Hullform barge("");
+    hulls::MakeBoxBarge(barge);
+    barge.name = "Box Barge";
+    ASSERT_TRUE(barge.SaveHullFile(bargePath));
+    const std::string mineBytes = FileBytes(minePath);
+
+    long failures = 0;
+    for (long k = 0;; ++k) {
+        SCOPED_TRACE("allocation " + std::to_string(k));
+        ASSERT_TRUE(main->OpenHull(minePath));
+        boxes.clear();
+        told.clear();
+        std::optional<core::Result> opened;
+        faults::left = k;
+        try {
+            opened.emplace(Model().Open(bargePath));
+        } catch (...) {
+        }
+        faults::left = -1;
+        ASSERT_TRUE(opened) << "Open let an exception out";
+        const core::Result r = *opened;
+        bool idle = true;
+        main->RenderOnIdle(nullptr, idle);
+        if (r) {
+            EXPECT_EQ(Model().Path(), bargePath);
+            EXPECT_EQ(Hull().name, "Box Barge");
+            EXPECT_FALSE(Model().Modified());
+            EXPECT_TRUE(SameAsFresh());
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(r.Reason(), std::bad_alloc().what());
+        EXPECT_EQ(Model().Path(), minePath);
+        EXPECT_EQ(Hull().name, "Mine");
+        EXPECT_TRUE(told.empty());
+        // Saved under the name the dialog offers: the file keeps its own hull.
+        dialogAnswers.push_back([](platform::TCommonDialog&) { return true; });
+        main->Save1->Click();
+        EXPECT_EQ(FileBytes(minePath), mineBytes);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(failures, 10);
+    // The barge saved offers its own file.
+    std::string offered;
+    dialogAnswers.push_back([&](platform::TCommonDialog& d) {
+        offered = dynamic_cast<platform::TSaveDialog&>(d).FileName;
+        return false;
+    });
+    main->Save1->Click();
+    EXPECT_EQ(offered, bargePath);
+    EXPECT_EQ(FileBytes(minePath), mineBytes);
+}
+
+// The split dialog's choice stays on its appendage and frame when the main window deletes
+// its current frame; the array dialog's when a frame of another appendage goes.
+TEST_F(EditsTold, ADialogsChoiceFollowsItsElementThroughAChangeInTheMainWindow)
+{
+    struct Case {
+        const char* what;
+        bool split;
+        A chosenAppendage;
+        F chosenFrame;
+        A current;
+        F currentFrame;
+        std::function<void(EditsTold&)> change;
+        F after;  // the chosen frame's index after the change
+    };
+    const Case cases[] = {
+        {"split dialog, Delete Frame of the current appendage", true, A(2), F(4), A(0), F(5),
+         [](EditsTold& t) { t.main->DeleteFrame1Click(nullptr); }, F(4)},
+        {"split dialog, Delete Frame before the chosen one", true, A(0), F(6), A(0), F(2),
+         [](EditsTold& t) { t.main->DeleteFrame1Click(nullptr); }, F(5)},
+        {"array dialog, a frame of another appendage deleted", false, A(0), F(7), A(1), F(1),
+         [](EditsTold& t) { (void)t.Model().DeleteFrame(A(1), F(1)); }, F(7)},
+        {"array dialog, Delete Frame before it in its appendage", false, A(1), F(7), A(1), F(1),
+         [](EditsTold& t) { t.main->DeleteFrame1Click(nullptr); }, F(6)},
+        {"array dialog, Add Appendage", false, A(1), F(3), A(0), F(0),
+         [](EditsTold& t) { t.main->AddAppendage1Click(nullptr); }, F(3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadCaseHull(3, 9);
+        app::EnsureAppForms();
+        Model().Select(app::Focus::Frame, c.current, c.currentFrame);
+        const core::ElementTag appendage = Hull().At(c.chosenAppendage).Tag();
+        const core::ElementTag frame = Hull().At(c.chosenAppendage).At(c.chosenFrame).Tag();
+        if (c.split) {
+            main->Split1->Click();
+            Pick(app::SplitDialog->AppComboBox, int(c.chosenAppendage.value));
+            Pick(app::SplitDialog->FrameComboBox, int(c.chosenFrame.value));
+        } else {
+            // Its appendage picked among the appendages, then its frame among that one's frames.
+            main->ElementArray1->Click();
+            auto* d = app::ArrayDialog;
+            d->SelectionRadioGroup->SetItemIndex(1);
+            d->FillElementCombo();
+            Pick(d->ElementComboBox, int(c.chosenAppendage.value));
+            d->SelectionRadioGroup->SetItemIndex(0);
+            d->FillElementCombo();
+            Pick(d->ElementComboBox, int(c.chosenFrame.value));
+        }
+        const app::ElementChoice& choice = c.split ? app::SplitDialog->Choice() : app::ArrayDialog->Choice();
+        EXPECT_EQ(Model().AppendageIndex(), c.current);
+        ASSERT_EQ(choice.appendage, c.chosenAppendage);
+        ASSERT_EQ(choice.frame, c.chosenFrame);
+        c.change(*this);
+        ASSERT_TRUE(Hull().AppendageOf(appendage));
+        const A at = *Hull().AppendageOf(appendage);
+        EXPECT_EQ(choice.appendage, at);
+        EXPECT_EQ(choice.frame, c.after);
+        EXPECT_EQ(Hull().At(at).FrameOf(frame), std::optional<F>(c.after));
+        // The dialog's lists show it.
+        if (c.split) {
+            EXPECT_EQ(app::SplitDialog->AppComboBox->ItemIndex(), int(at.value));
+            EXPECT_EQ(app::SplitDialog->FrameComboBox->ItemIndex(), int(c.after.value));
+            EXPECT_EQ(app::SplitDialog->FrameComboBox->Items().Get(int(c.after.value)), Hull().At(at).At(c.after).name);
+        } else {
+            EXPECT_EQ(app::ArrayDialog->ElementComboBox->ItemIndex(), int(c.after.value));
+            EXPECT_EQ(app::ArrayDialog->ElementComboBox->Items().Get(int(c.after.value)),
+                      Hull().At(at).At(c.after).name);
+        }
+        EXPECT_TRUE(boxes.empty());
+        app::SplitDialog->Hide();
+        app::ArrayDialog->Hide();
+    }
+}
+
+// A dialog's choice whose element goes gives way to the current element.
+TEST_F(EditsTold, ADialogsChoiceWhoseElementGoesTakesTheCurrentOne)
+{
+    LoadCaseHull(3, 9);
+    app::EnsureAppForms();
+    Model().Select(app::Focus::Frame, A(0), F(1));
+    main->Split1->Click();
+    Pick(app::SplitDialog->AppComboBox, 2);
+    Pick(app::SplitDialog->FrameComboBox, 4);
+    (void)Model().DeleteAppendage(A(2));
+    const app::ElementChoice& choice = app::SplitDialog->Choice();
+    EXPECT_EQ(choice.appendage, Model().AppendageIndex());
+    EXPECT_EQ(choice.frame, Model().FrameIndex());
+    EXPECT_EQ(app::SplitDialog->AppComboBox->ItemIndex(), int(Model().AppendageIndex().value));
+    app::SplitDialog->Hide();
+}
+
+// An array whose second copy collides keeps the first copy; the refusal is shown once, after
+// the change has ended and every view shows the copy.
+TEST_F(EditsTold, AnArraysRefusalIsShownOnceAfterTheChange)
+{
+    LoadHull(hulls::MakeBoxBarge);  // frames at Y 0, 3 .. 30
+    app::EnsureAppForms();
+    Model().Select(app::Focus::Frame, A(0), F(0));
+    main->ModelInspector->SetActivePageIndex(1);
+    std::vector<std::string> whenShown;
+    platform::SetMessageBoxHook([&](const platform::TMessageBoxRequest& r) {
+        boxes.push_back(r.Text);
+        whenShown.push_back(std::to_string(main->FramesListBox->Items().Count()) + " lines for " +
+                            std::to_string(Hull().At(A(0)).GetFrameCount()) + " frames" +
+                            (SameAsFresh() ? "" : ", views behind"));
+        return int(platform::mrOk);
+    });
+    main->ElementArray1->Click();
+    auto* d = app::ArrayDialog;
+    d->SelectionRadioGroup->SetItemIndex(0);
+    d->NewAppendageCheckBox->SetChecked(false);
+    d->CopyCountEdit->SetText("3");
+    d->YEdit->SetCaption("pitch");
+    d->YEdit->SetFloat(1.5);
+    d->ExecuteBtn->Click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Frame Array Failed. ", 0), 0u) << boxes[0];
+    const std::string frames = std::to_string(Hull().At(A(0)).GetFrameCount());
+    EXPECT_GT(Hull().At(A(0)).GetFrameCount(), 11u);
+    EXPECT_EQ(whenShown, std::vector<std::string>{frames + " lines for " + frames + " frames"});
+    EXPECT_TRUE(Model().Modified());
+    d->Hide();
+    platform::SetMessageBoxHook([this](const platform::TMessageBoxRequest& r) {
+        boxes.push_back(r.Text);
+        return int(platform::mrOk);
+    });
+    MarkSaved();
+}
+
+// A delete of checked frames reports each frame it could not delete and deletes the others;
+// the reports come once the change has ended, the views showing it.
+TEST_F(EditsTold, ADeleteOfCheckedFramesReportsEachRefusalAfterTheChange)
+{
+    LoadHull(hulls::MakeBoxBarge);  // frames 0 to 10
+    Model().Select(app::Focus::Frame, A(0), F(4));
+    main->ModelInspector->SetActivePageIndex(1);
+    std::vector<std::string> whenShown;
+    platform::SetMessageBoxHook([&](const platform::TMessageBoxRequest& r) {
+        boxes.push_back(r.Text);
+        whenShown.push_back(std::to_string(main->FramesListBox->Items().Count()) + " lines for " +
+                            std::to_string(Hull().At(A(0)).GetFrameCount()) + " frames");
+        return int(platform::mrOk);
+    });
+    main->Apply(app::DeleteRequest{app::TransformRequest::Target::Frame, A(0), {{F(2), F(50), F(51)}, {}}});
+    EXPECT_EQ(Hull().At(A(0)).GetFrameCount(), 10u);
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Delete Failed. Tried deleting frame [51] of appendage[0] but found out of bounds",
+                         "Delete Failed. Tried deleting frame [50] of appendage[0] but found out of bounds"}));
+    EXPECT_EQ(whenShown, (std::vector<std::string>{"10 lines for 10 frames", "10 lines for 10 frames"}));
+    platform::SetMessageBoxHook([this](const platform::TMessageBoxRequest& r) {
+        boxes.push_back(r.Text);
+        return int(platform::mrOk);
+    });
+    MarkSaved();
+}
+
+// The transform dialog's checked frames are the frames checked, wherever a change in the main
+// window moves their lines; a checked frame that goes takes its check with it.
+TEST_F(EditsTold, TheTransformDialogsChecksFollowTheirFrames)
+{
+    LoadHull(hulls::MakeBoxBarge);  // frames "Frame 0" to "Frame 10"
+    Model().Select(app::Focus::Frame, A(0), F(1));
+    main->Transform1->Click();
+    auto* d = app::TransformDialog;
+    d->SelectionRadioGroup->SetItemIndex(0);
+    d->RangeCheckBox->SetChecked(true);
+    for (int k : {2, 5, 7, 9}) d->CheckListBox->SetChecked(k, true);
+    auto checked = [&] {
+        std::vector<std::string> names;
+        for (int k = 0; k < d->CheckListBox->Items().Count(); ++k)
+            if (d->CheckListBox->GetChecked(k)) names.push_back(d->CheckListBox->Items().Get(k));
+        return names;
+    };
+    ASSERT_EQ(checked(), (std::vector<std::string>{"Frame 2", "Frame 5", "Frame 7", "Frame 9"}));
+    (void)Model().DeleteFrame(A(0), F(3));
+    EXPECT_EQ(checked(), (std::vector<std::string>{"Frame 2", "Frame 5", "Frame 7", "Frame 9"}));
+    (void)Model().DeleteFrame(A(0), F(6));  // "Frame 7"
+    EXPECT_EQ(checked(), (std::vector<std::string>{"Frame 2", "Frame 5", "Frame 9"}));
+    (void)Model().SetFrameName(A(0), F(1), "Renamed");
+    EXPECT_EQ(checked(), (std::vector<std::string>{"Frame 2", "Frame 5", "Frame 9"}));
+    d->Hide();
+}
+
+}  // namespace
