@@ -705,9 +705,16 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
     if (N == "Menu") {
         auto& f = As<TCustomForm>(C, N);
         return L.Component(N, [&f] { return static_cast<TComponent*>(FormMenu(&f)); }, [&f](TComponent* m) {
-            if (auto* menu = dynamic_cast<TMainMenu*>(m)) menu->SetForm(&f);
-            else if (TMainMenu* old = FormMenu(&f)) old->SetForm(nullptr);
-        });
+                   if (auto* menu = dynamic_cast<TMainMenu*>(m)) menu->SetForm(&f);
+                   else if (TMainMenu* old = FormMenu(&f)) old->SetForm(nullptr);
+               })
+            // None is written where a main menu the form owns would take it when read.
+            .SetStored([&f] {
+                if (FormMenu(&f)) return true;
+                for (int i = 0; i < f.ComponentCount(); ++i)
+                    if (dynamic_cast<TMainMenu*>(f.Components(i))) return true;
+                return false;
+            });
     }
     if (N == "WindowMenu") {
         auto& f = As<TCustomForm>(C, N);
