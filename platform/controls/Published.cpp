@@ -285,7 +285,13 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
                              })
             .SetDefault(bdLeftToRight);
     if (N == "ParentBiDiMode")
-        return L.Boolean(N, [c] { return c->ParentBiDiMode; }, [c](bool v) { c->ParentBiDiMode = v; }).SetDefault(1);
+        // Taken from the parent; written True too where BiDiMode is, whose reading clears it.
+        return L.Boolean(N, [c] { return c->ParentBiDiMode; },
+                         [c](bool v) {
+                             c->ParentBiDiMode = v;
+                             if (v && c->Parent()) c->BiDiMode = c->Parent()->BiDiMode;
+                         })
+            .SetStored([c] { return !c->ParentBiDiMode || c->BiDiMode != bdLeftToRight; });
     if (N == "Caption" || N == "Text")
         return L.String(N, [c] { return c->Text(); }, [c](const std::string& v) { c->SetText(v); });
     if (N == "Color")
@@ -331,8 +337,9 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
             .SetDefault(0);
     if (N == "Hint") return L.String(N, [c] { return c->Hint(); }, [c](const std::string& v) { c->SetHint(v); });
     if (N == "ShowHint")
+        // Its own value, False too, wherever it is not the parent's: one read under a parent
+        // would take the parent's.
         return L.Boolean(N, [c] { return c->ShowHint(); }, [c](bool v) { c->SetShowHint(v); })
-            .SetDefault(0)
             .SetStored([c] { return !c->ParentShowHint(); });
     if (N == "ParentShowHint")
         return L.Boolean(N, [c] { return c->ParentShowHint(); }, [c](bool v) { c->SetParentShowHint(v); }).SetDefault(1);

@@ -450,7 +450,7 @@ void TWinControl::InsertControl(TControl* c)
         c->color_ = Color();
         c->Perform(CM_COLORCHANGED);
     }
-    if (c->parentShowHint_) c->showHint_ = ShowHint();
+    if (c->parentShowHint_) c->Perform(CM_PARENTSHOWHINTCHANGED);
     if (auto* wc = dynamic_cast<TWinControl*>(c)) {
         if (wc->impl_->widget) {
             if (impl_->widget) {
@@ -1106,6 +1106,9 @@ void TWinControl::DefaultHandler(TMessage& m)
         break;
     case CM_FONTCHANGED:
         for (TControl* c : controls_) c->Perform(CM_PARENTFONTCHANGED);
+        break;
+    case CM_SHOWHINTCHANGED:
+        for (TControl* c : controls_) c->Perform(CM_PARENTSHOWHINTCHANGED);
         break;
     case WM_SETREDRAW:
         impl_->redrawOff = m.WParam == 0;
