@@ -337,10 +337,10 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
             .SetDefault(0);
     if (N == "Hint") return L.String(N, [c] { return c->Hint(); }, [c](const std::string& v) { c->SetHint(v); });
     if (N == "ShowHint")
-        // Its own value, False too, wherever it is not the parent's: one read under a parent
-        // would take the parent's.
+        // Its own value, wherever it is not what reading it under its parent gives (the
+        // parent's, False without one).
         return L.Boolean(N, [c] { return c->ShowHint(); }, [c](bool v) { c->SetShowHint(v); })
-            .SetStored([c] { return !c->ParentShowHint(); });
+            .SetStored([c] { return !c->ParentShowHint() && c->ShowHint() != (c->Parent() && c->Parent()->ShowHint()); });
     if (N == "ParentShowHint")
         return L.Boolean(N, [c] { return c->ParentShowHint(); }, [c](bool v) { c->SetParentShowHint(v); }).SetDefault(1);
     if (N == "PopupMenu")
@@ -873,7 +873,7 @@ void TCustomForm::GetPublished(TPropertyList& L)
     L.Find("Color")->SetDefault(std::int64_t(std::int32_t(std::uint32_t(clBtnFace))));
     L.Find("Color")->Stored = nullptr;
     L.Find("Font")->Stored = nullptr;
-    L.Find("ShowHint")->Stored = nullptr;
+    L.Find("ShowHint")->SetDefault(0).Stored = nullptr;  // a form takes no parent's
 }
 
 // ---------------------------------------------------------------- menus

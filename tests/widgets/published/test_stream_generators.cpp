@@ -31,6 +31,7 @@
 #include "widgets/chart/ChartFunctions.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTools.h"
+#include "widgets/frame/ExPanel.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ void Place(platform::TForm& form, TComponent* c, Rng& rng)
         return;
     }
     if (auto* ctl = dynamic_cast<platform::TControl*>(c)) {
-        ctl->SetParent(parents[rng.Next(std::uint32_t(parents.size()))]);
+        platform::TWinControl* parent = parents[rng.Next(std::uint32_t(parents.size()))];
+        ctl->SetParent(parent);
         ctl->SetBounds(int(rng.Next(300)), int(rng.Next(200)), 20 + int(rng.Next(200)), 10 + int(rng.Next(100)));
     }
 }
@@ -162,6 +164,9 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
         AddOne(*form, cls, cls.substr(1) + std::to_string(i + 1), rng);
     }
     Scramble(*form, rng);
+    // A panel group places its panels when it is loaded: placed by hand, they are placed so.
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        if (auto* group = dynamic_cast<frame::TExPanelGroup*>(form->Components(i))) group->ArrangeControls();
     return form;
 }
 
