@@ -374,10 +374,48 @@ TPropInfo TPropertyList::Take(const std::string& Name)
     throw std::logic_error("no published " + Name + " to take");
 }
 
+namespace {
+
+// Whether the writer writes P as it stands.
+bool Written(const TPropInfo& P)
+{
+    if (P.Stored && !P.Stored()) return false;
+    switch (P.Kind) {
+    case tkInteger: case tkChar: case tkInt64: case tkEnumeration: case tkSet:
+        return !P.Default || *P.Default != P.GetOrd();
+    default: return true;
+    }
+}
+
+// Reading a setting X that a flag ParentX after it names (Color, Ctl3D, BiDiMode...) clears
+// the flag: the flag is written, True too, wherever X is.
+void KeepParentFlags(TPropertyList& L)
+{
+    const std::vector<TPropInfo>& items = L.Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TPropInfo& flag = items[i];
+        if (flag.Name.rfind("Parent", 0) != 0 || flag.Kind != tkEnumeration || flag.Names.size() != 2 ||
+            !flag.Default || *flag.Default != 1)
+            continue;
+        const std::string setting = flag.Name.substr(6);
+        std::size_t k = 0;
+        while (k < i && !SameText(items[k].Name, setting)) ++k;
+        if (k == i || !items[k].GetOrd || items[k].Kind == tkClass) continue;
+        TPropInfo* f = L.Find(flag.Name);
+        const TPropInfo x = items[k];
+        const TPropInfo before = *f;
+        f->Default.reset();
+        f->SetStored([before, x] { return Written(before) || (before.GetOrd() == 1 && Written(x)); });
+    }
+}
+
+}  // namespace
+
 TPropertyList PublishedOf(TPersistent& Instance)
 {
     TPropertyList l;
     Instance.GetPublished(l);
+    KeepParentFlags(l);
     return l;
 }
 

@@ -285,13 +285,13 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
                              })
             .SetDefault(bdLeftToRight);
     if (N == "ParentBiDiMode")
-        // Taken from the parent; written True too where BiDiMode is, whose reading clears it.
+        // Taken from the parent, as the other Parent flags.
         return L.Boolean(N, [c] { return c->ParentBiDiMode; },
                          [c](bool v) {
                              c->ParentBiDiMode = v;
                              if (v && c->Parent()) c->BiDiMode = c->Parent()->BiDiMode;
                          })
-            .SetStored([c] { return !c->ParentBiDiMode || c->BiDiMode != bdLeftToRight; });
+            .SetDefault(1);
     if (N == "Caption" || N == "Text")
         return L.String(N, [c] { return c->Text(); }, [c](const std::string& v) { c->SetText(v); });
     if (N == "Color")
