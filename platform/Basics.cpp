@@ -309,14 +309,50 @@ void TComponent::RemoveComponent(TComponent* c)
     if (!destroying_) Notification(c, opRemove);
 }
 
+namespace {
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return !a.empty() && a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
+           });
+}
+
+const TComponent* OwnedNamed(const TComponent& in, const std::string& name, const TComponent* except)
+{
+    for (int i = 0; i < in.ComponentCount(); ++i) {
+        const TComponent* c = in.Components(i);
+        if (c == except) continue;
+        if (SameName(c->Name(), name)) return c;
+        if (const TComponent* deeper = OwnedNamed(*c, name, except)) return deeper;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 TComponent* TComponent::FindComponent(const std::string& name) const
 {
     for (TComponent* c : components_)
-        if (!name.empty() && c->name_.size() == name.size() &&
-            std::equal(name.begin(), name.end(), c->name_.begin(),
-                       [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); }))
-            return c;
+        if (SameName(c->name_, name)) return c;
     return nullptr;
+}
+
+const TComponent* TComponent::NameTakenBy(const std::string& n) const
+{
+    if (n.empty()) return nullptr;
+    for (const TComponent* o = owner_; o; o = o->owner_)
+        if (SameName(o->name_, n)) return o;
+    if (owner_)
+        for (const TComponent* c : owner_->components_)
+            if (c != this && SameName(c->name_, n)) return c;
+    return OwnedNamed(*this, n, this);
+}
+
+void TComponent::SetName(const std::string& n)
+{
+    if (NameTakenBy(n)) throw EComponentError("A component named " + n + " already exists");
+    name_ = n;
 }
 
 void TComponent::FreeNotification(TComponent* c)

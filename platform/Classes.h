@@ -5,7 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "base/Exception.h"
+
 namespace platform {
+
+// A name refused: "A component named X already exists".
+class EComponentError : public base::Exception {
+public:
+    using base::Exception::Exception;
+};
 
 class TObject {
 public:
@@ -58,7 +66,12 @@ public:
     TComponent* FindComponent(const std::string& name) const;
 
     const std::string& Name() const { return name_; }
-    virtual void SetName(const std::string& n) { name_ = n; }
+    // Names are unique without regard to case among the components one owner holds, that
+    // owner and the owners above it, and the components this one owns: the names links are
+    // found by. Another raises EComponentError.
+    virtual void SetName(const std::string& n);
+    // The component other than this one that already answers to n there; none when free.
+    const TComponent* NameTakenBy(const std::string& n) const;
     long Tag = 0;
     // An inner part of its owner (a combo's edit, a grid's editor): streamed by its owner's
     // published properties, if at all, never as a child component of its own.

@@ -382,10 +382,48 @@ TPropInfo TPropertyList::Take(const std::string& Name)
     throw std::logic_error("no published " + Name + " to take");
 }
 
+namespace {
+
+// Whether the writer writes P as it stands.
+bool Written(const TPropInfo& P)
+{
+    if (P.Stored && !P.Stored()) return false;
+    switch (P.Kind) {
+    case tkInteger: case tkChar: case tkInt64: case tkEnumeration: case tkSet:
+        return !P.Default || *P.Default != P.GetOrd();
+    default: return true;
+    }
+}
+
+// Reading a setting X that a flag ParentX after it names (Color, Ctl3D, BiDiMode...) clears
+// the flag: the flag is written, True too, wherever X is.
+void KeepParentFlags(TPropertyList& L)
+{
+    const std::vector<TPropInfo>& items = L.Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TPropInfo& flag = items[i];
+        if (flag.Name.rfind("Parent", 0) != 0 || flag.Kind != tkEnumeration || flag.Names.size() != 2 ||
+            !flag.Default || *flag.Default != 1)
+            continue;
+        const std::string setting = flag.Name.substr(6);
+        std::size_t k = 0;
+        while (k < i && !SameText(items[k].Name, setting)) ++k;
+        if (k == i || !items[k].GetOrd || items[k].Kind == tkClass) continue;
+        TPropInfo* f = L.Find(flag.Name);
+        const TPropInfo x = items[k];
+        const TPropInfo before = *f;
+        f->Default.reset();
+        f->SetStored([before, x] { return Written(before) || (before.GetOrd() == 1 && Written(x)); });
+    }
+}
+
+}  // namespace
+
 TPropertyList PublishedOf(TPersistent& Instance)
 {
     TPropertyList l;
     Instance.GetPublished(l);
+    KeepParentFlags(l);
     return l;
 }
 
@@ -1142,26 +1180,91 @@ void SetLoadingState(TComponent* c, unsigned s)
 
 TComponent* TReader::ReadRootComponent(TComponent* ARoot)
 {
+    // Every refusal reaches the caller as the stream's own error, naming its reason.
+    try {
+        if (ARoot && !standIn_) TryOnStandIn(ARoot);
+        return ReadWhole(ARoot);
+    } catch (const EReadError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EReadError(e.what());
+    }
+}
+
+void TReader::TryOnStandIn(TComponent* ARoot)
+{
+    const std::int64_t start = stream_.Position();
+    std::unique_ptr<TComponent> standIn;
+    const auto make = [&] {
+        standIn.reset();
+        const TComponentFactory f = FindClass(ARoot->ClassName());
+        standIn.reset(f(nullptr));
+        if (standIn && standIn->ClassName() != ARoot->ClassName()) standIn.reset();
+    };
+    try {
+        make();
+        if (!standIn) return;
+        // What the component holds, so that the stream meets what it would meet there.
+        TMemoryStream now;
+        now.WriteComponent(ARoot);
+        now.SetPosition(0);
+        TReader copy(now);
+        copy.standIn_ = true;
+        copy.ReadRootComponent(standIn.get());
+    } catch (const std::exception&) {
+        // A class with no stand-in of its own is read into directly.
+        try {
+            make();
+        } catch (const std::exception&) {
+            standIn.reset();
+        }
+        if (!standIn) {
+            stream_.SetPosition(start);
+            return;
+        }
+    }
+    stream_.SetPosition(start);
+    TReader trial(stream_);
+    trial.standIn_ = true;
+    trial.ReadRootComponent(standIn.get());
+    if (standIn->Name() != ARoot->Name() && ARoot->NameTakenBy(standIn->Name()))
+        throw EReadError("A component named " + standIn->Name() + " already exists");
+    stream_.SetPosition(start);
+}
+
+TComponent* TReader::ReadWhole(TComponent* ARoot)
+{
     ReadSignature();
     Root = ARoot;
     loaded_.clear();
-    base::ScopeExit forget([this] { loaded_.clear(); });
-    // The first component still loading; on a failure it and the ones after it stop loading too.
-    std::size_t next = 0;
-    base::ScopeFail stopLoading([&] {
-        for (; next < loaded_.size(); ++next)
-            SetLoadingState(loaded_[next], loaded_[next]->ComponentState() & ~unsigned(TComponent::csLoading));
+    created_.clear();
+    base::ScopeExit forget([this] {
+        loaded_.clear();
+        created_.clear();
     });
     fixups_.clear();
     base::ScopeExit noFixups([this] { fixups_.clear(); });
-    TComponent* c = ReadComponent(ARoot);
-    ResolveFixups();
-    while (next < loaded_.size()) {
-        TComponent* l = loaded_[next++];
-        SetLoadingState(l, l->ComponentState() & ~unsigned(TComponent::csLoading));
-        l->Loaded();
+    try {
+        TComponent* c = ReadComponent(ARoot);
+        ResolveFixups();
+        for (TComponent* l : std::vector<TComponent*>(loaded_)) {
+            SetLoadingState(l, l->ComponentState() & ~unsigned(TComponent::csLoading));
+            l->Loaded();
+        }
+        return c;
+    } catch (...) {
+        // Whole or nothing: the components this read made go, last first; the others stop loading.
+        for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
+            std::erase(loaded_, *it);
+            (*it)->Free();
+        }
+        created_.clear();
+        Root = ARoot;
+        for (TComponent* l : loaded_)
+            if (l->ComponentState() & TComponent::csLoading)
+                SetLoadingState(l, l->ComponentState() & ~unsigned(TComponent::csLoading));
+        throw;
     }
-    return c;
 }
 
 namespace {
@@ -1180,6 +1283,10 @@ void TReader::ResolveFixups()
     std::vector<TFixup> pending;
     pending.swap(fixups_);
     for (const TFixup& f : pending) {
+        if (f.Name.empty()) {
+            f.Set(nullptr);
+            continue;
+        }
         TComponent* c = FindNamed(Root, f.Name);
         if (!c && Root) c = FindNamed(Root->Owner(), f.Name);
         if (c) f.Set(c);
@@ -1199,17 +1306,11 @@ TComponent* TReader::ReadComponent(TComponent* Component)
     }
     const std::string className = ReadStr();
     const std::string name = ReadStr();
-    std::unique_ptr<TComponent> made;
-    // A failed read frees the component it made, and with it every one read into it so far:
-    // none is left to stop loading.
-    base::ScopeFail freed([&] {
-        if (made) loaded_.clear();
-    });
     if (!Component) {
         const TComponentFactory f = FindClass(className);
         Component = f(Root);
         if (!Component) throw EClassNotFound("Class " + className + " not found");
-        if (!Root) made.reset(Component);  // freed on failure; otherwise owned by Root
+        created_.push_back(Component);  // freed if the read fails
         if (!Root) Root = Component;
         if (parent_ && parent_ != Component) Component->SetParentComponent(parent_);
     } else if (!SameText(className, Component->ClassName())) {
@@ -1219,12 +1320,7 @@ TComponent* TReader::ReadComponent(TComponent* Component)
     SetLoadingState(Component, state | TComponent::csLoading | TComponent::csReading);
     {
         base::ScopeFail undo([&] { SetLoadingState(Component, state); });
-        // A stream names the components of one owner once each: a second one would take the
-        // first one's links.
-        if (!name.empty())
-            for (const TComponent* read : loaded_)
-                if (read != Component && read->Owner() == Component->Owner() && read->Name() == name)
-                    throw EReadError("A component named " + name + " already exists");
+        // Set before the children are read, so that a child meets its parent's name.
         if (!name.empty() && name != Component->Name()) Component->SetName(name);
         while (!EndOfList()) ReadProperty(Component);
         ReadListEnd();
@@ -1238,7 +1334,6 @@ TComponent* TReader::ReadComponent(TComponent* Component)
     }
     SetLoadingState(Component, (state | TComponent::csLoading) & ~unsigned(TComponent::csReading));
     loaded_.push_back(Component);
-    made.release();
     --depth_;
     return Component;
 }
@@ -1342,8 +1437,9 @@ void TReader::ReadPropValue(TPersistent*, const TPropInfo& P)
             std::string name;
             if (NextValue() == vaNil) ReadValue();
             else name = NextValue() == vaIdent ? (ReadValue(), ReadStr()) : ReadString();
-            if (name.empty()) P.SetComponent(nullptr);
-            else fixups_.push_back({P.SetComponent, name});
+            // None too is set once every component is read: one read later (a form's main
+            // menu) may take the place of none meanwhile.
+            fixups_.push_back({P.SetComponent, name});
             return;
         }
         if (P.IsReference && (NextValue() == vaIdent || NextValue() == vaNil))

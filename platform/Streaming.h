@@ -62,7 +62,8 @@ public:
     // The component with its properties and children, after the signature.
     void WriteComponent(TComponent* Instance);
     // Into Instance (a stream of another class is refused), or a new component of the
-    // registered class when Instance is null.
+    // registered class when Instance is null. Whole or nothing: a refused stream leaves
+    // Instance as it was (its owner gains nothing) and raises EReadError with the reason.
     TComponent* ReadComponent(TComponent* Instance);
 };
 
@@ -365,6 +366,12 @@ private:
     bool propHandled_ = false;
     int depth_ = 0;
     std::vector<TComponent*> loaded_;
+    std::vector<TComponent*> created_;  // made by this read, in the order made
+    // A read into a component that exists is tried first on a stand-in of its class that
+    // holds what it holds, so that a refused stream leaves the component as it was.
+    bool standIn_ = false;
+    void TryOnStandIn(TComponent* Root);
+    TComponent* ReadWhole(TComponent* Root);
     // References read by name, set once the whole stream is read.
     struct TFixup {
         std::function<void(TComponent*)> Set;

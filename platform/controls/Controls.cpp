@@ -304,14 +304,16 @@ void TControl::SetText(const std::string& s)
 
 void TControl::SetShowHint(bool v)
 {
-    showHint_ = v;
     parentShowHint_ = false;
+    if (v == showHint_) return;
+    showHint_ = v;
+    Perform(CM_SHOWHINTCHANGED);
 }
 
 void TControl::SetParentShowHint(bool v)
 {
     parentShowHint_ = v;
-    if (v && parent_) showHint_ = parent_->ShowHint();
+    if (v) Perform(CM_PARENTSHOWHINTCHANGED);
 }
 
 void TControl::SetCursor(TCursor c)
@@ -341,7 +343,10 @@ void TControl::CMParentFontChanged(TMessage&) { ParentFontChanged(); }
 
 void TControl::CMParentShowHintChanged(TMessage&)
 {
-    if (parentShowHint_ && parent_) showHint_ = parent_->ShowHint();
+    // Followed down: the controls inside that take theirs from this one follow too.
+    if (!parentShowHint_ || !parent_ || parent_->ShowHint() == showHint_) return;
+    showHint_ = parent_->ShowHint();
+    Perform(CM_SHOWHINTCHANGED);
 }
 
 void TControl::SetAlign(TAlign a)

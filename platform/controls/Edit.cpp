@@ -190,7 +190,9 @@ void TCustomEdit::SetAutoSize(bool v)
 
 void TCustomEdit::AdjustHeight()
 {
-    // The height that fits one line of the font with the sunken border.
+    // The height that fits one line of the font with the sunken border; a stream being read
+    // keeps the height it holds.
+    if (ComponentState() & csLoading) return;
     if (autoSize_ && borderStyle_ == bsSingle) {
         ControlStyle |= csFixedHeight;
         SetHeight(LineHeight() + (ctl3D_ ? 8 : 6));

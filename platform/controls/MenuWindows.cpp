@@ -341,6 +341,7 @@ public:
     TMenuBar(TMainMenu* menu, TCustomForm* form) : TCustomControl(nullptr), menu_(menu)
     {
         ControlStyle &= ~csClickEvents;
+        SetSubComponent(true);  // the form's, and no stream's
         SetTabStop(false);
         SetColor(clMenu);
         SetParent(form);

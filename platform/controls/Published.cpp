@@ -286,7 +286,13 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
                              })
             .SetDefault(bdLeftToRight);
     if (N == "ParentBiDiMode")
-        return L.Boolean(N, [c] { return c->ParentBiDiMode; }, [c](bool v) { c->ParentBiDiMode = v; }).SetDefault(1);
+        // Taken from the parent, as the other Parent flags.
+        return L.Boolean(N, [c] { return c->ParentBiDiMode; },
+                         [c](bool v) {
+                             c->ParentBiDiMode = v;
+                             if (v && c->Parent()) c->BiDiMode = c->Parent()->BiDiMode;
+                         })
+            .SetDefault(1);
     if (N == "Caption" || N == "Text")
         return L.String(N, [c] { return c->Text(); }, [c](const std::string& v) { c->SetText(v); });
     if (N == "Color")
@@ -332,9 +338,10 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
             .SetDefault(0);
     if (N == "Hint") return L.String(N, [c] { return c->Hint(); }, [c](const std::string& v) { c->SetHint(v); });
     if (N == "ShowHint")
+        // Its own value, wherever it is not what reading it under its parent gives (the
+        // parent's, False without one).
         return L.Boolean(N, [c] { return c->ShowHint(); }, [c](bool v) { c->SetShowHint(v); })
-            .SetDefault(0)
-            .SetStored([c] { return !c->ParentShowHint(); });
+            .SetStored([c] { return !c->ParentShowHint() && c->ShowHint() != (c->Parent() && c->Parent()->ShowHint()); });
     if (N == "ParentShowHint")
         return L.Boolean(N, [c] { return c->ParentShowHint(); }, [c](bool v) { c->SetParentShowHint(v); }).SetDefault(1);
     if (N == "PopupMenu")
@@ -706,9 +713,16 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
     if (N == "Menu") {
         auto& f = As<TCustomForm>(C, N);
         return L.Component(N, [&f] { return static_cast<TComponent*>(FormMenu(&f)); }, [&f](TComponent* m) {
-            if (auto* menu = dynamic_cast<TMainMenu*>(m)) menu->SetForm(&f);
-            else if (TMainMenu* old = FormMenu(&f)) old->SetForm(nullptr);
-        });
+                   if (auto* menu = dynamic_cast<TMainMenu*>(m)) menu->SetForm(&f);
+                   else if (TMainMenu* old = FormMenu(&f)) old->SetForm(nullptr);
+               })
+            // None is written where a main menu the form owns would take it when read.
+            .SetStored([&f] {
+                if (FormMenu(&f)) return true;
+                for (int i = 0; i < f.ComponentCount(); ++i)
+                    if (dynamic_cast<TMainMenu*>(f.Components(i))) return true;
+                return false;
+            });
     }
     if (N == "WindowMenu") {
         auto& f = As<TCustomForm>(C, N);
@@ -860,7 +874,7 @@ void TCustomForm::GetPublished(TPropertyList& L)
     L.Find("Color")->SetDefault(std::int64_t(std::int32_t(std::uint32_t(clBtnFace))));
     L.Find("Color")->Stored = nullptr;
     L.Find("Font")->Stored = nullptr;
-    L.Find("ShowHint")->Stored = nullptr;
+    L.Find("ShowHint")->SetDefault(0).Stored = nullptr;  // a form takes no parent's
 }
 
 // ---------------------------------------------------------------- menus

@@ -450,7 +450,7 @@ void TWinControl::InsertControl(TControl* c)
         c->color_ = Color();
         c->Perform(CM_COLORCHANGED);
     }
-    if (c->parentShowHint_) c->showHint_ = ShowHint();
+    if (c->parentShowHint_) c->Perform(CM_PARENTSHOWHINTCHANGED);
     if (auto* wc = dynamic_cast<TWinControl*>(c)) {
         if (wc->impl_->widget) {
             if (impl_->widget) {
@@ -515,26 +515,34 @@ void TWinControl::Broadcast(TMessage& m)
     }
 }
 
+namespace {
+
+// The controls that hold a place in their parent's tab order: windowed ones, not a
+// control's inner parts (a form's menu bar, a hidden helper window), which no stream holds.
+bool HoldsTabPlace(const TControl* c) { return dynamic_cast<const TWinControl*>(c) && !c->IsSubComponent(); }
+
+}  // namespace
+
 int TWinControl::TabOrder() const
 {
     if (!Parent()) return -1;
     int n = 0;
     for (TControl* c : Parent()->controls_) {
-        if (c == this) return n;
-        if (dynamic_cast<TWinControl*>(c)) ++n;
+        if (c == this) return HoldsTabPlace(c) ? n : -1;
+        if (HoldsTabPlace(c)) ++n;
     }
     return -1;
 }
 
 void TWinControl::SetTabOrder(int v)
 {
-    if (!Parent()) return;
+    if (!Parent() || v == TabOrder()) return;
     auto& list = Parent()->controls_;
     list.erase(std::find(list.begin(), list.end(), this));
     int n = 0;
     auto it = list.begin();
     for (; it != list.end(); ++it) {
-        if (!dynamic_cast<TWinControl*>(*it)) continue;
+        if (!HoldsTabPlace(*it)) continue;
         if (n == v) break;
         ++n;
     }
@@ -1098,6 +1106,9 @@ void TWinControl::DefaultHandler(TMessage& m)
         break;
     case CM_FONTCHANGED:
         for (TControl* c : controls_) c->Perform(CM_PARENTFONTCHANGED);
+        break;
+    case CM_SHOWHINTCHANGED:
+        for (TControl* c : controls_) c->Perform(CM_PARENTSHOWHINTCHANGED);
         break;
     case WM_SETREDRAW:
         impl_->redrawOff = m.WParam == 0;

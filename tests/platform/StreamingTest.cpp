@@ -448,8 +448,9 @@ TEST(Streaming, AFailedReadLeavesNothingLoading)
         SCOPED_TRACE("a child's Loaded throws");
         TBox copy;
         TMemoryStream in(whole);
-        EXPECT_THROW(in.ReadComponent(&copy), base::Exception);
-        ASSERT_EQ(copy.ComponentCount(), 3);
+        // Whole or nothing: the refusal comes as the read error, and the children made go.
+        EXPECT_THROW(in.ReadComponent(&copy), EReadError);
+        ASSERT_EQ(copy.ComponentCount(), 0);
         EXPECT_FALSE(loading(&copy));
         for (int i = 0; i < copy.ComponentCount(); ++i) EXPECT_FALSE(loading(copy.Components(i))) << i;
     }
@@ -460,6 +461,7 @@ TEST(Streaming, AFailedReadLeavesNothingLoading)
         TBox copy;
         TMemoryStream in(whole.substr(0, second + 3));
         EXPECT_THROW(in.ReadComponent(&copy), EReadError);
+        EXPECT_EQ(copy.ComponentCount(), 0);
         EXPECT_FALSE(loading(&copy));
         for (int i = 0; i < copy.ComponentCount(); ++i) EXPECT_FALSE(loading(copy.Components(i))) << i;
     }

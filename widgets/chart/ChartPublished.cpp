@@ -228,7 +228,7 @@ void RegisterChartClasses()
 {
     platform::RegisterComponentClasses<TLineSeries, THorizLineSeries, TPointSeries, TAreaSeries, THorizAreaSeries,
                                        TBarSeries, THorizBarSeries, TPieSeries, TFastLineSeries, TChart, TComboFlat,
-                                       TChartCustomToolSeries, TChartCustomToolAxis>();
+                                       TChartCustomTool, TChartCustomToolSeries, TChartCustomToolAxis>();
 }
 
 const platform::TRegisterAtStart registerSeries(RegisterChartClasses);
@@ -1062,7 +1062,10 @@ void TMarksCallout::GetPublished(TPropertyList& L)
 void TChartSeries::GetPublished(TPropertyList& L)
 {
     TCustomChartSeries::GetPublished(L);
-    Kept(L.Boolean("Active", [this] { return Active(); }, [this](bool v) { SetActive(v); }), *this);
+    // Written where it differs from the series as built.
+    TPropInfo& active = *L.Find("Active");
+    active.Default.reset();
+    Kept(active, *this);
     L.Object("Brush", [this] { return &Brush(); });
     Kept(L.Boolean("ColorEachPoint", [this] { return ColorEachPoint(); }, [this](bool v) { SetColorEachPoint(v); }),
          *this);
@@ -1347,6 +1350,23 @@ void TComboFlat::GetPublished(TPropertyList& L)
     L.Find("Height")->SetDefault(21);
     L.Find("ItemHeight")->SetDefault(13).Stored = nullptr;
     L.Find("Style")->SetDefault(platform::csDropDownList);
+}
+
+void TCustomChartElement::GetPublished(TPropertyList& L)
+{
+    platform::TComponent::GetPublished(L);
+    L.Boolean("Active", [this] { return Active(); }, [this](bool v) { SetActive(v); }).SetDefault(1);
+}
+
+void TChartCustomToolSeries::GetPublished(TPropertyList& L)
+{
+    TChartCustomTool::GetPublished(L);
+    L.Component("Series", [this] { return static_cast<platform::TComponent*>(Series()); },
+                [this](platform::TComponent* c) {
+                    auto* s = dynamic_cast<TChartSeries*>(c);
+                    if (c && !s) throw platform::EReadError("Invalid property value");
+                    SetSeries(s);
+                });
 }
 
 void TCustomChartElement::SetParentComponent(platform::TComponent* Parent)

@@ -90,6 +90,8 @@ public:
     platform::TComponent* GetParentComponent() const override;
     void SetParentComponent(platform::TComponent* Parent) override;
     virtual bool HasParent() const { return true; }
+    // "Active", on every element.
+    void GetPublished(platform::TPropertyList& L) override;
 
     void SetBooleanProperty(bool& field, bool v);
     void SetColorProperty(TColor& field, TColor v);

@@ -32,6 +32,8 @@ public:
     TChartAxis* GetHorizAxis() const;
     TChartAxis* GetVertAxis() const;
     std::string GetEditorClass() const override { return "TSeriesToolEditor"; }
+    // "Series": the series by name, found once the stream is read.
+    void GetPublished(platform::TPropertyList& L) override;
 
 private:
     TChartSeries* series_ = nullptr;

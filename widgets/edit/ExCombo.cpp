@@ -75,7 +75,8 @@ void TExCustomCombo::Loaded()
     label_.Place();
     if (dropWidth_ > 0) SetDropWidth(dropWidth_);
     savedColor_ = designColor_;
-    if (!flatParentColor_ || flat_) TControl::SetColor(designColor_);
+    // A colour taken from the parent was not read: it stays the parent's.
+    if ((!flatParentColor_ || flat_) && !ParentColor()) TControl::SetColor(designColor_);
     if (Label() && !label_.AlwaysEnabled) Label()->SetEnabled(Enabled());
 }
 

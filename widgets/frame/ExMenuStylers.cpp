@@ -632,6 +632,7 @@ TExMenuOfficeStyler::TExMenuOfficeStyler(TComponent* AOwner) : TCustomExMenuStyl
     SetStyle(osOffice2003Blue);
     KeepBuiltAsDefault();
     auto* notifier = new TNotifierWindow(this);
+    notifier->SetSubComponent(true);  // an inner part: no place in its parent's tab order
     notifier->OnThemeChange = [this](TObject* sender) { ThemeChanged(sender); };
     for (TComponent* o = AOwner; o; o = o->Owner())
         if (auto* w = dynamic_cast<TWinControl*>(o)) {

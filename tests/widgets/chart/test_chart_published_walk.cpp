@@ -148,6 +148,7 @@ const std::map<std::string, std::string>& ClassesLeftOut()
         {"TChartSeriesSource", "the engine has no source that loads: nothing to read back"},
         {"TChartCustomTool", "the engine has no concrete tool: nothing to build a chart with"},
         {"TChartCustomToolAxis", "the engine has no concrete tool: nothing to build a chart with"},
+        {"TChartCustomToolSeries", "the engine has no concrete tool: its stream cases read one back"},
         {"TAxisItem", "an axis' custom labels are working state: no stream holds them"},
         {"TChartCustomAxes", "a collection written by its own stream entry; its items are axes, walked as TChartAxis"},
         {"TSeriesGroup", "the series groups travel by their own stream entry of the series list"},

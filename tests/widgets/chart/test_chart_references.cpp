@@ -490,13 +490,20 @@ namespace {
 const char* const kNamesDirVar = "CHART_REFERENCE_NAMES_DIR";
 const char* const kNamesTestName = "ChartReferences.NamesFindTheirSeriesByOneRule";
 
-// Series 0 "L1", 1 "l1", 2 "Holder" (fed by what a case says), 3 unnamed, 4 "Solo"; the legend
-// shows one series' values and group "G" lists what a case says.
+// Series 0 "L1", 1 "l1" (owned apart: one owner holds no two names alike), 2 "Holder" (fed by
+// what a case says), 3 unnamed, 4 "Solo"; the legend shows one series' values and group "G"
+// lists what a case says.
 struct NamedChart {
-    NamedChart()
+    // Without names alike, series 1 is "M1": a stream holding "L1" and "l1" is refused.
+    explicit NamedChart(bool alike = true)
     {
         c().SetName("C");
-        for (const char* name : {"L1", "l1", "Holder", "", "Solo"}) LineWithPoints(c(), name, int(c().SeriesCount()));
+        for (const char* name : {"L1", alike ? "l1" : "M1", "Holder", "", "Solo"}) {
+            TLineSeries* s = LineWithPoints(c(), std::string(name) == "l1" ? "" : name, int(c().SeriesCount()));
+            if (std::string(name) != "l1") continue;
+            aside.InsertComponent(s);
+            s->SetName(name);
+        }
         c().Legend().SetLegendStyle(lsValues);
         c().SeriesGroups().Add().Name = "G";
     }
@@ -509,6 +516,7 @@ struct NamedChart {
         S(2).SetDataSource(&S(i));
     }
     ChartOnHost host;
+    platform::TComponent aside;
     std::unique_ptr<ChartOnHost> other;
 };
 
@@ -543,13 +551,14 @@ struct NameCase {
     std::string written;  // "written", or the start of the refusal
     std::string found;    // what the other process finds, when written
     std::function<std::string(std::string)> patch = {};
+    bool alike = true;
 };
 
 const std::vector<NameCase>& NameCases()
 {
     static const std::vector<NameCase> cases = {
         {"the first of two names alike but for case", [](NamedChart& n) { n.All(0); }, "written",
-         "legend 0, group 0, source 0"},
+         "refused: A component named l1 already exists"},
         {"the legend on the second of two names alike", [](NamedChart& n) { n.c().Legend().SetSeries(&n.S(1)); },
          "Property Legend.Series cannot be written: \"l1\" would read back as another series", ""},
         {"a group with the second of two names alike", [](NamedChart& n) { n.c().SeriesGroups().Items(0).Add(&n.S(1)); },
@@ -566,7 +575,7 @@ const std::vector<NameCase>& NameCases()
              n.All(4);
              n.S(4).SetName("Renamed");
          },
-         "written", "legend 4, group 4, source 4"},
+         "written", "legend 4, group 4, source 4", {}, false},
         {"the legend on a series of another chart",
          [](NamedChart& n) {
              n.other = std::make_unique<ChartOnHost>();
@@ -580,9 +589,9 @@ const std::vector<NameCase>& NameCases()
          },
          "Property Groups.Series cannot be written: \"Away\" is not a series of the chart", ""},
         {"a stream naming a series in capitals", [](NamedChart& n) { n.All(4); }, "written",
-         "legend 4, group 4, source 4", [](std::string d) { return Renamed(d, "Solo", "SOLO"); }},
+         "legend 4, group 4, source 4", [](std::string d) { return Renamed(d, "Solo", "SOLO"); }, false},
         {"a stream naming the second of two names alike", [](NamedChart& n) { n.All(0); }, "written",
-         "legend 0, group 0, source 0", [](std::string d) { return Renamed(d, "L1", "l1"); }},
+         "refused: A component named l1 already exists", [](std::string d) { return Renamed(d, "L1", "l1"); }},
     };
     return cases;
 }
@@ -603,7 +612,13 @@ TEST(ChartReferences, NamesFindTheirSeriesByOneRule)
             TMemoryStream m;
             m.LoadFromFile(file);
             FreshChart to;
-            m.ReadComponent(to.chart);
+            // A stream with two names alike in one owner is refused whole.
+            try {
+                m.ReadComponent(to.chart);
+            } catch (const platform::EReadError& e) {
+                out << i << '\t' << "refused: " << e.what() << '\n';
+                continue;
+            }
             std::ofstream(std::string(dir) + "/" + std::to_string(i) + ".read", std::ios::binary) << Dump(Drawn(*to.chart));
             out << i << '\t' << Found(*to.chart) << '\n';
         }
@@ -612,7 +627,7 @@ TEST(ChartReferences, NamesFindTheirSeriesByOneRule)
     testsupport::TempDir dir("chart-reference-names");
     std::vector<std::string> pictures(cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        NamedChart n;
+        NamedChart n(cases[i].alike);
         cases[i].set(n);
         pictures[i] = Dump(Drawn(n.c()));
         TMemoryStream m;
@@ -634,6 +649,7 @@ TEST(ChartReferences, NamesFindTheirSeriesByOneRule)
             continue;
         }
         EXPECT_EQ(read[i], cases[i].found) << cases[i].what << ": read back in another process";
+        if (read[i].rfind("refused: ", 0) == 0) continue;
         EXPECT_EQ(PixelsDiffering(pictures[i], FileText(dir.file(std::to_string(i) + ".read"))), 0)
             << cases[i].what << ": pixels differing";
     }

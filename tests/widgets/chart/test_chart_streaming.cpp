@@ -495,7 +495,13 @@ TEST(ChartStreaming, AStreamedSeriesFedByItselfIsRefused)
     bytes.insert(at + child.size(), Short("DataSource") + "\x07" + Short("B"));
     charttest::ChartOnHost to;
     TMemoryStream in(bytes);
-    EXPECT_THROW(in.ReadComponent(to.chart), ChartException);
+    // The chart's refusal, as the stream's read error with its reason.
+    try {
+        in.ReadComponent(to.chart);
+        ADD_FAILURE() << "read";
+    } catch (const EReadError& e) {
+        EXPECT_STREQ(e.what(), "Circular Series dependences are not allowed");
+    }
     EXPECT_FALSE(to.chart->Loading);
 }
 
@@ -1022,7 +1028,14 @@ TEST(ChartStreaming, FunctionPeriodsTravelOrAreRefused)
             break;
         }
         case ReadError: EXPECT_THROW(in.ReadComponent(&b), EReadError); break;
-        case Refused: EXPECT_THROW(in.ReadComponent(&b), ChartException); break;
+        case Refused:  // the function's refusal, as the stream's read error with its reason
+            try {
+                in.ReadComponent(&b);
+                ADD_FAILURE() << "read";
+            } catch (const EReadError& e) {
+                EXPECT_STREQ(e.what(), "Function Period must be at least 0.5 points");
+            }
+            break;
         }
         EXPECT_FALSE(b.Loading);
     }

@@ -185,6 +185,8 @@ TEST_F(EditTest, KeepsItsTextInTheIniStore)
     e->SetText("2.5");
     e->SavePersist();
     TExEdit* again = New(10, 100);
+    // One name once in a form: the first edit gives it up, its settings saved.
+    e->SetName("SavedDraughtEdit");
     again->SetName("DraughtEdit");
     again->Persistence = e->Persistence;
     again->LoadPersist();

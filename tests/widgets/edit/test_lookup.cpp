@@ -83,6 +83,8 @@ TEST_F(LookupTest, HistoryIsKeptAndStored)
     e->Persistence.Section = "Edits";
     e->SavePersist();
     TExEdit* again = New(10, 120);
+    // One name once in a form: the first edit gives it up, its settings saved.
+    e->SetName("SavedHistoryEdit");
     again->SetName("HistoryEdit");
     again->Persistence = e->Persistence;
     again->Lookup.Enabled = again->Lookup.History = true;

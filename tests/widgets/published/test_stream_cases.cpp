@@ -5,6 +5,7 @@
 // prints one line "STREAMCASE | case | expected | got | pass/fail".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,17 +22,23 @@
 #include "platform/TestRig.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "support/TestSupport.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartAxisPanel.h"
+#include "widgets/chart/ChartBarSeries.h"
+#include "widgets/chart/ChartFastLine.h"
 #include "widgets/chart/ChartFunctions.h"
 #include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTools.h"
+#include "widgets/edit/ParamTree.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/grid/GrdCombo.h"
 #include "widgets/grid/GridOptions.h"
@@ -254,7 +261,12 @@ Report FormReport(TComponent& root)
             m[c->Name() + "/.points"] = Points(*s);
         }
         if (auto* f = dynamic_cast<chart::TChartFunction*>(c)) m[c->Name() + "/.series"] = Inside(root, f->ParentSeries());
-        if (auto* t = dynamic_cast<chart::TChartCustomTool*>(c)) m[c->Name() + "/.chart"] = Inside(root, t->ParentChart());
+        if (auto* t = dynamic_cast<chart::TChartCustomTool*>(c)) {
+            m[c->Name() + "/.chart"] = Inside(root, t->ParentChart());
+            m[c->Name() + "/.active"] = t->Active() ? "True" : "False";
+            m[c->Name() + "/.class"] = c->ClassName();
+            if (auto* st = dynamic_cast<chart::TChartCustomToolSeries*>(t)) m[c->Name() + "/.series"] = Inside(root, st->Series());
+        }
         if (auto* ctl = dynamic_cast<platform::TControl*>(c)) m[c->Name() + "/.parent"] = Inside(root, ctl->Parent());
         // The components its settings name.
         const platform::TPropertyList list = platform::PublishedOf(*c);
@@ -426,8 +438,7 @@ std::string TwoSeriesOfOneName()
 
 }  // namespace
 
-// Kept aside: the refused read leaves the chart and the first series in the form it read into.
-TEST(DISABLED_StreamCasesAside, TwoComponentsOfOneNameLeaveNothingHalfRead)
+TEST(StreamCases, TwoComponentsOfOneNameLeaveNothingHalfRead)
 {
     platform::EnsurePlatform();
     if (ReadAsChild(ReadIntoAForm)) return;
@@ -824,4 +835,528 @@ TEST(StreamCases, ItemsGivenToASortedUniComboThroughAnsiStringsAreSorted)
     Row("sorted uni combo: read, not refused", "(missing)", Get(got, ".refused"));
     Row("sorted uni combo, AnsiStrings().Add: read order", Get(want, "Combo1/Items"), Get(got, "Combo1/Items"));
     Row("sorted uni combo, SetAnsiStrings: read order", Get(want, "Combo2/Items"), Get(got, "Combo2/Items"));
+}
+
+// ---- chart tools: Active and their links
+
+namespace {
+
+// Form1 with Chart1 (three custom axes, Series1, Series2) and Chart2 (Series3), and tools on
+// Chart1: a plain tool and a series tool, both inactive, the series tool on Series1; an
+// active series tool with no series; an inactive axis tool on the third custom axis; a
+// series tool on Series3, which the stream holds after it.
+std::unique_ptr<platform::TForm> ChartWithEveryTool()
+{
+    RegisterTool();
+    auto form = NewForm();
+    chart::TChart* chart = AddChart(*form);
+    AddSeries(*form, chart, "Series1", {1, 4, 2});
+    AddSeries(*form, chart, "Series2", {2, 2});
+    for (int i = 0; i < 3; ++i) chart->CustomAxes().Add();
+    auto* chart2 = new chart::TChart(form.get());
+    chart2->SetName("Chart2");
+    chart2->SetParent(form.get());
+    chart2->SetBounds(8, 420, 300, 50);
+    chart::TLineSeries* s3 = AddSeries(*form, chart2, "Series3", {5});
+    auto* plain = new chart::TChartCustomTool(form.get());
+    plain->SetName("Plain1");
+    plain->SetParentChart(chart);
+    plain->SetActive(false);
+    auto* st = new chart::TChartCustomToolSeries(form.get());
+    st->SetName("SeriesTool1");
+    st->SetParentChart(chart);
+    st->SetSeries(dynamic_cast<chart::TChartSeries*>(form->FindComponent("Series1")));
+    st->SetActive(false);
+    auto* none = new chart::TChartCustomToolSeries(form.get());
+    none->SetName("SeriesTool2");
+    none->SetParentChart(chart);
+    auto* at = new streamcases::TCaseAxisTool(form.get());
+    at->SetName("AxisTool1");
+    at->SetAxis(chart->CustomAxes().Get(2));
+    at->SetActive(false);
+    auto* later = new chart::TChartCustomToolSeries(form.get());
+    later->SetName("SeriesTool3");
+    later->SetParentChart(chart);
+    later->SetSeries(s3);
+    return form;
+}
+
+}  // namespace
+
+TEST(StreamCases, ToolsKeepActiveAndTheirSeriesAndAxis)
+{
+    platform::EnsurePlatform();
+    RegisterTool();
+    if (ReadAsChild(ReadForm)) return;
+    std::unique_ptr<platform::TForm> form = ChartWithEveryTool();
+    const Report want = FormReport(*form);
+    ASSERT_EQ(Get(want, "SeriesTool1/Series"), "Series1");
+    ASSERT_EQ(Get(want, "AxisTool1/.axis"), "8");
+    const std::string bytes = Write(*form);
+    for (const Written& w : Walk(bytes))
+        if (LastName(w.path) == "AxisTool1")
+            Row("tools: AxisTool1 AxisID written", "8", w.ints.count("AxisID") ? w.ints.at("AxisID") : "(missing)");
+    const Report got = ReadElsewhere({bytes})[0];
+    Row("tools: read, not refused", "(missing)", Get(got, ".refused"));
+    for (const char* tool : {"Plain1", "SeriesTool1", "SeriesTool2", "AxisTool1", "SeriesTool3"})
+        for (const char* k : {"/.class", "/.active", "/.chart", "/.series", "/.axis", "/Series"})
+            Row(std::string("tools: ") + tool + k, Get(want, tool + std::string(k)), Get(got, tool + std::string(k)));
+    Row("tools: Chart1's tool list", Get(want, "Chart1/.tools"), Get(got, "Chart1/.tools"));
+}
+
+// 25 series tools, each active or not and on one of three series or none, at random.
+TEST(StreamCases, TwentyFiveRandomToolsReadBackAsSet)
+{
+    platform::EnsurePlatform();
+    if (ReadAsChild(ReadForm)) return;
+    auto form = NewForm();
+    chart::TChart* chart = AddChart(*form);
+    std::vector<chart::TChartSeries*> series;
+    for (const char* n : {"Series1", "Series2", "Series3"}) series.push_back(AddSeries(*form, chart, n, {1, 2}));
+    std::uint32_t seed = 139;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < 25; ++i) {
+        auto* t = new chart::TChartCustomToolSeries(form.get());
+        t->SetName("Tool" + std::to_string(i + 1));
+        t->SetParentChart(chart);
+        t->SetActive(next() % 2);
+        const std::uint32_t k = next() % 4;
+        if (k < 3) t->SetSeries(series[k]);
+    }
+    const Report want = FormReport(*form);
+    const Report got = ReadElsewhere({Write(*form)})[0];
+    Row("25 tools: read, not refused", "(missing)", Get(got, ".refused"));
+    int same = 0;
+    for (int i = 1; i <= 25; ++i) {
+        const std::string t = "Tool" + std::to_string(i);
+        same += Get(want, t + "/.active") == Get(got, t + "/.active") && Get(want, t + "/.series") == Get(got, t + "/.series");
+    }
+    Row("25 tools: Active and series as set", "25", std::to_string(same));
+}
+
+// ---- names: one rule when a name is set and when a stream is read
+
+namespace {
+
+platform::TWinControl* AddControl(TComponent* owner, platform::TWinControl* parent, const std::string& cls,
+                                  const std::string& name)
+{
+    auto* c = dynamic_cast<platform::TWinControl*>(platform::FindClass(cls)(owner));
+    c->SetName(name);
+    c->SetParent(parent);
+    c->SetBounds(4, 4, 100, 40);
+    return c;
+}
+
+std::string Refusal(const std::function<void()>& act)
+{
+    try {
+        act();
+    } catch (const platform::EComponentError& e) {
+        return std::string("refused: ") + e.what();
+    } catch (const std::exception& e) {
+        return std::string("wrong error: ") + e.what();
+    }
+    return "taken";
+}
+
+}  // namespace
+
+TEST(StreamCases, NamesDifferingOnlyInCaseAreRefusedWhenSet)
+{
+    platform::EnsurePlatform();
+    struct Case {
+        const char* name;
+        std::function<std::string()> run;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"sibling edit p1 beside P1",
+         [] {
+             auto form = NewForm();
+             AddControl(form.get(), form.get(), "TEdit", "P1");
+             auto* e = AddControl(form.get(), form.get(), "TEdit", "E2");
+             return Refusal([&] { e->SetName("p1"); }) + " / kept " + e->Name();
+         },
+         "refused: A component named p1 already exists / kept E2"},
+        {"edit inside panel P1 named p1",
+         [] {
+             auto form = NewForm();
+             auto* p = AddControl(form.get(), form.get(), "TPanel", "P1");
+             auto* e = AddControl(form.get(), p, "TEdit", "E1");
+             return Refusal([&] { e->SetName("p1"); });
+         },
+         "refused: A component named p1 already exists"},
+        {"edit inside panel P1 named P1",
+         [] {
+             auto form = NewForm();
+             auto* p = AddControl(form.get(), form.get(), "TPanel", "P1");
+             auto* e = AddControl(form.get(), p, "TEdit", "E1");
+             return Refusal([&] { e->SetName("P1"); });
+         },
+         "refused: A component named P1 already exists"},
+        {"a component named like its form, ignoring case",
+         [] {
+             auto form = NewForm();
+             auto* e = AddControl(form.get(), form.get(), "TEdit", "E1");
+             return Refusal([&] { e->SetName("FORM1"); });
+         },
+         "refused: A component named FORM1 already exists"},
+        {"depth 2: owned by a panel the form owns, named like the form",
+         [] {
+             auto form = NewForm();
+             auto* p = AddControl(form.get(), form.get(), "TPanel", "P1");
+             auto* e = AddControl(p, p, "TEdit", "E1");
+             return Refusal([&] { e->SetName("form1"); });
+         },
+         "refused: A component named form1 already exists"},
+        {"depth 3: named like the owner two levels up",
+         [] {
+             auto form = NewForm();
+             auto* p = AddControl(form.get(), form.get(), "TPanel", "P1");
+             auto* q = AddControl(p, p, "TPanel", "Q1");
+             auto* e = AddControl(q, q, "TEdit", "E1");
+             return Refusal([&] { e->SetName("p1"); });
+         },
+         "refused: A component named p1 already exists"},
+        {"the form renamed as a component it owns, two levels down",
+         [] {
+             auto form = NewForm();
+             auto* p = AddControl(form.get(), form.get(), "TPanel", "P1");
+             AddControl(p, p, "TEdit", "Deep1");
+             return Refusal([&] { form->SetName("DEEP1"); }) + " / kept " + form->Name();
+         },
+         "refused: A component named DEEP1 already exists / kept Form1"},
+        {"a component renamed in another case of its own name",
+         [] {
+             auto form = NewForm();
+             auto* e = AddControl(form.get(), form.get(), "TEdit", "Edit1");
+             return Refusal([&] { e->SetName("EDIT1"); }) + " / " + e->Name();
+         },
+         "taken / EDIT1"},
+        {"two forms each with P1",
+         [] {
+             auto a = NewForm();
+             auto b = NewForm();
+             b->SetName("Form2");
+             AddControl(a.get(), a.get(), "TPanel", "P1");
+             return Refusal([&] { AddControl(b.get(), b.get(), "TPanel", "P1"); });
+         },
+         "taken"},
+    };
+    for (const Case& c : cases) Row(std::string("names: ") + c.name, c.expected, c.run());
+}
+
+namespace {
+
+// What a refused read leaves: the error's class and message, and the form read into.
+Report ReadRefusedInto(TComponent& into, const std::string& bytes)
+{
+    Report r;
+    const std::string before = Write(into);
+    const int owned = into.ComponentCount();
+    platform::TMemoryStream m(bytes);
+    try {
+        m.ReadComponent(&into);
+        r[".refused"] = "no";
+    } catch (const platform::EReadError& e) {
+        r[".refused"] = std::string("read error: ") + e.what();
+    } catch (const std::exception& e) {
+        r[".refused"] = std::string("another error: ") + e.what();
+    }
+    r[".unchanged"] = Write(into) == before && into.ComponentCount() == owned ? "yes" : "no";
+    return r;
+}
+
+// A form whose stream names a panel P1 holding an edit Q1, a label focusing Q1; the edit's
+// name made "with" in place (as long as Q1) in the bytes.
+std::string PanelWithChildNamed(const std::string& with)
+{
+    auto form = NewForm();
+    auto* p = AddControl(form.get(), form.get(), "TPanel", "P1");
+    AddControl(form.get(), p, "TEdit", "Q1");
+    auto* l = new platform::TLabel(form.get());
+    l->SetName("L1");
+    l->SetParent(form.get());
+    l->SetFocusControl(dynamic_cast<platform::TWinControl*>(form->FindComponent("Q1")));
+    std::string bytes = Write(*form);
+    for (std::size_t at = bytes.find("Q1"); at != std::string::npos; at = bytes.find("Q1", at)) bytes.replace(at, 2, with);
+    return bytes;
+}
+
+// Panels nested depth deep (P1 holding P2...), the last holding an edit named name.
+std::string NestedPanels(int depth, const std::string& name)
+{
+    auto form = NewForm();
+    platform::TWinControl* at = form.get();
+    for (int d = 1; d <= depth; ++d) at = AddControl(form.get(), at, "TPanel", "P" + std::to_string(d));
+    AddControl(form.get(), at, "TEdit", "ZZ");
+    std::string bytes = Write(*form);
+    const std::size_t z = bytes.find("\x02ZZ");
+    bytes.replace(z + 1, 2, name);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(StreamCases, NamesDifferingOnlyInCaseAreRefusedWhenRead)
+{
+    platform::EnsurePlatform();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"panel P1 holding edit p1, a label focusing p1", PanelWithChildNamed("p1"), "A component named p1 already exists"},
+        {"panel P1 holding edit P1", PanelWithChildNamed("P1"), "A component named P1 already exists"},
+        {"depth 1: edit named p1 in P1", NestedPanels(1, "p1"), "A component named p1 already exists"},
+        {"depth 2: edit named p1 in P2", NestedPanels(2, "p1"), "A component named p1 already exists"},
+        {"depth 3: edit named p2 in P3", NestedPanels(3, "p2"), "A component named p2 already exists"},
+        {"depth 3: edit named P3 in P3", NestedPanels(3, "P3"), "A component named P3 already exists"},
+    };
+    for (const Case& c : cases) {
+        platform::TMemoryStream m(c.bytes);
+        std::string fresh;
+        try {
+            std::unique_ptr<TComponent> f(m.ReadComponent(nullptr));
+            fresh = "read";
+        } catch (const platform::EReadError& e) {
+            fresh = e.what();
+        }
+        Row(std::string("names read into a new form: ") + c.name, c.message, fresh);
+        auto into = std::make_unique<platform::TForm>(nullptr);
+        into->SetName("Target");
+        const Report got = ReadRefusedInto(*into, c.bytes);
+        Row(std::string("names read into a form: ") + c.name, std::string("read error: ") + c.message, Get(got, ".refused"));
+        Row(std::string("names read into a form, form unchanged: ") + c.name, "yes", Get(got, ".unchanged"));
+    }
+    // A component named like the form it is read into.
+    {
+        auto form = NewForm();
+        AddControl(form.get(), form.get(), "TEdit", "Ed");
+        std::string bytes = Write(*form);
+        const std::size_t at = bytes.find("\x05" "Form1");
+        bytes.replace(at + 1, 5, "Fresh");
+        const std::size_t ed = bytes.find("\x02" "Ed");
+        bytes.replace(ed, 3, "\x05" "FRESH");
+        platform::TMemoryStream m(bytes);
+        std::string got = "read";
+        try {
+            std::unique_ptr<TComponent> f(m.ReadComponent(nullptr));
+        } catch (const platform::EReadError& e) {
+            got = e.what();
+        }
+        Row("names read: a child named like its form", "A component named FRESH already exists", got);
+    }
+}
+
+// ---- a form read back in its order
+
+namespace {
+
+// A main menu of one item, which the form shows.
+void AddMainMenu(platform::TForm& form)
+{
+    auto* m = new platform::TMainMenu(&form);
+    m->SetName("MainMenu1");
+    auto* item = new platform::TMenuItem(&form);
+    item->SetName("File1");
+    item->SetCaption("&File");
+    m->Items()->Add(item);
+}
+
+// A main menu of one item; a chart with a custom axis, a fast line series on it, a line
+// series fed by it through a function, a horizontal bar series and a series tool; then a
+// parameter tree with TabOrder 1; with an edit whose height is not its font's when asked.
+std::unique_ptr<platform::TForm> OrderCase(bool menu, bool withChart, bool tree, bool edit, bool menuAfterChart = false)
+{
+    auto form = NewForm();
+    if (menu) AddMainMenu(*form);
+    if (withChart) {
+        chart::TChart* c = AddChart(*form);
+        chart::TChartAxis* axis = c->CustomAxes().Add();
+        auto* fast = new chart::TFastLineSeries(form.get());
+        fast->SetName("Series1");
+        fast->SetParentChart(c);
+        fast->AddXY(0, 1);
+        fast->AddXY(1, 3);
+        fast->OwnData = true;
+        fast->SetCustomVertAxis(axis);
+        auto* line = new chart::TLineSeries(form.get());
+        line->SetName("Series2");
+        line->SetParentChart(c);
+        auto* fn = new chart::TChartMovingFunction(form.get());
+        fn->SetName("Fn1");
+        line->SetFunction(fn);
+        line->SetDataSource(fast);
+        auto* bars = new chart::THorizBarSeries(form.get());
+        bars->SetName("Series3");
+        bars->SetParentChart(c);
+        auto* tool = new chart::TChartCustomToolSeries(form.get());
+        tool->SetName("Tool1");
+        tool->SetParentChart(c);
+        tool->SetSeries(fast);
+    }
+    if (menuAfterChart) AddMainMenu(*form);
+    if (tree) {
+        auto* t = new edit::TParamTree(form.get());
+        t->SetName("ParamTree1");
+        t->SetParent(form.get());
+        t->SetBounds(8, 420, 200, 50);
+        t->SetTabOrder(1);
+    }
+    if (edit) {
+        auto* e = new platform::TEdit(form.get());
+        e->SetName("Edit1");
+        e->SetParent(form.get());
+        e->SetBounds(220, 420, 100, 30);
+    }
+    return form;
+}
+
+// The names of the top component's children in its stream, in order.
+std::string Children(TComponent& c)
+{
+    std::string s;
+    for (const Written& w : Walk(Write(c)))
+        if (std::count(w.path.begin(), w.path.end(), '/') == 1) s += LastName(w.path) + ";";
+    return s;
+}
+
+}  // namespace
+
+TEST(StreamCases, AFormReadBackWritesTheSameBytes)
+{
+    platform::EnsurePlatform();
+    struct Case {
+        const char* name;
+        bool menu, withChart, tree, edit;
+        bool menuLast = false, menuAfterChart = false;
+    };
+    const Case cases[] = {{"menu, chart, tree", true, true, true, false},
+                          {"chart, tree, then the menu", true, true, true, false, true},
+                          {"chart, then the menu, then the tree", true, true, true, false, false, true},
+                          {"menu, chart, tree, edit of height 30", true, true, true, true},
+                          {"no menu", false, true, true, false},
+                          {"no chart", true, false, true, false},
+                          {"no tree", true, true, false, false},
+                          {"edit of height 30 alone", false, false, false, true}};
+    for (const Case& c : cases) {
+        std::unique_ptr<platform::TForm> form = OrderCase(c.menu && !c.menuLast && !c.menuAfterChart, c.withChart, c.tree, c.edit, c.menuAfterChart);
+        if (c.menuLast) AddMainMenu(*form);
+        const std::string first = Write(*form);
+        platform::TMemoryStream m(first);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        const std::string second = Write(*back);
+        Row(std::string("order: ") + c.name + ": children", Children(*form), Children(*back));
+        Row(std::string("order: ") + c.name + ": second trip equals the first", "same", second == first ? "same" : "differs");
+        if (c.edit)
+            Row(std::string("order: ") + c.name + ": Edit1's height", "30",
+                std::to_string(dynamic_cast<platform::TControl*>(back->FindComponent("Edit1"))->Height()));
+    }
+}
+
+// ---- a refused read into a component that exists
+
+namespace {
+
+// The bytes of v with the value type of the last property named prop made one no stream has.
+std::string BadValueAt(std::string bytes, const std::string& prop)
+{
+    const std::string key = std::string(1, char(prop.size())) + prop;
+    const std::size_t at = bytes.rfind(key);
+    bytes[at + key.size()] = char(0x7F);
+    return bytes;
+}
+
+std::string WrittenGrid(const std::function<void(platform::TWriter&)>& props)
+{
+    platform::TMemoryStream m;
+    platform::TWriter w(m);
+    w.WriteSignature();
+    w.WriteStr("TExStringGrid");
+    w.WriteStr("Grid1");
+    props(w);
+    w.WriteListEnd();
+    w.WriteListEnd();
+    return m.DataString();
+}
+
+}  // namespace
+
+TEST(StreamCases, ARefusedReadLeavesTheComponentAsItWas)
+{
+    platform::EnsurePlatform();
+    // A panel with two edits, red; the stream adds a third, makes it blue, then holds a bad value.
+    auto form = NewForm();
+    auto* panel = dynamic_cast<platform::TPanel*>(AddControl(form.get(), form.get(), "TPanel", "P1"));
+    panel->SetColor(platform::TColor(0x0000FF));
+    for (const char* n : {"E1", "E2"}) AddControl(panel, panel, "TEdit", n);
+    std::string bytes;
+    {
+        platform::TPanel other(nullptr);
+        other.SetName("P1");
+        other.SetColor(platform::TColor(0xFF0000));
+        for (const char* n : {"E1", "E2", "E3"}) AddControl(&other, &other, "TEdit", std::string(n) + "x");
+        dynamic_cast<platform::TEdit*>(other.FindComponent("E3x"))->SetText("last");
+        bytes = BadValueAt(Write(other), "Text");
+    }
+    const int owned = form->ComponentCount();
+    Report got = ReadRefusedInto(*panel, bytes);
+    Row("refused into a panel: error", "read error", Get(got, ".refused").substr(0, 10));
+    Row("refused into a panel: panel unchanged", "yes", Get(got, ".unchanged"));
+    Row("refused into a panel: children", "2", std::to_string(panel->ControlCount()));
+    Row("refused into a panel: form gains nothing", std::to_string(owned), std::to_string(form->ComponentCount()));
+    {
+        platform::TMemoryStream m(bytes);
+        std::string fresh = "read";
+        try {
+            std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
+        } catch (const platform::EReadError&) {
+            fresh = "refused";
+        }
+        Row("refused into a new panel", "refused", fresh);
+    }
+    // The grid's own refusals come as the stream's read error.
+    struct Grid {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Grid grids[] = {
+        {"too many columns", WrittenGrid([](platform::TWriter& w) {
+             w.WriteStr("ColCount");
+             w.WriteInteger(1867646980);
+         }),
+         "Grid too large: 1867646980 columns"},
+        {"fixed rows not fewer than rows", WrittenGrid([](platform::TWriter& w) {
+             w.WriteStr("RowCount");
+             w.WriteInteger(4);
+             w.WriteStr("FixedRows");
+             w.WriteInteger(4);
+         }),
+         "Fixed row count must be less than row count"},
+    };
+    for (const Grid& g : grids) {
+        grid::TExStringGrid target(nullptr);
+        target.SetName("Grid1");
+        target.SetColCountEx(7);
+        got = ReadRefusedInto(target, g.bytes);
+        const std::string want = std::string("read error: ") + g.reason;
+        Row(std::string("grid ") + g.name + ": error", want, Get(got, ".refused").substr(0, want.size()));
+        Row(std::string("grid ") + g.name + ": grid unchanged", "yes", Get(got, ".unchanged"));
+    }
+    // A good stream read into a component that exists is read whole.
+    {
+        platform::TPanel other(nullptr);
+        other.SetName("P1");
+        other.SetColor(platform::TColor(0x00FF00));
+        AddControl(&other, &other, "TEdit", "E9");
+        platform::TPanel into(nullptr);
+        into.SetName("P1");
+        platform::TMemoryStream m(Write(other));
+        m.ReadComponent(&into);
+        Row("a good stream into a panel that exists: read whole", Write(other), Write(into));
+    }
 }

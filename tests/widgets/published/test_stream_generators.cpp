@@ -1,0 +1,391 @@
+// The component stream over generated input, each way compared with another:
+// - a random form (components of the registered classes placed under random parents, charts
+//   and menus, every published link pointed at a random component, a few settings changed)
+//   written, read and written again gives the same bytes;
+// - every registered class written alone and inside a form and read by another process of
+//   this binary writes the same bytes again;
+// - hostile variants of each class's stream (cut short, bytes changed, a bad value type, a
+//   name given twice) read into a component that exists are refused with the read error and
+//   leave it as it was, or are read whole.
+// make test runs a fixed sample; KORVELO_STREAM_FORMS=n and KORVELO_STREAM_VARIANTS=n run n
+// forms, and n variants of each class (tests/README.md).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "PublishedWalk.h"
+#include "platform/Streaming.h"
+#include "platform/TestRig.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Menus.h"
+#include "platform/forms/Forms.h"
+#include "support/ForkedCase.h"
+#include "support/TestSupport.h"
+#include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartFunctions.h"
+#include "widgets/chart/ChartSeries.h"
+#include "widgets/chart/ChartTools.h"
+#include "widgets/frame/ExPanel.h"
+
+namespace {
+
+using platform::TComponent;
+
+int FromEnv(const char* name, int fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+struct Rng {
+    std::uint32_t s;
+    std::uint32_t Next(std::uint32_t n)
+    {
+        s = s * 1664525u + 1013904223u;
+        return n ? (s >> 8) % n : 0;
+    }
+};
+
+// Classes a form cannot hold: forms themselves.
+bool Placeable(const std::string& cls) { return cls.find("Form") == std::string::npos; }
+
+std::vector<std::string> Classes()
+{
+    std::vector<std::string> out;
+    for (const std::string& c : platform::RegisteredClassNames())
+        if (Placeable(c)) out.push_back(c);
+    return out;
+}
+
+// Where c goes in form: a chart element in a chart of the form (one made when there is
+// none), a function on a series, a menu item in a menu, a control under a random container.
+void Place(platform::TForm& form, TComponent* c, Rng& rng)
+{
+    std::vector<chart::TCustomAxisPanel*> charts;
+    std::vector<chart::TChartSeries*> series;
+    std::vector<platform::TMenu*> menus;
+    std::vector<platform::TWinControl*> parents{&form};
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+        TComponent* o = form.Components(i);
+        if (o == c) continue;
+        if (auto* ch = dynamic_cast<chart::TCustomAxisPanel*>(o)) charts.push_back(ch);
+        if (auto* s = dynamic_cast<chart::TChartSeries*>(o)) series.push_back(s);
+        if (auto* m = dynamic_cast<platform::TMenu*>(o)) menus.push_back(m);
+        const std::string cls = o->ClassName();
+        if (auto* w = dynamic_cast<platform::TWinControl*>(o))
+            if (cls.find("Panel") != std::string::npos || cls.find("GroupBox") != std::string::npos)
+                if (!dynamic_cast<chart::TCustomAxisPanel*>(o)) parents.push_back(w);
+    }
+    if (auto* e = dynamic_cast<chart::TCustomChartElement*>(c)) {
+        if (charts.empty()) {
+            auto* ch = new chart::TChart(&form);
+            ch->SetName("PlacedChart" + std::to_string(form.ComponentCount()));
+            ch->SetParent(&form);
+            charts.push_back(ch);
+        }
+        chart::TCustomAxisPanel* ch = charts[rng.Next(std::uint32_t(charts.size()))];
+        if (auto* s = dynamic_cast<chart::TChartSeries*>(e)) ch->AddSeries(s);
+        else e->SetParentChart(ch);
+        return;
+    }
+    if (auto* f = dynamic_cast<chart::TChartFunction*>(c)) {
+        if (!series.empty()) series[rng.Next(std::uint32_t(series.size()))]->SetFunction(f);
+        return;
+    }
+    if (auto* item = dynamic_cast<platform::TMenuItem*>(c)) {
+        if (!menus.empty()) menus[rng.Next(std::uint32_t(menus.size()))]->Items()->Add(item);
+        return;
+    }
+    if (auto* ctl = dynamic_cast<platform::TControl*>(c)) {
+        platform::TWinControl* parent = parents[rng.Next(std::uint32_t(parents.size()))];
+        ctl->SetParent(parent);
+        ctl->SetBounds(int(rng.Next(300)), int(rng.Next(200)), 20 + int(rng.Next(200)), 10 + int(rng.Next(100)));
+    }
+}
+
+// Makes a component of cls in form and places it; null where the class will not be made or
+// placed so.
+TComponent* AddOne(platform::TForm& form, const std::string& cls, const std::string& name, Rng& rng)
+{
+    TComponent* c = nullptr;
+    try {
+        c = platform::FindClass(cls)(&form);
+        if (!c) return nullptr;
+        c->SetName(name);
+        Place(form, c, rng);
+        return c;
+    } catch (const std::exception&) {
+        delete c;
+        return nullptr;
+    }
+}
+
+// Every published link of every component of form pointed at a random component of it (or
+// at none), and a few settings changed; what a setter refuses is left as it was.
+void Scramble(platform::TForm& form, Rng& rng)
+{
+    std::vector<TComponent*> all{&form};
+    for (int i = 0; i < form.ComponentCount(); ++i) all.push_back(form.Components(i));
+    for (TComponent* c : all) {
+        const platform::TPropertyList list = platform::PublishedOf(*c);
+        for (const platform::TPropInfo& p : list.Items()) {
+            try {
+                TComponent* target = rng.Next(4) ? all[rng.Next(std::uint32_t(all.size()))] : nullptr;
+                if (p.SetComponent && p.GetComponent && p.Name != "Parent") {
+                    p.SetComponent(target);
+                } else if (p.IsReference && p.SetStr && p.Name != "ParentChart") {
+                    p.SetStr(target ? target->Name() : std::string());
+                } else if (!pubtest::IsSubObject(p) && rng.Next(8) == 0 && p.Name != "Name") {
+                    const auto candidates = pubtest::Candidates(p);
+                    if (!candidates.empty()) candidates[rng.Next(std::uint32_t(candidates.size()))](p);
+                }
+            } catch (const std::exception&) {
+            }
+        }
+    }
+}
+
+std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
+{
+    static const std::vector<std::string> classes = Classes();
+    Rng rng{seed};
+    auto form = std::make_unique<platform::TForm>(nullptr);
+    form->SetName("Form1");
+    form->SetBounds(0, 0, 640, 480);
+    const int n = 3 + int(rng.Next(12));
+    for (int i = 0; i < n; ++i) {
+        const std::string& cls = classes[rng.Next(std::uint32_t(classes.size()))];
+        AddOne(*form, cls, cls.substr(1) + std::to_string(i + 1), rng);
+    }
+    Scramble(*form, rng);
+    // A panel group places its panels when it is loaded: placed by hand, they are placed so.
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        if (auto* group = dynamic_cast<frame::TExPanelGroup*>(form->Components(i))) group->ArrangeControls();
+    return form;
+}
+
+// Write, read into a new component, write again: "" when both writes agree.
+std::string SecondTripDiffers(TComponent& c)
+{
+    std::string first;
+    try {
+        first = pubtest::Write(c);
+    } catch (const platform::EWriteError&) {
+        return "";  // a form that cannot be written is no case
+    }
+    platform::TMemoryStream m(first);
+    std::unique_ptr<TComponent> back;
+    try {
+        back.reset(m.ReadComponent(nullptr));
+    } catch (const std::exception& e) {
+        return std::string("refused: ") + e.what();
+    }
+    const std::string second = pubtest::Write(*back);
+    if (second == first) return "";
+    std::size_t at = 0;
+    while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
+    std::string children;
+    for (const std::string& n : pubtest::WrittenRecords(first)) children += n + ",";
+    std::string again;
+    for (const std::string& n : pubtest::WrittenRecords(second)) again += n + ",";
+    return "bytes differ from " + std::to_string(at) + " (" + std::to_string(first.size()) + " and " +
+           std::to_string(second.size()) + " bytes); records " + children + " then " + again;
+}
+
+}  // namespace
+
+TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
+{
+    platform::EnsurePlatform();
+    // One form in this process, for a debugger: KORVELO_STREAM_FORM_SEED=n.
+    if (const int one = FromEnv("KORVELO_STREAM_FORM_SEED", -1); one >= 0) {
+        std::unique_ptr<platform::TForm> form = RandomForm(std::uint32_t(one));
+        const auto show = [](platform::TWinControl& f) {
+            std::string s;
+            for (int i = 0; i < f.ControlCount(); ++i) {
+                platform::TControl* c = f.Controls(i);
+                auto* w = dynamic_cast<platform::TWinControl*>(c);
+                s += c->ClassName() + " " + c->Name() + (w ? " tab " + std::to_string(w->TabOrder()) : "") + "; ";
+            }
+            return s;
+        };
+        std::printf("written: %s\n", show(*form).c_str());
+        const std::string first = pubtest::Write(*form);
+        platform::TMemoryStream m(first);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        std::printf("read:    %s\n", show(dynamic_cast<platform::TForm&>(*back)).c_str());
+        if (const char* dir = std::getenv("KORVELO_STREAM_FORM_DUMP")) {
+            pubtest::Save(std::string(dir) + "/first.bin", first);
+            pubtest::Save(std::string(dir) + "/second.bin", pubtest::Write(*back));
+        }
+        EXPECT_EQ(SecondTripDiffers(*form), "");
+        return;
+    }
+    const int forms = FromEnv("KORVELO_STREAM_FORMS", 16);
+    std::vector<std::string> problems;
+    for (int i = 0; i < forms; ++i) {
+        const std::uint32_t seed = 1000u + std::uint32_t(i);
+        const testsupport::ForkedResult r = testsupport::RunForked([seed] {
+            std::unique_ptr<platform::TForm> form = RandomForm(seed);
+            return SecondTripDiffers(*form);
+        }, 30);
+        if (!r.ok()) problems.push_back("seed " + std::to_string(seed) + ": " + r.Describe());
+    }
+    EXPECT_TRUE(problems.empty()) << problems.size() << " of " << forms << " forms:\n" << pubtest::Listed(problems);
+}
+
+// ---- every class alone and inside a form, read by another process
+
+namespace {
+
+const char* const kDirVar = "KORVELO_STREAM_CLASSES_DIR";
+
+}  // namespace
+
+TEST(StreamGenerators, EveryRegisteredClassReadsBackInAnotherProcessAloneAndInAForm)
+{
+    platform::EnsurePlatform();
+    if (const char* dir = std::getenv(kDirVar)) {
+        pubtest::ReadEachStream(dir, [](TComponent& c, const std::string&) { return pubtest::Write(c); });
+        return;
+    }
+    testsupport::TempDir dir("stream-classes");
+    std::vector<std::string> names, streams;
+    for (const std::string& cls : Classes()) {
+        Rng rng{7};
+        // Some classes are made only with an owner (the visual-styles marker only by a form).
+        std::unique_ptr<TComponent> alone;
+        try {
+            alone.reset(platform::FindClass(cls)(nullptr));
+        } catch (const std::exception&) {
+        }
+        if (alone) {
+            alone->SetName("Alone1");
+            streams.push_back(pubtest::Write(*alone));
+            names.push_back(cls + " alone");
+        }
+        auto form = std::make_unique<platform::TForm>(nullptr);
+        form->SetName("Form1");
+        if (!AddOne(*form, cls, "Placed1", rng)) {
+            ADD_FAILURE() << cls << " cannot be placed in a form";
+            continue;
+        }
+        streams.push_back(pubtest::Write(*form));
+        names.push_back(cls + " in a form");
+    }
+    for (std::size_t i = 0; i < streams.size(); ++i) pubtest::Save(dir.file(std::to_string(i) + ".stream"), streams[i]);
+    ASSERT_TRUE(pubtest::InChild("StreamGenerators.EveryRegisteredClassReadsBackInAnotherProcessAloneAndInAForm", kDirVar,
+                                 dir.str()));
+    std::vector<std::string> problems;
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        const std::string got = pubtest::Load(dir.file(std::to_string(i) + ".got"));
+        if (got != streams[i])
+            problems.push_back(names[i] + ": " + (got.rfind("refused: ", 0) == 0 ? got : "written otherwise once read"));
+    }
+    EXPECT_TRUE(problems.empty()) << problems.size() << " of " << streams.size() << ":\n" << pubtest::Listed(problems);
+}
+
+// ---- hostile variants read into a component that exists
+
+namespace {
+
+// Everything a component holds: its settings (parts walked), its stream, and each component
+// it owns with its own, depth first.
+std::string Deep(TComponent& c)
+{
+    std::string s = c.ClassName() + " " + c.Name() + "\n" + pubtest::Join(pubtest::Snapshot(c));
+    try {
+        s += pubtest::Write(c);
+    } catch (const std::exception& e) {
+        s += std::string("unwritable: ") + e.what();
+    }
+    if (auto* w = dynamic_cast<platform::TWinControl*>(&c)) s += "\ncontrols " + std::to_string(w->ControlCount());
+    for (int i = 0; i < c.ComponentCount(); ++i) s += "\n{" + Deep(*c.Components(i)) + "}";
+    return s;
+}
+
+// Variant k of bytes: cut short, a byte changed, a value type no stream has, or the first
+// name of a child given to the next one.
+std::string Variant(const std::string& bytes, std::uint32_t k)
+{
+    Rng rng{k * 2654435761u + 17u};
+    std::string v = bytes;
+    const std::uint32_t size = std::uint32_t(bytes.size());
+    switch (k % 4) {
+    case 0: v.resize(4 + rng.Next(size - 4)); break;
+    case 1: v[4 + rng.Next(size - 4)] = char(rng.Next(256)); break;
+    case 2: v[4 + rng.Next(size - 4)] = char(0x7F); break;
+    default: {
+        const std::size_t at = 4 + rng.Next(size - 4);
+        v.insert(at, bytes.substr(at, 1 + rng.Next(16)));
+        break;
+    }
+    }
+    return v;
+}
+
+// The class's stream with its settings changed, and its variants read into one made from
+// it: "" when each is refused with the read error leaving it as it was, or read whole.
+std::string HostileVariants(const std::string& cls, int count)
+{
+    std::unique_ptr<TComponent> specimen;
+    try {
+        specimen.reset(platform::FindClass(cls)(nullptr));
+    } catch (const std::exception&) {
+        return "";  // made only with an owner: its forms' variants cover it
+    }
+    specimen->SetName("Specimen");
+    std::set<std::string> changed;
+    std::set<platform::TPersistent*> seen;
+    pubtest::SetAllOther(*specimen, "", changed, seen);
+    const std::string bytes = pubtest::Write(*specimen);
+    const auto existing = [&] {
+        std::unique_ptr<TComponent> c(platform::FindClass(cls)(nullptr));
+        platform::TMemoryStream m(bytes);
+        m.ReadComponent(c.get());
+        return c;
+    };
+    std::unique_ptr<TComponent> into = existing();
+    std::string problems;
+    int refused = 0;
+    for (int k = 0; k < count; ++k) {
+        const std::string v = Variant(bytes, std::uint32_t(k));
+        const std::string before = Deep(*into);
+        platform::TMemoryStream m(v);
+        try {
+            m.ReadComponent(into.get());
+            into = existing();
+            continue;
+        } catch (const platform::EReadError&) {
+            ++refused;
+        } catch (const std::exception& e) {
+            problems += " variant " + std::to_string(k) + " raised another error: " + e.what() + ";";
+        }
+        if (Deep(*into) != before) {
+            problems += " variant " + std::to_string(k) + " changed the component;";
+            into = existing();
+        }
+    }
+    return problems;
+}
+
+}  // namespace
+
+TEST(StreamGenerators, ARefusedReadIntoAComponentLeavesItAsItWas)
+{
+    platform::EnsurePlatform();
+    const int count = FromEnv("KORVELO_STREAM_VARIANTS", 6);
+    std::vector<std::string> problems;
+    for (const std::string& cls : Classes()) {
+        const testsupport::ForkedResult r =
+            testsupport::RunForked([&cls, count] { return HostileVariants(cls, count); }, 60 + count);
+        if (!r.ok()) problems.push_back(cls + ": " + r.Describe());
+    }
+    EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
+}
