@@ -12,16 +12,21 @@
 
 #include <functional>
 #include <memory>
+#include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "AppFixture.h"
 #include "Hulls.h"
+#include "app/AboutForm.h"
+#include "app/AppForms.h"
 #include "app/ArrayDialog.h"
 #include "app/PrefForm.h"
 #include "app/RunPages.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
+#include "widgets/edit/MoneyEdit.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Graphics.h"
 #include "support/XCases.h"
@@ -277,6 +282,8 @@ const auto BarFramedOnFile = [](M& t) {
 // The drop-down closed, the sub-menu's parent still open.
 const auto ImportClosedFileOpen = [](M& t) { return !MenuWindowOf(t.main->Import1) && MenuWindowOf(t.main->File1); };
 const auto FileClosed = [](M& t) { return !MenuWindowOf(t.main->File1); };
+
+bool MenusAtRestNow() { return !MenuActive(); }
 
 std::string ClickFile(M& t) { return "mousemove " + t.ItemPoint(t.main->File1) + " click 1"; }
 
@@ -748,5 +755,266 @@ std::string ToolWindowName(const ::testing::TestParamInfo<std::tuple<Desk, Opene
 
 INSTANTIATE_TEST_SUITE_P(X, ToolWindowAndOtherProgram, ::testing::ValuesIn(ToolWindowRows(false)), ToolWindowName);
 INSTANTIATE_TEST_SUITE_P(X, ToolWindowNotYet, ::testing::ValuesIn(ToolWindowRows(true)), ToolWindowName);
+
+
+// ---------------------------------------------------------------------------------------
+// Table 5: another window of the program (About, Transform) is activated while a menu of the
+// main window is open, by the window manager (without one, the server's focus given to it), by
+// a click in it or by Alt+Tab: the menu closes and the keys typed next are that window's. About
+// takes Return (its Close button: it hides) and File > New does not run; the Transform window's
+// field takes a digit.
+
+enum OtherWindow { About, Transform };
+const char* const kOtherWindowNames[] = {"About", "Transform"};
+enum MenuOpened { FileByAltF, ImportByKeys, TreeMenu };
+const char* const kMenuOpenedNames[] = {"FileByAltF", "ImportByKeys", "TreeMenu"};
+enum ActivatedBy { ByManager, ByClickInIt, ByAltTabKey };
+const char* const kActivatedByNames[] = {"ByManager", "ByClick", "ByAltTab"};
+
+using OtherWindowRow = std::tuple<Desk, OtherWindow, MenuOpened, ActivatedBy>;
+
+class MenuAndAnotherWindow : public MenuKeyboard, public ::testing::WithParamInterface<OtherWindowRow> {
+protected:
+    void SetUp() override { StartDesk(std::get<0>(GetParam())); }
+    void TearDown() override
+    {
+        for (TForm* f : {static_cast<TForm*>(app::AboutForm), static_cast<TForm*>(app::TransformDialog)})
+            if (f && f->Visible()) f->Hide();
+        StopDesk();
+    }
+};
+
+// Opens the menu as a user does, from where the keys are.
+void OpenMenu(M& t, MenuOpened how)
+{
+    switch (how) {
+    case FileByAltF:
+        ASSERT_TRUE(Keys({"alt+f"}));
+        ASSERT_TRUE(Until([&] { return FileOpen(t) && SelectedMenuItem(MenuWindowOf(t.main->File1)) == t.main->New1; }))
+            << t.Seen();
+        break;
+    case ImportByKeys:
+        ASSERT_TRUE(t.AsAUser("key alt+f key Down key Down key Down key Right"));
+        ASSERT_TRUE(Until([&] { return ImportOpen(t); })) << t.Seen();
+        break;
+    case TreeMenu:
+        ASSERT_TRUE(t.AsAUser("mousemove " + t.TreePoint() + " click 3"));
+        ASSERT_TRUE(Until([&] { return TreeMenuOpen(t); })) << t.Seen();
+        break;
+    }
+}
+
+TEST_P(MenuAndAnotherWindow, TheMenuClosesAndTheKeysAreThatWindows)
+{
+    const auto [desk, which, opened, by] = GetParam();
+    const Holder holder = opened == TreeMenu ? Tree : Field;
+    // The other window shown first beside the main window (its field with the keys), then the
+    // main window given the keys back by a click.
+    app::EnsureAppForms();
+    TForm* w = which == About ? static_cast<TForm*>(app::AboutForm) : static_cast<TForm*>(app::TransformDialog);
+    ASSERT_NE(w, nullptr);
+    w->Position = poDesigned;
+    w->SetBounds(main->Left() + main->Width() + 40, 100, w->Width(), w->Height());
+    if (which == About) main->About2Click(nullptr);
+    else main->ToolButton14Click(nullptr);
+    ASSERT_TRUE(Until([&] { return w->Visible() && w->Active(); })) << Seen();
+    if (which == Transform) {
+        app::TransformDialog->XEdit->SetFocus();
+        ASSERT_TRUE(Until([&] { return app::TransformDialog->XEdit->Focused(); }));
+    }
+    const std::string wid = WindowIdOf(w->Caption());
+    ASSERT_FALSE(wid.empty()) << w->Caption();
+    TWinControl* had = FindFocusedControl();
+    ASSERT_TRUE(had && w->ContainsControl(had));
+    PutKeysIn(holder);
+    if (HasFatalFailure()) return;
+    const std::size_t frames = main->Model().Hull().GetAppendageCount();
+    const std::string hullName = main->Model().Hull().name;
+    OpenMenu(*this, opened);
+    if (HasFatalFailure()) return;
+    switch (by) {
+    case ByManager: ASSERT_TRUE(XdoSynced({Managed() ? "windowactivate" : "windowfocus", "--sync", wid})); break;
+    case ByClickInIt: {
+        // The window's own area, away from its controls.
+        const TPoint p = w->ClientToScreen(Point(w->ClientWidth() - 4, w->ClientHeight() - 4));
+        ASSERT_TRUE(AsAUser("mousemove " + At(p) + " click 1"));
+        break;
+    }
+    case ByAltTabKey: ASSERT_TRUE(Keys({"alt+Tab"})); break;
+    }
+    EXPECT_TRUE(Until([&] { return w->Active() && OtherProgram::FocusWindow() == wid && MenusAtRest(); }))
+        << "the " << kOtherWindowNames[which] << " window " << (w->Active() ? "is" : "is not") << " active; " << Seen();
+    if (HasFailure()) return;
+    if (which == About) {
+        ASSERT_TRUE(AsAUser("key Return"));
+        EXPECT_TRUE(Until([&] { return !w->Visible(); })) << "About's Close button did not take Return";
+    } else {
+        TWinControl* e = app::TransformDialog->XEdit;
+        EXPECT_TRUE(e->Focused()) << Seen();
+        const std::string before = e->Text();
+        ASSERT_TRUE(AsAUser("key Home 5"));
+        EXPECT_TRUE(Until([&] { return e->Text() != before; })) << e->Name() << " still shows " << before;
+    }
+    EXPECT_TRUE(MenusAtRest()) << Seen();
+    EXPECT_EQ(main->Model().Hull().GetAppendageCount(), frames) << "a command of the menu ran";
+    EXPECT_EQ(main->Model().Hull().name, hullName) << "a command of the menu ran";
+}
+
+std::vector<OtherWindowRow> OtherWindowRows()
+{
+    std::vector<OtherWindowRow> rows;
+    for (Desk d : {Bare, Openbox})
+        for (OtherWindow w : {About, Transform})
+            for (MenuOpened m : {FileByAltF, ImportByKeys, TreeMenu})
+                for (ActivatedBy b : {ByManager, ByClickInIt, ByAltTabKey})
+                    if (d != Bare || b != ByAltTabKey) rows.push_back({d, w, m, b});
+    return rows;
+}
+
+std::string OtherWindowName(const ::testing::TestParamInfo<OtherWindowRow>& p)
+{
+    const auto [d, w, m, b] = p.param;
+    return std::string(kOtherWindowNames[w]) + "_" + kMenuOpenedNames[m] + "_" + kActivatedByNames[b] + "_" + kDeskNames[d];
+}
+
+INSTANTIATE_TEST_SUITE_P(X, MenuAndAnotherWindow, ::testing::ValuesIn(OtherWindowRows()), OtherWindowName);
+
+// ---------------------------------------------------------------------------------------
+// Table 6: a sub-menu opened by hovering over its item and the same item reached by the keys
+// (its sub-menu not yet entered), followed by the same keys, leave the same menus open with
+// the same items selected. The rows: the issue's own (Calculations, Hydrostatics hovered,
+// Right: Report framed; View, Save View hovered, Right, Return: the body plan's save dialog), then
+// a fixed sample of key runs over Left, Right, Up, Down, Home, End and Esc (Return first);
+// KORVELO_MENU_HOVER_RUNS=n adds n random runs, KORVELO_MENU_HOVER_SEED their seed.
+
+struct HoverRow {
+    std::string name;
+    std::function<TMenuItem*(app::TMainForm*)> bar, sub;
+    std::string keys;                                   // xdotool key names, blank-separated
+    std::function<bool(M&, std::size_t)> expected;      // also checked on the hover walk; may be empty
+};
+
+// The menus as the keys leave them: the framed bar item, each open drop-down by its item and
+// its selected item.
+std::string MenuState(M& t)
+{
+    std::string s = MenuActive() ? "menus take keys" : "menus at rest";
+    if (TMenuItem* f = t.FramedBarItem()) s += "; bar on " + f->Caption();
+    std::function<void(TMenuItem*)> walk = [&](TMenuItem* item) {
+        for (int k = 0; k < item->Count(); ++k) {
+            TMenuItem* c = item->Items(k);
+            if (TCustomControl* w = MenuWindowOf(c)) {
+                TMenuItem* sel = SelectedMenuItem(w);
+                s += "; " + c->Caption() + " open, " + (sel ? sel->Caption() : std::string("nothing")) + " selected";
+                walk(c);
+            }
+        }
+    };
+    walk(t.main->MainMenu1->Items());
+    return s;
+}
+
+class MenuHoverAndKeys : public MenuKeyboard, public ::testing::WithParamInterface<std::tuple<Desk, HoverRow>> {
+protected:
+    void SetUp() override { StartDesk(std::get<0>(GetParam())); }
+    void TearDown() override { StopDesk(); }
+    // The bar item's drop-down opened by a click, then the item reached by hovering over it or
+    // by Down; the pointer then away from the menus. What the keys then leave.
+    std::string Walk(const HoverRow& row, bool hover, std::size_t& dialogsShown)
+    {
+        CloseMenus();
+        PutKeysIn(Field);
+        if (HasFatalFailure()) return "";
+        TMenuItem* top = row.bar(main);
+        TMenuItem* sub = row.sub(main);
+        EXPECT_TRUE(AsAUser("mousemove " + ItemPoint(top) + " click 1"));
+        EXPECT_TRUE(Until([&] { return MenuWindowOf(top) != nullptr; })) << Seen();
+        TCustomControl* w = MenuWindowOf(top);
+        if (!w) return "";
+        if (hover) {
+            EXPECT_TRUE(AsAUser("mousemove " + ItemPoint(sub)));
+            EXPECT_TRUE(Until([&] { return MenuWindowOf(sub) && SelectedMenuItem(w) == sub; })) << MenuState(*this);
+        } else {
+            for (int k = 0; k < 30 && SelectedMenuItem(w) != sub; ++k) EXPECT_TRUE(Keys({"Down"}));
+            EXPECT_EQ(SelectedMenuItem(w), sub) << MenuState(*this);
+        }
+        EXPECT_TRUE(MoveTo(Away()));
+        const std::size_t before = dialogs.size();
+        EXPECT_TRUE(AsAUser("key " + row.keys));
+        for (int k = 0; k < 5; ++k) Application->ProcessMessages();
+        dialogsShown = dialogs.size() - before;
+        if (row.expected) {
+            EXPECT_TRUE(Until([&] { return row.expected(*this, dialogsShown = dialogs.size() - before); }, 10))
+                << (hover ? "hovered: " : "by the keys: ") << MenuState(*this);
+        }
+        const std::string state = MenuState(*this) + "; dialogs " + std::to_string(dialogsShown);
+        CloseMenus();
+        return state;
+    }
+};
+
+TEST_P(MenuHoverAndKeys, TheSameKeysLeaveTheSameMenus)
+{
+    const HoverRow& row = std::get<1>(GetParam());
+    std::size_t byKeys = 0, byHover = 0;
+    const std::string keys = Walk(row, false, byKeys);
+    if (HasFatalFailure()) return;
+    const std::string hover = Walk(row, true, byHover);
+    EXPECT_EQ(hover, keys) << "keys \"" << row.keys << "\"";
+}
+
+std::vector<HoverRow> HoverRows()
+{
+    using F = std::function<TMenuItem*(app::TMainForm*)>;
+    const F calc = [](app::TMainForm* m) { return m->Calculations1; };
+    const F hydro = [](app::TMainForm* m) { return m->CalcMenu[0]; };
+    const F view = [](app::TMainForm* m) { return m->View1; };
+    const F saveView = [](app::TMainForm* m) { return m->SaveView1; };
+    const F file = [](app::TMainForm* m) { return m->File1; };
+    const F import = [](app::TMainForm* m) { return m->Import1; };
+    const F cross = [](app::TMainForm* m) { return m->CalcMenu[1]; };
+    std::vector<HoverRow> rows;
+    rows.push_back({"HydrostaticsRightFramesReport", calc, hydro, "Right", [](M& t, std::size_t) {
+                        TCustomControl* w = MenuWindowOf(t.main->CalcMenu[0]);
+                        return w && SelectedMenuItem(w) == t.main->ReportMenu[0] && !MenuWindowOf(t.main->Help2);
+                    }});
+    rows.push_back({"SaveViewRightReturnSavesTheBodyPlan", view, saveView, "Right Return", [](M& t, std::size_t shown) {
+                        return shown == 1 && !t.dialogs.empty() && t.dialogs.back() == "Save Section View" && MenusAtRestNow();
+                    }});
+    // The fixed sample and the long run's random runs.
+    const std::vector<std::pair<F, F>> subs = {{calc, hydro}, {view, saveView}, {file, import}, {calc, cross}};
+    const char* const moves[] = {"Left", "Right", "Up", "Down", "Home", "End", "Escape"};
+    std::vector<std::string> runs = {"Down",        "Up",          "Left",       "Escape",     "Return",
+                                     "Right Down",  "Right Right", "Right Left", "Right Escape", "Escape Escape",
+                                     "Return Up",   "Home Right",  "End Right",  "Left Right"};
+    unsigned seed = 135;
+    if (const char* s = std::getenv("KORVELO_MENU_HOVER_SEED")) seed = unsigned(std::atoi(s));
+    const int extra = std::getenv("KORVELO_MENU_HOVER_RUNS") ? std::atoi(std::getenv("KORVELO_MENU_HOVER_RUNS")) : 6;
+    std::mt19937 rng(seed);
+    for (int k = 0; k < extra; ++k) {
+        std::string r = rng() % 4 == 0 ? "Return" : moves[rng() % 7];
+        for (int n = 1 + int(rng() % 3); n > 0; --n) r += std::string(" ") + moves[rng() % 7];
+        runs.push_back(r);
+    }
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const auto& [bar, sub] = subs[k % subs.size()];
+        std::string name = "Run" + std::to_string(k) + "_";
+        for (char c : runs[k])
+            if (c != ' ') name += c;
+        rows.push_back({name, bar, sub, runs[k], {}});
+    }
+    return rows;
+}
+
+void PrintTo(const HoverRow& row, std::ostream* os) { *os << row.name << " (" << row.keys << ")"; }
+
+std::string HoverName(const ::testing::TestParamInfo<std::tuple<Desk, HoverRow>>& p)
+{
+    return std::get<1>(p.param).name + "_" + kDeskNames[std::get<0>(p.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(X, MenuHoverAndKeys,
+                         ::testing::Combine(::testing::Values(Bare, Openbox), ::testing::ValuesIn(HoverRows())),
+                         HoverName);
 
 }  // namespace
