@@ -305,7 +305,15 @@ void PassOnPress(TControl* target, UINT msg, WPARAM keys, TPoint screen)
 // stacking order counted); none over another program or the root.
 TWinControl* ProgramWindowAt(TPoint screen)
 {
-    QWidget* top = QApplication::topLevelAt(QPoint(screen.X, screen.Y));
+    const QPoint at(screen.X, screen.Y);
+    QWidget* top = QApplication::topLevelAt(at);
+    // The frame a window manager put around a window (its title bar, its edges) is that window's.
+    if (!top)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->frameGeometry().contains(at)) {
+                top = w;
+                break;
+            }
     TWinControl* w = top ? HostWidgetOwner(top->window()) : nullptr;
     return w && LiveWindowAt(w) && w->Visible() ? w : nullptr;
 }

@@ -758,18 +758,18 @@ INSTANTIATE_TEST_SUITE_P(X, ToolWindowNotYet, ::testing::ValuesIn(ToolWindowRows
 
 
 // ---------------------------------------------------------------------------------------
-// Table 5: another window of the program (About, Transform) is activated while a menu of the
-// main window is open, by the window manager (without one, the server's focus given to it), by
-// a click in it or by Alt+Tab: the menu closes and the keys typed next are that window's. About
-// takes Return (its Close button: it hides) and File > New does not run; the Transform window's
-// field takes a digit.
+// Table 5: another window of the program (About, Transform, Preferences) is activated while a
+// menu of the main window is open, by the window manager (without one, the server's focus given
+// to it), by a click in it, by a click on its title bar, by Alt+Tab, or by the program showing
+// it: the menu closes and the keys typed next are that window's. About takes Return (its Close
+// button: it hides) and File > New does not run; the other windows' field takes a digit.
 
-enum OtherWindow { About, Transform };
-const char* const kOtherWindowNames[] = {"About", "Transform"};
+enum OtherWindow { About, Transform, Preferences };
+const char* const kOtherWindowNames[] = {"About", "Transform", "Preferences"};
 enum MenuOpened { FileByAltF, ImportByKeys, TreeMenu };
 const char* const kMenuOpenedNames[] = {"FileByAltF", "ImportByKeys", "TreeMenu"};
-enum ActivatedBy { ByManager, ByClickInIt, ByAltTabKey };
-const char* const kActivatedByNames[] = {"ByManager", "ByClick", "ByAltTab"};
+enum ActivatedBy { ByManager, ByClickInIt, ByAltTabKey, ByTitleBar, ByShowing };
+const char* const kActivatedByNames[] = {"ByManager", "ByClick", "ByAltTab", "ByTitleBar", "ByShowing"};
 
 using OtherWindowRow = std::tuple<Desk, OtherWindow, MenuOpened, ActivatedBy>;
 
@@ -778,9 +778,41 @@ protected:
     void SetUp() override { StartDesk(std::get<0>(GetParam())); }
     void TearDown() override
     {
-        for (TForm* f : {static_cast<TForm*>(app::AboutForm), static_cast<TForm*>(app::TransformDialog)})
+        for (TForm* f : {static_cast<TForm*>(app::AboutForm), static_cast<TForm*>(app::TransformDialog),
+                         static_cast<TForm*>(app::PrefForm)})
             if (f && f->Visible()) f->Hide();
         StopDesk();
+    }
+    static TForm* Window(OtherWindow which)
+    {
+        switch (which) {
+        case About: return app::AboutForm;
+        case Transform: return app::TransformDialog;
+        case Preferences: return app::PrefForm;
+        }
+        return nullptr;
+    }
+    // The field that takes the keys in the window (About: none, its Close button has them).
+    static TWinControl* FieldOf(OtherWindow which)
+    {
+        if (which == Transform) return app::TransformDialog->XEdit;
+        if (which == Preferences) return app::PrefForm->OpenGLZoomFactorEdit;
+        return nullptr;
+    }
+    // Shown by its command, the field given the keys.
+    void ShowIt(OtherWindow which)
+    {
+        switch (which) {
+        case About: main->About2Click(nullptr); break;
+        case Transform: main->ToolButton14Click(nullptr); break;
+        case Preferences: main->Preferences1Click(nullptr); break;
+        }
+        TForm* w = Window(which);
+        ASSERT_TRUE(Until([&] { return w->Visible() && w->Active(); })) << Seen();
+        if (TWinControl* f = FieldOf(which)) {
+            f->SetFocus();
+            ASSERT_TRUE(Until([&] { return f->Focused(); }));
+        }
     }
 };
 
@@ -808,30 +840,22 @@ TEST_P(MenuAndAnotherWindow, TheMenuClosesAndTheKeysAreThatWindows)
 {
     const auto [desk, which, opened, by] = GetParam();
     const Holder holder = opened == TreeMenu ? Tree : Field;
-    // The other window shown first beside the main window (its field with the keys), then the
-    // main window given the keys back by a click.
+    // The other window beside the main window (shown first unless the program shows it while
+    // the menu is open), then the main window given the keys back by a click.
     app::EnsureAppForms();
-    TForm* w = which == About ? static_cast<TForm*>(app::AboutForm) : static_cast<TForm*>(app::TransformDialog);
+    TForm* w = Window(which);
     ASSERT_NE(w, nullptr);
     w->Position = poDesigned;
     w->SetBounds(main->Left() + main->Width() + 40, 100, w->Width(), w->Height());
-    if (which == About) main->About2Click(nullptr);
-    else main->ToolButton14Click(nullptr);
-    ASSERT_TRUE(Until([&] { return w->Visible() && w->Active(); })) << Seen();
-    if (which == Transform) {
-        app::TransformDialog->XEdit->SetFocus();
-        ASSERT_TRUE(Until([&] { return app::TransformDialog->XEdit->Focused(); }));
-    }
-    const std::string wid = WindowIdOf(w->Caption());
-    ASSERT_FALSE(wid.empty()) << w->Caption();
-    TWinControl* had = FindFocusedControl();
-    ASSERT_TRUE(had && w->ContainsControl(had));
+    if (by != ByShowing) ShowIt(which);
+    if (HasFatalFailure()) return;
     PutKeysIn(holder);
     if (HasFatalFailure()) return;
     const std::size_t frames = main->Model().Hull().GetAppendageCount();
     const std::string hullName = main->Model().Hull().name;
     OpenMenu(*this, opened);
     if (HasFatalFailure()) return;
+    const std::string wid = by == ByShowing ? "" : WindowIdOf(w->Caption());
     switch (by) {
     case ByManager: ASSERT_TRUE(XdoSynced({Managed() ? "windowactivate" : "windowfocus", "--sync", wid})); break;
     case ByClickInIt: {
@@ -840,16 +864,25 @@ TEST_P(MenuAndAnotherWindow, TheMenuClosesAndTheKeysAreThatWindows)
         ASSERT_TRUE(AsAUser("mousemove " + At(p) + " click 1"));
         break;
     }
-    case ByAltTabKey: ASSERT_TRUE(Keys({"alt+Tab"})); break;
+    case ByTitleBar: {
+        TPoint p;
+        ASSERT_TRUE(TitleBarPoint(wid, p));
+        ASSERT_TRUE(AsAUser("mousemove " + At(p) + " click 1"));
+        break;
     }
-    EXPECT_TRUE(Until([&] { return w->Active() && OtherProgram::FocusWindow() == wid && MenusAtRest(); }))
+    case ByAltTabKey: ASSERT_TRUE(Keys({"alt+Tab"})); break;
+    case ByShowing: ShowIt(which); break;
+    }
+    if (HasFatalFailure()) return;
+    const std::string shownId = WindowIdOf(w->Caption());
+    EXPECT_TRUE(Until([&] { return w->Active() && OtherProgram::FocusWindow() == shownId && MenusAtRest(); }))
         << "the " << kOtherWindowNames[which] << " window " << (w->Active() ? "is" : "is not") << " active; " << Seen();
     if (HasFailure()) return;
     if (which == About) {
         ASSERT_TRUE(AsAUser("key Return"));
         EXPECT_TRUE(Until([&] { return !w->Visible(); })) << "About's Close button did not take Return";
     } else {
-        TWinControl* e = app::TransformDialog->XEdit;
+        TWinControl* e = FieldOf(which);
         EXPECT_TRUE(e->Focused()) << Seen();
         const std::string before = e->Text();
         ASSERT_TRUE(AsAUser("key Home 5"));
@@ -860,14 +893,19 @@ TEST_P(MenuAndAnotherWindow, TheMenuClosesAndTheKeysAreThatWindows)
     EXPECT_EQ(main->Model().Hull().name, hullName) << "a command of the menu ran";
 }
 
+// Every window with every menu and every way in, bare (no title bar, no Alt+Tab) and under
+// openbox; the Preferences window with the bar's drop-down only.
 std::vector<OtherWindowRow> OtherWindowRows()
 {
     std::vector<OtherWindowRow> rows;
     for (Desk d : {Bare, Openbox})
-        for (OtherWindow w : {About, Transform})
+        for (OtherWindow w : {About, Transform, Preferences})
             for (MenuOpened m : {FileByAltF, ImportByKeys, TreeMenu})
-                for (ActivatedBy b : {ByManager, ByClickInIt, ByAltTabKey})
-                    if (d != Bare || b != ByAltTabKey) rows.push_back({d, w, m, b});
+                for (ActivatedBy b : {ByManager, ByClickInIt, ByAltTabKey, ByTitleBar, ByShowing}) {
+                    if (d == Bare && (b == ByAltTabKey || b == ByTitleBar)) continue;
+                    if (w == Preferences && m != FileByAltF) continue;
+                    rows.push_back({d, w, m, b});
+                }
     return rows;
 }
 
