@@ -930,6 +930,7 @@ struct HoverRow {
     std::function<TMenuItem*(app::TMainForm*)> bar, sub;
     std::string keys;                                   // xdotool key names, blank-separated
     std::function<bool(M&, std::size_t)> expected;      // also checked on the hover walk; may be empty
+    bool pointerStays = false;                          // the pointer stays on the hovered item
 };
 
 // The menus as the keys leave them: the framed bar item, each open drop-down by its item and
@@ -971,12 +972,15 @@ protected:
         if (!w) return "";
         if (hover) {
             EXPECT_TRUE(AsAUser("mousemove " + ItemPoint(sub)));
-            EXPECT_TRUE(Until([&] { return MenuWindowOf(sub) && SelectedMenuItem(w) == sub; })) << MenuState(*this);
+            EXPECT_TRUE(Until([&] { return (sub->Count() == 0 || MenuWindowOf(sub)) && SelectedMenuItem(w) == sub; }))
+                << MenuState(*this);
         } else {
             for (int k = 0; k < 30 && SelectedMenuItem(w) != sub; ++k) EXPECT_TRUE(Keys({"Down"}));
             EXPECT_EQ(SelectedMenuItem(w), sub) << MenuState(*this);
         }
-        EXPECT_TRUE(MoveTo(Away()));
+        if (!hover || !row.pointerStays) {
+            EXPECT_TRUE(MoveTo(Away()));
+        }
         const std::size_t before = dialogs.size();
         EXPECT_TRUE(AsAUser("key " + row.keys));
         for (int k = 0; k < 5; ++k) Application->ProcessMessages();
@@ -1015,6 +1019,21 @@ std::vector<HoverRow> HoverRows()
     rows.push_back({"HydrostaticsRightFramesReport", calc, hydro, "Right", [](M& t, std::size_t) {
                         TCustomControl* w = MenuWindowOf(t.main->CalcMenu[0]);
                         return w && SelectedMenuItem(w) == t.main->ReportMenu[0] && !MenuWindowOf(t.main->Help2);
+                    }});
+    {
+        HoverRow r = rows.back();
+        r.name = "HydrostaticsRightFramesReportPointerStays";
+        r.pointerStays = true;
+        rows.push_back(r);
+    }
+    // Right on a plain item of the last menu opens the first.
+    rows.push_back({"AboutRightOpensFile", [](app::TMainForm* m) { return m->Help2; },
+                    [](app::TMainForm* m) { return m->About2; }, "Right", [](M& t, std::size_t) {
+                        return MenuWindowOf(t.main->File1) && t.FramedBarItem() == t.main->File1;
+                    }});
+    // A letter chooses in the drop-down the keys are in: Open's dialog, not an item of Import.
+    rows.push_back({"ImportThenO", file, import, "o", [](M& t, std::size_t shown) {
+                        return shown == 1 && t.dialogs.back() == t.main->OpenHullDialog->Title && MenusAtRestNow();
                     }});
     rows.push_back({"SaveViewRightReturnSavesTheBodyPlan", view, saveView, "Right Return", [](M& t, std::size_t shown) {
                         return shown == 1 && !t.dialogs.empty() && t.dialogs.back() == "Save Section View" && MenusAtRestNow();

@@ -56,7 +56,7 @@ protected:
 TEST_P(TypedFileNames, TheWholeNameArrives)
 {
     const auto [managed, dialog, when, delay] = Param();
-    const std::string typed = dialog == Dialog::Open ? "longshort" : "newname";
+    const std::string typed = dialog == Dialog::Open ? "longshort" : "copy";
     const std::string want = (std::filesystem::path(dir.path()) / (typed + ".hll")).string();
     SetDialogHook({});  // the real dialog
     const std::string keys = "xdotool type --delay " + std::to_string(delay) + " '" + typed + "'; xdotool key Return";
