@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
@@ -1073,5 +1074,143 @@ std::string HoverName(const ::testing::TestParamInfo<std::tuple<Desk, HoverRow>>
 INSTANTIATE_TEST_SUITE_P(X, MenuHoverAndKeys,
                          ::testing::Combine(::testing::Values(Bare, Openbox), ::testing::ValuesIn(HoverRows())),
                          HoverName);
+
+// ---------------------------------------------------------------------------------------
+// Table 7: random menu runs. Each sequence starts with the keys in the Start Draught field and
+// takes random steps: Alt with a bar letter, a tap of Alt, F10, arrows and Esc at gaps of 0 to
+// 0.5 s, clicks on bar items, the pointer hovering over an item of the open drop-down, and
+// another window of the program (About, Transform, Preferences) shown by the program or
+// activated by the window manager, a click in it, its title bar or Alt+Tab in the middle of
+// the sequence, which then has the menus closed and takes a digit typed into its field. No
+// menu takes keys while another window is active, no command runs, and at the end a click
+// away and on the field gives it the keys typed next. Two sequences a desk in the normal run;
+// KORVELO_MENU_RUN_SEQUENCES=n runs n, KORVELO_MENU_RUN_SEED=s starts from seed s.
+
+class MenuRandomRun : public MenuAndAnotherWindow {};
+
+TEST_P(MenuRandomRun, KeysReachTheWindowThatHasTheKeyboard)
+{
+    const Desk desk = std::get<0>(GetParam());
+    const int sequences =
+        std::getenv("KORVELO_MENU_RUN_SEQUENCES") ? std::atoi(std::getenv("KORVELO_MENU_RUN_SEQUENCES")) : 2;
+    unsigned seed = 1350 + unsigned(desk);
+    if (const char* s = std::getenv("KORVELO_MENU_RUN_SEED")) seed = unsigned(std::atoi(s));
+    app::EnsureAppForms();
+    int x = main->Left() + main->Width() + 20;
+    for (OtherWindow o : {About, Transform, Preferences}) {
+        TForm* w = Window(o);
+        w->Position = poDesigned;
+        w->SetBounds(std::min(x, 1280 - w->Width()), 40 + 180 * int(o), w->Width(), w->Height());
+    }
+    const std::size_t frames = main->Model().Hull().GetAppendageCount();
+    const std::size_t dialogsBefore = dialogs.size();
+    const char* const keys[] = {"alt+f", "alt+m", "alt+c", "alt+h", "alt", "F10", "Left", "Right", "Up", "Down", "Escape"};
+    int done = 0;
+    for (int n = 0; n < sequences; ++n) {
+        std::mt19937 rng(seed + unsigned(n));
+        std::string log;  // the steps, for a failure
+        PutKeysIn(Field);
+        if (HasFatalFailure()) return;
+        std::string script;
+        auto flush = [&] {
+            if (!script.empty()) {
+                EXPECT_TRUE(AsAUser(script)) << log;
+            }
+            script.clear();
+        };
+        for (int k = 0; k < 12 && !HasFailure(); ++k) {
+            const unsigned kind = rng() % 10;
+            const double gap = double(rng() % 6) / 10;
+            if (kind < 6) {
+                const char* key = keys[rng() % std::size(keys)];
+                script += Gap(gap) + "key " + key;
+                log += std::string(" ") + key;
+            } else if (kind == 6) {
+                TMenuItem* item = main->MainMenu1->Items()->Items(int(rng() % 5));
+                script += Gap(gap) + "mousemove " + ItemPoint(item) + " click 1";
+                log += " click " + item->Caption();
+            } else if (kind < 9) {
+                // Over an item of the innermost drop-down open now.
+                flush();
+                std::vector<TMenuItem*> open;
+                std::function<void(TMenuItem*)> walk = [&](TMenuItem* i) {
+                    for (int c = 0; c < i->Count(); ++c)
+                        if (MenuWindowOf(i->Items(c))) {
+                            open.push_back(i->Items(c));
+                            walk(i->Items(c));
+                        }
+                };
+                walk(main->MainMenu1->Items());
+                if (open.empty()) continue;
+                TMenuItem* parent = open.back();
+                TMenuItem* item = parent->Items(int(rng() % unsigned(parent->Count())));
+                if (!item->Visible() || item->IsLine()) continue;
+                script = "mousemove " + ItemPoint(item);
+                log += " hover " + item->Caption();
+                flush();
+            } else {
+                // Another window takes the keyboard in the middle of the sequence.
+                flush();
+                const OtherWindow which = OtherWindow(rng() % 3);
+                TForm* w = Window(which);
+                std::vector<ActivatedBy> ways = {ByManager, ByClickInIt, ByShowing};
+                if (Managed()) ways.insert(ways.end(), {ByTitleBar});
+                const ActivatedBy by = w->Visible() ? ways[rng() % ways.size()] : ByShowing;
+                log += std::string(" ") + kOtherWindowNames[which] + " " + kActivatedByNames[by];
+                const std::string wid = w->Visible() ? WindowIdOf(w->Caption()) : "";
+                switch (by) {
+                case ByManager: EXPECT_TRUE(XdoSynced({Managed() ? "windowactivate" : "windowfocus", "--sync", wid})); break;
+                case ByClickInIt:
+                    EXPECT_TRUE(AsAUser("mousemove " + At(w->ClientToScreen(Point(w->ClientWidth() - 4, w->ClientHeight() - 4))) +
+                                        " click 1"));
+                    break;
+                case ByTitleBar: {
+                    TPoint p;
+                    EXPECT_TRUE(TitleBarPoint(wid, p));
+                    EXPECT_TRUE(AsAUser("mousemove " + At(p) + " click 1"));
+                    break;
+                }
+                default: ShowIt(which); break;
+                }
+                EXPECT_TRUE(Until([&] { return w->Active() && MenusAtRest(); })) << log << "; " << Seen();
+                if (TWinControl* f = FieldOf(which); f && !HasFailure()) {
+                    if (!f->Focused()) f->SetFocus();
+                    const std::string before = f->Text();
+                    EXPECT_TRUE(AsAUser("key Home 5"));
+                    EXPECT_TRUE(Until([&] { return f->Text() != before; })) << log << ": " << f->Name() << " kept " << before;
+                }
+                if (HasFailure()) break;
+                // Back to the main window's field.
+                PutKeysIn(Field);
+                if (HasFatalFailure()) return;
+            }
+            EXPECT_TRUE(!MenuActive() || main->Active()) << log << ": a menu takes keys while another window is active";
+        }
+        flush();
+        EXPECT_TRUE(Until([&] { return !MenuActive() || main->Active(); })) << log;
+        // The user leaves the menus by a click away, then types into the field.
+        EXPECT_TRUE(AsAUser("mousemove " + AwayPoint() + " click 1"));
+        EXPECT_TRUE(Until([&] { return !MenuActive(); })) << log << "; " << Seen();
+        PutKeysIn(Field);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(AsAUser(NextKeys(Field)));
+        ExpectKeysWith(Field, false);
+        EXPECT_EQ(main->Model().Hull().GetAppendageCount(), frames) << log << ": a command ran";
+        EXPECT_EQ(dialogs.size(), dialogsBefore) << log << ": a command ran";
+        if (HasFailure()) {
+            ADD_FAILURE() << "sequence " << n << " (seed " << seed + unsigned(n) << "):" << log;
+            break;
+        }
+        ++done;
+    }
+    std::printf("[menu run] %s: %d sequences passed\n", kDeskNames[desk], done);
+}
+
+INSTANTIATE_TEST_SUITE_P(X, MenuRandomRun,
+                         ::testing::Values(OtherWindowRow{Bare, About, FileByAltF, ByManager},
+                                           OtherWindowRow{Openbox, About, FileByAltF, ByManager}),
+                         [](const ::testing::TestParamInfo<OtherWindowRow>& p) {
+                             return std::string(kDeskNames[std::get<0>(p.param)]);
+                         });
 
 }  // namespace
