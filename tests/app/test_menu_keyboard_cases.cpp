@@ -800,6 +800,29 @@ protected:
         if (which == Preferences) return app::PrefForm->OpenGLZoomFactorEdit;
         return nullptr;
     }
+    // The window given the keyboard as by says (shown by the program for ByShowing).
+    void Activate(OtherWindow which, ActivatedBy by)
+    {
+        TForm* w = Window(which);
+        const std::string wid = w->Visible() ? WindowIdOf(w->Caption()) : "";
+        switch (by) {
+        case ByManager: ASSERT_TRUE(XdoSynced({Managed() ? "windowactivate" : "windowfocus", "--sync", wid})); break;
+        case ByClickInIt: {
+            // The window's own area, away from its controls.
+            const TPoint p = w->ClientToScreen(Point(w->ClientWidth() - 4, w->ClientHeight() - 4));
+            ASSERT_TRUE(AsAUser("mousemove " + At(p) + " click 1"));
+            break;
+        }
+        case ByTitleBar: {
+            TPoint p;
+            ASSERT_TRUE(TitleBarPoint(wid, p));
+            ASSERT_TRUE(AsAUser("mousemove " + At(p) + " click 1"));
+            break;
+        }
+        case ByAltTabKey: ASSERT_TRUE(Keys({"alt+Tab"})); break;
+        case ByShowing: ShowIt(which); break;
+        }
+    }
     // Shown by its command, the field given the keys.
     void ShowIt(OtherWindow which)
     {
@@ -856,24 +879,7 @@ TEST_P(MenuAndAnotherWindow, TheMenuClosesAndTheKeysAreThatWindows)
     const std::string hullName = main->Model().Hull().name;
     OpenMenu(*this, opened);
     if (HasFatalFailure()) return;
-    const std::string wid = by == ByShowing ? "" : WindowIdOf(w->Caption());
-    switch (by) {
-    case ByManager: ASSERT_TRUE(XdoSynced({Managed() ? "windowactivate" : "windowfocus", "--sync", wid})); break;
-    case ByClickInIt: {
-        // The window's own area, away from its controls.
-        const TPoint p = w->ClientToScreen(Point(w->ClientWidth() - 4, w->ClientHeight() - 4));
-        ASSERT_TRUE(AsAUser("mousemove " + At(p) + " click 1"));
-        break;
-    }
-    case ByTitleBar: {
-        TPoint p;
-        ASSERT_TRUE(TitleBarPoint(wid, p));
-        ASSERT_TRUE(AsAUser("mousemove " + At(p) + " click 1"));
-        break;
-    }
-    case ByAltTabKey: ASSERT_TRUE(Keys({"alt+Tab"})); break;
-    case ByShowing: ShowIt(which); break;
-    }
+    Activate(which, by);
     if (HasFatalFailure()) return;
     const std::string shownId = WindowIdOf(w->Caption());
     EXPECT_TRUE(Until([&] { return w->Active() && OtherProgram::FocusWindow() == shownId && MenusAtRest(); }))
@@ -1157,21 +1163,7 @@ TEST_P(MenuRandomRun, KeysReachTheWindowThatHasTheKeyboard)
                 if (Managed()) ways.insert(ways.end(), {ByTitleBar});
                 const ActivatedBy by = w->Visible() ? ways[rng() % ways.size()] : ByShowing;
                 log += std::string(" ") + kOtherWindowNames[which] + " " + kActivatedByNames[by];
-                const std::string wid = w->Visible() ? WindowIdOf(w->Caption()) : "";
-                switch (by) {
-                case ByManager: EXPECT_TRUE(XdoSynced({Managed() ? "windowactivate" : "windowfocus", "--sync", wid})); break;
-                case ByClickInIt:
-                    EXPECT_TRUE(AsAUser("mousemove " + At(w->ClientToScreen(Point(w->ClientWidth() - 4, w->ClientHeight() - 4))) +
-                                        " click 1"));
-                    break;
-                case ByTitleBar: {
-                    TPoint p;
-                    EXPECT_TRUE(TitleBarPoint(wid, p));
-                    EXPECT_TRUE(AsAUser("mousemove " + At(p) + " click 1"));
-                    break;
-                }
-                default: ShowIt(which); break;
-                }
+                Activate(which, by);
                 EXPECT_TRUE(Until([&] { return w->Active() && MenusAtRest(); })) << log << "; " << Seen();
                 if (TWinControl* f = FieldOf(which); f && !HasFailure()) {
                     if (!f->Focused()) f->SetFocus();
