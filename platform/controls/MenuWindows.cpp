@@ -695,21 +695,11 @@ void OpenSubMenuByKeys(int level, TMenuItem* item)
     if (gFocus.menus.windows.size() > std::size_t(level + 1)) SelectFirstEnabled(gFocus.menus.windows.back());
 }
 
-// The drop-down the keys act on: the innermost one with a selected item (the first while
-// none has one). The windows past it are sub-menus the mouse opened and left.
-std::size_t KeyLevel()
-{
-    for (std::size_t level = gFocus.menus.windows.size(); level-- > 1;)
-        if (gFocus.menus.windows[level]->Selected() >= 0) return level;
-    return 0;
-}
-
 bool LoopKey(Word key)
 {
     auto* bar = BarOf(gFocus.menus.bar);
     if (key == VK_ESCAPE) {
-        const std::size_t level = KeyLevel();
-        if (level > 0 || (bar && !gFocus.menus.windows.empty())) CloseFrom(level);
+        if (gFocus.menus.windows.size() > 1 || (bar && !gFocus.menus.windows.empty())) CloseFrom(gFocus.menus.windows.size() - 1);
         else CloseMenus();
         return true;
     }
@@ -734,18 +724,9 @@ bool LoopKey(Word key)
         }
         return true;
     }
-    // The keys act on the innermost drop-down with a selected item: a sub-menu that the mouse
-    // opened and did not enter only shows what its item holds, as a closed one would.
-    const std::size_t level = KeyLevel();
-    TMenuWindow* w = gFocus.menus.windows[level];
+    TMenuWindow* w = gFocus.menus.windows.back();
+    const int level = int(gFocus.menus.windows.size()) - 1;
     const auto& items = w->Items();
-    if (const int i = w->Selected(); (key == VK_RIGHT || key == VK_RETURN) && i >= 0 &&
-                                     gFocus.menus.windows.size() > level + 1 &&
-                                     gFocus.menus.windows[level + 1]->ParentItem() == items[std::size_t(i)]) {
-        SelectFirstEnabled(gFocus.menus.windows[level + 1]);
-        return true;
-    }
-    CloseFrom(level + 1);
     switch (key) {
     case VK_UP:
     case VK_DOWN: {
@@ -761,8 +742,12 @@ bool LoopKey(Word key)
         return true;
     case VK_RIGHT: {
         const int i = w->Selected();
-        if (i >= 0 && items[std::size_t(i)]->Count() > 0) {
-            OpenSubMenuByKeys(int(level), items[std::size_t(i)]);
+        // A sub-menu the mouse opened and has not entered: Right enters it, as Right on its
+        // item opens it from the keys.
+        if (i < 0 && level > 0) {
+            SelectFirstEnabled(w);
+        } else if (i >= 0 && items[std::size_t(i)]->Count() > 0) {
+            OpenSubMenuByKeys(level, items[std::size_t(i)]);
         } else if (bar) {
             const int n = int(bar->Items().size());
             OpenBarItemByKeys(gFocus.menus.bar, bar->Items()[std::size_t((gFocus.menus.barIndex + 1) % n)]);
@@ -770,7 +755,7 @@ bool LoopKey(Word key)
         return true;
     }
     case VK_LEFT:
-        if (level > 0) CloseFrom(level);
+        if (level > 0) CloseFrom(std::size_t(level));
         else if (bar) {
             const int n = int(bar->Items().size());
             OpenBarItemByKeys(gFocus.menus.bar, bar->Items()[std::size_t(((gFocus.menus.barIndex - 1) % n + n) % n)]);
@@ -781,7 +766,7 @@ bool LoopKey(Word key)
         if (i < 0) return true;
         TMenuItem* item = items[std::size_t(i)];
         if (item->Count() > 0) {
-            OpenSubMenuByKeys(int(level), item);
+            OpenSubMenuByKeys(level, item);
         } else {
             ChooseItem(item);
         }
@@ -793,7 +778,7 @@ bool LoopKey(Word key)
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (GetHotkey(items[i]->Caption()) != hot || items[i]->IsLine()) continue;
         w->Select(int(i));
-        if (items[i]->Count() > 0) OpenSubMenuByKeys(int(level), items[i]);
+        if (items[i]->Count() > 0) OpenSubMenuByKeys(level, items[i]);
         else ChooseItem(items[i]);
         break;
     }

@@ -925,11 +925,14 @@ std::string OtherWindowName(const ::testing::TestParamInfo<OtherWindowRow>& p)
 INSTANTIATE_TEST_SUITE_P(X, MenuAndAnotherWindow, ::testing::ValuesIn(OtherWindowRows()), OtherWindowName);
 
 // ---------------------------------------------------------------------------------------
-// Table 6: a sub-menu opened by hovering over its item and the same item reached by the keys
-// (its sub-menu not yet entered), followed by the same keys, leave the same menus open with
-// the same items selected. The rows: the issue's own (Calculations, Hydrostatics hovered,
-// Right: Report framed; View, Save View hovered, Right, Return: the body plan's save dialog), then
-// a fixed sample of key runs over Left, Right, Up, Down, Home, End and Esc (Return first);
+// Table 6: a sub-menu opened by hovering over its item and entered by Right or Down, and the
+// same item reached by the keys and its sub-menu opened by Right, followed by the same keys,
+// leave the same menus open with the same items selected and run the same commands. (Before
+// it is entered, a sub-menu the mouse opened has nothing selected, as one opened by a click:
+// Esc closes it alone, the paths table's ClickFileClickImportEscThrice.) The rows: the issue's
+// own (Calculations, Hydrostatics hovered, Right: Report framed, with the pointer left on the
+// item and moved away; View, Save View hovered, Right, Return: the body plan's save dialog),
+// then a fixed sample of key runs over Left, Right, Up, Down, Home, End and Esc (Return first);
 // KORVELO_MENU_HOVER_RUNS=n adds n random runs, KORVELO_MENU_HOVER_SEED their seed.
 
 struct HoverRow {
@@ -938,6 +941,7 @@ struct HoverRow {
     std::string keys;                                   // xdotool key names, blank-separated
     std::function<bool(M&, std::size_t)> expected;      // also checked on the hover walk; may be empty
     bool pointerStays = false;                          // the pointer stays on the hovered item
+    std::string enter = "Right";                        // the key that enters the hovered sub-menu
 };
 
 // The menus as the keys leave them: the framed bar item, each open drop-down by its item and
@@ -989,7 +993,7 @@ protected:
             EXPECT_TRUE(MoveTo(Away()));
         }
         const std::size_t before = dialogs.size();
-        EXPECT_TRUE(AsAUser("key " + row.keys));
+        EXPECT_TRUE(AsAUser("key " + (hover ? row.enter : std::string("Right")) + (row.keys.empty() ? "" : " " + row.keys)));
         for (int k = 0; k < 5; ++k) Application->ProcessMessages();
         dialogsShown = dialogs.size() - before;
         if (row.expected) {
@@ -1023,7 +1027,7 @@ std::vector<HoverRow> HoverRows()
     const F import = [](app::TMainForm* m) { return m->Import1; };
     const F cross = [](app::TMainForm* m) { return m->CalcMenu[1]; };
     std::vector<HoverRow> rows;
-    rows.push_back({"HydrostaticsRightFramesReport", calc, hydro, "Right", [](M& t, std::size_t) {
+    rows.push_back({"HydrostaticsRightFramesReport", calc, hydro, "", [](M& t, std::size_t) {
                         TCustomControl* w = MenuWindowOf(t.main->CalcMenu[0]);
                         return w && SelectedMenuItem(w) == t.main->ReportMenu[0] && !MenuWindowOf(t.main->Help2);
                     }});
@@ -1035,14 +1039,20 @@ std::vector<HoverRow> HoverRows()
     }
     // Right on a plain item of the last menu opens the first.
     rows.push_back({"AboutRightOpensFile", [](app::TMainForm* m) { return m->Help2; },
-                    [](app::TMainForm* m) { return m->About2; }, "Right", [](M& t, std::size_t) {
+                    [](app::TMainForm* m) { return m->About2; }, "", [](M& t, std::size_t) {
                         return MenuWindowOf(t.main->File1) && t.FramedBarItem() == t.main->File1;
                     }});
-    // A letter chooses in the drop-down the keys are in: Open's dialog, not an item of Import.
+    // A letter chooses in the sub-menu entered: Import has no item of "o", File's Open does not run.
     rows.push_back({"ImportThenO", file, import, "o", [](M& t, std::size_t shown) {
-                        return shown == 1 && t.dialogs.back() == t.main->OpenHullDialog->Title && MenusAtRestNow();
+                        return shown == 0 && MenuWindowOf(t.main->Import1) && MenuActive();
                     }});
-    rows.push_back({"SaveViewRightReturnSavesTheBodyPlan", view, saveView, "Right Return", [](M& t, std::size_t shown) {
+    {
+        HoverRow r = rows[0];
+        r.name = "HydrostaticsDownFramesReport";
+        r.enter = "Down";
+        rows.push_back(r);
+    }
+    rows.push_back({"SaveViewRightReturnSavesTheBodyPlan", view, saveView, "Return", [](M& t, std::size_t shown) {
                         return shown == 1 && !t.dialogs.empty() && t.dialogs.back() == "Save Section View" && MenusAtRestNow();
                     }});
     // The fixed sample and the long run's random runs.
@@ -1065,7 +1075,9 @@ std::vector<HoverRow> HoverRows()
         std::string name = "Run" + std::to_string(k) + "_";
         for (char c : runs[k])
             if (c != ' ') name += c;
-        rows.push_back({name, bar, sub, runs[k], {}});
+        HoverRow r{name, bar, sub, runs[k], {}};
+        if (k % 3 == 1) r.enter = "Down";
+        rows.push_back(r);
     }
     return rows;
 }
