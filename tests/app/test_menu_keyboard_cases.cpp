@@ -1114,11 +1114,14 @@ TEST_P(MenuRandomRun, KeysReachTheWindowThatHasTheKeyboard)
     unsigned seed = 1350 + unsigned(desk);
     if (const char* s = std::getenv("KORVELO_MENU_RUN_SEED")) seed = unsigned(std::atoi(s));
     app::EnsureAppForms();
-    int x = main->Left() + main->Width() + 20;
+    // Beside the main window, one below another with room for their frames.
+    const int x = main->Left() + main->Width() + 20;
+    int y = 30;
     for (OtherWindow o : {About, Transform, Preferences}) {
         TForm* w = Window(o);
         w->Position = poDesigned;
-        w->SetBounds(std::min(x, 1280 - w->Width()), 40 + 180 * int(o), w->Width(), w->Height());
+        w->SetBounds(std::min(x, 1280 - w->Width() - 10), y, w->Width(), w->Height());
+        y += w->Height() + 50;
     }
     const std::size_t frames = main->Model().Hull().GetAppendageCount();
     const std::size_t dialogsBefore = dialogs.size();
@@ -1206,6 +1209,8 @@ TEST_P(MenuRandomRun, KeysReachTheWindowThatHasTheKeyboard)
             break;
         }
         ++done;
+        if (sequences > 2)
+            std::fprintf(stderr, "[menu run] %s: sequence %d (seed %u) passed\n", kDeskNames[desk], n, seed + unsigned(n));
     }
     std::printf("[menu run] %s: %d sequences passed\n", kDeskNames[desk], done);
 }
