@@ -345,6 +345,19 @@ constexpr std::uint8_t kGenericEvent = 35;
 constexpr std::uint16_t kXIButtonPress = 4, kXIButtonRelease = 5;
 
 PressesOnTheirWay& gPresses = gFocus.presses;
+
+// The modal window that blocks the program's window id, whose keys the toolkit drops; null when
+// none blocks it (a pop-up, or a window that the modal window owns, is not blocked).
+QWindow* ModalBlocking(xcb_window_t id)
+{
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (!modal || !modal->isVisible() || !modal->handle()) return nullptr;
+    const QWindow* w = OwnWindow(id);
+    if (!w || w == modal || w->type() == Qt::Popup || w->type() == Qt::ToolTip) return nullptr;
+    for (const QWindow* t = w->transientParent(); t; t = t->transientParent())
+        if (t == modal) return nullptr;
+    return modal;
+}
 // The input extension's major opcode (0 without it), and the guard that gives up on presses.
 struct {
     std::uint8_t xinput = 0;
@@ -377,6 +390,8 @@ void DeliverHeldKeys()
         gPresses.held.erase(gPresses.held.begin());
         FocusTrace("key %d time %llu goes on", key->key(), static_cast<unsigned long long>(key->timestamp()));
         QWindow* to = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : window.data();
+        // What the press opened may be a modal window that has no keyboard yet: the keys are its.
+        if (QWindow* modal = to && to->handle() ? ModalBlocking(xcb_window_t(to->winId())) : nullptr) to = modal;
         if (to) QCoreApplication::sendEvent(to, key.get());
     }
     gPresses.delivering = false;
@@ -463,6 +478,97 @@ void KeepKeysAfterPresses()
         });
         qApp->installNativeEventFilter(new ButtonsOnTheirWay);
         qApp->installEventFilter(new KeysAfterAPress(qApp));
+        return true;
+    }();
+    (void)watching;
+}
+
+namespace {
+
+// Keys typed while a modal window opens, before the server gives it the keyboard (a window
+// manager maps and focuses it a while after the program asked), come to the window it blocks,
+// where the toolkit drops them. They wait, and the keys after them with them, until the modal
+// window has the keyboard (or is gone); then they go on through the server in order, to the
+// modal window, which the toolkit gives them to, or to the window they came to.
+struct {
+    std::vector<xcb_key_press_event_t> held;
+    int onTheirWay = 0;  // keys sent on that have not come back yet
+    QTimer* guard = nullptr;
+} gModalKeys;
+
+bool ModalWindowWaitsForKeyboard()
+{
+    QWindow* modal = QGuiApplication::modalWindow();
+    return modal && modal->isVisible() && modal->handle() && gServer.window != xcb_window_t(modal->winId());
+}
+
+void SendOnHeldKeys()
+{
+    xcb_connection_t* conn = X11Connection();
+    if (!conn || gModalKeys.held.empty()) return;
+    for (xcb_key_press_event_t k : gModalKeys.held) {
+        if (QWindow* modal = ModalBlocking(k.event)) k.event = xcb_window_t(modal->winId());
+        k.child = XCB_NONE;
+        const bool press = (k.response_type & 0x7f) == XCB_KEY_PRESS;
+        FocusTrace("key code %d time %u goes on to 0x%x", int(k.detail), unsigned(k.time), unsigned(k.event));
+        xcb_send_event(conn, 0, k.event, press ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                       reinterpret_cast<const char*>(&k));
+        ++gModalKeys.onTheirWay;
+    }
+    gModalKeys.held.clear();
+    xcb_flush(conn);
+    gModalKeys.guard->stop();
+}
+
+void SendOnOnceModalHasKeyboard()
+{
+    if (!ModalWindowWaitsForKeyboard()) SendOnHeldKeys();
+}
+
+class KeysWhileAModalWindowOpens : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") return false;
+        auto* e = static_cast<const xcb_generic_event_t*>(message);
+        const int kind = e->response_type & 0x7f;
+        // After the focus watch has heard the event.
+        if (kind == XCB_FOCUS_IN && !gModalKeys.held.empty()) QTimer::singleShot(0, qApp, SendOnOnceModalHasKeyboard);
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+        auto* k = reinterpret_cast<const xcb_key_press_event_t*>(e);
+        if (e->response_type & 0x80) {
+            if (gModalKeys.onTheirWay > 0) --gModalKeys.onTheirWay;
+            return false;
+        }
+        const bool blocked = ModalBlocking(k->event) != nullptr;
+        if (!blocked && gModalKeys.held.empty() && gModalKeys.onTheirWay == 0) return false;
+        FocusTrace("key code %d time %u %s", int(k->detail), unsigned(k->time),
+                   blocked ? "waits for the modal window" : "goes after the keys held");
+        gModalKeys.held.push_back(*k);
+        if (!blocked) SendOnHeldKeys();
+        else if (!gModalKeys.guard->isActive()) gModalKeys.guard->start(kMaxWait);
+        return true;
+    }
+};
+
+}  // namespace
+
+void KeepKeysForModalWindows()
+{
+    if (!X11Connection()) return;
+    static const bool watching = [] {
+        gModalKeys.guard = new QTimer(qApp);
+        gModalKeys.guard->setSingleShot(true);
+        QObject::connect(gModalKeys.guard, &QTimer::timeout, qApp, [] {
+            FocusTrace("modal window's keyboard given up");
+            SendOnHeldKeys();
+        });
+        // A modal window that goes before it had the keyboard leaves the keys to the window
+        // they came to.
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qApp, [] {
+            if (!gModalKeys.held.empty()) QTimer::singleShot(0, qApp, SendOnOnceModalHasKeyboard);
+        });
+        qApp->installNativeEventFilter(new KeysWhileAModalWindowOpens);
         return true;
     }();
     (void)watching;

@@ -82,6 +82,10 @@ void WatchForMissedActivation();
 // it on) wait until it has come, at most two seconds: the program hears the input in the order
 // it was made.
 void KeepKeysAfterPresses();
+// Keys typed while a modal window opens, before the server has given it the keyboard, reach
+// the window it blocks, where the toolkit drops them: they wait, with the keys after them,
+// until the modal window has the keyboard, and then go to it in order.
+void KeepKeysForModalWindows();
 // With KORVELO_FOCUS_TRACE set, a line on stderr for each focus event the program hears.
 [[gnu::format(printf, 1, 2)]] void FocusTrace(const char* format, ...);
 

@@ -185,8 +185,12 @@ void ShowWithoutActivating(TWinControl* c);
 // true when a menu took the key. A right button released on a control asks
 // gContextMenuHook (screen point); true when a pop-up menu showed.
 extern bool (*gMenuKeyHook)(TWinControl* target, UINT msg, Word key, LPARAM data);
-// Another program took the keyboard (no window of this one is active): the menus close.
+// Another program, or a window of this one that does not own the open menu, took the
+// keyboard: the menus close.
 extern void (*gProgramLeftHook)();
+// The top-level window of window owns the open menu (the bar's form, the window a pop-up
+// menu opened from, a drop-down of the menu), or no menu is open: the menu loop takes its keys.
+bool OwnsOpenMenu(TWinControl* window);
 // Above 0 while a key pressed on a window of the program is being handled: what opens now
 // (a pop-up menu) was opened from the keys.
 extern int gKeyDispatch;

@@ -299,10 +299,12 @@ protected:
         LPARAM data = KeyDataOf(vk, alt);
         ++gKeyDispatch;
         const base::ScopeExit keyDone([] { --gKeyDispatch; });
-        // While a menu is open every key goes to it, before any control's own handling.
+        // While a menu is open every key of its window goes to it, before any control's own
+        // handling; a key of another window closes it and is that window's.
         if (vk && gMenuKeyHook && MenuActive()) {
-            Guarded([&] { gMenuKeyHook(owner_, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data); });
-            return;
+            bool taken = true;
+            Guarded([&] { taken = gMenuKeyHook(owner_, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data); });
+            if (taken || !to) return;
         }
         if (vk) Guarded([&] { to->Perform(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data); });
         for (QChar qc : e->text()) {
@@ -338,8 +340,9 @@ protected:
         // are system keys (a tap of Alt alone activates the menu bar).
         bool alt = (e->modifiers() & Qt::AltModifier) || vk == VK_MENU;
         if (vk && gMenuKeyHook && MenuActive()) {
-            Guarded([&] { gMenuKeyHook(owner_, alt ? WM_SYSKEYUP : WM_KEYUP, vk, KeyDataOf(vk, alt, true)); });
-            return;
+            bool taken = true;
+            Guarded([&] { taken = gMenuKeyHook(owner_, alt ? WM_SYSKEYUP : WM_KEYUP, vk, KeyDataOf(vk, alt, true)); });
+            if (taken) return;
         }
         if (vk) Guarded([&] { KeyTarget()->Perform(alt ? WM_SYSKEYUP : WM_KEYUP, vk, KeyDataOf(vk, alt, true)); });
     }
@@ -418,6 +421,11 @@ protected:
             const bool active = isActiveWindow();
             FocusTrace("%s %s", active ? "activate" : "deactivate", Named(this));
             if (active) NoteWindowActivated(this);
+            // Another window of the program has the keyboard: the menus of the one that had it close.
+            if (active && MenuActive() && !OwnsOpenMenu(owner_))
+                Guarded([] {
+                if (gProgramLeftHook) gProgramLeftHook();
+            });
             Guarded([&] { owner_->Perform(active ? CM_ACTIVATE : CM_DEACTIVATE); });
             // Another program has the keyboard: what this one had open closes, as a desktop does.
             if (!active && windowHandle() && windowHandle()->isVisible() && !QApplication::activeWindow() &&

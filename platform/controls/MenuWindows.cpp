@@ -305,7 +305,15 @@ void PassOnPress(TControl* target, UINT msg, WPARAM keys, TPoint screen)
 // stacking order counted); none over another program or the root.
 TWinControl* ProgramWindowAt(TPoint screen)
 {
-    QWidget* top = QApplication::topLevelAt(QPoint(screen.X, screen.Y));
+    const QPoint at(screen.X, screen.Y);
+    QWidget* top = QApplication::topLevelAt(at);
+    // The frame a window manager put around a window (its title bar, its edges) is that window's.
+    if (!top)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->frameGeometry().contains(at)) {
+                top = w;
+                break;
+            }
     TWinControl* w = top ? HostWidgetOwner(top->window()) : nullptr;
     return w && LiveWindowAt(w) && w->Visible() ? w : nullptr;
 }
@@ -619,6 +627,18 @@ bool RouteMouse(UINT msg, WPARAM keys, TPoint screen)
 
 // ---------------------------------------------------------------- keys
 
+}  // namespace
+
+bool OwnsOpenMenu(TWinControl* window)
+{
+    TWinControl* home = MenuHome();
+    if (!window || !home) return true;
+    TWinControl* top = TopOf(window);
+    return top == home || Level(top) >= 0 || KeyTopOf(window) == home;
+}
+
+namespace {
+
 TMainMenu* MenuOfTarget(TWinControl* target)
 {
     if (!target) return nullptr;
@@ -723,7 +743,11 @@ bool LoopKey(Word key)
         return true;
     case VK_RIGHT: {
         const int i = w->Selected();
-        if (i >= 0 && items[std::size_t(i)]->Count() > 0) {
+        // A sub-menu the mouse opened and has not entered: Right enters it, as Right on its
+        // item opens it from the keys.
+        if (i < 0 && level > 0) {
+            SelectFirstEnabled(w);
+        } else if (i >= 0 && items[std::size_t(i)]->Count() > 0) {
             OpenSubMenuByKeys(level, items[std::size_t(i)]);
         } else if (bar) {
             const int n = int(bar->Items().size());
@@ -774,6 +798,12 @@ bool MenuKeyHook(TWinControl* target, UINT msg, Word key, LPARAM data)
 {
     const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
     if (down) gFocus.menus.eatChar = false;
+    // A key typed in another window of the program: that window has the keyboard, and the
+    // menus close as for another program's.
+    if (MenuActive() && !OwnsOpenMenu(target)) {
+        CloseMenus();
+        return false;
+    }
     if (MenuActive()) {
         if (down) {
             // A key that closes the menu (Esc, Return) must not type its character into

@@ -216,6 +216,7 @@ void InitPlatform(int& argc, char** argv)
         WatchPressesForKeyboard();
         WatchForMissedActivation();
         KeepKeysAfterPresses();
+        KeepKeysForModalWindows();
     }
     SetGuiThread();
     if (!Application) Application = new TApplication;

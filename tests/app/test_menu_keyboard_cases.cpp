@@ -10,18 +10,24 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "AppFixture.h"
 #include "Hulls.h"
+#include "app/AboutForm.h"
+#include "app/AppForms.h"
 #include "app/ArrayDialog.h"
 #include "app/PrefForm.h"
 #include "app/RunPages.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
+#include "widgets/edit/MoneyEdit.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Graphics.h"
 #include "support/XCases.h"
@@ -277,6 +283,8 @@ const auto BarFramedOnFile = [](M& t) {
 // The drop-down closed, the sub-menu's parent still open.
 const auto ImportClosedFileOpen = [](M& t) { return !MenuWindowOf(t.main->Import1) && MenuWindowOf(t.main->File1); };
 const auto FileClosed = [](M& t) { return !MenuWindowOf(t.main->File1); };
+
+bool MenusAtRestNow() { return !MenuActive(); }
 
 std::string ClickFile(M& t) { return "mousemove " + t.ItemPoint(t.main->File1) + " click 1"; }
 
@@ -748,5 +756,470 @@ std::string ToolWindowName(const ::testing::TestParamInfo<std::tuple<Desk, Opene
 
 INSTANTIATE_TEST_SUITE_P(X, ToolWindowAndOtherProgram, ::testing::ValuesIn(ToolWindowRows(false)), ToolWindowName);
 INSTANTIATE_TEST_SUITE_P(X, ToolWindowNotYet, ::testing::ValuesIn(ToolWindowRows(true)), ToolWindowName);
+
+
+// ---------------------------------------------------------------------------------------
+// Table 5: another window of the program (About, Transform, Preferences) is activated while a
+// menu of the main window is open, by the window manager (without one, the server's focus given
+// to it), by a click in it, by a click on its title bar, by Alt+Tab, or by the program showing
+// it: the menu closes and the keys typed next are that window's. About takes Return (its Close
+// button: it hides) and File > New does not run; the other windows' field takes a digit.
+
+enum OtherWindow { About, Transform, Preferences };
+const char* const kOtherWindowNames[] = {"About", "Transform", "Preferences"};
+enum MenuOpened { FileByAltF, ImportByKeys, TreeMenu };
+const char* const kMenuOpenedNames[] = {"FileByAltF", "ImportByKeys", "TreeMenu"};
+enum ActivatedBy { ByManager, ByClickInIt, ByAltTabKey, ByTitleBar, ByShowing };
+const char* const kActivatedByNames[] = {"ByManager", "ByClick", "ByAltTab", "ByTitleBar", "ByShowing"};
+
+using OtherWindowRow = std::tuple<Desk, OtherWindow, MenuOpened, ActivatedBy>;
+
+class MenuAndAnotherWindow : public MenuKeyboard, public ::testing::WithParamInterface<OtherWindowRow> {
+protected:
+    void SetUp() override { StartDesk(std::get<0>(GetParam())); }
+    void TearDown() override
+    {
+        for (TForm* f : {static_cast<TForm*>(app::AboutForm), static_cast<TForm*>(app::TransformDialog),
+                         static_cast<TForm*>(app::PrefForm)})
+            if (f && f->Visible()) f->Hide();
+        StopDesk();
+    }
+    static TForm* Window(OtherWindow which)
+    {
+        switch (which) {
+        case About: return app::AboutForm;
+        case Transform: return app::TransformDialog;
+        case Preferences: return app::PrefForm;
+        }
+        return nullptr;
+    }
+    // The field that takes the keys in the window (About: none, its Close button has them).
+    static TWinControl* FieldOf(OtherWindow which)
+    {
+        if (which == Transform) return app::TransformDialog->XEdit;
+        if (which == Preferences) return app::PrefForm->OpenGLZoomFactorEdit;
+        return nullptr;
+    }
+    // The window given the keyboard as by says (shown by the program for ByShowing).
+    void Activate(OtherWindow which, ActivatedBy by)
+    {
+        TForm* w = Window(which);
+        const std::string wid = w->Visible() ? WindowIdOf(w->Caption()) : "";
+        switch (by) {
+        case ByManager: ASSERT_TRUE(XdoSynced({Managed() ? "windowactivate" : "windowfocus", "--sync", wid})); break;
+        case ByClickInIt: {
+            // The window's own area, away from its controls.
+            const TPoint p = w->ClientToScreen(Point(w->ClientWidth() - 4, w->ClientHeight() - 4));
+            ASSERT_TRUE(AsAUser("mousemove " + At(p) + " click 1"));
+            break;
+        }
+        case ByTitleBar: {
+            TPoint p;
+            ASSERT_TRUE(TitleBarPoint(wid, p));
+            ASSERT_TRUE(AsAUser("mousemove " + At(p) + " click 1"));
+            break;
+        }
+        case ByAltTabKey: ASSERT_TRUE(Keys({"alt+Tab"})); break;
+        case ByShowing: ShowIt(which); break;
+        }
+    }
+    // Shown by its command, the field given the keys.
+    void ShowIt(OtherWindow which)
+    {
+        switch (which) {
+        case About: main->About2Click(nullptr); break;
+        case Transform: main->ToolButton14Click(nullptr); break;
+        case Preferences: main->Preferences1Click(nullptr); break;
+        }
+        TForm* w = Window(which);
+        ASSERT_TRUE(Until([&] { return w->Visible() && w->Active(); })) << Seen();
+        if (TWinControl* f = FieldOf(which)) {
+            f->SetFocus();
+            ASSERT_TRUE(Until([&] { return f->Focused(); }));
+        }
+    }
+};
+
+// Opens the menu as a user does, from where the keys are.
+void OpenMenu(M& t, MenuOpened how)
+{
+    switch (how) {
+    case FileByAltF:
+        ASSERT_TRUE(Keys({"alt+f"}));
+        ASSERT_TRUE(Until([&] { return FileOpen(t) && SelectedMenuItem(MenuWindowOf(t.main->File1)) == t.main->New1; }))
+            << t.Seen();
+        break;
+    case ImportByKeys:
+        ASSERT_TRUE(t.AsAUser("key alt+f key Down key Down key Down key Right"));
+        ASSERT_TRUE(Until([&] { return ImportOpen(t); })) << t.Seen();
+        break;
+    case TreeMenu:
+        ASSERT_TRUE(t.AsAUser("mousemove " + t.TreePoint() + " click 3"));
+        ASSERT_TRUE(Until([&] { return TreeMenuOpen(t); })) << t.Seen();
+        break;
+    }
+}
+
+TEST_P(MenuAndAnotherWindow, TheMenuClosesAndTheKeysAreThatWindows)
+{
+    const auto [desk, which, opened, by] = GetParam();
+    const Holder holder = opened == TreeMenu ? Tree : Field;
+    // The other window beside the main window (shown first unless the program shows it while
+    // the menu is open), then the main window given the keys back by a click.
+    app::EnsureAppForms();
+    TForm* w = Window(which);
+    ASSERT_NE(w, nullptr);
+    w->Position = poDesigned;
+    w->SetBounds(main->Left() + main->Width() + 40, 100, w->Width(), w->Height());
+    if (by != ByShowing) ShowIt(which);
+    if (HasFatalFailure()) return;
+    PutKeysIn(holder);
+    if (HasFatalFailure()) return;
+    const std::size_t frames = main->Model().Hull().GetAppendageCount();
+    const std::string hullName = main->Model().Hull().name;
+    OpenMenu(*this, opened);
+    if (HasFatalFailure()) return;
+    Activate(which, by);
+    if (HasFatalFailure()) return;
+    const std::string shownId = WindowIdOf(w->Caption());
+    EXPECT_TRUE(Until([&] { return w->Active() && OtherProgram::FocusWindow() == shownId && MenusAtRest(); }))
+        << "the " << kOtherWindowNames[which] << " window " << (w->Active() ? "is" : "is not") << " active; " << Seen();
+    if (HasFailure()) return;
+    if (which == About) {
+        ASSERT_TRUE(AsAUser("key Return"));
+        EXPECT_TRUE(Until([&] { return !w->Visible(); })) << "About's Close button did not take Return";
+    } else {
+        TWinControl* e = FieldOf(which);
+        EXPECT_TRUE(e->Focused()) << Seen();
+        const std::string before = e->Text();
+        ASSERT_TRUE(AsAUser("key Home 5"));
+        EXPECT_TRUE(Until([&] { return e->Text() != before; })) << e->Name() << " still shows " << before;
+    }
+    EXPECT_TRUE(MenusAtRest()) << Seen();
+    EXPECT_EQ(main->Model().Hull().GetAppendageCount(), frames) << "a command of the menu ran";
+    EXPECT_EQ(main->Model().Hull().name, hullName) << "a command of the menu ran";
+}
+
+// Every window with every menu and every way in, bare (no title bar, no Alt+Tab) and under
+// openbox; the Preferences window with the bar's drop-down only.
+std::vector<OtherWindowRow> OtherWindowRows()
+{
+    std::vector<OtherWindowRow> rows;
+    for (Desk d : {Bare, Openbox})
+        for (OtherWindow w : {About, Transform, Preferences})
+            for (MenuOpened m : {FileByAltF, ImportByKeys, TreeMenu})
+                for (ActivatedBy b : {ByManager, ByClickInIt, ByAltTabKey, ByTitleBar, ByShowing}) {
+                    if (d == Bare && (b == ByAltTabKey || b == ByTitleBar)) continue;
+                    if (w == Preferences && m != FileByAltF) continue;
+                    rows.push_back({d, w, m, b});
+                }
+    return rows;
+}
+
+std::string OtherWindowName(const ::testing::TestParamInfo<OtherWindowRow>& p)
+{
+    const auto [d, w, m, b] = p.param;
+    return std::string(kOtherWindowNames[w]) + "_" + kMenuOpenedNames[m] + "_" + kActivatedByNames[b] + "_" + kDeskNames[d];
+}
+
+INSTANTIATE_TEST_SUITE_P(X, MenuAndAnotherWindow, ::testing::ValuesIn(OtherWindowRows()), OtherWindowName);
+
+// ---------------------------------------------------------------------------------------
+// Table 6: a sub-menu opened by hovering over its item and entered by Right or Down, and the
+// same item reached by the keys and its sub-menu opened by Right, followed by the same keys,
+// leave the same menus open with the same items selected and run the same commands. (Before
+// it is entered, a sub-menu the mouse opened has nothing selected, as one opened by a click:
+// Esc closes it alone, the paths table's ClickFileClickImportEscThrice.) The rows: the issue's
+// own (Calculations, Hydrostatics hovered, Right: Report framed, with the pointer left on the
+// item and moved away; View, Save View hovered, Right, Return: the body plan's save dialog),
+// then a fixed sample of key runs over Left, Right, Up, Down, Home, End and Esc (Return first);
+// KORVELO_MENU_HOVER_RUNS=n adds n random runs, KORVELO_MENU_HOVER_SEED their seed.
+
+struct HoverRow {
+    std::string name;
+    std::function<TMenuItem*(app::TMainForm*)> bar, sub;
+    std::string keys;                                   // xdotool key names, blank-separated
+    std::function<bool(M&, std::size_t)> expected;      // also checked on the hover walk; may be empty
+    bool pointerStays = false;                          // the pointer stays on the hovered item
+    std::string enter = "Right";                        // the key that enters the hovered sub-menu
+};
+
+// The menus as the keys leave them: the framed bar item, each open drop-down by its item and
+// its selected item.
+std::string MenuState(M& t)
+{
+    std::string s = MenuActive() ? "menus take keys" : "menus at rest";
+    if (TMenuItem* f = t.FramedBarItem()) s += "; bar on " + f->Caption();
+    std::function<void(TMenuItem*)> walk = [&](TMenuItem* item) {
+        for (int k = 0; k < item->Count(); ++k) {
+            TMenuItem* c = item->Items(k);
+            if (TCustomControl* w = MenuWindowOf(c)) {
+                TMenuItem* sel = SelectedMenuItem(w);
+                s += "; " + c->Caption() + " open, " + (sel ? sel->Caption() : std::string("nothing")) + " selected";
+                walk(c);
+            }
+        }
+    };
+    walk(t.main->MainMenu1->Items());
+    return s;
+}
+
+class MenuHoverAndKeys : public MenuKeyboard, public ::testing::WithParamInterface<std::tuple<Desk, HoverRow>> {
+protected:
+    void SetUp() override { StartDesk(std::get<0>(GetParam())); }
+    void TearDown() override { StopDesk(); }
+    // The bar item's drop-down opened by a click, then the item reached by hovering over it or
+    // by Down; the pointer then away from the menus. What the keys then leave.
+    std::string Walk(const HoverRow& row, bool hover, std::size_t& dialogsShown)
+    {
+        CloseMenus();
+        PutKeysIn(Field);
+        if (HasFatalFailure()) return "";
+        TMenuItem* top = row.bar(main);
+        TMenuItem* sub = row.sub(main);
+        EXPECT_TRUE(AsAUser("mousemove " + ItemPoint(top) + " click 1"));
+        EXPECT_TRUE(Until([&] { return MenuWindowOf(top) != nullptr; })) << Seen();
+        TCustomControl* w = MenuWindowOf(top);
+        if (!w) return "";
+        if (hover) {
+            EXPECT_TRUE(AsAUser("mousemove " + ItemPoint(sub)));
+            EXPECT_TRUE(Until([&] { return (sub->Count() == 0 || MenuWindowOf(sub)) && SelectedMenuItem(w) == sub; }))
+                << MenuState(*this);
+        } else {
+            for (int k = 0; k < 30 && SelectedMenuItem(w) != sub; ++k) EXPECT_TRUE(Keys({"Down"}));
+            EXPECT_EQ(SelectedMenuItem(w), sub) << MenuState(*this);
+        }
+        if (!hover || !row.pointerStays) {
+            EXPECT_TRUE(MoveTo(Away()));
+        }
+        const std::size_t before = dialogs.size();
+        EXPECT_TRUE(AsAUser("key " + (hover ? row.enter : std::string("Right")) + (row.keys.empty() ? "" : " " + row.keys)));
+        for (int k = 0; k < 5; ++k) Application->ProcessMessages();
+        dialogsShown = dialogs.size() - before;
+        if (row.expected) {
+            EXPECT_TRUE(Until([&] { return row.expected(*this, dialogsShown = dialogs.size() - before); }, 10))
+                << (hover ? "hovered: " : "by the keys: ") << MenuState(*this);
+        }
+        const std::string state = MenuState(*this) + "; dialogs " + std::to_string(dialogsShown);
+        CloseMenus();
+        return state;
+    }
+};
+
+TEST_P(MenuHoverAndKeys, TheSameKeysLeaveTheSameMenus)
+{
+    const HoverRow& row = std::get<1>(GetParam());
+    std::size_t byKeys = 0, byHover = 0;
+    const std::string keys = Walk(row, false, byKeys);
+    if (HasFatalFailure()) return;
+    const std::string hover = Walk(row, true, byHover);
+    EXPECT_EQ(hover, keys) << "keys \"" << row.keys << "\"";
+}
+
+std::vector<HoverRow> HoverRows()
+{
+    using F = std::function<TMenuItem*(app::TMainForm*)>;
+    const F calc = [](app::TMainForm* m) { return m->Calculations1; };
+    const F hydro = [](app::TMainForm* m) { return m->CalcMenu[0]; };
+    const F view = [](app::TMainForm* m) { return m->View1; };
+    const F saveView = [](app::TMainForm* m) { return m->SaveView1; };
+    const F file = [](app::TMainForm* m) { return m->File1; };
+    const F import = [](app::TMainForm* m) { return m->Import1; };
+    const F cross = [](app::TMainForm* m) { return m->CalcMenu[1]; };
+    std::vector<HoverRow> rows;
+    rows.push_back({"HydrostaticsRightFramesReport", calc, hydro, "", [](M& t, std::size_t) {
+                        TCustomControl* w = MenuWindowOf(t.main->CalcMenu[0]);
+                        return w && SelectedMenuItem(w) == t.main->ReportMenu[0] && !MenuWindowOf(t.main->Help2);
+                    }});
+    {
+        HoverRow r = rows.back();
+        r.name = "HydrostaticsRightFramesReportPointerStays";
+        r.pointerStays = true;
+        rows.push_back(r);
+    }
+    // Right on a plain item of the last menu opens the first.
+    rows.push_back({"AboutRightOpensFile", [](app::TMainForm* m) { return m->Help2; },
+                    [](app::TMainForm* m) { return m->About2; }, "", [](M& t, std::size_t) {
+                        return MenuWindowOf(t.main->File1) && t.FramedBarItem() == t.main->File1;
+                    }});
+    // A letter chooses in the sub-menu entered: Import has no item of "o", File's Open does not run.
+    rows.push_back({"ImportThenO", file, import, "o", [](M& t, std::size_t shown) {
+                        return shown == 0 && MenuWindowOf(t.main->Import1) && MenuActive();
+                    }});
+    {
+        HoverRow r = rows[0];
+        r.name = "HydrostaticsDownFramesReport";
+        r.enter = "Down";
+        rows.push_back(r);
+    }
+    rows.push_back({"SaveViewRightReturnSavesTheBodyPlan", view, saveView, "Return", [](M& t, std::size_t shown) {
+                        return shown == 1 && !t.dialogs.empty() && t.dialogs.back() == "Save Section View" && MenusAtRestNow();
+                    }});
+    // The fixed sample and the long run's random runs.
+    const std::vector<std::pair<F, F>> subs = {{calc, hydro}, {view, saveView}, {file, import}, {calc, cross}};
+    const char* const moves[] = {"Left", "Right", "Up", "Down", "Home", "End", "Escape"};
+    std::vector<std::string> runs = {"Down",        "Up",          "Left",       "Escape",     "Return",
+                                     "Right Down",  "Right Right", "Right Left", "Right Escape", "Escape Escape",
+                                     "Return Up",   "Home Right",  "End Right",  "Left Right"};
+    unsigned seed = 135;
+    if (const char* s = std::getenv("KORVELO_MENU_HOVER_SEED")) seed = unsigned(std::atoi(s));
+    const int extra = std::getenv("KORVELO_MENU_HOVER_RUNS") ? std::atoi(std::getenv("KORVELO_MENU_HOVER_RUNS")) : 6;
+    std::mt19937 rng(seed);
+    for (int k = 0; k < extra; ++k) {
+        std::string r = rng() % 4 == 0 ? "Return" : moves[rng() % 7];
+        for (int n = 1 + int(rng() % 3); n > 0; --n) r += std::string(" ") + moves[rng() % 7];
+        runs.push_back(r);
+    }
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const auto& [bar, sub] = subs[k % subs.size()];
+        std::string name = "Run" + std::to_string(k) + "_";
+        for (char c : runs[k])
+            if (c != ' ') name += c;
+        HoverRow r{name, bar, sub, runs[k], {}};
+        if (k % 3 == 1) r.enter = "Down";
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+void PrintTo(const HoverRow& row, std::ostream* os) { *os << row.name << " (" << row.keys << ")"; }
+
+std::string HoverName(const ::testing::TestParamInfo<std::tuple<Desk, HoverRow>>& p)
+{
+    return std::get<1>(p.param).name + "_" + kDeskNames[std::get<0>(p.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(X, MenuHoverAndKeys,
+                         ::testing::Combine(::testing::Values(Bare, Openbox), ::testing::ValuesIn(HoverRows())),
+                         HoverName);
+
+// ---------------------------------------------------------------------------------------
+// Table 7: random menu runs. Each sequence starts with the keys in the Start Draught field and
+// takes random steps: Alt with a bar letter, a tap of Alt, F10, arrows and Esc at gaps of 0 to
+// 0.5 s, clicks on bar items, the pointer hovering over an item of the open drop-down, and
+// another window of the program (About, Transform, Preferences) shown by the program or
+// activated by the window manager, a click in it, its title bar or Alt+Tab in the middle of
+// the sequence, which then has the menus closed and takes a digit typed into its field. No
+// menu takes keys while another window is active, no command runs, and at the end a click
+// away and on the field gives it the keys typed next. Two sequences a desk in the normal run;
+// KORVELO_MENU_RUN_SEQUENCES=n runs n, KORVELO_MENU_RUN_SEED=s starts from seed s.
+
+class MenuRandomRun : public MenuAndAnotherWindow {};
+
+TEST_P(MenuRandomRun, KeysReachTheWindowThatHasTheKeyboard)
+{
+    const Desk desk = std::get<0>(GetParam());
+    const int sequences =
+        std::getenv("KORVELO_MENU_RUN_SEQUENCES") ? std::atoi(std::getenv("KORVELO_MENU_RUN_SEQUENCES")) : 2;
+    unsigned seed = 1350 + unsigned(desk);
+    if (const char* s = std::getenv("KORVELO_MENU_RUN_SEED")) seed = unsigned(std::atoi(s));
+    app::EnsureAppForms();
+    // Beside the main window, one below another with room for their frames.
+    const int x = main->Left() + main->Width() + 20;
+    int y = 30;
+    for (OtherWindow o : {About, Transform, Preferences}) {
+        TForm* w = Window(o);
+        w->Position = poDesigned;
+        w->SetBounds(std::min(x, 1280 - w->Width() - 10), y, w->Width(), w->Height());
+        y += w->Height() + 50;
+    }
+    const std::size_t frames = main->Model().Hull().GetAppendageCount();
+    const std::size_t dialogsBefore = dialogs.size();
+    const char* const keys[] = {"alt+f", "alt+m", "alt+c", "alt+h", "alt", "F10", "Left", "Right", "Up", "Down", "Escape"};
+    int done = 0;
+    for (int n = 0; n < sequences; ++n) {
+        std::mt19937 rng(seed + unsigned(n));
+        std::string log;  // the steps, for a failure
+        PutKeysIn(Field);
+        if (HasFatalFailure()) return;
+        std::string script;
+        auto flush = [&] {
+            if (!script.empty()) {
+                EXPECT_TRUE(AsAUser(script)) << log;
+            }
+            script.clear();
+        };
+        for (int k = 0; k < 12 && !HasFailure(); ++k) {
+            const unsigned kind = rng() % 10;
+            const double gap = double(rng() % 6) / 10;
+            if (kind < 6) {
+                const char* key = keys[rng() % std::size(keys)];
+                script += Gap(gap) + "key " + key;
+                log += std::string(" ") + key;
+            } else if (kind == 6) {
+                TMenuItem* item = main->MainMenu1->Items()->Items(int(rng() % 5));
+                script += Gap(gap) + "mousemove " + ItemPoint(item) + " click 1";
+                log += " click " + item->Caption();
+            } else if (kind < 9) {
+                // Over an item of the innermost drop-down open now.
+                flush();
+                std::vector<TMenuItem*> open;
+                std::function<void(TMenuItem*)> walk = [&](TMenuItem* i) {
+                    for (int c = 0; c < i->Count(); ++c)
+                        if (MenuWindowOf(i->Items(c))) {
+                            open.push_back(i->Items(c));
+                            walk(i->Items(c));
+                        }
+                };
+                walk(main->MainMenu1->Items());
+                if (open.empty()) continue;
+                TMenuItem* parent = open.back();
+                TMenuItem* item = parent->Items(int(rng() % unsigned(parent->Count())));
+                if (!item->Visible() || item->IsLine()) continue;
+                script = "mousemove " + ItemPoint(item);
+                log += " hover " + item->Caption();
+                flush();
+            } else {
+                // Another window takes the keyboard in the middle of the sequence.
+                flush();
+                const OtherWindow which = OtherWindow(rng() % 3);
+                TForm* w = Window(which);
+                std::vector<ActivatedBy> ways = {ByManager, ByClickInIt, ByShowing};
+                if (Managed()) ways.insert(ways.end(), {ByTitleBar});
+                const ActivatedBy by = w->Visible() ? ways[rng() % ways.size()] : ByShowing;
+                log += std::string(" ") + kOtherWindowNames[which] + " " + kActivatedByNames[by];
+                Activate(which, by);
+                EXPECT_TRUE(Until([&] { return w->Active() && MenusAtRest(); })) << log << "; " << Seen();
+                if (TWinControl* f = FieldOf(which); f && !HasFailure()) {
+                    if (!f->Focused()) f->SetFocus();
+                    const std::string before = f->Text();
+                    EXPECT_TRUE(AsAUser("key Home 5"));
+                    EXPECT_TRUE(Until([&] { return f->Text() != before; })) << log << ": " << f->Name() << " kept " << before;
+                }
+                if (HasFailure()) break;
+                // Back to the main window's field.
+                PutKeysIn(Field);
+                if (HasFatalFailure()) return;
+            }
+            EXPECT_TRUE(!MenuActive() || main->Active()) << log << ": a menu takes keys while another window is active";
+        }
+        flush();
+        EXPECT_TRUE(Until([&] { return !MenuActive() || main->Active(); })) << log;
+        // The user leaves the menus by a click away, then types into the field.
+        EXPECT_TRUE(AsAUser("mousemove " + AwayPoint() + " click 1"));
+        EXPECT_TRUE(Until([&] { return !MenuActive(); })) << log << "; " << Seen();
+        PutKeysIn(Field);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(AsAUser(NextKeys(Field)));
+        ExpectKeysWith(Field, false);
+        EXPECT_EQ(main->Model().Hull().GetAppendageCount(), frames) << log << ": a command ran";
+        EXPECT_EQ(dialogs.size(), dialogsBefore) << log << ": a command ran";
+        if (HasFailure()) {
+            ADD_FAILURE() << "sequence " << n << " (seed " << seed + unsigned(n) << "):" << log;
+            break;
+        }
+        ++done;
+        if (sequences > 2)
+            std::fprintf(stderr, "[menu run] %s: sequence %d (seed %u) passed\n", kDeskNames[desk], n, seed + unsigned(n));
+    }
+    std::printf("[menu run] %s: %d sequences passed\n", kDeskNames[desk], done);
+}
+
+INSTANTIATE_TEST_SUITE_P(X, MenuRandomRun,
+                         ::testing::Values(OtherWindowRow{Bare, About, FileByAltF, ByManager},
+                                           OtherWindowRow{Openbox, About, FileByAltF, ByManager}),
+                         [](const ::testing::TestParamInfo<OtherWindowRow>& p) {
+                             return std::string(kDeskNames[std::get<0>(p.param)]);
+                         });
 
 }  // namespace
