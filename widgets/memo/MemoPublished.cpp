@@ -309,7 +309,16 @@ void TExMemo::GetPublished(TPropertyList& L)
     Bool(L, "HiddenCaret", this, &TExMemo::HiddenCaret, &TExMemo::SetHiddenCaret).SetDefault(0);
     Bool(L, "HideSelection", this, &TExMemo::HideSelection, &TExMemo::SetHideSelection).SetDefault(1);
     // A new editor holds one empty line, which is not written; no line at all is.
-    L.Strings("Lines", [this] { return static_cast<base::TStrings*>(Lines()); }).SetStored([this] {
+    // Written as paragraphs: rows word wrap cut are no line breaks of the text.
+    L.Strings(
+         "Lines", [this] { return Lines()->Paragraphs(); },
+         [this](std::vector<std::string> lines) {
+             Lines()->BeginUpdate();
+             Lines()->Clear();
+             for (const std::string& l : lines) Lines()->Add(l);
+             Lines()->EndUpdate();
+         })
+        .SetStored([this] {
         return Lines()->Count() != 1 || !Lines()->Get(0).empty();
     });
     L.Object("MarkerList", [this] { return static_cast<platform::TPersistent*>(MarkerList()); });

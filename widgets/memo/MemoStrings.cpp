@@ -1243,22 +1243,28 @@ bool TExMemoStrings::LoadFromFile(const std::string& path)
     return true;
 }
 
+std::vector<std::string> TExMemoStrings::Paragraphs() const
+{
+    std::vector<std::string> paragraphs;
+    std::string text;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        text += Copy(int(i), 0, std::string::npos);
+        if (i + 1 == lines_.size() || !Row(i + 1).wrapped) {
+            paragraphs.push_back(std::move(text));
+            text.clear();
+        }
+    }
+    return paragraphs;
+}
+
 void TExMemoStrings::SaveToFile(const std::string& path)
 {
     if (wrappedCount_ == 0) {
         base::TStrings::SaveToFile(path);
         return;
     }
-    // The file holds the paragraphs: each line with its word-wrap continuations joined.
     base::TStringList paragraphs;
-    std::string text;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        text += Copy(int(i), 0, std::string::npos);
-        if (i + 1 == lines_.size() || !Row(i + 1).wrapped) {
-            paragraphs.Add(text);
-            text.clear();
-        }
-    }
+    for (std::string& p : Paragraphs()) paragraphs.Add(p);
     paragraphs.SaveToFile(path);
 }
 

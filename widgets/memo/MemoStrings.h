@@ -80,6 +80,8 @@ public:
     // Replaces the lines by work lines, inside an update; the property objects stay owned here.
     void AssignEx(std::vector<TWorkLine> lines);
     bool LoadFromFile(const std::string& path);
+    // The paragraphs: each line with its word-wrap continuations joined, as files and streams hold them.
+    std::vector<std::string> Paragraphs() const;
     void SaveToFile(const std::string& path);
 
     // Property objects.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MemoFixture.h"
+#include "platform/Streaming.h"
 #include "platform/controls/Controls.h"
 #include "platform/system/Clipboard.h"
 #include "widgets/memo/Gutter.h"
@@ -380,4 +381,37 @@ TEST_F(MemoTest, ThemeAdaptWithoutASchemeUsesWhiteToButtonFace)
     memo->ThemeAdapt();
     EXPECT_EQ(memo->Gutter()->GutterColor(), clWhite);
     EXPECT_EQ(memo->Gutter()->GutterColorTo(), clBtnFace);
+}
+
+// The stream holds the text's lines, not the rows word wrap cut: written with wrap on and
+// read into an editor wrapped or not, the lines are the same, and the second trip writes the
+// first's bytes.
+TEST_F(MemoTest, AWrappedTextIsWrittenAsItsLines)
+{
+    const std::vector<std::string> lines{"aaaa bbbb cccc", "dd", "", "one two three four five"};
+    for (const TWordWrap wrap : {wwNone, wwRightMargin, wwClientWidth}) {
+        SCOPED_TRACE(int(wrap));
+        memo->SetWordWrap(wrap);
+        memo->SetRightMargin(10);
+        memo->SetBounds(0, 0, wrap == wwClientWidth ? 60 : 400, 200);
+        SetText(lines);
+        ASSERT_EQ(memotest::Unwrapped(*memo), lines);
+        TMemoryStream first;
+        first.WriteComponent(memo);
+        for (const TWordWrap readWrap : {wwNone, wwRightMargin}) {
+            auto* back = new TExMemo(owner.get());
+            back->SetBounds(0, 0, 400, 200);
+            back->SetWordWrap(readWrap);
+            back->SetRightMargin(10);
+            TMemoryStream in(first.DataString());
+            in.ReadComponent(back);
+            EXPECT_EQ(memotest::Unwrapped(*back), lines);
+            TMemoryStream second;
+            second.WriteComponent(back);
+            if (readWrap == wwNone) {  // a fresh editor's wrap
+                EXPECT_EQ(second.DataString(), first.DataString());
+            }
+            back->Free();
+        }
+    }
 }
