@@ -306,7 +306,14 @@ inline std::string GenerateGridStream(Rng& rng, Mutator& bytes, bool block)
         CollectFields(*records.header, fields);
         for (auto& group : records.cells)
             for (auto& r : group) CollectFields(*r, fields);
-        if (!fields.empty()) MutateField(rng, fields[Pick(rng, fields.size())]);
+        if (!fields.empty()) {
+            // A setter refuses a value outside its declared type, as the reader does: such a
+            // field keeps its value here, and the byte mutations still carry such values.
+            try {
+                MutateField(rng, fields[Pick(rng, fields.size())]);
+            } catch (const platform::EReadError&) {
+            }
+        }
     }
     return WriteRecords(records);
 }
