@@ -219,6 +219,7 @@ TEST_F(EditTest, ADamagedHistoryCountReadsAsItsDefault)
         EXPECT_EQ(again->Lookup.ValueList->Count(), r.entries) << r.count;
         EXPECT_EQ(again->Text(), "7") << r.count;
         again->Persistence.Enable = false;
+        again->SetName("");  // the next row's edit takes the name
     }
 }
 

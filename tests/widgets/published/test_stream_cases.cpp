@@ -69,6 +69,8 @@ void RegisterTool()
     }();
     (void)once;
 }
+// Registered as the binary loads, so that a second process of these tests reads it too.
+const bool kToolRegistered = (RegisterTool(), true);
 
 std::string Load(const std::string& file)
 {
