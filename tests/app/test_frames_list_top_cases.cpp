@@ -54,6 +54,25 @@ void MakeTwoAppendages(core::Hullform& h, int first, int second)
     }
 }
 
+// Every row down to the last line holds ink; every row below it is the bare items colour.
+void ExpectRowsShowLines(flat::TFlatCheckListBox* list, int lines)
+{
+    auto bmp = platform::PaintToBitmap(list);
+    const int shown = std::min(list->RowCount(), lines - list->TopIndex());
+    for (int row = 0; row < list->RowCount(); ++row) {
+        const platform::TRect rr = list->RowRect(row);
+        int ink = 0;
+        for (int y = rr.Top; y < rr.Bottom; ++y)
+            for (int x = rr.Left; x < rr.Right; ++x)
+                ink += (platform::ColorToRGB(bmp->Canvas()->Pixel(x, y)) & 0xFFFFFF) !=
+                       (platform::ColorToRGB(list->ColorItemsRect()) & 0xFFFFFF);
+        if (row < shown)
+            EXPECT_GT(ink, 0) << "row " << row << " shows no line";
+        else
+            EXPECT_EQ(ink, 0) << "row " << row << " shows something below the last line";
+    }
+}
+
 class FramesListTopCases : public AppTest, public ::testing::WithParamInterface<FramesRow> {
 protected:
     void OpenFramesPage()
@@ -102,20 +121,7 @@ TEST_P(FramesListTopCases, TheListShowsItsLines)
     EXPECT_LE(top, std::max(0, lines - list->RowCount()));
     EXPECT_LE(top, r.frame);
     EXPECT_LT(r.frame, top + list->RowCount()) << "the highlighted line is below the rows shown";
-    auto bmp = platform::PaintToBitmap(list);
-    const int shown = std::min(list->RowCount(), lines - top);
-    for (int row = 0; row < list->RowCount(); ++row) {
-        const platform::TRect rr = list->RowRect(row);
-        int ink = 0;
-        for (int y = rr.Top; y < rr.Bottom; ++y)
-            for (int x = rr.Left; x < rr.Right; ++x)
-                ink += (platform::ColorToRGB(bmp->Canvas()->Pixel(x, y)) & 0xFFFFFF) !=
-                       (platform::ColorToRGB(list->ColorItemsRect()) & 0xFFFFFF);
-        if (row < shown)
-            EXPECT_GT(ink, 0) << "row " << row << " shows no line";
-        else
-            EXPECT_EQ(ink, 0) << "row " << row << " shows something below the last line";
-    }
+    ExpectRowsShowLines(list, lines);
     EXPECT_TRUE(ViewsShowTheSelection());
 }
 
@@ -140,20 +146,7 @@ TEST_F(FramesListTopCasesWindow, AWindowMadeTallerShowsFramesInEveryRow)
     platform::Application->ProcessMessages();
     ASSERT_GT(list->RowCount(), rowsBefore) << "the list did not grow with the window";
     EXPECT_EQ(list->TopIndex(), std::max(0, 60 - list->RowCount()));
-    auto bmp = platform::PaintToBitmap(list);
-    const int shown = std::min(list->RowCount(), 60 - list->TopIndex());
-    for (int row = 0; row < list->RowCount(); ++row) {
-        const platform::TRect rr = list->RowRect(row);
-        int ink = 0;
-        for (int y = rr.Top; y < rr.Bottom; ++y)
-            for (int x = rr.Left; x < rr.Right; ++x)
-                ink += (platform::ColorToRGB(bmp->Canvas()->Pixel(x, y)) & 0xFFFFFF) !=
-                       (platform::ColorToRGB(list->ColorItemsRect()) & 0xFFFFFF);
-        if (row < shown)
-            EXPECT_GT(ink, 0) << "row " << row << " shows no frame";
-        else
-            EXPECT_EQ(ink, 0) << "row " << row;
-    }
+    ExpectRowsShowLines(list, 60);
     // Frame 0 is in reach again.
     for (int k = 0; k < 30; ++k) list->Perform(platform::WM_MOUSEWHEEL, platform::MakeWParam(0, 120), 0);
     EXPECT_EQ(list->TopIndex(), 0);
