@@ -153,12 +153,15 @@ void TExMaskEdit::Loaded()
     TMaskEdit::Loaded();
     normalFontColor_ = Font()->Color();
     savedBorder_ = BorderStyle();
+    const bool parentColor = ParentColor();
     loading_ = true;
     SetFlat(look_.flat);
     loading_ = false;
     if (!Enabled() && Label() && !label_.AlwaysEnabled) Label()->SetEnabled(false);
-    normalColor_ = loadColor_;
-    TControl::SetColor(loadColor_);
+    // A colour taken from the parent was not read: it stays the parent's.
+    if (parentColor) SetParentColor(true);
+    else TControl::SetColor(loadColor_);
+    normalColor_ = Color();
     if (look_.flat && FlatParentColor && Parent()) TControl::SetColor(Parent()->Color());
     if (!Enabled()) TControl::SetColor(disabledColor_);
     label_.Place();

@@ -38,6 +38,8 @@
 #include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTools.h"
+#include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ExMaskEdit.h"
 #include "widgets/edit/ParamTree.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/grid/GrdCombo.h"
@@ -1256,6 +1258,26 @@ TEST(StreamCases, AFormReadBackWritesTheSameBytes)
         if (c.edit)
             Row(std::string("order: ") + c.name + ": Edit1's height", "30",
                 std::to_string(dynamic_cast<platform::TControl*>(back->FindComponent("Edit1"))->Height()));
+    }
+    // An edit that takes its parent's colour keeps taking it once read.
+    const std::vector<std::pair<const char*, std::function<platform::TControl*(TComponent*)>>> edits = {
+        {"mask edit", [](TComponent* o) { return new edit::TExMaskEdit(o); }},
+        {"edit", [](TComponent* o) { return new edit::TExEdit(o); }}};
+    for (const auto& [name, make] : edits) {
+        auto form = std::make_unique<platform::TForm>(nullptr);
+        form->SetName("Form1");
+        form->SetColor(platform::clGreen);
+        platform::TControl* e = make(form.get());
+        e->SetName("Edit1");
+        e->SetParent(form.get());
+        e->SetParentColor(true);
+        const std::string first = Write(*form);
+        platform::TMemoryStream m(first);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        auto* read = dynamic_cast<platform::TControl*>(back->FindComponent("Edit1"));
+        Row(std::string("parent colour: ") + name + ": ParentColor read back", "1", std::to_string(read->ParentColor()));
+        Row(std::string("parent colour: ") + name + ": second trip equals the first", "same",
+            Write(*back) == first ? "same" : "differs");
     }
 }
 

@@ -31,6 +31,8 @@
 #include "widgets/chart/ChartFunctions.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTools.h"
+#include "widgets/frame/ExMenuStylers.h"
+#include "widgets/frame/ExMenus.h"
 #include "widgets/frame/ExPanel.h"
 
 namespace {
@@ -167,6 +169,14 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
     // A panel group places its panels when it is loaded: placed by hand, they are placed so.
     for (int i = 0; i < form->ComponentCount(); ++i)
         if (auto* group = dynamic_cast<frame::TExPanelGroup*>(form->Components(i))) group->ArrangeControls();
+    // What Loaded decides is set so before the first trip: the menus' Loaded turns OwnerDraw
+    // on, and an office styler that adapts to the theme takes its Style from the theme.
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        TComponent* c = form->Components(i);
+        if (auto* m = dynamic_cast<frame::TExMainMenu*>(c)) m->SetOwnerDraw(true);
+        if (auto* m = dynamic_cast<frame::TExPopupMenu*>(c)) m->SetOwnerDraw(true);
+        if (auto* s = dynamic_cast<frame::TExMenuOfficeStyler*>(c)) s->ThemeChanged(s);
+    }
     return form;
 }
 
