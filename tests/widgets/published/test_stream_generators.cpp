@@ -34,6 +34,7 @@
 #include "widgets/frame/ExMenuStylers.h"
 #include "widgets/frame/ExMenus.h"
 #include "widgets/frame/ExPanel.h"
+#include "widgets/memo/ExMemo.h"
 
 namespace {
 
@@ -170,12 +171,14 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
     for (int i = 0; i < form->ComponentCount(); ++i)
         if (auto* group = dynamic_cast<frame::TExPanelGroup*>(form->Components(i))) group->ArrangeControls();
     // What Loaded decides is set so before the first trip: the menus' Loaded turns OwnerDraw
-    // on, and an office styler that adapts to the theme takes its Style from the theme.
+    // on, an office styler that adapts to the theme takes its Style from the theme, and a
+    // memo that adapts to the theme its gutter colours (as on the theme-change message).
     for (int i = 0; i < form->ComponentCount(); ++i) {
         TComponent* c = form->Components(i);
         if (auto* m = dynamic_cast<frame::TExMainMenu*>(c)) m->SetOwnerDraw(true);
         if (auto* m = dynamic_cast<frame::TExPopupMenu*>(c)) m->SetOwnerDraw(true);
         if (auto* s = dynamic_cast<frame::TExMenuOfficeStyler*>(c)) s->ThemeChanged(s);
+        if (auto* m = dynamic_cast<memo::TExCustomMemo*>(c); m && m->AutoThemeAdapt) m->Perform(0x031A, 0, 0);
     }
     return form;
 }
