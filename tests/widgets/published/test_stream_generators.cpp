@@ -31,6 +31,8 @@
 #include "widgets/chart/ChartFunctions.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTools.h"
+#include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ExMaskEdit.h"
 #include "widgets/frame/ExMenuStylers.h"
 #include "widgets/frame/ExMenus.h"
 #include "widgets/frame/ExPanel.h"
@@ -179,6 +181,21 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
         if (auto* m = dynamic_cast<frame::TExPopupMenu*>(c)) m->SetOwnerDraw(true);
         if (auto* s = dynamic_cast<frame::TExMenuOfficeStyler*>(c)) s->ThemeChanged(s);
         if (auto* m = dynamic_cast<memo::TExCustomMemo*>(c); m && m->AutoThemeAdapt) m->Perform(0x031A, 0, 0);
+        // The edits' Loaded applies Flat again (no border) and paints a disabled edit DisabledColor.
+        if (dynamic_cast<edit::TExEdit*>(c) || dynamic_cast<edit::TExMaskEdit*>(c)) {
+            const platform::TPropertyList list = platform::PublishedOf(*c);
+            const auto find = [&](const std::string& n) -> const platform::TPropInfo* {
+                for (const platform::TPropInfo& p : list.Items())
+                    if (p.Name == n) return &p;
+                return nullptr;
+            };
+            const auto *flat = find("Flat"), *border = find("BorderStyle"), *enabled = find("Enabled"),
+                       *color = find("Color"), *disabled = find("DisabledColor");
+            if (flat && border && flat->GetOrd())
+                for (std::size_t k = 0; k < border->Names.size(); ++k)
+                    if (border->Names[k] == "bsNone") border->SetOrd(std::int64_t(k));
+            if (enabled && color && disabled && !enabled->GetOrd()) color->SetOrd(disabled->GetOrd());
+        }
     }
     return form;
 }
