@@ -261,9 +261,15 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     const double level = 1e-12 * (std::fabs(w0) + std::fabs(w1) + std::fabs(f0.GetMaxZ() - f0.GetMinZ()) +
                                   std::fabs(f1.GetMaxZ() - f1.GetMinZ()));
     int atWater0 = 0, atWater1 = 0;
-    for (std::size_t k = 0; k < p.Size(); ++k) {
+    // Only a point within the rise of the rulings and of the waterplane from the waterline
+    // at the first frame can pass it or lie in it; the rest are skipped by height.
+    const double band = 2 * (p.rise + std::fabs(w1 - w0)) + 2 * level + 1e-9 * (std::fabs(w0) + p.rise);
+    const auto from = std::lower_bound(p.sortedZ0.begin(), p.sortedZ0.end(), w0 - band);
+    if (p.Size() > 0)
+        wet = wet || p.lowest0 < w0 || p.lowest1 < w1;
+    for (auto at = from; at != p.sortedZ0.end() && *at <= w0 + band; ++at) {
+        const std::size_t k = p.byZ0[at - p.sortedZ0.begin()];
         const double h0 = p.z0[k] - w0, h1 = p.z1[k] - w1;
-        wet = wet || h0 < 0 || h1 < 0;
         atWater0 += std::fabs(h0) <= level;
         atWater1 += std::fabs(h1) <= level;
         if ((h0 < 0) != (h1 < 0)) {

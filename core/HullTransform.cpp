@@ -300,16 +300,22 @@ bool Hullform::HeelInto(Degrees heel, Hullform& into) const {
     into.coreVersion = coreVersion;
     into.issueDate = issueDate;
     into.issueNotes = issueNotes;
-    if (angle == 0) return true;
     // The copy's frames are turned in place; an appendage that cannot turn stays upright,
-    // as Rotate leaves it.
+    // as Rotate leaves it. Its loft is this body's, turned alike: matched here once, not
+    // again for each copy.
+    const FrameTurn turn(heel);
     for (std::size_t i = 0; i < appendages.size(); ++i) {
         std::vector<Section>& frames = into.appendages[i].frames;
-        for (Section& s : frames)
-            if (!s.Rotate(heel)) {
-                frames = appendages[i].frames;
-                break;
-            }
+        bool turned = angle != 0;
+        if (turned)
+            for (Section& s : frames)
+                if (!s.Rotate(heel)) {
+                    frames = appendages[i].frames;
+                    turned = false;
+                    break;
+                }
+        (void)appendages[i].loft_.Pairs(appendages[i].frames);
+        into.appendages[i].loft_.CarryTurned(appendages[i].loft_, turned ? &turn : nullptr, frames);
     }
     return true;
 }

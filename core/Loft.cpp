@@ -245,6 +245,7 @@ void MatchByGirth(const std::vector<double>& x0, const std::vector<double>& z0, 
 // The edges whose height difference changes from one frame to the other.
 void FindSlanted(LoftPair& pair)
 {
+    pair.slanted.clear();
     const std::size_t m = pair.x0.size();
     double scale = 0;
     for (std::size_t k = 0; k < m; ++k)
@@ -255,6 +256,32 @@ void FindSlanted(LoftPair& pair)
         if (std::fabs(d0 - d1) > 1e-12 * scale)
             pair.slanted.push_back(k);
     }
+}
+
+// The points by height on the first frame, the greatest rise of a ruling, the lowest points.
+void IndexHeights(LoftPair& pair)
+{
+    const std::size_t m = pair.x0.size();
+    pair.byZ0.resize(m);
+    for (std::size_t k = 0; k < m; ++k) pair.byZ0[k] = k;
+    std::sort(pair.byZ0.begin(), pair.byZ0.end(),
+              [&](std::size_t a, std::size_t b) { return pair.z0[a] < pair.z0[b]; });
+    pair.sortedZ0.resize(m);
+    pair.rise = 0;
+    pair.lowest0 = pair.lowest1 = HUGE_VAL;
+    for (std::size_t k = 0; k < m; ++k) {
+        pair.sortedZ0[k] = pair.z0[pair.byZ0[k]];
+        pair.rise = std::max(pair.rise, std::fabs(pair.z1[k] - pair.z0[k]));
+        if (pair.z0[k] < pair.lowest0) pair.lowest0 = pair.z0[k];
+        if (pair.z1[k] < pair.lowest1) pair.lowest1 = pair.z1[k];
+    }
+}
+
+// What follows from the matched points.
+void Finish(LoftPair& pair)
+{
+    FindSlanted(pair);
+    IndexHeights(pair);
 }
 
 }  // namespace
@@ -269,8 +296,10 @@ void MatchOutlines(const SectionShape& f0, const SectionShape& f1, LoftPair& pai
     pair.x1.clear();
     pair.z1.clear();
     pair.slanted.clear();
-    if (x0.empty() || x1.empty())
+    if (x0.empty() || x1.empty()) {
+        Finish(pair);
         return;
+    }
     if (x0.size() == x1.size()) {
         // As many corners: corner to corner.
         pair.x0 = x0;
@@ -294,7 +323,7 @@ void MatchOutlines(const SectionShape& f0, const SectionShape& f1, LoftPair& pai
     };
     back(f0, pair.x0, pair.z0);
     back(f1, pair.x1, pair.z1);
-    FindSlanted(pair);
+    Finish(pair);
 }
 
 LoftWork& LoftWorkDone()
@@ -333,6 +362,33 @@ const std::vector<LoftPair>& LoftCache::Pairs(const std::vector<Section>& frames
         }
     std::fill(dirty_.begin(), dirty_.end(), 0);
     return pairs_;
+}
+
+void LoftCache::CarryTurned(const LoftCache& from, const FrameTurn* turn, const std::vector<Section>& frames)
+{
+    const std::size_t n = frames.size();
+    pairs_ = from.pairs_;
+    for (LoftPair& p : pairs_) {
+        if (!turn)
+            continue;
+        double x, z;
+        for (std::size_t k = 0; k < p.Size(); ++k) {
+            (*turn)(p.x0[k], p.z0[k], x, z);
+            p.x0[k] = x;
+            p.z0[k] = z;
+            (*turn)(p.x1[k], p.z1[k], x, z);
+            p.x1[k] = x;
+            p.z1[k] = z;
+        }
+        Finish(p);
+    }
+    xs_.resize(n);
+    zs_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        xs_[i] = frames[i].Xs();
+        zs_[i] = frames[i].Zs();
+    }
+    dirty_.assign(n, 0);
 }
 
 }  // namespace core

@@ -21,6 +21,12 @@ struct LoftPair {
     // Whether every edge keeps its height difference from one frame to the other, the
     // edges that do not (k: from point k to the next).
     std::vector<std::size_t> slanted;
+    // The points by height on the first frame (their heights and indices), the most a
+    // ruling rises or falls, and the lowest height on each frame: the rulings a waterline
+    // can pass are found without a walk over all of them.
+    std::vector<double> sortedZ0;
+    std::vector<std::size_t> byZ0;
+    double rise = 0, lowest0 = 0, lowest1 = 0;
     std::size_t Size() const { return x0.size(); }
 };
 
@@ -29,6 +35,8 @@ void MatchOutlines(const SectionShape& f0, const SectionShape& f1, LoftPair& pai
 // The matched pairs of a body's frames, made once per state of its frames: kept while the
 // offsets stay as they were when matched. A copy matches again; an assignment keeps its own
 // storage.
+class FrameTurn;
+
 class LoftCache {
 public:
     LoftCache() = default;
@@ -38,6 +46,10 @@ public:
     // The pairs of frames (pair i joins frame i and i + 1), matched again where a frame
     // changed since the last call.
     const std::vector<LoftPair>& Pairs(const std::vector<Section>& frames);
+    // The pairs of another cache, current for frames since turned in place by turn (frames:
+    // the turned ones), turned alike (none: not turned): a frame turned keeps its start and
+    // up, so its match is the same and is not made again.
+    void CarryTurned(const LoftCache& from, const FrameTurn* turn, const std::vector<Section>& frames);
     // Scratch lists for the integration, kept from call to call.
     std::vector<double> work;
     std::vector<char> flags;

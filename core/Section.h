@@ -11,6 +11,26 @@
 
 namespace core {
 
+// The turn Rotate gives each point of a frame (+X goes down), for what is kept beside it.
+class FrameTurn {
+public:
+    explicit FrameTurn(Degrees turn);
+    bool Valid() const;
+    void operator()(double x, double z, double& ox, double& oz) const
+    {
+        if (x == 0 && z == 0) {  // the origin stays exactly where it is
+            ox = x;
+            oz = z;
+            return;
+        }
+        ox = x * c_ - z * s_;
+        oz = x * s_ + z * c_;
+    }
+
+private:
+    double angle_, c_, s_;
+};
+
 class Appendage;
 class ModelTextReader;
 struct ReadReport;

@@ -85,21 +85,19 @@ bool SectionShape::Move(double dx, double dz) {
     }, true);
 }
 
-bool SectionShape::Rotate(Degrees turn) {
-    const double angle = turn.value;
-    if (!std::isfinite(angle)) return false;
+FrameTurn::FrameTurn(Degrees turn) : angle_(turn.value) {
     // The sign is reversed so that +X goes down; sine and cosine once for every point.
-    const double d = (angle * -1) * kPi / 180;
-    const double c = std::cos(d), s = std::sin(d);
-    return Transform([&](double x, double z, double& ox, double& oz) {
-        if (x == 0 && z == 0) {  // the origin stays exactly where it is
-            ox = x;
-            oz = z;
-            return;
-        }
-        ox = x * c - z * s;
-        oz = x * s + z * c;
-    }, true);
+    const double d = (angle_ * -1) * kPi / 180;
+    c_ = std::cos(d);
+    s_ = std::sin(d);
+}
+
+bool FrameTurn::Valid() const { return std::isfinite(angle_); }
+
+bool SectionShape::Rotate(Degrees turn) {
+    const FrameTurn f(turn);
+    if (!f.Valid()) return false;
+    return Transform(f, true);
 }
 
 }  // namespace core

@@ -450,4 +450,28 @@ TEST(HydrostaticsRelisting, ChangedFrameIsMatchedAgain)
         ExpectColumns(Of(Solve(temp.hull, d)), Of(Solve(fresh.hull, d)), 1e-12, 1, "draught " + std::to_string(d));
 }
 
+// A heeled copy integrates the body's own match turned, matching nothing itself: every column
+// as a hull heeled in place and matched afresh.
+TEST(HydrostaticsRelisting, HeeledCopyKeepsTheMatch)
+{
+    for (int h = 0; h < 6; ++h) {
+        Random rnd(static_cast<unsigned>(7000 + h));
+        const std::vector<Body> bodies = rnd.Bodies();
+        fixtures::TempHull kept, turned;
+        lofthull::Fill(kept.hull, bodies);
+        lofthull::Fill(turned.hull, bodies);
+        const double heel = rnd.U(0, 90), size = SizeOf(bodies);
+        ASSERT_TRUE(turned.hull.Rotate(core::Degrees{heel}));
+        const auto copy = kept.hull.HeeledCopy(core::Degrees{heel});
+        for (int c = 0; c < 3; ++c) {
+            const double draught = rnd.U(-0.5, 3), trim = rnd.U(-2, 2);
+            ExpectColumns(Of(Solve(*copy, draught, trim)), Of(Solve(turned.hull, draught, trim)), 1e-9, size,
+                          "hull " + std::to_string(h) + " heel " + std::to_string(heel) + " draught " +
+                              std::to_string(draught));
+        }
+        for (const core::Appendage& a : modeltest::Appendages(*copy))
+            EXPECT_EQ(core::ModelTestAccess::Loft(a).Matches(), 0u) << "hull " << h;
+    }
+}
+
 }  // namespace

@@ -27,6 +27,8 @@ struct ModelTestAccess {
     static void SetFrames(Appendage& a, std::vector<Section> frames) { a.frames = std::move(frames); }
     // The hull's appendage list as it stands, to fill it as a fixture or a file would.
     static std::vector<Appendage>& Appendages(Hullform& h) { return h.appendages; }
+    // The body's matched loft, to count its matches.
+    static const LoftCache& Loft(const Appendage& a) { return a.loft_; }
 };
 
 }  // namespace core
