@@ -343,7 +343,7 @@ const TComponent* TComponent::NameTakenBy(const std::string& n) const
     if (n.empty()) return nullptr;
     for (const TComponent* o = owner_; o; o = o->owner_)
         if (SameName(o->name_, n)) return o;
-    if (owner_)
+    if (owner_ && owner_->OwnsUniqueNames())
         for (const TComponent* c : owner_->components_)
             if (c != this && SameName(c->name_, n)) return c;
     return OwnedNamed(*this, n, this);

@@ -72,6 +72,9 @@ public:
     virtual void SetName(const std::string& n);
     // The component other than this one that already answers to n there; none when free.
     const TComponent* NameTakenBy(const std::string& n) const;
+    // Whether the components this one owns must differ in name. The application's forms need
+    // not: a second window of one class is made with the name its class gives it.
+    virtual bool OwnsUniqueNames() const { return true; }
     long Tag = 0;
     // An inner part of its owner (a combo's edit, a grid's editor): streamed by its owner's
     // published properties, if at all, never as a child component of its own.

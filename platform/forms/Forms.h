@@ -188,6 +188,7 @@ class TApplication : public TComponent {
 public:
     TApplication();
     ~TApplication() override;
+    bool OwnsUniqueNames() const override { return false; }
 
     void Initialize() {}
     const std::string& Title() const { return title_; }
