@@ -26,6 +26,7 @@ constexpr int kDeepest = 14;         // halvings of a part at most
 struct Sample {
     static constexpr int kCount = 9;
     double q[kCount] = {};  // area, area y, area x, area z, breadth, breadth y, breadth y^2, breadth x, breadth x^2
+    bool turned = false;    // the immersed section runs clockwise: the loft turned inside out there
     double& Area() { return q[0]; }
     double Area() const { return q[0]; }
     double Breadth() const { return q[4]; }
@@ -44,6 +45,7 @@ Sample SampleOf(const ImmersedSection& c, double y)
     s.q[6] = b * y * y;
     s.q[7] = c.breadthMoment;
     s.q[8] = c.breadthInertia + (b > 1e-10 ? c.breadthMoment * c.breadthMoment / b : 0);
+    s.turned = c.clockwise && a > 0;
     return s;
 }
 
@@ -100,6 +102,8 @@ private:
     Sample scale_;
 
     Sample sum_;
+    // The wet pairs' bounding volumes and waterplanes, the scale of round-off in the sums.
+    double bodyVolume_ = 0, bodyWaterplane_ = 0;
     bool waterlineSeen_ = false;
     bool xSeen_ = false;
     bool wetSeen_ = false;
@@ -278,6 +282,8 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
                 work_.push_back(y);
         }
     }
+    // Where the section turns inside out its area (never negative) has a kink.
+    for (int k = 0; k < p.turns; ++k) work_.push_back(y0_ + len * p.turn[k]);
     if (!wet) {
         framePointPut_ = false;
         // A dry pair: its curve points are zeros.
@@ -317,6 +323,8 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     const double scale[Sample::kCount] = {area, area * ys, area * xs, area * zs, breadth,
                                           breadth * ys, breadth * ys * ys, breadth * xs, breadth * xs * xs};
     std::copy(scale, scale + Sample::kCount, scale_.q);
+    bodyVolume_ += area * len;
+    bodyWaterplane_ += breadth * len;
 
     // The sample at a split on either side of it: where the breadth jumps, the limit from
     // that side, taken from two sections beside it.
@@ -349,7 +357,9 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
             const Sample m = LoftSample(ym);
             const Sample whole = Simpson(a, m, b, yb - ya);
             ++LoftWorkDone().parts;
-            if (SlantedEdgeAtWater(ym))
+            // Where the section turns inside out its area (never negative) has a kink.
+            const bool turns = a.turned != m.turned || m.turned != b.turned;
+            if (turns || SlantedEdgeAtWater(ym))
                 Refine(ya, yb, a, m, b, whole, 1, part);
             else
                 part = whole;
@@ -419,6 +429,13 @@ void Integrator::Run()
 void Integrator::Finish()
 {
     HydroData& r = r_;
+    // A volume or waterplane no larger than the round-off of its sums (a plate's, whose
+    // sides meet the waterline together) is none, and has no centre of its own.
+    constexpr double kRoundOff = 1e-13;
+    if (std::isfinite(bodyVolume_) && std::fabs(sum_.q[0]) <= kRoundOff * bodyVolume_)
+        std::fill(sum_.q, sum_.q + 4, 0.0);
+    if (std::isfinite(bodyWaterplane_) && std::fabs(sum_.q[4]) <= kRoundOff * bodyWaterplane_)
+        std::fill(sum_.q + 4, sum_.q + Sample::kCount, 0.0);
     const double v = sum_.q[0];
     r.volume = v;
     r.displacement = v * rho_;

@@ -277,11 +277,47 @@ void IndexHeights(LoftPair& pair)
     }
 }
 
+// The places where the section's signed area, a quadratic in the place between the
+// frames, passes 0 inside the pair.
+void FindTurns(LoftPair& pair)
+{
+    const std::size_t m = pair.x0.size();
+    double c0 = 0, c1 = 0, c2 = 0;
+    for (std::size_t k = 0; k < m; ++k) {
+        const std::size_t j = k + 1 < m ? k + 1 : 0;
+        const double xk = pair.x0[k], zk = pair.z0[k], xj = pair.x0[j], zj = pair.z0[j];
+        const double dxk = pair.x1[k] - xk, dzk = pair.z1[k] - zk, dxj = pair.x1[j] - xj, dzj = pair.z1[j] - zj;
+        c0 += xk * zj - xj * zk;
+        c1 += xk * dzj + dxk * zj - xj * dzk - dxj * zk;
+        c2 += dxk * dzj - dxj * dzk;
+    }
+    pair.turns = 0;
+    auto put = [&](double t) {
+        if (t > 0 && t < 1 && pair.turns < 2) pair.turn[pair.turns++] = t;
+    };
+    const double size = std::fabs(c0) + std::fabs(c1) + std::fabs(c2);
+    if (!(size > 0) || !std::isfinite(size))
+        return;
+    if (std::fabs(c2) <= 1e-14 * size) {
+        if (std::fabs(c1) > 1e-14 * size) put(-c0 / c1);
+        return;
+    }
+    const double disc = c1 * c1 - 4 * c2 * c0;
+    if (!(disc > 0))
+        return;
+    // The root of the larger size first, the other from their product.
+    const double q = -0.5 * (c1 + std::copysign(std::sqrt(disc), c1));
+    const double r0 = q / c2, r1 = q != 0 ? c0 / q : r0;
+    put(std::min(r0, r1));
+    if (r1 != r0) put(std::max(r0, r1));
+}
+
 // What follows from the matched points.
 void Finish(LoftPair& pair)
 {
     FindSlanted(pair);
     IndexHeights(pair);
+    FindTurns(pair);
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ struct LoftPair {
     std::vector<double> sortedZ0;
     std::vector<std::size_t> byZ0;
     double rise = 0, lowest0 = 0, lowest1 = 0;
+    // Where between the frames (0 to 1) the loft's section turns inside out (its signed area
+    // passes 0): at most two places, a part ends there.
+    double turn[2] = {0, 0};
+    int turns = 0;
     std::size_t Size() const { return x0.size(); }
 };
 

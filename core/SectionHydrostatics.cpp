@@ -20,12 +20,16 @@ inline bool Crosses(double a, double b, double z)
     return (a < z) != (b < z);
 }
 
+// Taken from the lower end, so that an edge gives the same crossing whichever way it runs:
+// an outline that goes up an edge and back down it (a plate) encloses nothing.
 inline double XAt(double x0, double z0, double x1, double z1, double z)
 {
     if (z0 == z)
         return x0;
     if (z1 == z)
         return x1;
+    if (z1 < z0)
+        return x1 + (z - z1) * (x0 - x1) / (z0 - z1);
     return x0 + (z - z0) * (x1 - x0) / (z1 - z0);
 }
 

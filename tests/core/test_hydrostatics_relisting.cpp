@@ -136,6 +136,52 @@ TEST(HydrostaticsRelisting, BoxBargeWithARelistedFrame)
         ExpectColumns(Of(Solve(relisted.hull, d)), Of(Solve(plain.hull, d)), 1e-12, 1, "draught " + std::to_string(d));
 }
 
+// Plates (frames of two points, or of points along one line) between plates enclose nothing
+// at any waterline, listed up the plate or down it: no volume and no waterplane (not even
+// round-off), so that a hull of such a body and a box gives the box's figures, centres
+// included, the box wholly under water too.
+std::pair<double, double> Along(std::pair<double, double> p, std::pair<double, double> q, double f)
+{
+    return {p.first + f * (q.first - p.first), p.second + f * (q.second - p.second)};
+}
+
+TEST(HydrostaticsRelisting, PlatesEncloseNothingAtAnyWaterline)
+{
+    struct Row {
+        const char* what;
+        fixtures::Offsets first, second;
+    };
+    const Row rows[] = {
+        {"slanted plates", {{-0.0917927, -0.170051}, {0.124239, 1.9427}}, {{-0.188487, 0.831349}, {0.205272, 2.34735}}},
+        {"listed down and up", {{0.124239, 1.9427}, {-0.0917927, -0.170051}}, {{-0.188487, 0.831349}, {0.205272, 2.34735}}},
+        {"points along the plates",
+         {{-0.0917927, -0.170051}, Along({-0.0917927, -0.170051}, {0.124239, 1.9427}, 0.2), {0.124239, 1.9427},
+          Along({0.124239, 1.9427}, {-0.0917927, -0.170051}, 0.4)},
+         {{-0.188487, 0.831349}, {0.205272, 2.34735}, Along({0.205272, 2.34735}, {-0.188487, 0.831349}, 0.66)}},
+        {"upright plates", {{0.3, 0}, {0.3, 2}}, {{0.7, 3}, {0.7, 0.5}}},
+    };
+    fixtures::TempHull boxOnly;
+    Fill(boxOnly.hull, {fixtures::MakeFrame(20, fixtures::BoxOffsets(-1, 1, -0.5, 2)),
+                        fixtures::MakeFrame(24, fixtures::BoxOffsets(-1, 1, -0.5, 2))});
+    for (const Row& row : rows) {
+        fixtures::TempHull plates, both;
+        for (core::Hullform* hull : {&plates.hull, &both.hull})
+            Fill(*hull, {fixtures::MakeFrame(0.5, row.first), fixtures::MakeFrame(3.3, row.second)});
+        Fill(both.hull, {fixtures::MakeFrame(20, fixtures::BoxOffsets(-1, 1, -0.5, 2)),
+                         fixtures::MakeFrame(24, fixtures::BoxOffsets(-1, 1, -0.5, 2))});
+        for (double draught : {-0.061479, 0.3, 1.1, 1.9427})
+            for (double trim : {-1.583409, 0.0, 0.7}) {
+                const std::string what = std::string(row.what) + " draught " + std::to_string(draught) + " trim " +
+                                         std::to_string(trim);
+                const core::HydroData r = Solve(plates.hull, draught, trim);
+                EXPECT_EQ(r.volume, 0) << what;
+                EXPECT_EQ(r.WPA, 0) << what;
+                ExpectColumns(Of(Solve(both.hull, draught, trim)), Of(Solve(boxOnly.hull, draught, trim)), 1e-12, 1,
+                              what);
+            }
+    }
+}
+
 // The first moment of a curve straight between its points.
 double CurveMoment(const core::LongitudinalCurve& c)
 {
@@ -198,6 +244,20 @@ struct Random {
         std::vector<double> angles;
         for (int k = 0; k < n; ++k) angles.push_back(U(0, 2 * 3.141592653589793));
         std::sort(angles.begin(), angles.end());
+        // No gap of half a turn or more between neighbouring angles, or the outline's
+        // closing edge could pass the centre on the far side and cross another edge.
+        for (bool gap = true; gap;) {
+            gap = false;
+            for (std::size_t k = 0; k < angles.size(); ++k) {
+                const double next = k + 1 < angles.size() ? angles[k + 1] : angles[0] + 2 * 3.141592653589793;
+                if (next - angles[k] >= 0.9 * 3.141592653589793) {
+                    const double mid = std::fmod((angles[k] + next) / 2, 2 * 3.141592653589793);
+                    angles.insert(std::upper_bound(angles.begin(), angles.end(), mid), mid);
+                    gap = true;
+                    break;
+                }
+            }
+        }
         Outline o;
         for (double a : angles) {
             const double r = U(0.5, 1);
@@ -278,13 +338,24 @@ int Count(const char* variable, int sample, int longRun)
     return std::getenv(variable) ? longRun : sample;
 }
 
+// The hulls a run takes: the first count, and in the fixed sample also those once found
+// wrong by a long run. KORVELO_RELISTING_HULL=n takes hull n alone.
+std::vector<int> Hulls(int count, int longRun, std::vector<int> onceFailed)
+{
+    if (const char* one = std::getenv("KORVELO_RELISTING_HULL")) return {std::atoi(one)};
+    const bool isLong = std::getenv("KORVELO_LONG_RELISTING") != nullptr;
+    std::vector<int> hulls;
+    for (int h = 0; h < (isLong ? longRun : count); ++h) hulls.push_back(h);
+    if (!isLong) hulls.insert(hulls.end(), onceFailed.begin(), onceFailed.end());
+    return hulls;
+}
+
 // Every frame relisted at random: every column and the area curve's total and centre as the
 // hull's as drawn; 1e-12 where only the start or direction changed, 1e-6 with points added
 // on the edges or halves mirrored. KORVELO_LONG_RELISTING=1 runs 10,000 hulls.
 TEST(HydrostaticsRelisting, RelistedHullsGiveTheSameFigures)
 {
-    const int count = Count("KORVELO_LONG_RELISTING", 30, 10000);
-    for (int h = 0; h < count; ++h) {
+    for (int h : Hulls(30, 10000, {5128, 5671})) {
         Random rnd(static_cast<unsigned>(1000 + h));
         const std::vector<Body> bodies = rnd.Bodies();
         const bool addPoints = h % 2 == 1;
@@ -336,8 +407,7 @@ TEST(HydrostaticsRelisting, RelistedHullsGiveTheSameFigures)
 // the upright one turned. KORVELO_LONG_RELISTING=1 runs 1,000 hulls.
 TEST(HydrostaticsRelisting, RandomBodiesMeetTheIndependentLoft)
 {
-    const int count = Count("KORVELO_LONG_RELISTING", 12, 1000);
-    for (int h = 0; h < count; ++h) {
+    for (int h : Hulls(12, 1000, {89})) {
         Random rnd(static_cast<unsigned>(77 + h));
         const std::vector<Body> bodies = rnd.Bodies();
         fixtures::TempHull temp;

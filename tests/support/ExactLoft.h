@@ -353,6 +353,26 @@ inline Figures Loft(const std::vector<Body>& bodies, double draught, double trim
                 const double u = (draught + f0.y * tanT - z0) / rate;
                 if (u > 0 && u < 1) stops.push_back(f0.y + len * u);
             }
+            // Where the section turns inside out (its signed area passes 0) its area has a
+            // kink: found by scanning the pair and halving each change of sign.
+            auto signedArea = [&](double y) {
+                const Outline o = Between(f0, f1, m, y);
+                double twice = 0;
+                for (std::size_t i = 0; i < o.size(); ++i)
+                    twice += o[i].x * o[(i + 1) % o.size()].z - o[(i + 1) % o.size()].x * o[i].z;
+                return twice;
+            };
+            constexpr int kScan = 400;
+            for (int q = 0; q < kScan; ++q) {
+                double lo = f0.y + len * q / kScan, hi = f0.y + len * (q + 1) / kScan;
+                const double alo = signedArea(lo), ahi = signedArea(hi);
+                if (!((alo < 0 && ahi > 0) || (alo > 0 && ahi < 0))) continue;
+                for (int it = 0; it < 200 && hi - lo > 1e-15 * len; ++it) {
+                    const double mid = (lo + hi) / 2;
+                    if ((signedArea(mid) < 0) == (alo < 0)) lo = mid; else hi = mid;
+                }
+                stops.push_back((lo + hi) / 2);
+            }
             std::sort(stops.begin(), stops.end());
             for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
                 const double a = stops[k], b = stops[k + 1];
