@@ -79,6 +79,7 @@ private:
     };
     void Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSection& cb, bool first, bool last);
     Sample LoftSample(double y);
+    Sample MiddleSample();
     bool SlantedEdgeAtWater(double y) const;
     void Refine(double ya, double yb, const Sample& a, const Sample& m, const Sample& b, const Sample& whole,
                 int depth, Sample& into);
@@ -142,6 +143,15 @@ Sample Integrator::LoftSample(double y)
     const LoftPair& p = *pair_;
     const double t = (y - y0_) / (y1_ - y0_);
     CutLoft(p.x0.data(), p.z0.data(), p.x1.data(), p.z1.data(), p.Size(), t, d_ + y * tan_, cut_);
+    Widen(cut_);
+    return SampleOf(cut_, y);
+}
+
+// The loft halfway between the pair's frames cut at the waterline there.
+Sample Integrator::MiddleSample()
+{
+    const double y = (y0_ + y1_) * 0.5;
+    CutPrepared(pair_->middle, d_ + y * tan_, cut_);
     Widen(cut_);
     return SampleOf(cut_, y);
 }
@@ -354,7 +364,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
             for (int q = 0; q < Sample::kCount; ++q) part.q[q] = (a.q[q] + b.q[q]) * 0.5 * (yb - ya);
             part.q[1] = (yb - ya) / 6 * (a.q[0] * (2 * ya + yb) + b.q[0] * (ya + 2 * yb));
         } else {
-            const Sample m = LoftSample(ym);
+            const Sample m = ya == y0_ && yb == y1_ ? MiddleSample() : LoftSample(ym);
             const Sample whole = Simpson(a, m, b, yb - ya);
             ++LoftWorkDone().parts;
             // Where the section turns inside out its area (never negative) has a kink.

@@ -2,6 +2,7 @@
 // One frame cut at a waterline height: the immersed part of its outline and the cut.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace core {
 
@@ -18,6 +19,17 @@ struct ImmersedSection {
     std::int32_t crossings = 0;
     bool clockwise = false;       // the immersed outline's signed area is negative
 };
+
+// An outline ready to be cut at any height with work only at its crossings: its points and,
+// from its first point, the running shoelace sums of its edges (edge k from point k to the
+// next; entry k: the edges before k; entry n: the whole closed outline).
+struct PreparedOutline {
+    std::vector<double> x, z, s, sx, sz;
+    std::size_t Size() const { return x.size(); }
+};
+void PrepareOutline(PreparedOutline& p);  // from x and z
+// Cuts it at height w as a frame is cut (CutAtWaterline), to round-off.
+void CutPrepared(const PreparedOutline& p, double w, ImmersedSection& r);
 
 // Cuts the straight loft at t (0 at the first outline, 1 at the second) between two closed
 // outlines of n points each at height w, as a frame is cut (point k of the loft lies at t

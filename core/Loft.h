@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/ImmersedSection.h"
+
 namespace core {
 
 class Section;
@@ -31,6 +33,9 @@ struct LoftPair {
     // passes 0): at most two places, a part ends there.
     double turn[2] = {0, 0};
     int turns = 0;
+    // The loft's section halfway between the frames, cut at any height with work only at
+    // its crossings.
+    PreparedOutline middle;
     std::size_t Size() const { return x0.size(); }
 };
 

@@ -257,6 +257,44 @@ template <class Points>
     return k;
 }
 
+// The waterline of a cut from its crossings (reordered here).
+void Waterline(double* cx, std::size_t nc, ImmersedSection& r)
+{
+    r.crossings = static_cast<std::int32_t>(nc);
+    // Pair crossings by position across the frame, so that the waterline segments do
+    // not depend on where or in which direction the outline starts.
+    std::sort(cx, cx + nc);
+    if (nc > 0) {
+        r.waterlineMinX = cx[0];
+        r.waterlineMaxX = cx[nc - 1];
+    }
+    for (std::size_t c = 0; c + 1 < nc; c += 2) {
+        const double width = std::fabs(cx[c + 1] - cx[c]);
+        const double mid = (cx[c + 1] + cx[c]) * 0.5;
+        r.waterlineBreadth += width;
+        r.breadthMoment += mid * width;
+        r.breadthInertia += width * width * width * (1.0 / 12) + mid * mid * width;
+    }
+    const double centre = r.waterlineBreadth > 1e-10 ? r.breadthMoment / r.waterlineBreadth : 0.0;
+    r.breadthInertia -= centre * centre * r.waterlineBreadth;
+}
+
+// The area and centroid of a cut from the shoelace sums of its immersed outline of count
+// points.
+void Settle(double sum, double sx, double sz, std::size_t count, ImmersedSection& r)
+{
+    if (count < 3) {
+        r = ImmersedSection();
+        return;
+    }
+    r.area = std::fabs(sum * 0.5);
+    if (r.area > 0) {
+        r.centroidX = sx / (3 * sum);
+        r.centroidZ = sz / (3 * sum);
+    }
+    r.clockwise = !(sum >= 0);
+}
+
 // Cuts the outline (x, z) of n offsets at height w in one pass: the immersed outline runs
 // through the offsets below w and the crossing points, in outline order. Its points also
 // go to xs and zs when given.
@@ -306,40 +344,9 @@ void Cut(const Points& p, std::size_t n, double w, ImmersedSection& r, std::vect
     poly.sx[1] += runs[1];
     poly.sz[1] += runs[2];
     poly.Close();
-    if constexpr (Points::kWaterline) {
-        r.crossings = static_cast<std::int32_t>(crossings.Size());
-
-        // Pair crossings by position across the frame, so that the waterline segments do
-        // not depend on where or in which direction the outline starts.
-        double* cx = crossings.Data();
-        const std::size_t nc = crossings.Size();
-        std::sort(cx, cx + nc);
-        if (nc > 0) {
-            r.waterlineMinX = cx[0];
-            r.waterlineMaxX = cx[nc - 1];
-        }
-        for (std::size_t c = 0; c + 1 < nc; c += 2) {
-            const double width = std::fabs(cx[c + 1] - cx[c]);
-            const double mid = (cx[c + 1] + cx[c]) * 0.5;
-            r.waterlineBreadth += width;
-            r.breadthMoment += mid * width;
-            r.breadthInertia += width * width * width * (1.0 / 12) + mid * mid * width;
-        }
-        const double centre = r.waterlineBreadth > 1e-10 ? r.breadthMoment / r.waterlineBreadth : 0.0;
-        r.breadthInertia -= centre * centre * r.waterlineBreadth;
-    }
-
-    if (poly.count < 3) {
-        r = ImmersedSection();
-        return;
-    }
-    const double sum = poly.S();
-    r.area = std::fabs(sum * 0.5);
-    if (r.area > 0) {
-        r.centroidX = poly.SX() / (3 * sum);
-        r.centroidZ = poly.SZ() / (3 * sum);
-    }
-    r.clockwise = !(sum >= 0);
+    if constexpr (Points::kWaterline)
+        Waterline(crossings.Data(), crossings.Size(), r);
+    Settle(poly.S(), poly.SX(), poly.SZ(), poly.count, r);
 }
 
 }  // namespace
@@ -359,6 +366,98 @@ bool SectionShape::ClipAtWaterline(double z, ImmersedSection& r, std::vector<dou
 void SectionShape::CutAtWaterline(double z, ImmersedSection& r) const
 {
     Cut(Offsets{X.data(), Z.data()}, std::min(X.size(), Z.size()), z, r, nullptr, nullptr);
+}
+
+void PrepareOutline(PreparedOutline& p)
+{
+    const std::size_t n = std::min(p.x.size(), p.z.size());
+    p.s.assign(n + 1, 0.0);
+    p.sx.assign(n + 1, 0.0);
+    p.sz.assign(n + 1, 0.0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t j = k + 1 < n ? k + 1 : 0;
+        const double c = p.x[k] * p.z[j] - p.x[j] * p.z[k];
+        p.s[k + 1] = p.s[k] + c;
+        p.sx[k + 1] = p.sx[k] + c * (p.x[k] + p.x[j]);
+        p.sz[k + 1] = p.sz[k] + c * (p.z[k] + p.z[j]);
+    }
+}
+
+void CutPrepared(const PreparedOutline& p, double w, ImmersedSection& r)
+{
+    r = ImmersedSection();
+    r.waterlineZ = w;
+    const std::size_t n = p.Size();
+    if (n == 0)
+        return;
+    const double* x = p.x.data();
+    const double* z = p.z.data();
+    // The edges that cross, in outline order, and how many points lie below.
+    CrossingList edges;
+    std::size_t below = 0;
+    bool lastBelow = z[n - 1] < w;
+    const Pair wl = {w, w};
+    for (std::size_t k = 0; k < n;) {
+        // Four points at a time while they stay on one side.
+        while (k + 4 <= n) {
+            const auto a = LoadPair(z + k) < wl, b = LoadPair(z + k + 2) < wl;
+            if (lastBelow ? !(a[0] & a[1] & b[0] & b[1]) : (a[0] | a[1] | b[0] | b[1]) != 0)
+                break;
+            below += lastBelow ? 4 : 0;
+            k += 4;
+        }
+        if (k >= n)
+            break;
+        const bool b = z[k] < w;
+        below += b;
+        if (b != lastBelow)
+            edges.Add(static_cast<double>(k == 0 ? n - 1 : k - 1));
+        lastBelow = b;
+        ++k;
+    }
+    const std::size_t nc = edges.Size();
+    if (nc == 0) {
+        if (below == n)
+            Settle(p.s[n], p.sx[n], p.sz[n], n, r);
+        return;
+    }
+    // Edge k - 1 was listed as k's: back in order, the closing edge last.
+    double* e = edges.Data();
+    std::sort(e, e + nc);
+    double s = 0, sx = 0, sz = 0;
+    auto edge = [&](double xa, double za, double xb, double zb) {
+        const double c = xa * zb - xb * za;
+        s += c;
+        sx += c * (xa + xb);
+        sz += c * (za + zb);
+    };
+    CrossingList at;
+    for (std::size_t i = 0; i < nc; ++i) {
+        const std::size_t k = static_cast<std::size_t>(e[i]), j = k + 1 < n ? k + 1 : 0;
+        const double cx = XAt(x[k], z[k], x[j], z[j], w);
+        at.Add(cx);
+        if (z[k] < w) {
+            // Out of the water at this crossing.
+            edge(x[k], z[k], cx, w);
+            continue;
+        }
+        // Into the water: to point j, then the edges below it up to the next crossing edge.
+        edge(cx, w, x[j], z[j]);
+        const std::size_t next = static_cast<std::size_t>(e[i + 1 < nc ? i + 1 : 0]);
+        const std::size_t wrap = next >= j ? 0 : n;
+        s += p.s[next] - p.s[j] + p.s[wrap];
+        sx += p.sx[next] - p.sx[j] + p.sx[wrap];
+        sz += p.sz[next] - p.sz[j] + p.sz[wrap];
+    }
+    // The stretches along the waterline, from each crossing out to the next one in.
+    const double* c = at.Data();
+    for (std::size_t i = 0; i < nc; ++i) {
+        const std::size_t k = static_cast<std::size_t>(e[i]);
+        if (z[k] < w)
+            edge(c[i], w, c[i + 1 < nc ? i + 1 : 0], w);
+    }
+    Waterline(at.Data(), nc, r);
+    Settle(s, sx, sz, below + nc, r);
 }
 
 void CutLoft(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n, double t,

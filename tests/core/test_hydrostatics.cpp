@@ -14,6 +14,7 @@
 #include "core/ImmersedSection.h"
 #include "core/Section.h"
 #include "support/ExactLoft.h"
+#include "support/Generators.h"
 
 using core::Appendage;
 using core::HydroData;
@@ -234,6 +235,55 @@ TEST(ClipAtWaterline, FewerThanThreeImmersedPointsGiveAZeroRecord)
     EXPECT_EQ(line.waterlineBreadth, 0);
     EXPECT_EQ(Cut(MakeFrame(0, {{0, 0}}), 0.5).area, 0);
     EXPECT_EQ(Cut(Section(), 0.5).area, 0);
+}
+
+// An outline prepared once and cut with work only at its crossings gives the frame's cut:
+// random outlines (points, plates, repeated offsets, heights shared by several offsets) cut
+// at random heights and at their offsets' own. KORVELO_GENERATOR_RUNS=n takes n outlines.
+TEST(ClipAtWaterline, PreparedOutlineCutsAsTheFrame)
+{
+    const unsigned runs = testsupport::GeneratorRuns(300);
+    for (unsigned seed = 0; seed < runs; ++seed) {
+        testsupport::TRandom rnd(seed);
+        const int n = rnd.Between(0, 40);
+        fixtures::Offsets offsets;
+        for (int k = 0; k < n; ++k) {
+            // Heights on a coarse grid, so that many offsets share one and cuts meet them.
+            const double x = rnd.Between(-20, 20) * 0.1, z = rnd.Between(0, 10) * 0.25;
+            if (k > 0 && rnd.Chance(10))
+                offsets.push_back(offsets.back());
+            else
+                offsets.emplace_back(x, z);
+        }
+        const Section frame = MakeFrame(0, offsets);
+        core::PreparedOutline prepared;
+        for (const auto& [x, z] : offsets) {
+            prepared.x.push_back(x);
+            prepared.z.push_back(z);
+        }
+        core::PrepareOutline(prepared);
+        for (int c = 0; c < 12; ++c) {
+            const double w = c < 6 ? rnd.Between(-1, 11) * 0.25 : rnd.Between(-100, 2600) * 1e-3;
+            ImmersedSection want, got;
+            frame.CutAtWaterline(w, want);
+            core::CutPrepared(prepared, w, got);
+            const std::string what = "seed " + std::to_string(seed) + " w " + std::to_string(w);
+            const double tol = 1e-12 * 100;
+            EXPECT_NEAR(got.area, want.area, tol) << what;
+            EXPECT_NEAR(got.area * got.centroidX, want.area * want.centroidX, tol) << what;
+            EXPECT_NEAR(got.area * got.centroidZ, want.area * want.centroidZ, tol) << what;
+            EXPECT_EQ(got.crossings, want.crossings) << what;
+            EXPECT_EQ(got.waterlineBreadth, want.waterlineBreadth) << what;
+            EXPECT_EQ(got.breadthMoment, want.breadthMoment) << what;
+            EXPECT_EQ(got.breadthInertia, want.breadthInertia) << what;
+            EXPECT_EQ(got.waterlineMinX, want.waterlineMinX) << what;
+            EXPECT_EQ(got.waterlineMaxX, want.waterlineMaxX) << what;
+            if (want.area > tol) {
+                EXPECT_EQ(got.clockwise, want.clockwise) << what;
+            }
+        }
+        if (HasFailure()) break;
+    }
 }
 
 TEST(Section, CrossingTestAndWaterlineX)
