@@ -3,10 +3,12 @@
 // splits and halvings per strip. Prints the ratios.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BenchHull.h"
@@ -46,30 +48,58 @@ void BM_Table(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(Table(*hull, draughts, loft));
 }
 
-// 19 heels of 5 degrees, each 10 draughts on the heeled copy.
+// A heeled copy as the code before the loft made it: the frames copied and turned, with no
+// match to carry.
+std::unique_ptr<core::Hullform> HeeledAsBefore(const core::Hullform& hull, double degrees)
+{
+    auto copy = std::make_unique<core::Hullform>(std::string());
+    for (const core::Appendage& a : hull.Appendages()) {
+        core::Appendage turned = a;
+        if (degrees != 0)
+            for (std::size_t j = 0; j < turned.Frames().size(); ++j)
+                (void)turned.EditFrame(core::FrameIndex{static_cast<unsigned>(j)}).Rotate(core::Degrees{degrees});
+        copy->AppendAppendage(std::move(turned));
+    }
+    return copy;
+}
+
+// 19 heels of 5 degrees, each 10 draughts on the heeled copy; each side builds its copies as
+// its code does.
+double CrossCurves(const core::Hullform& hull, bool loft)
+{
+    double sum = 0;
+    for (int h = 0; h < 19; ++h) {
+        const auto heeled = loft ? hull.HeeledCopy(core::Degrees{5.0 * h}) : HeeledAsBefore(hull, 5.0 * h);
+        sum += Table(*heeled, Draughts(10, -4, 6), loft);
+    }
+    return sum;
+}
+
 void BM_CrossCurves(benchmark::State& state)
 {
     const auto hull = MakeHull(101, 201);
     const bool loft = state.range(0) == 1;
-    for (auto _ : state) {
-        double sum = 0;
-        for (int h = 0; h < 19; ++h) {
-            const auto heeled = hull->HeeledCopy(core::Degrees{5.0 * h});
-            sum += Table(*heeled, Draughts(10, -4, 6), loft);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(CrossCurves(*hull, loft));
 }
 
 BENCHMARK(BM_Table)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossCurves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-double Seconds(const std::function<void()>& f, int repeats)
+// The least time of one call of each of two functions, called in turn, so that a load the
+// machine carries meanwhile falls on both alike.
+void SideBySide(const std::function<void()>& before, const std::function<void()>& after, int rounds, double& tb,
+                double& ta)
 {
-    f();
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int k = 0; k < repeats; ++k) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / repeats;
+    tb = ta = 1e300;
+    for (int k = 0; k < rounds; ++k) {
+        auto t0 = std::chrono::steady_clock::now();
+        before();
+        auto t1 = std::chrono::steady_clock::now();
+        after();
+        auto t2 = std::chrono::steady_clock::now();
+        tb = std::min(tb, std::chrono::duration<double>(t1 - t0).count());
+        ta = std::min(ta, std::chrono::duration<double>(t2 - t1).count());
+    }
 }
 
 // The ratios and the work per strip, printed once.
@@ -77,24 +107,19 @@ void Report()
 {
     const auto hull = MakeHull(101, 201);
     const std::vector<double> draughts = Draughts(200, 0, 8);
-    const double before = Seconds([&] { Table(*hull, draughts, false); }, 3);
+    (void)Table(*hull, draughts, true);  // the match, made once per state of the hull
+    double before, loft;
     const core::LoftWork w0 = core::LoftWorkDone();
-    const double loft = Seconds([&] { Table(*hull, draughts, true); }, 3);
+    SideBySide([&] { Table(*hull, draughts, false); }, [&] { Table(*hull, draughts, true); }, 15, before, loft);
     const core::LoftWork w1 = core::LoftWorkDone();
     const double pairs = double(w1.pairs - w0.pairs), parts = double(w1.parts - w0.parts);
     std::printf("table of 200 draughts, 101 x 201: before %.2f ms, loft %.2f ms, ratio %.2f\n", before * 1e3,
                 loft * 1e3, loft / before);
     std::printf("  per wet strip: %.2f parts (%.2f splits), %.3f halvings\n", parts / pairs, parts / pairs - 1,
                 double(w1.halvings - w0.halvings) / pairs);
-    auto cross = [&](bool useLoft) {
-        for (int h = 0; h < 19; ++h) {
-            const auto heeled = hull->HeeledCopy(core::Degrees{5.0 * h});
-            Table(*heeled, Draughts(10, -4, 6), useLoft);
-        }
-    };
-    const double cb = Seconds([&] { cross(false); }, 1);
+    double cb, cl;
     const core::LoftWork w2 = core::LoftWorkDone();
-    const double cl = Seconds([&] { cross(true); }, 1);
+    SideBySide([&] { CrossCurves(*hull, false); }, [&] { CrossCurves(*hull, true); }, 5, cb, cl);
     const core::LoftWork w3 = core::LoftWorkDone();
     std::printf("cross curves 19 x 10, 101 x 201: before %.2f ms, loft %.2f ms, ratio %.2f\n", cb * 1e3, cl * 1e3,
                 cl / cb);

@@ -26,7 +26,6 @@ constexpr int kDeepest = 14;         // halvings of a part at most
 struct Sample {
     static constexpr int kCount = 9;
     double q[kCount] = {};  // area, area y, area x, area z, breadth, breadth y, breadth y^2, breadth x, breadth x^2
-    bool turned = false;    // the immersed section runs clockwise: the loft turned inside out there
     double& Area() { return q[0]; }
     double Area() const { return q[0]; }
     double Breadth() const { return q[4]; }
@@ -45,7 +44,6 @@ Sample SampleOf(const ImmersedSection& c, double y)
     s.q[6] = b * y * y;
     s.q[7] = c.breadthMoment;
     s.q[8] = c.breadthInertia + (b > 1e-10 ? c.breadthMoment * c.breadthMoment / b : 0);
-    s.turned = c.clockwise && a > 0;
     return s;
 }
 
@@ -367,9 +365,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
             const Sample m = ya == y0_ && yb == y1_ ? MiddleSample() : LoftSample(ym);
             const Sample whole = Simpson(a, m, b, yb - ya);
             ++LoftWorkDone().parts;
-            // Where the section turns inside out its area (never negative) has a kink.
-            const bool turns = a.turned != m.turned || m.turned != b.turned;
-            if (turns || SlantedEdgeAtWater(ym))
+            if (SlantedEdgeAtWater(ym))
                 Refine(ya, yb, a, m, b, whole, 1, part);
             else
                 part = whole;

@@ -25,6 +25,11 @@ struct ImmersedSection {
 // next; entry k: the edges before k; entry n: the whole closed outline).
 struct PreparedOutline {
     std::vector<double> x, z, s, sx, sz;
+    std::vector<double> sortedZ;  // the heights in order, for the count below a height
+    // Runs of edges along which the height never falls (or never rises): edges
+    // chainStart[c] to chainStart[c + 1] - 1, each crossed at one edge at most.
+    std::vector<std::size_t> chainStart;
+    std::vector<char> chainRises;
     std::size_t Size() const { return x.size(); }
 };
 void PrepareOutline(PreparedOutline& p);  // from x and z

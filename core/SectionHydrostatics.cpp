@@ -381,6 +381,24 @@ void PrepareOutline(PreparedOutline& p)
         p.sx[k + 1] = p.sx[k] + c * (p.x[k] + p.x[j]);
         p.sz[k + 1] = p.sz[k] + c * (p.z[k] + p.z[j]);
     }
+    p.sortedZ.assign(p.z.begin(), p.z.begin() + static_cast<std::ptrdiff_t>(n));
+    std::sort(p.sortedZ.begin(), p.sortedZ.end());
+    p.chainStart.clear();
+    p.chainRises.clear();
+    int dir = 0;  // of the chain being grown: 0 while all its edges are level
+    for (std::size_t k = 0; k < n; ++k) {
+        const double dz = p.z[k + 1 < n ? k + 1 : 0] - p.z[k];
+        const int d = dz > 0 ? 1 : dz < 0 ? -1 : 0;
+        if (k == 0 || (d != 0 && dir != 0 && d != dir)) {
+            p.chainStart.push_back(k);
+            p.chainRises.push_back(1);
+            dir = d;
+        } else if (dir == 0) {
+            dir = d;
+        }
+        if (dir != 0) p.chainRises.back() = dir > 0;
+    }
+    p.chainStart.push_back(n);
 }
 
 void CutPrepared(const PreparedOutline& p, double w, ImmersedSection& r)
@@ -392,28 +410,29 @@ void CutPrepared(const PreparedOutline& p, double w, ImmersedSection& r)
         return;
     const double* x = p.x.data();
     const double* z = p.z.data();
-    // The edges that cross, in outline order, and how many points lie below.
+    // How many points lie below, and the edges that cross: one at most in each chain, found
+    // by halving it.
+    const std::size_t below =
+        static_cast<std::size_t>(std::lower_bound(p.sortedZ.begin(), p.sortedZ.end(), w) - p.sortedZ.begin());
     CrossingList edges;
-    std::size_t below = 0;
-    bool lastBelow = z[n - 1] < w;
-    const Pair wl = {w, w};
-    for (std::size_t k = 0; k < n;) {
-        // Four points at a time while they stay on one side.
-        while (k + 4 <= n) {
-            const auto a = LoadPair(z + k) < wl, b = LoadPair(z + k + 2) < wl;
-            if (lastBelow ? !(a[0] & a[1] & b[0] & b[1]) : (a[0] | a[1] | b[0] | b[1]) != 0)
-                break;
-            below += lastBelow ? 4 : 0;
-            k += 4;
+    if (below > 0 && below < n) {
+        for (std::size_t c = 0; c + 1 < p.chainStart.size(); ++c) {
+            const std::size_t a = p.chainStart[c], b = p.chainStart[c + 1];  // points a to b (b: n is 0)
+            auto zAt = [&](std::size_t i) { return z[i < n ? i : 0]; };
+            // Rising: below at a and not at b; falling: the other way round.
+            const bool rises = p.chainRises[c] != 0;
+            if (rises ? !(zAt(a) < w && !(zAt(b) < w)) : !(!(zAt(a) < w) && zAt(b) < w))
+                continue;
+            std::size_t lo = a, hi = b;  // the status at lo is a's, at hi b's
+            while (hi - lo > 1) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if ((zAt(mid) < w) == (zAt(a) < w))
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            edges.Add(static_cast<double>(lo));
         }
-        if (k >= n)
-            break;
-        const bool b = z[k] < w;
-        below += b;
-        if (b != lastBelow)
-            edges.Add(static_cast<double>(k == 0 ? n - 1 : k - 1));
-        lastBelow = b;
-        ++k;
     }
     const std::size_t nc = edges.Size();
     if (nc == 0) {

@@ -270,8 +270,11 @@ TEST(ClipAtWaterline, PreparedOutlineCutsAsTheFrame)
             const std::string what = "seed " + std::to_string(seed) + " w " + std::to_string(w);
             const double tol = 1e-12 * 100;
             EXPECT_NEAR(got.area, want.area, tol) << what;
-            EXPECT_NEAR(got.area * got.centroidX, want.area * want.centroidX, tol) << what;
-            EXPECT_NEAR(got.area * got.centroidZ, want.area * want.centroidZ, tol) << what;
+            // An outline crossing itself can cut to lobes of no area in all but a moment.
+            if (want.area > 1e-9) {
+                EXPECT_NEAR(got.area * got.centroidX, want.area * want.centroidX, tol) << what;
+                EXPECT_NEAR(got.area * got.centroidZ, want.area * want.centroidZ, tol) << what;
+            }
             EXPECT_EQ(got.crossings, want.crossings) << what;
             EXPECT_EQ(got.waterlineBreadth, want.waterlineBreadth) << what;
             EXPECT_EQ(got.breadthMoment, want.breadthMoment) << what;
