@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -427,9 +428,38 @@ TEST(HydrostaticsRelisting, RandomBodiesMeetTheIndependentLoft)
     }
 }
 
-// dV/dT against WPA: the difference quotient over 1e-5 m within 1e-4 for random bodies of
-// symmetric frames, below the lowest deck. (Between star-shaped frames of unlike corners the
-// loft's sections can cross themselves, and there the waterline's paired crossings are not the
+// dV/dT against WPA at three random draughts of a body below its lowest deck: the difference
+// quotient over 1e-5 m within 1e-4 of the waterplane over the step (by Simpson's rule, as just
+// above a keel it grows fast and not straight). Gives how many draughts were checked.
+int ExpectVolumeGrowsByTheWaterplane(const std::vector<Body>& bodies, Random& rnd, int h)
+{
+    fixtures::TempHull temp;
+    lofthull::Fill(temp.hull, bodies);
+    double deck = 1e300, keel = 1e300;
+    for (const Body& b : bodies)
+        for (const auto& f : b) {
+            double top = -1e300;
+            for (const auto& p : f.outline) {
+                top = std::max(top, p.z);
+                keel = std::min(keel, p.z);
+            }
+            deck = std::min(deck, top);
+        }
+    if (!(deck > keel + 0.1)) return 0;
+    int checked = 0;
+    for (int c = 0; c < 3; ++c) {
+        const double draught = rnd.U(keel + 0.05, deck - 0.05);
+        const core::HydroData r = Solve(temp.hull, draught), up = Solve(temp.hull, draught + 1e-5);
+        if (r.WPA < 1e-3) continue;
+        const double wpa = (r.WPA + 4 * Solve(temp.hull, draught + 0.5e-5).WPA + up.WPA) / 6;
+        EXPECT_NEAR((up.volume - r.volume) / 1e-5, wpa, 1e-4 * wpa) << "hull " << h << " draught " << draught;
+        ++checked;
+    }
+    return checked;
+}
+
+// Bodies of symmetric frames. (Between star-shaped frames of unlike corners the loft's
+// sections can cross themselves, and there the waterline's paired crossings are not the
 // area's growth.)
 TEST(HydrostaticsRelisting, VolumeGrowsByTheWaterplane)
 {
@@ -437,30 +467,62 @@ TEST(HydrostaticsRelisting, VolumeGrowsByTheWaterplane)
     for (int h = 0; h < count; ++h) {
         Random rnd(static_cast<unsigned>(300 + h));
         const std::vector<Body> bodies = rnd.Bodies(true);
-        fixtures::TempHull temp;
-        lofthull::Fill(temp.hull, bodies);
-        double deck = 1e300, keel = 1e300;
-        for (const Body& b : bodies)
-            for (const auto& f : b) {
-                double top = -1e300;
-                for (const auto& p : f.outline) {
-                    top = std::max(top, p.z);
-                    keel = std::min(keel, p.z);
-                }
-                deck = std::min(deck, top);
-            }
-        if (!(deck > keel + 0.1)) continue;
-        for (int c = 0; c < 3; ++c) {
-            const double draught = rnd.U(keel + 0.05, deck - 0.05);
-            const core::HydroData r = Solve(temp.hull, draught), up = Solve(temp.hull, draught + 1e-5);
-            if (r.WPA < 1e-3) continue;
-            // Against the mean of the two waterplanes, so that the waterplane's own growth over
-            // the step (fast just above a keel) does not count.
-            const double wpa = (r.WPA + up.WPA) / 2;
-            EXPECT_NEAR((up.volume - r.volume) / 1e-5, wpa, 1e-4 * wpa) << "hull " << h << " draught " << draught;
-        }
+        ExpectVolumeGrowsByTheWaterplane(bodies, rnd, h);
         if (HasFailure()) break;
     }
+}
+
+// Whether two edges cross at a point inside both.
+bool EdgesCross(const exactloft::Point& a, const exactloft::Point& b, const exactloft::Point& c, const exactloft::Point& d)
+{
+    auto side = [](const exactloft::Point& p, const exactloft::Point& q, const exactloft::Point& r) {
+        return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x);
+    };
+    const double s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+    return ((s1 > 0 && s2 < 0) || (s1 < 0 && s2 > 0)) && ((s3 > 0 && s4 < 0) || (s3 < 0 && s4 > 0));
+}
+
+// Whether the loft of the stated rule crosses itself somewhere between a body's frames
+// (sections looked at in 17 places per pair, and close to each frame, where a section
+// toward a plate is thin) or turns inside out.
+bool LoftCrossesItself(const Body& body)
+{
+    std::vector<double> places = {1e-4, 1e-3, 1e-2, 1 - 1e-2, 1 - 1e-3, 1 - 1e-4};
+    for (int q = 0; q <= 16; ++q) places.push_back(q / 16.0);
+    for (std::size_t i = 0; i + 1 < body.size(); ++i) {
+        if (!(body[i + 1].y > body[i].y)) continue;
+        const exactloft::MatchedPair m = exactloft::Matched(body[i].outline, body[i + 1].outline);
+        for (double t : places) {
+            const double y = body[i].y + (body[i + 1].y - body[i].y) * t;
+            const Outline o = exactloft::Between(body[i], body[i + 1], m, y);
+            const std::size_t n = o.size();
+            double twice = 0;
+            for (std::size_t a = 0; a < n; ++a) twice += o[a].x * o[(a + 1) % n].z - o[(a + 1) % n].x * o[a].z;
+            if (twice < 0) return true;
+            for (std::size_t a = 0; a < n; ++a)
+                for (std::size_t b = a + 2; b < n; ++b) {
+                    if (a == 0 && b + 1 == n) continue;
+                    if (EdgesCross(o[a], o[(a + 1) % n], o[b], o[(b + 1) % n])) return true;
+                }
+        }
+    }
+    return false;
+}
+
+// Bodies of any frames, symmetric or not, whose loft does not cross itself.
+TEST(HydrostaticsRelisting, VolumeOfAnyFramesGrowsByTheWaterplane)
+{
+    const int count = Count("KORVELO_LONG_RELISTING", 60, 10000);
+    int checked = 0;
+    for (int h = 0; h < count; ++h) {
+        Random rnd(static_cast<unsigned>(9000 + h));
+        const std::vector<Body> bodies = rnd.Bodies(false);
+        if (std::any_of(bodies.begin(), bodies.end(), LoftCrossesItself)) continue;
+        checked += ExpectVolumeGrowsByTheWaterplane(bodies, rnd, h);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(checked, 0);
+    if (std::getenv("KORVELO_LONG_RELISTING")) std::printf("dV/dT of any frames: %d draughts checked\n", checked);
 }
 
 // A ship of 30 frames of 27 and 42 offsets, some listed from the keel, some from the
