@@ -372,6 +372,9 @@ private:
     // Shows notice in view k (HullView::Count: the open dialogs); one that fails is left to
     // RepairViews. True when it showed it.
     bool ShowIn(std::size_t k, const HullNotice& notice) noexcept;
+    // What a command shows in view beside its change, once the change is made and told
+    // (dropped when it is put back); one that fails leaves the view to RepairViews.
+    void ShowWhenMade(HullView view, std::function<void()> show);
     // A tree node edited shows what the model holds again.
     void ShowNodeAsModel(platform::TTreeNode* node) noexcept;
     // Work after a change made that does not belong to it (the old results cleared, the

@@ -546,15 +546,12 @@ void TMainForm::DeleteAppendage1Click(TObject*)
         return gone;
     });
     if (!deleted) ShowFailure("No Appendages to Delete...");
-    // The appendage that took the deleted one's place shows open, as its node chosen does;
-    // a tree that cannot show it so is rebuilt when the loop idles.
-    else if (model_.HasAppendage()) {
-        try {
-            SelectNodeQuietly([&] { SelectAppendageNode(model_.AppendageIndex(), true); });
-        } catch (...) {
-            broken_ |= 1u << unsigned(HullView::Tree);
-        }
-    }
+    // The appendage that took the deleted one's place shows open, as its node chosen does,
+    // once the delete is made; a tree that cannot show it so is rebuilt when the loop idles.
+    else
+        ShowWhenMade(HullView::Tree, [this] {
+            if (model_.HasAppendage()) SelectNodeQuietly([&] { SelectAppendageNode(model_.AppendageIndex(), true); });
+        });
 }
 
 void TMainForm::DeleteFrame1Click(TObject*)

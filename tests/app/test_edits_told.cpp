@@ -362,4 +362,61 @@ TEST_F(EditsTold, TheTransformDialogsChecksFollowTheirFrames)
     d->Hide();
 }
 
+// A command made inside a change that is put back leaves every view as it was: nothing is
+// told, and what the command shows beside its change (the appendage taking a deleted one's
+// place opened in the tree) waits for a change that is made.
+TEST_F(EditsTold, ACommandInsideAChangePutBackLeavesTheViewsAsTheyWere)
+{
+    const struct {
+        const char* name;
+        void (app::TMainForm::*command)(platform::TObject*);
+    } cases[] = {
+        {"Delete Appendage", &app::TMainForm::DeleteAppendage1Click},
+        {"Delete Frame", &app::TMainForm::DeleteFrame1Click},
+        {"Add Appendage", &app::TMainForm::AddAppendage1Click},
+        {"Add Frame", &app::TMainForm::AddFrame1Click},
+        {"Insert Point", &app::TMainForm::InsertPoint1Click},
+        {"Delete Point", &app::TMainForm::DeletePoint1Click},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadCaseHull(3, 7);
+        main->ModelInspector->SetActivePageIndex(2);
+        main->ModelInspectorChange(main->ModelInspector);
+        ExpandedFrames(A(2));
+        Model().Select(app::Focus::Frame, A(1), F(4));
+        main->OffsetGrid->SetRowEx(3);
+        ASSERT_EQ(Model().PointIndex(), core::OffsetIndex{2});
+        TTreeNode* selected = main->HullTreeView->Selected();
+        const int row = main->OffsetGrid->Row(), line = main->FramesListBox->ItemIndex();
+        const std::string before = Saved("before.hll");
+        told.clear();
+        try {
+            Model().AsOne([&] {
+                (main->*c.command)(nullptr);
+                throw Rollback{};
+            });
+        } catch (const Rollback&) {
+        }
+        bool idle = true;
+        main->RenderOnIdle(nullptr, idle);
+        EXPECT_EQ(Saved("after.hll"), before);
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(main->HullTreeView->Selected(), selected) << main->HullTreeView->Selected()->Text();
+        EXPECT_EQ(main->OffsetGrid->Row(), row);
+        EXPECT_EQ(main->FramesListBox->ItemIndex(), line);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(SameAsFresh());
+        // Made alone, the delete opens the appendage that took the deleted one's place.
+        if (c.command == &app::TMainForm::DeleteAppendage1Click) {
+            main->DeleteAppendage1Click(nullptr);
+            TTreeNode* now = main->HullTreeView->Selected();
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(now, main->AppendagesNode->Item(1));
+            EXPECT_TRUE(now->Expanded());
+            EXPECT_TRUE(SameAsFresh());
+        }
+    }
+}
+
 }  // namespace
