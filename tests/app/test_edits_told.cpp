@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Faults.h"
 #include "NoticeViews.h"
 #include "app/AppForms.h"
 #include "app/ArrayDialog.h"
@@ -24,24 +25,9 @@
 #include "widgets/edit/ExEdit.h"
 #include "widgets/flat/FlatCheckListBox.h"
 
-namespace faults {
-// The allocator of app_tests (test_model_faults.cpp): the allocations left before one fails.
-extern thread_local long left;
-}  // namespace faults
-
 namespace {
 
 using namespace noticeviews;
-using A = core::AppendageIndex;
-using F = core::FrameIndex;
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class EditsTold : public NoticeViews {
 protected:

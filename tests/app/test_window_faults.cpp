@@ -3,7 +3,7 @@
 // the reason shown once) or as the command leaves it without a failure (every view then as
 // a fresh window shows that hull, once the loop has idled); no process ends otherwise. A
 // fixed sample of allocations in the normal run; KORVELO_WINDOW_FAULTS=all runs every one,
-// KORVELO_WINDOW_FAULTS=n every n-th.
+// KORVELO_WINDOW_FAULTS=n every n-th; KORVELO_WINDOW_FAULT_SHARD=i/n shares them among processes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Faults.h"
 #include "NoticeViews.h"
 #include "app/AppForms.h"
 #include "app/ArrayDialog.h"
@@ -36,26 +38,11 @@
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/MoneyEdit.h"
 
-namespace faults {
-// The allocator of app_tests (test_model_faults.cpp): the allocations left before one fails.
-extern thread_local long left;
-}  // namespace faults
-
 namespace {
 
 using namespace noticeviews;
-using A = core::AppendageIndex;
-using F = core::FrameIndex;
 
 constexpr const char* kCase = "KORVELO_WINDOW_FAULT_CASE";  // set for the child: "command:k"
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Command {
     const char* name;
@@ -288,6 +275,11 @@ TEST(WindowFaultRun, EveryCommandIsWholeOrNothingWithAnAllocationFailing)
     const char* how = std::getenv("KORVELO_WINDOW_FAULTS");
     const std::string every = how ? how : "";
     const long step = every == "all" ? 1 : std::max(0L, std::strtol(every.c_str(), nullptr, 10));
+    // KORVELO_WINDOW_FAULT_SHARD=i/n: this process takes every n-th case from the i-th on.
+    long shard = 0, shards = 1;
+    if (const char* s = std::getenv("KORVELO_WINDOW_FAULT_SHARD"))
+        if (std::sscanf(s, "%ld/%ld", &shard, &shards) != 2 || shards < 1 || shard < 0 || shard >= shards) shard = 0, shards = 1;
+    long nth = 0;
     unsigned runs = 0, failed = 0, made = 0;
     for (const Command& command : Commands()) {
         SCOPED_TRACE(command.name);
@@ -303,6 +295,7 @@ TEST(WindowFaultRun, EveryCommandIsWholeOrNothingWithAnAllocationFailing)
         else
             ks = {0, n / 3, (2 * n) / 3, n - 1};
         for (long k : ks) {
+            if (nth++ % shards != shard) continue;
             const Child c = RunChild(command.name, k);
             ++runs;
             failed += c.output.find("\nfailed: ") != std::string::npos;
