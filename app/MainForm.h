@@ -380,6 +380,7 @@ private:
     // Work after a change made that does not belong to it (the old results cleared, the
     // recent files): one that fails is done again when the loop idles, or left.
     void AfterChange(bool clearResults, const std::string& remember) noexcept;
+    void AfterMade(bool clearResults, const std::string& remember) noexcept;
     unsigned broken_ = 0;  // by view, then the dialogs and the old results to clear
     static constexpr unsigned kResultsOwed = 1u << (unsigned(HullView::Count) + 1);
     void Redrawn(HullView view) { ++redraws_[std::size_t(view)]; }

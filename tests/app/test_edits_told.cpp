@@ -349,8 +349,9 @@ TEST_F(EditsTold, TheTransformDialogsChecksFollowTheirFrames)
 }
 
 // A command made inside a change that is put back leaves every view as it was: nothing is
-// told, and what the command shows beside its change (the appendage taking a deleted one's
-// place opened in the tree) waits for a change that is made.
+// told, and what the command does beside its change (the appendage taking a deleted one's
+// place opened in the tree, the file opened added to the recent lists) waits for a change
+// that is made.
 TEST_F(EditsTold, ACommandInsideAChangePutBackLeavesTheViewsAsTheyWere)
 {
     const struct {
@@ -363,7 +364,15 @@ TEST_F(EditsTold, ACommandInsideAChangePutBackLeavesTheViewsAsTheyWere)
         {"Add Frame", &app::TMainForm::AddFrame1Click},
         {"Insert Point", &app::TMainForm::InsertPoint1Click},
         {"Delete Point", &app::TMainForm::DeletePoint1Click},
+        {"Open", nullptr},
     };
+    const std::string other = dir.file("other.hll");
+    {
+        core::Hullform h("");
+        MakeHull(h, 2, 4);
+        ASSERT_TRUE(h.SaveHullFile(other));
+    }
+    app::EnsureAppForms();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LoadCaseHull(3, 7);
@@ -376,10 +385,12 @@ TEST_F(EditsTold, ACommandInsideAChangePutBackLeavesTheViewsAsTheyWere)
         TTreeNode* selected = main->HullTreeView->Selected();
         const int row = main->OffsetGrid->Row(), line = main->FramesListBox->ItemIndex();
         const std::string before = Saved("before.hll");
+        const std::vector<std::string> recent = app::PrefForm->RecentFiles.Items();
         told.clear();
         try {
             Model().AsOne([&] {
-                (main->*c.command)(nullptr);
+                if (c.command) (main->*c.command)(nullptr);
+                else EXPECT_TRUE(main->OpenHull(other));
                 throw Rollback{};
             });
         } catch (const Rollback&) {
@@ -392,6 +403,7 @@ TEST_F(EditsTold, ACommandInsideAChangePutBackLeavesTheViewsAsTheyWere)
         EXPECT_EQ(main->OffsetGrid->Row(), row);
         EXPECT_EQ(main->FramesListBox->ItemIndex(), line);
         EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(app::PrefForm->RecentFiles.Items(), recent);
         EXPECT_TRUE(SameAsFresh());
         // Made alone, the delete opens the appendage that took the deleted one's place.
         if (c.command == &app::TMainForm::DeleteAppendage1Click) {
