@@ -180,6 +180,8 @@ public:
     // view beside its change waits so, as the views do. What then throws is its own to mend:
     // the change is made.
     void WhenMade(std::function<void()> then);
+    // A change is under way (a batch or a change and the views it tells).
+    bool Changing() const noexcept { return depth_ > 0; }
 
     // --- The file ---
     // New: the hull emptied, the first element current, no unsaved changes.

@@ -653,17 +653,6 @@ bool TMainForm::ShowIn(std::size_t k, const HullNotice& notice) noexcept
     }
 }
 
-void TMainForm::ShowWhenMade(HullView view, std::function<void()> show)
-{
-    model_.WhenMade([this, view, show = std::move(show)] {
-        try {
-            show();
-        } catch (...) {
-            broken_ |= 1u << unsigned(view);
-        }
-    });
-}
-
 void TMainForm::RepairViews()
 {
     if (!broken_) return;

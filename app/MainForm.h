@@ -373,8 +373,21 @@ private:
     // RepairViews. True when it showed it.
     bool ShowIn(std::size_t k, const HullNotice& notice) noexcept;
     // What a command shows in view beside its change, once the change is made and told
-    // (dropped when it is put back); one that fails leaves the view to RepairViews.
-    void ShowWhenMade(HullView view, std::function<void()> show);
+    // (dropped when it is put back); one that fails leaves the view to RepairViews. After
+    // the change it allocates nothing before show runs.
+    template <class Show>
+    void ShowWhenMade(HullView view, Show show)
+    {
+        auto shown = [this, view, show]() noexcept {
+            try {
+                show();
+            } catch (...) {
+                broken_ |= 1u << unsigned(view);
+            }
+        };
+        if (model_.Changing()) model_.WhenMade(shown);  // one that cannot wait fails the change
+        else shown();
+    }
     // A tree node edited shows what the model holds again.
     void ShowNodeAsModel(platform::TTreeNode* node) noexcept;
     // Work after a change made that does not belong to it (the old results cleared, the

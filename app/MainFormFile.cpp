@@ -169,6 +169,10 @@ void TMainForm::AfterChange(bool clearResults, const std::string& remember) noex
 {
     // Once the change is made: one put back by an outer change keeps the results and the
     // recent lists. Work that cannot wait for it is owed to the next idle.
+    if (!model_.Changing()) {
+        AfterMade(clearResults, remember);
+        return;
+    }
     try {
         model_.WhenMade([this, clearResults, remember] { AfterMade(clearResults, remember); });
     } catch (...) {
