@@ -310,7 +310,7 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
     }
     default: break;
     }
-    HullTreeView->Invalidate();
+    ShowWhenMade(HullView::Tree, [this] { HullTreeView->Invalidate(); });
 }
 
 void TMainForm::ShowSelectionInTree()
@@ -339,7 +339,7 @@ void TMainForm::ShowSelectionInTree()
 void TMainForm::HullTreeViewParamClick(TObject* Sender, TTreeNode* ANode, const std::string&, std::string&)
 {
     HullTreeViewChange(Sender, ANode, true);
-    HullTreeView->Invalidate();
+    ShowWhenMade(HullView::Tree, [this] { HullTreeView->Invalidate(); });
 }
 
 // --- Edits ---
@@ -415,7 +415,8 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
         ShowNodeAsModel(ANode);
         throw;
     }
-    HullTreeView->Invalidate();
+    // The edit is made: a tree that cannot be drawn again is rebuilt when the loop idles.
+    ShowWhenMade(HullView::Tree, [this] { HullTreeView->Invalidate(); });
 }
 
 void TMainForm::ShowNodeAsModel(TTreeNode* node) noexcept
