@@ -229,10 +229,15 @@ TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             alarm(120);  // a case that hangs ends
+            // Its own failures: the process forked from may have recorded others.
+            const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+            const int parts = result->total_part_count();
             failAt(k);
-            std::printf("allocation %ld %s\n", k, HasFailure() ? "FAILED" : "passed");
+            bool failed = false;
+            for (int p = parts; p < result->total_part_count(); ++p) failed = failed || result->GetTestPartResult(p).failed();
+            std::printf("allocation %ld %s\n", k, failed ? "FAILED" : "passed");
             std::fflush(nullptr);
-            _exit(HasFailure() ? 1 : 0);
+            _exit(failed ? 1 : 0);
         }
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
