@@ -434,7 +434,15 @@ void THullModel::EndChange(HullChange what)
     pending_ = HullChange::None;
     replaced_ = false;
     before_.reset();
+    std::vector<std::function<void()>> then;
+    then.swap(whenMade_);
     if (told != HullChange::None) Tell(std::move(notice));
+    for (const std::function<void()>& f : then) {
+        try {
+            f();
+        } catch (...) {
+        }
+    }
     // What the change refused is shown once it has ended and its views were told.
     ShowHeldFailures();
 }
@@ -447,6 +455,7 @@ void THullModel::Abandon() noexcept
     // Last made, first put back.
     for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
     undo_.clear();
+    whenMade_.clear();
     replaced_ = false;
     if (before_) {
         selection_ = std::move(before_->selection);
@@ -455,6 +464,13 @@ void THullModel::Abandon() noexcept
         pending_ = before_->pending;
         before_.reset();
     }
+}
+
+void THullModel::WhenMade(std::function<void()> then)
+{
+    // Room made while the change can still be put back: one that cannot keep it throws.
+    if (depth_ > 0) whenMade_.push_back(std::move(then));
+    else then();
 }
 
 void THullModel::Tell(HullNotice notice) noexcept

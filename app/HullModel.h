@@ -175,6 +175,13 @@ public:
     // on. Gives what batch gives.
     template <class F>
     auto AsOne(F&& batch) -> decltype(batch());
+    // Runs then once the change under way has been made and told to the views (now when no
+    // change is under way); dropped when the change is put back. What a command does to a
+    // view beside its change waits so, as the views do. What then throws is its own to mend:
+    // the change is made.
+    void WhenMade(std::function<void()> then);
+    // A change is under way (a batch or a change and the views it tells).
+    bool Changing() const noexcept { return depth_ > 0; }
 
     // --- The file ---
     // New: the hull emptied, the first element current, no unsaved changes.
@@ -293,6 +300,7 @@ private:
     };
     std::optional<Before> before_;
     std::vector<std::function<void()>> undo_;
+    std::vector<std::function<void()>> whenMade_;  // run once the outermost change is told
 };
 
 template <class Step>

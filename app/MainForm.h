@@ -372,11 +372,28 @@ private:
     // Shows notice in view k (HullView::Count: the open dialogs); one that fails is left to
     // RepairViews. True when it showed it.
     bool ShowIn(std::size_t k, const HullNotice& notice) noexcept;
+    // What a command shows in view beside its change, once the change is made and told
+    // (dropped when it is put back); one that fails leaves the view to RepairViews. After
+    // the change it allocates nothing before show runs.
+    template <class Show>
+    void ShowWhenMade(HullView view, Show show)
+    {
+        auto shown = [this, view, show]() noexcept {
+            try {
+                show();
+            } catch (...) {
+                broken_ |= 1u << unsigned(view);
+            }
+        };
+        if (model_.Changing()) model_.WhenMade(shown);  // one that cannot wait fails the change
+        else shown();
+    }
     // A tree node edited shows what the model holds again.
     void ShowNodeAsModel(platform::TTreeNode* node) noexcept;
     // Work after a change made that does not belong to it (the old results cleared, the
     // recent files): one that fails is done again when the loop idles, or left.
     void AfterChange(bool clearResults, const std::string& remember) noexcept;
+    void AfterMade(bool clearResults, const std::string& remember) noexcept;
     unsigned broken_ = 0;  // by view, then the dialogs and the old results to clear
     static constexpr unsigned kResultsOwed = 1u << (unsigned(HullView::Count) + 1);
     void Redrawn(HullView view) { ++redraws_[std::size_t(view)]; }

@@ -167,6 +167,21 @@ void TMainForm::RememberFile(const std::string& path)
 
 void TMainForm::AfterChange(bool clearResults, const std::string& remember) noexcept
 {
+    // Once the change is made: one put back by an outer change keeps the results and the
+    // recent lists. Work that cannot wait for it is owed to the next idle.
+    if (!model_.Changing()) {
+        AfterMade(clearResults, remember);
+        return;
+    }
+    try {
+        model_.WhenMade([this, clearResults, remember] { AfterMade(clearResults, remember); });
+    } catch (...) {
+        if (clearResults) broken_ |= kResultsOwed;
+    }
+}
+
+void TMainForm::AfterMade(bool clearResults, const std::string& remember) noexcept
+{
     // The hull is the new one: its file and views stand whatever fails here.
     if (clearResults) {
         try {

@@ -212,7 +212,7 @@ void TMainForm::DeletePoint1Click(TObject*)
         if (!model_.PointIndex().Below(n)) model_.SelectPoint(core::OffsetIndex{n > 0 ? n - 1 : 0});
         return r;
     });
-    if (!ShownIfFailed(done)) ShowPoint(model_.PointIndex());
+    if (!ShownIfFailed(done)) ShowWhenMade(HullView::Offsets, [this] { ShowPoint(model_.PointIndex()); });
 }
 
 }  // namespace app

@@ -310,7 +310,7 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
     }
     default: break;
     }
-    HullTreeView->Invalidate();
+    ShowWhenMade(HullView::Tree, [this] { HullTreeView->Invalidate(); });
 }
 
 void TMainForm::ShowSelectionInTree()
@@ -339,7 +339,7 @@ void TMainForm::ShowSelectionInTree()
 void TMainForm::HullTreeViewParamClick(TObject* Sender, TTreeNode* ANode, const std::string&, std::string&)
 {
     HullTreeViewChange(Sender, ANode, true);
-    HullTreeView->Invalidate();
+    ShowWhenMade(HullView::Tree, [this] { HullTreeView->Invalidate(); });
 }
 
 // --- Edits ---
@@ -415,7 +415,8 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
         ShowNodeAsModel(ANode);
         throw;
     }
-    HullTreeView->Invalidate();
+    // The edit is made: a tree that cannot be drawn again is rebuilt when the loop idles.
+    ShowWhenMade(HullView::Tree, [this] { HullTreeView->Invalidate(); });
 }
 
 void TMainForm::ShowNodeAsModel(TTreeNode* node) noexcept
@@ -546,15 +547,12 @@ void TMainForm::DeleteAppendage1Click(TObject*)
         return gone;
     });
     if (!deleted) ShowFailure("No Appendages to Delete...");
-    // The appendage that took the deleted one's place shows open, as its node chosen does;
-    // a tree that cannot show it so is rebuilt when the loop idles.
-    else if (model_.HasAppendage()) {
-        try {
-            SelectNodeQuietly([&] { SelectAppendageNode(model_.AppendageIndex(), true); });
-        } catch (...) {
-            broken_ |= 1u << unsigned(HullView::Tree);
-        }
-    }
+    // The appendage that took the deleted one's place shows open, as its node chosen does,
+    // once the delete is made; a tree that cannot show it so is rebuilt when the loop idles.
+    else
+        ShowWhenMade(HullView::Tree, [this] {
+            if (model_.HasAppendage()) SelectNodeQuietly([&] { SelectAppendageNode(model_.AppendageIndex(), true); });
+        });
 }
 
 void TMainForm::DeleteFrame1Click(TObject*)

@@ -355,7 +355,7 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
                     model_.SelectPoint(model_.PointIndex().Next());
             }
         });
-        if (edits) ShowPoint(model_.PointIndex());
+        if (edits) ShowWhenMade(HullView::Offsets, [this] { ShowPoint(model_.PointIndex()); });
         if (Button == mbRight && (Shift & (ssCtrl | ssShift)) && model_.Frame()) {
             const std::optional<core::OffsetIndex> nearest =
                 model_.Hull().FindNearestOffset(model_.AppendageIndex(), model_.FrameIndex(), x, z);

@@ -4,8 +4,10 @@
 // name.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,8 @@ namespace noticeviews {
 
 using core::AppendageIndex;
 using core::FrameIndex;
+using A = core::AppendageIndex;
+using F = core::FrameIndex;
 using platform::TTreeNode;
 using View = app::TMainForm::HullView;
 using Kind = app::TreeNodeKind;
@@ -50,6 +54,15 @@ inline void MakeHull(core::Hullform& h, int appendages, int frames)
 }
 
 struct Rollback {};
+
+// A file's bytes.
+inline std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class NoticeViews : public AppTest {
 public:

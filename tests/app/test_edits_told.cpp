@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Faults.h"
 #include "NoticeViews.h"
 #include "app/AppForms.h"
 #include "app/ArrayDialog.h"
@@ -24,24 +25,9 @@
 #include "widgets/edit/ExEdit.h"
 #include "widgets/flat/FlatCheckListBox.h"
 
-namespace faults {
-// The allocator of app_tests (test_model_faults.cpp): the allocations left before one fails.
-extern thread_local long left;
-}  // namespace faults
-
 namespace {
 
 using namespace noticeviews;
-using A = core::AppendageIndex;
-using F = core::FrameIndex;
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class EditsTold : public NoticeViews {
 protected:
@@ -360,6 +346,75 @@ TEST_F(EditsTold, TheTransformDialogsChecksFollowTheirFrames)
     (void)Model().SetFrameName(A(0), F(1), "Renamed");
     EXPECT_EQ(checked(), (std::vector<std::string>{"Frame 2", "Frame 5", "Frame 9"}));
     d->Hide();
+}
+
+// A command made inside a change that is put back leaves every view as it was: nothing is
+// told, and what the command does beside its change (the appendage taking a deleted one's
+// place opened in the tree, the file opened added to the recent lists) waits for a change
+// that is made.
+TEST_F(EditsTold, ACommandInsideAChangePutBackLeavesTheViewsAsTheyWere)
+{
+    const struct {
+        const char* name;
+        void (app::TMainForm::*command)(platform::TObject*);
+    } cases[] = {
+        {"Delete Appendage", &app::TMainForm::DeleteAppendage1Click},
+        {"Delete Frame", &app::TMainForm::DeleteFrame1Click},
+        {"Add Appendage", &app::TMainForm::AddAppendage1Click},
+        {"Add Frame", &app::TMainForm::AddFrame1Click},
+        {"Insert Point", &app::TMainForm::InsertPoint1Click},
+        {"Delete Point", &app::TMainForm::DeletePoint1Click},
+        {"Open", nullptr},
+    };
+    const std::string other = dir.file("other.hll");
+    {
+        core::Hullform h("");
+        MakeHull(h, 2, 4);
+        ASSERT_TRUE(h.SaveHullFile(other));
+    }
+    app::EnsureAppForms();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadCaseHull(3, 7);
+        main->ModelInspector->SetActivePageIndex(2);
+        main->ModelInspectorChange(main->ModelInspector);
+        ExpandedFrames(A(2));
+        Model().Select(app::Focus::Frame, A(1), F(4));
+        main->OffsetGrid->SetRowEx(3);
+        ASSERT_EQ(Model().PointIndex(), core::OffsetIndex{2});
+        TTreeNode* selected = main->HullTreeView->Selected();
+        const int row = main->OffsetGrid->Row(), line = main->FramesListBox->ItemIndex();
+        const std::string before = Saved("before.hll");
+        const std::vector<std::string> recent = app::PrefForm->RecentFiles.Items();
+        told.clear();
+        try {
+            Model().AsOne([&] {
+                if (c.command) (main->*c.command)(nullptr);
+                else EXPECT_TRUE(main->OpenHull(other));
+                throw Rollback{};
+            });
+        } catch (const Rollback&) {
+        }
+        bool idle = true;
+        main->RenderOnIdle(nullptr, idle);
+        EXPECT_EQ(Saved("after.hll"), before);
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(main->HullTreeView->Selected(), selected) << main->HullTreeView->Selected()->Text();
+        EXPECT_EQ(main->OffsetGrid->Row(), row);
+        EXPECT_EQ(main->FramesListBox->ItemIndex(), line);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(app::PrefForm->RecentFiles.Items(), recent);
+        EXPECT_TRUE(SameAsFresh());
+        // Made alone, the delete opens the appendage that took the deleted one's place.
+        if (c.command == &app::TMainForm::DeleteAppendage1Click) {
+            main->DeleteAppendage1Click(nullptr);
+            TTreeNode* now = main->HullTreeView->Selected();
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(now, main->AppendagesNode->Item(1));
+            EXPECT_TRUE(now->Expanded());
+            EXPECT_TRUE(SameAsFresh());
+        }
+    }
 }
 
 }  // namespace

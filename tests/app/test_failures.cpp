@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Faults.h"
 #include "AppFixture.h"
 #include "Hulls.h"
 #include "app/Failure.h"
@@ -20,11 +21,6 @@
 #include "platform/forms/Forms.h"
 #include "platform/controls/Menus.h"
 #include "support/TestSupport.h"
-
-namespace faults {
-// The allocator of app_tests (test_model_faults.cpp): the allocations left before one fails.
-extern thread_local long left;
-}  // namespace faults
 
 namespace {
 

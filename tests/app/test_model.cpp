@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -294,6 +295,35 @@ TEST_F(HullModelTest, ABatchIsToldOnceWithAllItChanged)
     EXPECT_TRUE(Has(told[0], HullChange::Structure) && Has(told[0], HullChange::Values) &&
                 Has(told[0], HullChange::Selection));
     EXPECT_EQ(int(model.AppendageIndex().value), 1);
+}
+
+// What waits for a change made runs once its views were told, in order, and goes with a
+// change put back; outside a change it runs at once.
+TEST_F(HullModelTest, WhatWaitsForAChangeRunsOnceItIsToldOrGoesWithIt)
+{
+    std::vector<std::string> runs;
+    model.AsOne([&] {
+        (void)model.AddAppendage("Keel");
+        model.WhenMade([&] { runs.push_back("first, told " + std::to_string(told.size())); });
+        model.AsOne([&] { model.WhenMade([&] { runs.push_back("inner"); }); });
+        model.WhenMade([&] { throw std::bad_alloc(); });
+        model.WhenMade([&] { runs.push_back("after one that threw"); });
+        EXPECT_TRUE(runs.empty());
+    });
+    EXPECT_EQ(runs, (std::vector<std::string>{"first, told 1", "inner", "after one that threw"}));
+    runs.clear();
+    try {
+        model.AsOne([&] {
+            (void)model.AddAppendage("Skeg");
+            model.WhenMade([&] { runs.push_back("put back"); });
+            throw std::runtime_error("put back");
+        });
+    } catch (const std::runtime_error&) {
+    }
+    (void)model.SetHullName("Later");
+    EXPECT_TRUE(runs.empty());
+    model.WhenMade([&] { runs.push_back("now"); });
+    EXPECT_EQ(runs, std::vector<std::string>{"now"});
 }
 
 // What the views show around the current element and the frames marked beside it are the

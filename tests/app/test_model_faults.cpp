@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "Faults.h"
 #include "Hulls.h"
 #include "app/HullModel.h"
 #include "support/TestSupport.h"
 
 namespace faults {
-// Allocations this thread may still make before one fails; below 0 none fails.
 thread_local long left = -1;
 
 void* Allocate(std::size_t n)

@@ -3,7 +3,7 @@
 // the reason shown once) or as the command leaves it without a failure (every view then as
 // a fresh window shows that hull, once the loop has idled); no process ends otherwise. A
 // fixed sample of allocations in the normal run; KORVELO_WINDOW_FAULTS=all runs every one,
-// KORVELO_WINDOW_FAULTS=n every n-th.
+// KORVELO_WINDOW_FAULTS=n every n-th; KORVELO_WINDOW_FAULT_SHARD=i/n shares them among processes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Faults.h"
 #include "NoticeViews.h"
 #include "app/AppForms.h"
 #include "app/ArrayDialog.h"
@@ -36,26 +38,11 @@
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/MoneyEdit.h"
 
-namespace faults {
-// The allocator of app_tests (test_model_faults.cpp): the allocations left before one fails.
-extern thread_local long left;
-}  // namespace faults
-
 namespace {
 
 using namespace noticeviews;
-using A = core::AppendageIndex;
-using F = core::FrameIndex;
 
 constexpr const char* kCase = "KORVELO_WINDOW_FAULT_CASE";  // set for the child: "command:k"
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Command {
     const char* name;
@@ -164,7 +151,9 @@ protected:
 };
 
 // One command with allocation k failing (k below 0: the allocations it makes are counted and
-// printed). Run by the process the run below starts, never in the normal suite.
+// printed); "command:k1,k2,..." takes each k in a process forked for it once the command has
+// run without a failure, which saves starting the binary and the window for each. Run by the
+// process the run below starts, never in the normal suite.
 TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
 {
     const char* spec = std::getenv(kCase);
@@ -172,7 +161,16 @@ TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
     const std::string s = spec;
     const std::size_t colon = s.rfind(':');
     const std::string name = s.substr(0, colon);
-    const long k = std::strtol(s.c_str() + colon + 1, nullptr, 10);
+    std::vector<long> ks;
+    for (const char* at = s.c_str() + colon + 1; *at;) {
+        char* end = nullptr;
+        const long k = std::strtol(at, &end, 10);
+        if (end == at) break;
+        ks.push_back(k);
+        at = *end == ',' ? end + 1 : end;
+    }
+    ASSERT_FALSE(ks.empty());
+    const long k0 = ks.front();
     const std::vector<Command> commands = Commands();
     const Command* command = nullptr;
     for (const Command& c : commands)
@@ -182,43 +180,70 @@ TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
     // As the command leaves it without a failure.
     Begin();
     const State before = Now();
-    if (k < 0) faults::left = LONG_MAX / 2;
+    if (k0 < 0) faults::left = LONG_MAX / 2;
     Run(*command);
-    const long used = k < 0 ? LONG_MAX / 2 - faults::left : 0;
+    const long used = k0 < 0 ? LONG_MAX / 2 - faults::left : 0;
     faults::left = -1;
     Idle();
     const State made = Now();
     const std::vector<std::string> madeBoxes = boxes;
     ASSERT_FALSE(HasFailure());
-    if (k < 0) {
+    if (k0 < 0) {
         std::printf("allocations %ld\n", used);
         return;
     }
     EXPECT_NE(made, before) << "the command changed nothing";
 
-    Begin();
-    ASSERT_EQ(Now(), before);
-    faults::left = k;
-    Run(*command);
-    faults::left = -1;
-    Idle();
-    const State after = Now();
-    if (after == before) {
-        // Failed before anything changed: told to no view, its reason shown once.
-        EXPECT_TRUE(told.empty()) << "a failed command was told";
-        EXPECT_EQ(boxes.size(), 1u) << "boxes shown: " << boxes.size();
-        if (!boxes.empty()) std::printf("failed: %s\n", boxes.front().c_str());
-    } else {
-        EXPECT_TRUE(after == made) << "half changed: modified " << after.modified << ", selection " << after.appendage
-                                   << "/" << after.frame << "/" << after.point << " against " << made.appendage << "/"
-                                   << made.frame << "/" << made.point
-                                   << (after.bytes == made.bytes ? "" : ", the hull otherwise")
-                                   << (after.path == made.path ? "" : ", the file name otherwise");
-        EXPECT_EQ(boxes, madeBoxes) << "a command made was reported otherwise";
-        std::printf("made\n");
+    auto failAt = [&](long k) {
+        Begin();
+        ASSERT_EQ(Now(), before);
+        faults::left = k;
+        Run(*command);
+        faults::left = -1;
+        Idle();
+        const State after = Now();
+        if (after == before) {
+            // Failed before anything changed: told to no view, its reason shown once.
+            EXPECT_TRUE(told.empty()) << "a failed command was told";
+            EXPECT_EQ(boxes.size(), 1u) << "boxes shown: " << boxes.size();
+            if (!boxes.empty()) std::printf("failed: %s\n", boxes.front().c_str());
+        } else {
+            EXPECT_TRUE(after == made) << "half changed: modified " << after.modified << ", selection " << after.appendage
+                                       << "/" << after.frame << "/" << after.point << " against " << made.appendage
+                                       << "/" << made.frame << "/" << made.point
+                                       << (after.bytes == made.bytes ? "" : ", the hull otherwise")
+                                       << (after.path == made.path ? "" : ", the file name otherwise");
+            EXPECT_EQ(boxes, madeBoxes) << "a command made was reported otherwise";
+            std::printf("made\n");
+        }
+        EXPECT_FALSE(main->ViewsToRepair());
+        EXPECT_TRUE(SameAsFresh(false));
+    };
+    if (ks.size() == 1) {
+        failAt(k0);
+        return;
     }
-    EXPECT_FALSE(main->ViewsToRepair());
-    EXPECT_TRUE(SameAsFresh(false));
+    for (long k : ks) {
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            alarm(120);  // a case that hangs ends
+            // Its own failures: the process forked from may have recorded others.
+            const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+            const int parts = result->total_part_count();
+            failAt(k);
+            bool failed = false;
+            for (int p = parts; p < result->total_part_count(); ++p) failed = failed || result->GetTestPartResult(p).failed();
+            std::printf("allocation %ld %s\n", k, failed ? "FAILED" : "passed");
+            std::fflush(nullptr);
+            _exit(failed ? 1 : 0);
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "allocation " << k << (WIFSIGNALED(status) ? ": ended by a signal" : ": failed");
+    }
 }
 
 // Runs this binary again for one case, offscreen; gives its exit status and output.
@@ -228,7 +253,8 @@ struct Child {
     std::string output;
 };
 
-Child RunChild(const std::string& command, long k, int timeoutSeconds = 120)
+// Forked for several allocations, the process takes no X connection, which its forks would share.
+Child RunChild(const std::string& command, const std::string& ks, bool forks = false, int timeoutSeconds = 120)
 {
     Child c;
     int fds[2];
@@ -240,9 +266,10 @@ Child RunChild(const std::string& command, long k, int timeoutSeconds = 120)
         dup2(fds[1], 2);
         close(fds[0]);
         close(fds[1]);
-        const std::string spec = command + ":" + std::to_string(k);
+        const std::string spec = command + ":" + ks;
         setenv(kCase, spec.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (forks) unsetenv("DISPLAY");
         unsetenv("KORVELO_WINDOW_FAULTS");
         const char* argv[] = {"app_tests", "--gtest_also_run_disabled_tests",
                               "--gtest_filter=WindowFaults.DISABLED_OneCommandWithOneAllocationFailing", nullptr};
@@ -288,26 +315,49 @@ TEST(WindowFaultRun, EveryCommandIsWholeOrNothingWithAnAllocationFailing)
     const char* how = std::getenv("KORVELO_WINDOW_FAULTS");
     const std::string every = how ? how : "";
     const long step = every == "all" ? 1 : std::max(0L, std::strtol(every.c_str(), nullptr, 10));
+    // KORVELO_WINDOW_FAULT_SHARD=i/n: this process takes every n-th case from the i-th on.
+    long shard = 0, shards = 1;
+    if (const char* s = std::getenv("KORVELO_WINDOW_FAULT_SHARD"))
+        if (std::sscanf(s, "%ld/%ld", &shard, &shards) != 2 || shards < 1 || shard < 0 || shard >= shards) shard = 0, shards = 1;
+    // KORVELO_WINDOW_FAULT_FROM=c: from the c-th command on (from 0), to take up a run again.
+    const char* from = std::getenv("KORVELO_WINDOW_FAULT_FROM");
+    const long first = from ? std::strtol(from, nullptr, 10) : 0;
+    long nth = 0, index = 0;
     unsigned runs = 0, failed = 0, made = 0;
     for (const Command& command : Commands()) {
+        if (index++ < first) continue;
         SCOPED_TRACE(command.name);
-        const Child count = RunChild(command.name, -1);
+        const Child count = RunChild(command.name, "-1", step > 0);
         ASSERT_TRUE(Passed(count)) << Tail(count.output);
         const std::size_t at = count.output.find("allocations ");
         ASSERT_NE(at, std::string::npos);
         const long n = std::strtol(count.output.c_str() + at + 12, nullptr, 10);
         ASSERT_GT(n, 0);
         std::vector<long> ks;
-        if (step > 0)
-            for (long k = 0; k < n; k += step) ks.push_back(k);
-        else
+        if (step > 0) {
+            for (long k = 0; k < n; k += step)
+                if (nth++ % shards == shard) ks.push_back(k);
+        } else {
             ks = {0, n / 3, (2 * n) / 3, n - 1};
-        for (long k : ks) {
-            const Child c = RunChild(command.name, k);
-            ++runs;
-            failed += c.output.find("\nfailed: ") != std::string::npos;
-            made += c.output.find("\nmade\n") != std::string::npos;
-            EXPECT_TRUE(Passed(c)) << "allocation " << k << " of " << n
+        }
+        // The long runs fork a process for each allocation from one that started once for
+        // a share of them; the sample's each in a process started for it.
+        const std::size_t share = step > 0 ? 60 : 1;
+        for (std::size_t from = 0; from < ks.size(); from += share) {
+            std::string list;
+            const std::size_t to = std::min(ks.size(), from + share);
+            for (std::size_t i = from; i < to; ++i) list += (list.empty() ? "" : ",") + std::to_string(ks[i]);
+            const Child c = RunChild(command.name, list, step > 0, 900);
+            runs += unsigned(std::count(list.begin(), list.end(), ',')) + 1;
+            for (std::size_t p = c.output.find("\nfailed: "); p != std::string::npos; p = c.output.find("\nfailed: ", p + 1))
+                ++failed;
+            for (std::size_t p = c.output.find("\nmade\n"); p != std::string::npos; p = c.output.find("\nmade\n", p + 1))
+                ++made;
+            if (step > 0)
+                std::printf("[ window faults ] %s: %u runs so far, %u failed whole, %u made%s\n", command.name, runs, failed,
+                            made, Passed(c) ? "" : "; this share FAILED");
+            std::fflush(stdout);
+            EXPECT_TRUE(Passed(c)) << "allocations " << list << " of " << n
                                    << (c.hung                  ? ": hung"
                                        : WIFSIGNALED(c.status) ? ": ended by a signal"
                                                                : "")
