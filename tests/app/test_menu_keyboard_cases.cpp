@@ -30,6 +30,7 @@
 #include "app/TransformDialog.h"
 #include "widgets/edit/MoneyEdit.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/graphics/Graphics.h"
 #include "support/XCases.h"
 #include "support/XInput.h"
@@ -762,14 +763,15 @@ INSTANTIATE_TEST_SUITE_P(X, ToolWindowNotYet, ::testing::ValuesIn(ToolWindowRows
 
 
 // ---------------------------------------------------------------------------------------
-// Table 5: another window of the program (About, Transform, Preferences) is activated while a
-// menu of the main window is open, by the window manager (without one, the server's focus given
-// to it), by a click in it, by a click on its title bar, by Alt+Tab, or by the program showing
-// it: the menu closes and the keys typed next are that window's. About takes Return (its Close
-// button: it hides) and File > New does not run; the other windows' field takes a digit.
+// Table 5: another window of the program (About, Transform, Preferences, Array, Split) is
+// activated while a menu of the main window is open, by the window manager (without one, the
+// server's focus given to it), by a click in it, by a click on its title bar, by Alt+Tab, or by
+// the program showing it: the menu closes and the keys typed next are that window's. About
+// keeps Esc (no menu step) and takes Return (its Close button: it hides) and File > New does
+// not run; the other windows' field takes a digit, Split's check box Space.
 
-enum OtherWindow { About, Transform, Preferences };
-const char* const kOtherWindowNames[] = {"About", "Transform", "Preferences"};
+enum OtherWindow { About, Transform, Preferences, Array, Split };
+const char* const kOtherWindowNames[] = {"About", "Transform", "Preferences", "Array", "Split"};
 enum MenuOpened { FileByAltF, ImportByKeys, TreeMenu };
 const char* const kMenuOpenedNames[] = {"FileByAltF", "ImportByKeys", "TreeMenu"};
 enum ActivatedBy { ByManager, ByClickInIt, ByAltTabKey, ByTitleBar, ByShowing };
@@ -783,7 +785,8 @@ protected:
     void TearDown() override
     {
         for (TForm* f : {static_cast<TForm*>(app::AboutForm), static_cast<TForm*>(app::TransformDialog),
-                         static_cast<TForm*>(app::PrefForm)})
+                         static_cast<TForm*>(app::PrefForm), static_cast<TForm*>(app::ArrayDialog),
+                         static_cast<TForm*>(app::SplitDialog)})
             if (f && f->Visible()) f->Hide();
         StopDesk();
     }
@@ -793,14 +796,22 @@ protected:
         case About: return app::AboutForm;
         case Transform: return app::TransformDialog;
         case Preferences: return app::PrefForm;
+        case Array: return app::ArrayDialog;
+        case Split: return app::SplitDialog;
         }
         return nullptr;
     }
-    // The field that takes the keys in the window (About: none, its Close button has them).
+    // The control that takes the keys in the window (About: none, its Close button has them):
+    // a field, or Split's check box.
     static TWinControl* FieldOf(OtherWindow which)
     {
-        if (which == Transform) return app::TransformDialog->XEdit;
-        if (which == Preferences) return app::PrefForm->OpenGLZoomFactorEdit;
+        switch (which) {
+        case Transform: return app::TransformDialog->XEdit;
+        case Preferences: return app::PrefForm->OpenGLZoomFactorEdit;
+        case Array: return app::ArrayDialog->CopyCountEdit;
+        case Split: return app::SplitDialog->DeleteOriginalCheckBox;
+        case About: break;
+        }
         return nullptr;
     }
     // The window given the keyboard as by says (shown by the program for ByShowing).
@@ -833,6 +844,8 @@ protected:
         case About: main->About2Click(nullptr); break;
         case Transform: main->ToolButton14Click(nullptr); break;
         case Preferences: main->Preferences1Click(nullptr); break;
+        case Array: main->ToolButton5Click(nullptr); break;
+        case Split: main->Split1Click(nullptr); break;
         }
         TForm* w = Window(which);
         ASSERT_TRUE(Until([&] { return w->Visible() && w->Active(); })) << Seen();
@@ -898,9 +911,15 @@ TEST_P(MenuAndAnotherWindow, TheMenuClosesAndTheKeysAreThatWindows)
     } else {
         TWinControl* e = FieldOf(which);
         EXPECT_TRUE(e->Focused()) << Seen();
-        const std::string before = e->Text();
-        ASSERT_TRUE(AsAUser("key Home 5"));
-        EXPECT_TRUE(Until([&] { return e->Text() != before; })) << e->Name() << " still shows " << before;
+        if (auto* box = dynamic_cast<TCheckBox*>(e)) {
+            const bool was = box->Checked();
+            ASSERT_TRUE(AsAUser("key space"));
+            EXPECT_TRUE(Until([&] { return box->Checked() != was; })) << e->Name() << " not turned by Space";
+        } else {
+            const std::string before = e->Text();
+            ASSERT_TRUE(AsAUser("key Home 5"));
+            EXPECT_TRUE(Until([&] { return e->Text() != before; })) << e->Name() << " still shows " << before;
+        }
     }
     EXPECT_TRUE(MenusAtRest()) << Seen();
     EXPECT_EQ(main->Model().Hull().GetAppendageCount(), frames) << "a command of the menu ran";
@@ -908,16 +927,16 @@ TEST_P(MenuAndAnotherWindow, TheMenuClosesAndTheKeysAreThatWindows)
 }
 
 // Every window with every menu and every way in, bare (no title bar, no Alt+Tab) and under
-// openbox; the Preferences window with the bar's drop-down only.
+// openbox; Preferences, Array and Split with the bar's drop-down only.
 std::vector<OtherWindowRow> OtherWindowRows()
 {
     std::vector<OtherWindowRow> rows;
     for (Desk d : {Bare, Openbox})
-        for (OtherWindow w : {About, Transform, Preferences})
+        for (OtherWindow w : {About, Transform, Preferences, Array, Split})
             for (MenuOpened m : {FileByAltF, ImportByKeys, TreeMenu})
                 for (ActivatedBy b : {ByManager, ByClickInIt, ByAltTabKey, ByTitleBar, ByShowing}) {
                     if (d == Bare && (b == ByAltTabKey || b == ByTitleBar)) continue;
-                    if (w == Preferences && m != FileByAltF) continue;
+                    if (w != About && w != Transform && m != FileByAltF) continue;
                     rows.push_back({d, w, m, b});
                 }
     return rows;
