@@ -23,18 +23,22 @@
 #include "app/AboutForm.h"
 #include "app/AppForms.h"
 #include "app/ArrayDialog.h"
+#include "app/LogForm.h"
 #include "app/PrefForm.h"
 #include "app/RunPages.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
 #include "widgets/edit/MoneyEdit.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/graphics/Graphics.h"
 #include "support/XCases.h"
 #include "support/XInput.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ParamTree.h"
 #include "widgets/frame/ExMenus.h"
+#include "widgets/memo/ExMemo.h"
+#include "widgets/memo/MemoStrings.h"
 
 using namespace platform;
 using namespace xinput;
@@ -759,14 +763,15 @@ INSTANTIATE_TEST_SUITE_P(X, ToolWindowNotYet, ::testing::ValuesIn(ToolWindowRows
 
 
 // ---------------------------------------------------------------------------------------
-// Table 5: another window of the program (About, Transform, Preferences) is activated while a
-// menu of the main window is open, by the window manager (without one, the server's focus given
-// to it), by a click in it, by a click on its title bar, by Alt+Tab, or by the program showing
-// it: the menu closes and the keys typed next are that window's. About takes Return (its Close
-// button: it hides) and File > New does not run; the other windows' field takes a digit.
+// Table 5: another window of the program (About, Transform, Preferences, Array, Split) is
+// activated while a menu of the main window is open, by the window manager (without one, the
+// server's focus given to it), by a click in it, by a click on its title bar, by Alt+Tab, or by
+// the program showing it: the menu closes and the keys typed next are that window's. About
+// keeps Esc (no menu step) and takes Return (its Close button: it hides) and File > New does
+// not run; the other windows' field takes a digit, Split's check box Space.
 
-enum OtherWindow { About, Transform, Preferences };
-const char* const kOtherWindowNames[] = {"About", "Transform", "Preferences"};
+enum OtherWindow { About, Transform, Preferences, Array, Split };
+const char* const kOtherWindowNames[] = {"About", "Transform", "Preferences", "Array", "Split"};
 enum MenuOpened { FileByAltF, ImportByKeys, TreeMenu };
 const char* const kMenuOpenedNames[] = {"FileByAltF", "ImportByKeys", "TreeMenu"};
 enum ActivatedBy { ByManager, ByClickInIt, ByAltTabKey, ByTitleBar, ByShowing };
@@ -780,7 +785,8 @@ protected:
     void TearDown() override
     {
         for (TForm* f : {static_cast<TForm*>(app::AboutForm), static_cast<TForm*>(app::TransformDialog),
-                         static_cast<TForm*>(app::PrefForm)})
+                         static_cast<TForm*>(app::PrefForm), static_cast<TForm*>(app::ArrayDialog),
+                         static_cast<TForm*>(app::SplitDialog)})
             if (f && f->Visible()) f->Hide();
         StopDesk();
     }
@@ -790,14 +796,22 @@ protected:
         case About: return app::AboutForm;
         case Transform: return app::TransformDialog;
         case Preferences: return app::PrefForm;
+        case Array: return app::ArrayDialog;
+        case Split: return app::SplitDialog;
         }
         return nullptr;
     }
-    // The field that takes the keys in the window (About: none, its Close button has them).
+    // The control that takes the keys in the window (About: none, its Close button has them):
+    // a field, or Split's check box.
     static TWinControl* FieldOf(OtherWindow which)
     {
-        if (which == Transform) return app::TransformDialog->XEdit;
-        if (which == Preferences) return app::PrefForm->OpenGLZoomFactorEdit;
+        switch (which) {
+        case Transform: return app::TransformDialog->XEdit;
+        case Preferences: return app::PrefForm->OpenGLZoomFactorEdit;
+        case Array: return app::ArrayDialog->CopyCountEdit;
+        case Split: return app::SplitDialog->DeleteOriginalCheckBox;
+        case About: break;
+        }
         return nullptr;
     }
     // The window given the keyboard as by says (shown by the program for ByShowing).
@@ -830,6 +844,8 @@ protected:
         case About: main->About2Click(nullptr); break;
         case Transform: main->ToolButton14Click(nullptr); break;
         case Preferences: main->Preferences1Click(nullptr); break;
+        case Array: main->ToolButton5Click(nullptr); break;
+        case Split: main->Split1Click(nullptr); break;
         }
         TForm* w = Window(which);
         ASSERT_TRUE(Until([&] { return w->Visible() && w->Active(); })) << Seen();
@@ -886,14 +902,24 @@ TEST_P(MenuAndAnotherWindow, TheMenuClosesAndTheKeysAreThatWindows)
         << "the " << kOtherWindowNames[which] << " window " << (w->Active() ? "is" : "is not") << " active; " << Seen();
     if (HasFailure()) return;
     if (which == About) {
+        // Esc on its Close button is About's (it does nothing there), not a step of the menu.
+        ASSERT_TRUE(AsAUser("key Escape"));
+        for (int k = 0; k < 5; ++k) Application->ProcessMessages();
+        EXPECT_TRUE(w->Visible() && w->Active() && MenusAtRest()) << "after Esc in About: " << Seen();
         ASSERT_TRUE(AsAUser("key Return"));
         EXPECT_TRUE(Until([&] { return !w->Visible(); })) << "About's Close button did not take Return";
     } else {
         TWinControl* e = FieldOf(which);
         EXPECT_TRUE(e->Focused()) << Seen();
-        const std::string before = e->Text();
-        ASSERT_TRUE(AsAUser("key Home 5"));
-        EXPECT_TRUE(Until([&] { return e->Text() != before; })) << e->Name() << " still shows " << before;
+        if (auto* box = dynamic_cast<TCheckBox*>(e)) {
+            const bool was = box->Checked();
+            ASSERT_TRUE(AsAUser("key space"));
+            EXPECT_TRUE(Until([&] { return box->Checked() != was; })) << e->Name() << " not turned by Space";
+        } else {
+            const std::string before = e->Text();
+            ASSERT_TRUE(AsAUser("key Home 5"));
+            EXPECT_TRUE(Until([&] { return e->Text() != before; })) << e->Name() << " still shows " << before;
+        }
     }
     EXPECT_TRUE(MenusAtRest()) << Seen();
     EXPECT_EQ(main->Model().Hull().GetAppendageCount(), frames) << "a command of the menu ran";
@@ -901,16 +927,16 @@ TEST_P(MenuAndAnotherWindow, TheMenuClosesAndTheKeysAreThatWindows)
 }
 
 // Every window with every menu and every way in, bare (no title bar, no Alt+Tab) and under
-// openbox; the Preferences window with the bar's drop-down only.
+// openbox; Preferences, Array and Split with the bar's drop-down only.
 std::vector<OtherWindowRow> OtherWindowRows()
 {
     std::vector<OtherWindowRow> rows;
     for (Desk d : {Bare, Openbox})
-        for (OtherWindow w : {About, Transform, Preferences})
+        for (OtherWindow w : {About, Transform, Preferences, Array, Split})
             for (MenuOpened m : {FileByAltF, ImportByKeys, TreeMenu})
                 for (ActivatedBy b : {ByManager, ByClickInIt, ByAltTabKey, ByTitleBar, ByShowing}) {
                     if (d == Bare && (b == ByAltTabKey || b == ByTitleBar)) continue;
-                    if (w == Preferences && m != FileByAltF) continue;
+                    if (w != About && w != Transform && m != FileByAltF) continue;
                     rows.push_back({d, w, m, b});
                 }
     return rows;
@@ -923,6 +949,60 @@ std::string OtherWindowName(const ::testing::TestParamInfo<OtherWindowRow>& p)
 }
 
 INSTANTIATE_TEST_SUITE_P(X, MenuAndAnotherWindow, ::testing::ValuesIn(OtherWindowRows()), OtherWindowName);
+
+// The main window's short-cuts (Ctrl+O: the Open dialog, F9: the Preferences window) act in
+// the main window and not from About, which has no menu of its own: there they do nothing,
+// and Return then reaches About's Close button.
+enum ShortCutKey { CtrlO, F9Key };
+using ShortCutRow = std::tuple<Desk, bool, ShortCutKey>;
+
+class ShortCutsAndAbout : public MenuKeyboard, public ::testing::WithParamInterface<ShortCutRow> {
+protected:
+    void SetUp() override { StartDesk(std::get<0>(GetParam())); }
+    void TearDown() override
+    {
+        for (TForm* f : {static_cast<TForm*>(app::AboutForm), static_cast<TForm*>(app::PrefForm)})
+            if (f && f->Visible()) f->Hide();
+        StopDesk();
+    }
+};
+
+TEST_P(ShortCutsAndAbout, ActOnlyInTheMainWindow)
+{
+    const auto [desk, fromAbout, key] = GetParam();
+    app::EnsureAppForms();
+    TForm* about = app::AboutForm;
+    about->Position = poDesigned;
+    about->SetBounds(main->Left() + main->Width() + 40, 100, about->Width(), about->Height());
+    if (app::PrefForm->Visible()) app::PrefForm->Hide();
+    const std::size_t before = dialogs.size();
+    auto ran = [&] { return key == CtrlO ? dialogs.size() == before + 1 : app::PrefForm->Visible(); };
+    const std::string keyName = key == CtrlO ? "ctrl+o" : "F9";
+    if (fromAbout) {
+        main->About2Click(nullptr);
+        ASSERT_TRUE(Until([&] { return about->Active() && OtherProgram::FocusWindow() == WindowIdOf(about->Caption()); }))
+            << Seen();
+        ASSERT_TRUE(AsAUser("key " + keyName + " sleep 0.1 key Return"));
+        EXPECT_TRUE(Until([&] { return !about->Visible(); })) << "About's Close button did not take Return";
+        for (int k = 0; k < 5; ++k) Application->ProcessMessages();
+        EXPECT_FALSE(ran()) << keyName << " from About ran the main window's command";
+    } else {
+        ASSERT_TRUE(AsAUser("key " + keyName));
+        EXPECT_TRUE(Until(ran)) << keyName << " in the main window ran nothing; " << Seen();
+    }
+    EXPECT_TRUE(MenusAtRest()) << Seen();
+}
+
+std::string ShortCutName(const ::testing::TestParamInfo<ShortCutRow>& p)
+{
+    const auto [d, fromAbout, key] = p.param;
+    return std::string(key == CtrlO ? "CtrlO" : "F9") + (fromAbout ? "FromAbout_" : "InTheMainWindow_") + kDeskNames[d];
+}
+
+INSTANTIATE_TEST_SUITE_P(X, ShortCutsAndAbout,
+                         ::testing::Combine(::testing::Values(Bare, Openbox), ::testing::Bool(),
+                                            ::testing::Values(CtrlO, F9Key)),
+                         ShortCutName);
 
 // ---------------------------------------------------------------------------------------
 // Table 6: a sub-menu opened by hovering over its item and entered by Right or Down, and the
@@ -1099,12 +1179,98 @@ INSTANTIATE_TEST_SUITE_P(X, MenuHoverAndKeys,
 // 0.5 s, clicks on bar items, the pointer hovering over an item of the open drop-down, and
 // another window of the program (About, Transform, Preferences) shown by the program or
 // activated by the window manager, a click in it, its title bar or Alt+Tab in the middle of
-// the sequence, which then has the menus closed and takes a digit typed into its field. No
+// the sequence, which then has the menus closed and takes a digit typed into its field; and
+// the modal log window opened and closed (LogStep). No
 // menu takes keys while another window is active, no command runs, and at the end a click
 // away and on the field gives it the keys typed next. Two sequences a desk in the normal run;
 // KORVELO_MENU_RUN_SEQUENCES=n runs n, KORVELO_MENU_RUN_SEED=s starts from seed s.
 
-class MenuRandomRun : public MenuAndAnotherWindow {};
+class MenuRandomRun : public MenuAndAnotherWindow {
+protected:
+    // The modal log window opened in the middle of a sequence, by the program or by its item
+    // on the Model menu clicked. While it is up, the main window's keys and clicks (Alt with
+    // letters, Alt, F10, a click on the bar) open no menu and leave it the keyboard, and a
+    // number typed into its text arrives whole; it is closed by the program or, under a
+    // window manager, by Alt+F4. The main window then has the keyboard again.
+    void LogStep(std::mt19937& rng, std::string& log)
+    {
+        TForm* w = app::LogForm;
+        const bool byMenu = rng() % 2 == 0;
+        const bool byManager = Managed() && rng() % 2 == 0;
+        const char* const mainKeys[] = {"alt+f", "alt+m", "alt+c", "alt", "F10", "Down"};
+        std::string inside;
+        for (int n = int(rng() % 4); n > 0; --n) {
+            const double gap = double(rng() % 4) / 10;
+            if (rng() % 3 == 0) {
+                TMenuItem* item = main->MainMenu1->Items()->Items(int(rng() % 5));
+                inside += Gap(gap) + "mousemove " + ItemPoint(item) + " click 1";
+            } else {
+                inside += Gap(gap) + "key " + mainKeys[rng() % std::size(mainKeys)];
+            }
+        }
+        std::string marker = std::to_string(1000 + rng() % 9000);
+        log += std::string(" Log ") + (byMenu ? "by its item" : "shown") + " [" + inside + " ] types " + marker +
+               (byManager ? " closed by Alt+F4" : " closed");
+        memo::TExMemo* text = app::LogForm->LogMemo;
+        // The number alone on the last line.
+        auto holds = [&] { return text->Lines()->Count() > 0 && text->Lines()->Get(text->Lines()->Count() - 1) == marker; };
+        auto hasKeys = [&] {
+            return w->Active() && text->Focused() && OtherProgram::FocusWindow() == WindowIdOf(w->Caption()) && MenusAtRest();
+        };
+        bool ran = false;
+        TTimer inModal(nullptr);
+        inModal.SetInterval(50);
+        inModal.OnTimer = [&](TObject*) {
+            if (!w->Visible()) return;
+            inModal.SetEnabled(false);
+            ran = true;
+            EXPECT_TRUE(Until(hasKeys)) << log << "; " << Seen();
+            if (!HasFailure() && !inside.empty()) {
+                EXPECT_TRUE(AsAUser(inside));
+                EXPECT_TRUE(Until(hasKeys)) << log << ": a key or click for the main window took the keyboard; " << Seen();
+            }
+            if (!HasFailure()) {
+                std::string keys = "key ctrl+End Return";
+                for (char c : marker) keys += std::string(" ") + c;
+                EXPECT_TRUE(AsAUser(keys));
+                EXPECT_TRUE(Until(holds, 10)) << log << ": the log's last line is not " << marker << " but \""
+                                              << (text->Lines()->Count() ? text->Lines()->Get(text->Lines()->Count() - 1) : "")
+                                              << "\"";
+            }
+            // The modal loop, once this returns, hides the window it was asked to close.
+            if (!HasFailure() && byManager) {
+                EXPECT_TRUE(Keys({"alt+F4"}));
+                EXPECT_TRUE(Until([&] { return w->ModalResult() != mrNone; }))
+                    << log << ": Alt+F4 did not close the log (" << WindowIdOf(w->Caption()) << "); the manager's "
+                    << testsupport::RunCapture("xprop -root _NET_ACTIVE_WINDOW") << "; " << Seen();
+            }
+            if (w->ModalResult() == mrNone) w->Close();
+        };
+        inModal.SetEnabled(true);
+        if (byMenu) {
+            // Over the bar while a drop-down is open, the pointer opens Model's; a click on the
+            // bar item of the drop-down open would close it.
+            EXPECT_TRUE(AsAUser("mousemove " + ItemPoint(main->Model1)));
+            for (int k = 0; k < 5; ++k) Application->ProcessMessages();
+            if (!MenuWindowOf(main->Model1)) {
+                EXPECT_TRUE(AsAUser("click 1"));
+            }
+            EXPECT_TRUE(Until([&] { return MenuWindowOf(main->Model1) != nullptr; })) << log << "; " << Seen();
+            if (!HasFailure()) {
+                EXPECT_TRUE(AsAUser("mousemove " + ItemPoint(main->ShowLogFile1) + " click 1"));
+            }
+        } else {
+            main->ShowLogFile1Click(nullptr);
+        }
+        if (!HasFailure()) {
+            EXPECT_TRUE(Until([&] { return ran && !w->Visible(); })) << log << ": the log never shown";
+        }
+        inModal.SetEnabled(false);
+        if (w->Visible()) w->Close();
+        EXPECT_TRUE(Until([&] { return !w->Visible() && main->Active() && ServerKeyboardOnMain(); }))
+            << log << ": the main window has not the keyboard again; " << Seen();
+    }
+};
 
 TEST_P(MenuRandomRun, KeysReachTheWindowThatHasTheKeyboard)
 {
@@ -1123,10 +1289,14 @@ TEST_P(MenuRandomRun, KeysReachTheWindowThatHasTheKeyboard)
         w->SetBounds(std::min(x, 1280 - w->Width() - 10), y, w->Width(), w->Height());
         y += w->Height() + 50;
     }
+    // The log over the lower half of the main window, clear of its bar.
+    app::LogForm->Position = poDesigned;
+    app::LogForm->SetBounds(main->Left() + 40, main->Top() + main->Height() / 2, app::LogForm->Width(),
+                            std::min(app::LogForm->Height(), main->Height() / 2 - 40));
     const std::size_t frames = main->Model().Hull().GetAppendageCount();
     const std::size_t dialogsBefore = dialogs.size();
     const char* const keys[] = {"alt+f", "alt+m", "alt+c", "alt+h", "alt", "F10", "Left", "Right", "Up", "Down", "Escape"};
-    int done = 0;
+    int done = 0, logSteps = 0;
     for (int n = 0; n < sequences; ++n) {
         std::mt19937 rng(seed + unsigned(n));
         std::string log;  // the steps, for a failure
@@ -1140,7 +1310,7 @@ TEST_P(MenuRandomRun, KeysReachTheWindowThatHasTheKeyboard)
             script.clear();
         };
         for (int k = 0; k < 12 && !HasFailure(); ++k) {
-            const unsigned kind = rng() % 10;
+            const unsigned kind = rng() % 11;
             const double gap = double(rng() % 6) / 10;
             if (kind < 6) {
                 const char* key = keys[rng() % std::size(keys)];
@@ -1169,7 +1339,14 @@ TEST_P(MenuRandomRun, KeysReachTheWindowThatHasTheKeyboard)
                 script = "mousemove " + ItemPoint(item);
                 log += " hover " + item->Caption();
                 flush();
-            } else {
+            } else if (kind == 10) {
+                flush();
+                LogStep(rng, log);
+                ++logSteps;
+                if (HasFailure()) break;
+                PutKeysIn(Field);
+                if (HasFatalFailure()) return;
+            } else if (kind == 9) {
                 // Another window takes the keyboard in the middle of the sequence.
                 flush();
                 const OtherWindow which = OtherWindow(rng() % 3);
@@ -1212,7 +1389,7 @@ TEST_P(MenuRandomRun, KeysReachTheWindowThatHasTheKeyboard)
         if (sequences > 2)
             std::fprintf(stderr, "[menu run] %s: sequence %d (seed %u) passed\n", kDeskNames[desk], n, seed + unsigned(n));
     }
-    std::printf("[menu run] %s: %d sequences passed\n", kDeskNames[desk], done);
+    std::printf("[menu run] %s: %d sequences passed, %d steps in the log window\n", kDeskNames[desk], done, logSteps);
 }
 
 INSTANTIATE_TEST_SUITE_P(X, MenuRandomRun,
