@@ -739,6 +739,7 @@ void TExMemoStrings::SetCarryMarks(const std::string& opener, const std::string&
     if (opener == carryOpener_ && chars == carryChars_) return;
     carryOpener_ = opener;
     carryChars_ = chars;
+    ++carryStamp_;
     RebuildCarry();
 }
 
@@ -946,10 +947,10 @@ std::string TExMemoStrings::Copy(int index, std::size_t from, std::size_t count)
 
 void TExMemoStrings::InsertLine(int index, std::string text) { InsertLine(index, Line(std::move(text), false)); }
 
-void TExMemoStrings::InsertLine(int index, Line line, bool mayCarry)
+void TExMemoStrings::InsertLine(int index, Line line, std::optional<bool> known)
 {
     const int len = int(LineLen(line));
-    const bool carries = mayCarry && CarriesLine(line);
+    const bool carries = known ? *known : CarriesLine(line);
     ForgetColumn(index);
     RetreatAsked(index);
     line.wrapped = false;
@@ -1024,7 +1025,7 @@ void TExMemoStrings::DoPut(int index, const std::string& s)
     PutLine(index, Line(ExpandTabs(s), false));
 }
 
-void TExMemoStrings::PutLine(int index, Line put)
+void TExMemoStrings::PutLine(int index, Line put, std::optional<bool> carries)
 {
     RetreatColumn(index);
     Line& l = lines_[std::size_t(index)];
@@ -1036,7 +1037,10 @@ void TExMemoStrings::PutLine(int index, Line put)
     put.wrapped = l.wrapped;
     l.SwapText(put);
     if (l.prop) l.prop->FMarks.Drop();
-    MarkCarry(index);
+    if (carries)
+        SetCarryMark(index, *carries);
+    else
+        MarkCarry(index);
     // A shorter line leaves no place kept past its end.
     const int now = int(Len(std::size_t(index)));
     if (memo_ && now < old) memo_->RowSpliced(index, now, old - now, 0, old);
@@ -1059,6 +1063,8 @@ TExMemoStrings::THeldText TExMemoStrings::Held(int index) const
         held.parts_ = std::make_shared<const TParts>(*l.parts);
     else
         held.text_ = l.text;
+    held.carries_ = IsCarryLine(index);
+    held.carryStamp_ = carryStamp_;
     return held;
 }
 
@@ -1073,13 +1079,13 @@ TExMemoStrings::Line TExMemoStrings::LineOf(const THeldText& held)
 void TExMemoStrings::DoInsertHeld(int index, const THeldText& held)
 {
     if (index < 0 || index > Count()) IndexError(index);
-    InsertLine(index, LineOf(held));
+    InsertLine(index, LineOf(held), HeldCarries(held));
 }
 
 void TExMemoStrings::DoPutHeld(int index, const THeldText& held)
 {
     if (index < 0 || index >= Count()) IndexError(index);
-    PutLine(index, LineOf(held));
+    PutLine(index, LineOf(held), HeldCarries(held));
 }
 
 void TExMemoStrings::SplitLine(int index, std::size_t at)
@@ -1112,7 +1118,7 @@ void TExMemoStrings::SplitLine(int index, std::size_t at)
     } else {
         tail = Line(std::string(), false);
     }
-    InsertLine(index + 1, std::move(tail), marked);
+    InsertLine(index + 1, std::move(tail), marked ? std::nullopt : std::optional<bool>(false));
 }
 
 void TExMemoStrings::JoinNext(int index, std::size_t blanks)

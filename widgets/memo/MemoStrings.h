@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,9 @@ public:
         friend class TExMemoStrings;
         std::string text_;
         std::shared_ptr<const TParts> parts_;
+        // Whether the line carried a state on, under the carry settings of that stamp.
+        bool carries_ = false;
+        long long carryStamp_ = -1;
     };
 
     explicit TExMemoStrings(TExCustomMemo* memo = nullptr);
@@ -356,9 +360,13 @@ private:
     void ResetMax();
     void Touched(int index);  // tells the editor that cached styles from index on are stale
     void InsertLine(int index, std::string text);
-    // mayCarry false: the line is known to hold nothing that carries a state on.
-    void InsertLine(int index, Line line, bool mayCarry = true);
-    void PutLine(int index, Line put);  // the line's text replaced by put's
+    // carries: whether the line carries a state on, when known (else it is read).
+    void InsertLine(int index, Line line, std::optional<bool> carries = std::nullopt);
+    void PutLine(int index, Line put, std::optional<bool> carries = std::nullopt);  // the line's text replaced by put's
+    std::optional<bool> HeldCarries(const THeldText& held) const
+    {
+        return held.carryStamp_ == carryStamp_ ? std::optional<bool>(held.carries_) : std::nullopt;
+    }
     static Line LineOf(const THeldText& held);
     void SetCarryMark(int index, bool carries);
     bool CarriesLine(const Line& l) const;  // Carries, read over a long line's parts in place
@@ -380,6 +388,7 @@ private:
     long long charsWritten_ = 0;
     int wrappedCount_ = 0;  // continuation lines
     std::string carryOpener_, carryChars_;
+    long long carryStamp_ = 0;  // counts changes of the two
     std::vector<int> carry_;  // the marked lines, ascending
     std::vector<int> shortPieces_;  // pieces cut short, ascending
     std::vector<int> freshStarts_;  // rows cut afresh after rows left as they were, ascending
