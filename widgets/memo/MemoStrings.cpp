@@ -945,7 +945,11 @@ std::string TExMemoStrings::Copy(int index, std::size_t from, std::size_t count)
     return out;
 }
 
-void TExMemoStrings::InsertLine(int index, std::string text) { InsertLine(index, Line(std::move(text), false)); }
+void TExMemoStrings::InsertLine(int index, std::string text)
+{
+    charsWritten_ += (long long)text.size();
+    InsertLine(index, Line(std::move(text), false));
+}
 
 void TExMemoStrings::InsertLine(int index, Line line, std::optional<bool> known)
 {
@@ -1102,6 +1106,7 @@ void TExMemoStrings::SplitLine(int index, std::size_t at)
             charsMoved_ += (long long)std::min(len - at, 2 * TParts::kPart);
             tail.parts = l.parts->Split(at);
         } else {
+            charsMoved_ += (long long)(len - at);
             tail = Line(l.text.substr(at), false);
             l.text.erase(at);
         }

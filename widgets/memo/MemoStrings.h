@@ -189,7 +189,7 @@ public:
     int MaxLength() const { return maxLen_; }
     // Entries of that count: at most one per line, whatever the lines' lengths.
     std::size_t LengthRecordSize() const { return lengthCount_.size(); }
-    // Characters written into lines (a whole line by Put, the text put in by Splice).
+    // Characters written into lines (a whole line by Put or Insert, the text put in by Splice).
     long long CharsWritten() const { return charsWritten_; }
     int LockCount() const { return UpdateCount(); }
     bool Deleting() const { return FDeleting; }

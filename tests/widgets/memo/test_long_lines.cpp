@@ -1734,3 +1734,120 @@ TEST(MemoLongLines, SplicesOfALineInPartsKeepItsTextAndEnds)
         ASSERT_EQ(store.LineLength(0), int(plain.size())) << "step " << step;
     }
 }
+
+// Enter, a paste of lines, Ctrl+Y and the joins of Backspace and Delete at a long line, each
+// with its paint, undo and redo, move and write near the edit: the line's parts move between
+// lines, its text is neither copied nor joined whole, and the work at 4 MB is that at 1 MB.
+// The lines and the picture are a fresh editor's, and undo gives the lines back. (A line below
+// the long one needs the state it ends in, which the paint reads on to its end for: there only
+// the store's work is counted.)
+TEST(MemoLongLines, SplittingAndJoiningALongLineWorkNearTheEdit)
+{
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* name;
+        int layout;  // the long line alone, after a short one, or before one
+        bool storeOnly;
+        std::function<void(TExMemo&, std::size_t)> edit;  // at column at of the long line
+        std::function<void(Lines&, std::size_t)> model;
+    } cases[] = {
+        {"Enter in the middle", 0, false,
+         [](TExMemo& m, std::size_t at) {
+             m.SetCursor(int(at), 0);
+             SendKey(&m, VK_RETURN);
+         },
+         [](Lines& t, std::size_t at) {
+             t.insert(t.begin() + 1, t[0].substr(at));
+             t[0].erase(at);
+         }},
+        {"a paste of three lines in the middle", 0, false,
+         [](TExMemo& m, std::size_t at) {
+             m.SetCursor(int(at), 0);
+             m.InsertText("first\r\nsecond\r\nthird");
+         },
+         [](Lines& t, std::size_t at) {
+             t.insert(t.begin() + 1, {"second", "third" + t[0].substr(at)});
+             t[0] = t[0].substr(0, at) + "first";
+         }},
+        {"Ctrl+Y of the line", 1, false,
+         [](TExMemo& m, std::size_t) {
+             m.SetCursor(0, 1);
+             SendKey(&m, 'Y', ssCtrl);
+         },
+         [](Lines& t, std::size_t) { t.erase(t.begin() + 1); }},
+        {"Ctrl+Y of the line before a short one", 2, true,
+         [](TExMemo& m, std::size_t) {
+             m.SetCursor(0, 0);
+             SendKey(&m, 'Y', ssCtrl);
+         },
+         [](Lines& t, std::size_t) { t.erase(t.begin()); }},
+        {"Enter in the middle before a short line", 2, true,
+         [](TExMemo& m, std::size_t at) {
+             m.SetCursor(int(at), 0);
+             SendKey(&m, VK_RETURN);
+         },
+         [](Lines& t, std::size_t at) {
+             t.insert(t.begin() + 1, t[0].substr(at));
+             t[0].erase(at);
+         }},
+        {"Backspace at its start", 1, false,
+         [](TExMemo& m, std::size_t) {
+             m.SetCursor(0, 1);
+             SendKey(&m, VK_BACK);
+         },
+         [](Lines& t, std::size_t) {
+             t[0] += t[1];
+             t.erase(t.begin() + 1);
+         }},
+        {"Delete at the end of the line before", 1, false,
+         [](TExMemo& m, std::size_t) {
+             m.SetCursor(5, 0);
+             SendKey(&m, VK_DELETE);
+         },
+         [](Lines& t, std::size_t) {
+             t[0] += t[1];
+             t.erase(t.begin() + 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const bool urls : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (urls ? ", URL detection" : ""));
+            long long workAt[2] = {0, 0};
+            for (int big = 0; big < 2; ++big) {
+                const std::size_t size = big ? 4u << 20 : 1u << 20;
+                const std::string line = Words(size);
+                const Lines before = c.layout == 0 ? Lines{line} : c.layout == 1 ? Lines{"start", line} : Lines{line, "short"};
+                Lines after = before;
+                const std::size_t at = line.find("plain", size / 2) + 2;
+                c.model(after, at);
+                LogEditor e(520);
+                e.memo->SetUrlAware(urls);
+                e.SetLines(before);
+                e.memo->SetCursor(int(at), c.layout == 1 ? 1 : 0);
+                PaintToBitmap(e.memo);
+                TExMemoStrings* store = e.memo->Lines();
+                auto work = [&] {
+                    return store->CharsMoved() + store->CharsWritten() +
+                           (c.storeOnly ? 0 : e.memo->TokenizedChars() + e.memo->PieceScannedChars());
+                };
+                const long long start = work();
+                c.edit(*e.memo, at);
+                PaintToBitmap(e.memo);
+                e.memo->Undo();
+                PaintToBitmap(e.memo);
+                e.memo->Redo();
+                PaintToBitmap(e.memo);
+                workAt[big] = work() - start;
+                ASSERT_EQ(store->Count(), int(after.size()));
+                for (int y = 0; y < store->Count(); ++y) ASSERT_TRUE(store->Get(y) == after[std::size_t(y)]) << y;
+                EXPECT_TRUE(SamePixels(*PaintToBitmap(e.memo), *FreshPaint(after, e.memo->LeftCol(), urls),
+                                       e.memo->EditorRect()));
+                e.memo->Undo();
+                ASSERT_EQ(store->Count(), int(before.size()));
+                for (int y = 0; y < store->Count(); ++y) ASSERT_TRUE(store->Get(y) == before[std::size_t(y)]) << y;
+            }
+            EXPECT_LT(workAt[1], 2 * workAt[0] + 20000);
+            EXPECT_LT(workAt[1], 200000);
+        }
+    }
+}
