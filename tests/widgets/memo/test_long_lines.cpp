@@ -1851,3 +1851,70 @@ TEST(MemoLongLines, SplittingAndJoiningALongLineWorkNearTheEdit)
         }
     }
 }
+
+// Lines held in parts split, joined, spliced, held and put back at random give the lines the
+// same edits give plain strings: texts, lengths, the longest line and the lines that carry a
+// state on. A text held keeps what it held while the line it came from changes. A fixed
+// sample; MEMO_PARTS_STEPS=n takes n steps.
+TEST(MemoLongLines, LinesInPartsSplitAndJoinAsPlainText)
+{
+    const char* env = std::getenv("MEMO_PARTS_STEPS");
+    const int steps = env ? std::atoi(env) : 400;
+    std::mt19937 rng(136);
+    auto text = [&rng](std::size_t n) {
+        std::string s(n, 'a');
+        for (char& ch : s) ch = rng() % 100000 == 0 ? '~' : "abcdefgh ij<k!-l"[rng() % 16];
+        return s;
+    };
+    std::vector<std::string> model = {text(200000), "short", text(70000)};
+    TExMemoStrings store;
+    store.SetCarryMarks("<!--", "~");
+    for (const std::string& l : model) store.Add(l);
+    std::vector<std::pair<TExMemoStrings::THeldText, std::string>> held;
+    auto pick = [&rng](std::size_t n) { return n ? rng() % n : 0; };
+    for (int step = 0; step < steps; ++step) {
+        const int y = int(pick(model.size()));
+        std::string& line = model[std::size_t(y)];
+        const int kind = int(rng() % 6);
+        if (kind == 0) {
+            const std::size_t at = pick(line.size() + 1);
+            model.insert(model.begin() + y + 1, line.substr(at));
+            model[std::size_t(y)].erase(at);
+            store.SplitLine(y, at);
+        } else if (kind == 1 && y + 1 < int(model.size())) {
+            const std::size_t blanks = rng() % 3;
+            line += std::string(blanks, ' ') + model[std::size_t(y + 1)];
+            model.erase(model.begin() + y + 1);
+            store.JoinNext(y, blanks);
+        } else if (kind == 2) {
+            const std::size_t at = pick(line.size() + 1), erase = std::min(line.size() - at, std::size_t(rng() % 40000));
+            const std::string put = text(rng() % 3 == 0 ? rng() % 70000 : rng() % 20);
+            line.replace(at, erase, put);
+            store.Splice(y, at, erase, put);
+        } else if (kind == 3) {
+            held.emplace_back(store.Held(y), line);
+        } else if (kind == 4 && !held.empty()) {
+            const std::size_t k = pick(held.size());
+            const int to = int(pick(model.size() + 1));
+            model.insert(model.begin() + to, held[k].second);
+            store.DoInsertHeld(to, held[k].first);
+        } else if (kind == 5 && !held.empty()) {
+            const std::size_t k = pick(held.size());
+            line = held[k].second;
+            store.DoPutHeld(y, held[k].first);
+        }
+        if (held.size() > 6) held.erase(held.begin());
+        ASSERT_EQ(store.Count(), int(model.size())) << "step " << step;
+        std::size_t longest = 0;
+        for (int i = 0; i < store.Count(); ++i) {
+            const std::string& m = model[std::size_t(i)];
+            longest = std::max(longest, m.size());
+            ASSERT_EQ(store.LineLength(i), int(m.size())) << "step " << step << " line " << i;
+            ASSERT_TRUE(store.Slice(i, 0, std::string::npos) == m) << "step " << step << " line " << i;
+            const bool carries = m.find("<!--") != std::string::npos || m.find('~') != std::string::npos;
+            ASSERT_EQ(store.IsCarryLine(i), carries) << "step " << step << " line " << i;
+        }
+        ASSERT_EQ(store.MaxLength(), int(longest)) << "step " << step;
+        for (const auto& [h, t] : held) ASSERT_EQ(h.Size(), t.size()) << "step " << step;
+    }
+}
