@@ -6,8 +6,8 @@
 // - Styles dropped from a touched line on; the lines that carry an open comment or string
 //   on (RebuildCarry, MarkCarry, MarkCarrySpliced), and the short pieces of wrapped lines.
 // - Reading lines (Get, CharAt, Prefix, Slice) and the gap kept in the edited line.
-// - Changing lines: InsertLine, Add, Insert, Put, Splice (an edit inside one line),
-//   ReplaceWrapped, Delete, Clear, Assign and the work lines the undo list keeps.
+// - Changing lines: InsertLine, Add, Insert, Put, held texts put back, SplitLine and JoinNext,
+//   Splice (an edit inside one line), ReplaceWrapped, Delete, Clear, Assign and the work lines.
 // - Files: LoadFromFile, SaveToFile.
 // - Line properties: CreateProp, GetLineProp, SetLineProp, RestoreObject, ClearLinesProp.
 #include "widgets/memo/MemoStrings.h"
