@@ -1744,6 +1744,18 @@ TEST(MemoLongLines, SplicesOfALineInPartsKeepItsTextAndEnds)
 TEST(MemoLongLines, SplittingAndJoiningALongLineWorkNearTheEdit)
 {
     using Lines = std::vector<std::string>;
+    const auto enter = [](TExMemo& m, std::size_t at) {
+        m.SetCursor(int(at), 0);
+        SendKey(&m, VK_RETURN);
+    };
+    const auto split = [](Lines& t, std::size_t at) {
+        t.insert(t.begin() + 1, t[0].substr(at));
+        t[0].erase(at);
+    };
+    const auto joined = [](Lines& t, std::size_t) {
+        t[0] += t[1];
+        t.erase(t.begin() + 1);
+    };
     const struct {
         const char* name;
         int layout;  // the long line alone, after a short one, or before one
@@ -1751,15 +1763,7 @@ TEST(MemoLongLines, SplittingAndJoiningALongLineWorkNearTheEdit)
         std::function<void(TExMemo&, std::size_t)> edit;  // at column at of the long line
         std::function<void(Lines&, std::size_t)> model;
     } cases[] = {
-        {"Enter in the middle", 0, false,
-         [](TExMemo& m, std::size_t at) {
-             m.SetCursor(int(at), 0);
-             SendKey(&m, VK_RETURN);
-         },
-         [](Lines& t, std::size_t at) {
-             t.insert(t.begin() + 1, t[0].substr(at));
-             t[0].erase(at);
-         }},
+        {"Enter in the middle", 0, false, enter, split},
         {"a paste of three lines in the middle", 0, false,
          [](TExMemo& m, std::size_t at) {
              m.SetCursor(int(at), 0);
@@ -1781,33 +1785,19 @@ TEST(MemoLongLines, SplittingAndJoiningALongLineWorkNearTheEdit)
              SendKey(&m, 'Y', ssCtrl);
          },
          [](Lines& t, std::size_t) { t.erase(t.begin()); }},
-        {"Enter in the middle before a short line", 2, true,
-         [](TExMemo& m, std::size_t at) {
-             m.SetCursor(int(at), 0);
-             SendKey(&m, VK_RETURN);
-         },
-         [](Lines& t, std::size_t at) {
-             t.insert(t.begin() + 1, t[0].substr(at));
-             t[0].erase(at);
-         }},
+        {"Enter in the middle before a short line", 2, true, enter, split},
         {"Backspace at its start", 1, false,
          [](TExMemo& m, std::size_t) {
              m.SetCursor(0, 1);
              SendKey(&m, VK_BACK);
          },
-         [](Lines& t, std::size_t) {
-             t[0] += t[1];
-             t.erase(t.begin() + 1);
-         }},
+         joined},
         {"Delete at the end of the line before", 1, false,
          [](TExMemo& m, std::size_t) {
              m.SetCursor(5, 0);
              SendKey(&m, VK_DELETE);
          },
-         [](Lines& t, std::size_t) {
-             t[0] += t[1];
-             t.erase(t.begin() + 1);
-         }},
+         joined},
     };
     for (const auto& c : cases) {
         for (const bool urls : {false, true}) {
