@@ -513,8 +513,8 @@ std::string TExCustomMemo::IndentCurrLine() const
 {
     if (!AutoIndent) return {};
     // The blanks that begin the caret's paragraph, up to the caret's column in it.
-    int y = curY_;
-    while (y > 0 && Wrapped(y)) --y;
+    // The paragraph's first row: a long run of continuations is passed by blocks.
+    const int y = curY_ > 0 && Wrapped(curY_) ? lines_->ParagraphFirst(curY_) : curY_;
     const int col = y == curY_ ? curX_ : TextPos(curX_, curY_).X;
     // Through the paragraph's rows while they hold blanks only.
     int n = 0;
