@@ -1110,7 +1110,7 @@ void TExMemoStrings::SplitLine(int index, std::size_t at)
             tail = Line(l.text.substr(at), false);
             l.text.erase(at);
         }
-        if (l.prop) l.prop->FMarks.DropFrom(at);
+        if (l.prop) l.prop->FMarks.CutAt(at, len - at);
         if (memo_) memo_->RowSpliced(index, int(at), int(len - at), 0, int(len));
         Shrank(int(len));
         Grew(int(at));
@@ -1124,12 +1124,23 @@ void TExMemoStrings::SplitLine(int index, std::size_t at)
         tail = Line(std::string(), false);
     }
     InsertLine(index + 1, std::move(tail), marked ? std::nullopt : std::optional<bool>(false));
+    // Any edit from now on moves the stamp: the join back then finds the text as it was cut.
+    if (TLineProp* prop = lines_[std::size_t(index)].prop; prop && prop->FMarks.cut) prop->FMarks.cut->stamp = editStamp_;
 }
 
 void TExMemoStrings::JoinNext(int index, std::size_t blanks)
 {
     if (index < 0 || index + 1 >= Count()) IndexError(index + 1);
     const std::string pad(blanks, ' ');
+    // A line cut and joined back, nothing edited between, gets back what was read of it.
+    std::optional<TTokenMarks::TCut> cut;
+    const std::size_t headLength = Len(std::size_t(index)), restLength = Len(std::size_t(index + 1));
+    const long long stamp = editStamp_;
+    if (const TLineProp* prop = Row(std::size_t(index)).prop; prop && blanks == 0) cut = prop->FMarks.cut;
+    const base::ScopeExit joinedBack([&] {
+        if (!cut) return;
+        if (TLineProp* prop = Row(std::size_t(index)).prop) prop->FMarks.JoinedBack(headLength, restLength, stamp, *cut);
+    });
     if (!Row(std::size_t(index + 1)).parts) {
         Splice(index, Len(std::size_t(index)), 0, pad + Row(std::size_t(index + 1)).text);
         DoDelete(index + 1);
