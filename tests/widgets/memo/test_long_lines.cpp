@@ -1908,3 +1908,68 @@ TEST(MemoLongLines, LinesInPartsSplitAndJoinAsPlainText)
         for (const auto& [h, t] : held) ASSERT_EQ(h.Size(), t.size()) << "step " << step;
     }
 }
+
+// A long line cut by Enter and joined back with nothing edited between keeps what was read
+// of it: End then reads near the view. Joined after an edit of either half, it is read
+// again. Either way End draws what a fresh editor draws.
+TEST(MemoLongLines, ALineCutAndJoinedBackKeepsWhatWasReadOfIt)
+{
+    const std::string line = Words(1u << 20);
+    const std::size_t mid = line.find("plain", line.size() / 2) + 2;
+    std::string quoted = line;
+    quoted[mid] = '\'';  // every quote after it flips
+    const struct {
+        const char* name;
+        std::function<void(TExMemo&)> join;
+        const std::string* after;
+        bool near;  // End reads near the view
+    } cases[] = {
+        {"undo", [](TExMemo& m) { m.Undo(); }, &line, true},
+        {"backspace at the new line's start",
+         [](TExMemo& m) {
+             m.SetCursor(0, 1);
+             SendKey(&m, VK_BACK);
+         },
+         &line, true},
+        {"delete at the cut line's end",
+         [mid](TExMemo& m) {
+             m.SetCursor(int(mid), 0);
+             SendKey(&m, VK_DELETE);
+         },
+         &line, true},
+        {"a quote typed over the new line's first letter, then backspace at its start",
+         [](TExMemo& m) {
+             m.SetCursor(0, 1);
+             SendKey(&m, VK_INSERT);
+             SendChar(&m, '\'');
+             SendKey(&m, VK_INSERT);
+             PaintToBitmap(&m);
+             m.SetCursor(0, 1);
+             SendKey(&m, VK_BACK);
+         },
+         &quoted, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogEditor e(520);
+        e.SetLines({line, "short"});
+        SendKey(e.memo, VK_END);
+        PaintToBitmap(e.memo);
+        e.memo->SetCursor(int(mid), 0);
+        PaintToBitmap(e.memo);
+        SendKey(e.memo, VK_RETURN);
+        c.join(*e.memo);
+        ASSERT_EQ(e.memo->Lines()->Count(), 2);
+        ASSERT_TRUE(e.memo->Lines()->Get(0) == *c.after);
+        e.memo->SetCursor(int(mid), 0);
+        PaintToBitmap(e.memo);
+        auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
+        const long long before = read();
+        SendKey(e.memo, VK_END);
+        auto painted = PaintToBitmap(e.memo);
+        if (c.near) {
+            EXPECT_LT(read() - before, 20000);
+        }
+        EXPECT_TRUE(SamePixels(*painted, *FreshPaint({*c.after, "short"}, e.memo->LeftCol()), e.memo->EditorRect()));
+    }
+}
