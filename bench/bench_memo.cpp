@@ -306,12 +306,15 @@ double CpuMs()
 // the line was loaded, and two keystrokes far apart, at a third and at two thirds of the line,
 // each with its paint there; a keystroke in overwrite mode in the middle and a paste holding a
 // tab in the middle; Enter in the middle, a paste of three lines there, and Ctrl+Y of the
-// line with a short line after it. Each with its paint, then its undo and redo with theirs (the
-// indent's undo and redo take the blanks out and put them in again).
+// line with a short line after it; and Home then End with the caret in the middle, each with
+// its paint, on the line as loaded and on the line after Enter in its middle and its undo (a
+// move: its undo and redo find nothing to do). Each with its paint, then its undo
+// and redo with theirs (the indent's undo and redo take the blanks out and put them in again).
 enum EditPath {
     kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent, kPasteMiddle,
     kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFirstMiddle, kFarApart,
-    kOverwriteMiddle, kPasteTabMiddle, kEnterMiddle, kPasteLinesMiddle, kCtrlY
+    kOverwriteMiddle, kPasteTabMiddle, kEnterMiddle, kPasteLinesMiddle, kCtrlY, kHomeEnd,
+    kHomeEndRejoined
 };
 const char* const kPathNames[] = {"keystroke at the end",          "paste at the end",
                                   "selection deleted at the end",  "cut and paste back at the end",
@@ -323,8 +326,10 @@ const char* const kPathNames[] = {"keystroke at the end",          "paste at the
                                   "first keystroke in the middle after loading", "keystrokes far apart",
                                   "keystroke in overwrite mode in the middle", "paste with a tab in the middle",
                                   "Enter in the middle",           "paste of three lines in the middle",
-                                  "Ctrl+Y of the line (a short line after it)"};
-constexpr int kPathCount = 21;
+                                  "Ctrl+Y of the line (a short line after it)",
+                                  "Home then End from the middle",
+                                  "Home then End from the middle after Enter there and its undo"};
+constexpr int kPathCount = 23;
 
 // Each run's steps in milliseconds, and what the editor holds beyond the text in bytes,
 // by set-up, edit path and length.
@@ -365,7 +370,14 @@ void PlaceFor(LongLineView& view, int path, long n, const std::string& line)
     case kPasteTabMiddle:
     case kEnterMiddle:
     case kPasteLinesMiddle:
+    case kHomeEnd:
     case kPasteMiddle: CaretAt(view, n / 2); break;
+    case kHomeEndRejoined:
+        CaretAt(view, n / 2);
+        m->NewLine();
+        m->Undo();
+        CaretAt(view, n / 2);
+        break;
     case kCtrlY:
         if (m->Lines()->Count() == 1) m->Lines()->Add("end");
         CaretAt(view, 0);
@@ -423,6 +435,12 @@ void EditBy(LongLineView& view, int path, long n, const std::string& line)
     case kEnterMiddle: m->NewLine(); break;
     case kPasteLinesMiddle: m->InsertText("first\r\nsecond\r\nthird"); break;
     case kCtrlY: m->DeleteLine(); break;
+    case kHomeEnd:
+    case kHomeEndRejoined:
+        platform::SendKey(m, platform::VK_HOME, 0);
+        view.Paint();
+        platform::SendKey(m, platform::VK_END, 0);
+        break;
     case kDeleteEnd:
     case kDeleteMiddle: m->DeleteSelection(); break;
     case kCutPasteEnd:
@@ -529,7 +547,8 @@ BENCHMARK(BM_LongLineEdit)
                    {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20},
                    {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent,
                     kPasteMiddle, kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFarApart,
-                    kOverwriteMiddle, kPasteTabMiddle, kEnterMiddle, kPasteLinesMiddle, kCtrlY}})
+                    kOverwriteMiddle, kPasteTabMiddle, kEnterMiddle, kPasteLinesMiddle, kCtrlY, kHomeEnd,
+                    kHomeEndRejoined}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // Each iteration of the first keystroke loads the line again and paints its middle (untimed,

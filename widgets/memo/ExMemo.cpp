@@ -526,7 +526,8 @@ void TExCustomMemo::TrimLine(int y)
 
 int TExCustomMemo::TrimParagraphEnd(int y, int most)
 {
-    while (HasContinuation(y)) ++y;
+    // The paragraph's last row: a long run of continuations is passed by blocks.
+    if (HasContinuation(y)) y = lines_->ParagraphLast(y);
     const TFlagFor quiet(FNotify, false);
     int trimmed = 0;
     for (; y >= 0; --y) {

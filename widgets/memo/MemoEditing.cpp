@@ -308,12 +308,15 @@ void TExCustomMemo::DeleteSelectionInt(bool repaint, bool replacing)
             for (int y = sy + 1; y < ey; ++y) lines_->Splice(y, 0, std::size_t(lines_->LineLength(y)), {});
             lines_->Splice(ey, 0, std::size_t(std::clamp(ex, 0, lines_->LineLength(ey))), {});
         } else {
-            const int endLength = lines_->LineLength(ey);
-            const std::string tail = lines_->Slice(ey, std::size_t(std::clamp(ex, 0, endLength)), std::string::npos);
-            lines_->Splice(sy, std::size_t(head), std::size_t(length - head), tail);
+            // The end line keeps its text after the end column and joins the start line in place.
+            lines_->Splice(ey, 0, std::size_t(std::clamp(ex, 0, lines_->LineLength(ey))), {});
+            lines_->Splice(sy, std::size_t(head), std::size_t(length - head), {});
         }
         for (int y = ey; y > sy; --y) ClearLineErrors(y);
-        if (!emptied) lines_->DoDelete(sy + 1, ey - sy);
+        if (!emptied && sy != ey) {
+            lines_->DoDelete(sy + 1, ey - sy - 1);
+            lines_->JoinNext(sy);
+        }
         // The joined line is the paragraph: its trailing blanks go, wherever its end lies.
         if (TrimTrailingSpaces) {
             const int length = ParagraphLength(from.Y);
@@ -356,13 +359,14 @@ void TExCustomMemo::InsertNoUndo(const std::string& s)
         lines_->Splice(curY_, at, 0, pad + parts[0]);
         curX_ = int(at) + lines_->LineLength(curY_) - length;
     } else {
-        // The rest of the line goes after the last part, read in place.
-        const std::string after = lines_->Slice(curY_, at, std::string::npos);
-        lines_->Splice(curY_, at, after.size(), pad + parts[0]);
-        for (std::size_t i = 1; i < parts.size(); ++i)
-            lines_->DoInsert(curY_ + int(i), i + 1 == parts.size() ? parts[i] + after : parts[i]);
+        // The rest of the line moves down in place, after the last part.
+        const int after = length - int(at);
+        lines_->SplitLine(curY_, at);
+        lines_->Splice(curY_, at, 0, pad + parts[0]);
+        for (std::size_t i = 1; i + 1 < parts.size(); ++i) lines_->DoInsert(curY_ + int(i), parts[i]);
         curY_ += int(parts.size()) - 1;
-        curX_ = lines_->LineLength(curY_) - int(after.size());
+        lines_->Splice(curY_, 0, 0, parts.back());
+        curX_ = lines_->LineLength(curY_) - after;
     }
 }
 
@@ -509,8 +513,8 @@ std::string TExCustomMemo::IndentCurrLine() const
 {
     if (!AutoIndent) return {};
     // The blanks that begin the caret's paragraph, up to the caret's column in it.
-    int y = curY_;
-    while (y > 0 && Wrapped(y)) --y;
+    // The paragraph's first row: a long run of continuations is passed by blocks.
+    const int y = curY_ > 0 && Wrapped(curY_) ? lines_->ParagraphFirst(curY_) : curY_;
     const int col = y == curY_ ? curX_ : TextPos(curX_, curY_).X;
     // Through the paragraph's rows while they hold blanks only.
     int n = 0;
@@ -611,18 +615,22 @@ void TExCustomMemo::NewLine()
         if (curX_ == 0 && curY_ > 0 && Wrapped(curY_)) curX_ = lines_->LineLength(--curY_);
         const std::size_t length = std::size_t(lines_->LineLength(curY_));
         const std::size_t cut = std::min(std::size_t(curX_), length);
-        std::string right = lines_->Slice(curY_, cut, std::string::npos);
+        // The part moved down, read at its ends only: it moves in place.
+        auto blank = [this](std::size_t x) {
+            const char c = lines_->CharAt(curY_, x);
+            return c == ' ' || c == '\t';
+        };
         // Blanks at a piece's end are inside the paragraph when a continuation follows.
         const bool continued = HasContinuation(curY_);
-        if (!continued) {
-            endBlanks = right.size() - (right.find_last_not_of(" \t") + 1);
-            right.erase(right.size() - endBlanks);
-        }
+        if (!continued)
+            while (endBlanks < length - cut && blank(length - 1 - endBlanks)) ++endBlanks;
+        const std::size_t kept = length - cut - endBlanks;
+        std::size_t pieceBlanks = 0;
         if (AutoIndent) {
-            leadBlanks = std::min(right.find_first_not_of(' '), right.size());
-            right.erase(0, leadBlanks);
+            while (pieceBlanks < kept && lines_->CharAt(curY_, cut + pieceBlanks) == ' ') ++pieceBlanks;
+            leadBlanks = pieceBlanks;
             // Nothing but blanks left of the piece: those that begin its continuations go too.
-            for (int k = curY_ + 1; right.empty() && continued && k < lines_->Count() && Wrapped(k); ++k) {
+            for (int k = curY_ + 1; pieceBlanks == kept && continued && k < lines_->Count() && Wrapped(k); ++k) {
                 const std::size_t n = std::size_t(lines_->LineLength(k));
                 std::size_t b = 0;
                 while (b < n && lines_->CharAt(k, b) == ' ') ++b;
@@ -634,8 +642,9 @@ void TExCustomMemo::NewLine()
         // The line is cut in place; the part left behind loses its trailing blanks, as any line
         // the caret leaves does, also those that end the pieces before it (its continuations go
         // with the part moved down).
-        lines_->Splice(curY_, cut, length - cut, {});
-        lines_->DoInsert(curY_ + 1, indent + right);
+        lines_->SplitLine(curY_, cut);
+        if (endBlanks > 0) lines_->Splice(curY_ + 1, kept, endBlanks, {});
+        lines_->Splice(curY_ + 1, 0, pieceBlanks, indent);
         trimmed = TrimParagraphEnd(curY_);
         // The part moved down ends its paragraph in its last continuation: blanks there go too,
         // but not the indentation it starts with, as when the line has no continuation.
@@ -684,10 +693,8 @@ void TExCustomMemo::DeleteChar(int x, int y)
                 text = std::string(1, lines_->CharAt(curY_ + 1, 0));
                 lines_->Splice(curY_ + 1, 0, 1, {});
             } else {
-                text = "\r";
-                const std::string pad(std::size_t(std::max(0, curX_ - length)), ' ');
-                lines_->Splice(curY_, std::size_t(length), 0, pad + lines_->Slice(curY_ + 1, 0, std::string::npos));
-                lines_->DoDelete(curY_ + 1);
+                text.assign(1, '\r');
+                lines_->JoinNext(curY_, std::size_t(std::max(0, curX_ - length)));
             }
         } else {
             return;
@@ -768,7 +775,9 @@ void TExCustomMemo::DeleteLine()
     const bool whole = !Wrapped(curY_) && !HasContinuation(curY_);
     // Joins may have left several markers on the line: all go with it.
     while (whole && markerList_->Markers().MarkerAtLine(before.Y)) markerList_->Markers().RemoveMarker(before.Y);
-    const std::string text = LineText(curY_);
+    // A whole line is held as it is stored (a long one's parts shared), a piece as its text.
+    const TExMemoStrings::THeldText held = whole ? lines_->Held(curY_) : TExMemoStrings::THeldText();
+    const std::string text = whole ? std::string() : LineText(curY_);
     const bool only = lines_->Count() == 1;
     curX_ = 0;
     {
@@ -794,6 +803,7 @@ void TExCustomMemo::DeleteLine()
     LinesChanged();
     const TPoint after = TextPos(curX_, curY_);
     auto entry = std::make_unique<TDeleteLineUndo>(before.X, before.Y, after.X, after.Y, text);
+    entry->FLine = held;
     entry->FPieceAt = whole ? -1 : start.X;
     entry->FOnlyLine = only;
     RecordUndo(std::move(entry));

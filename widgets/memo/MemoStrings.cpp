@@ -6,8 +6,8 @@
 // - Styles dropped from a touched line on; the lines that carry an open comment or string
 //   on (RebuildCarry, MarkCarry, MarkCarrySpliced), and the short pieces of wrapped lines.
 // - Reading lines (Get, CharAt, Prefix, Slice) and the gap kept in the edited line.
-// - Changing lines: InsertLine, Add, Insert, Put, Splice (an edit inside one line),
-//   ReplaceWrapped, Delete, Clear, Assign and the work lines the undo list keeps.
+// - Changing lines: InsertLine, Add, Insert, Put, held texts put back, SplitLine and JoinNext,
+//   Splice (an edit inside one line), ReplaceWrapped, Delete, Clear, Assign and the work lines.
 // - Files: LoadFromFile, SaveToFile.
 // - Line properties: CreateProp, GetLineProp, SetLineProp, RestoreObject, ClearLinesProp.
 #include "widgets/memo/MemoStrings.h"
@@ -69,16 +69,23 @@ int PrevMark(const std::vector<int>& marks, int before)
 
 TExMemoStrings::TParts::TParts(std::string_view text)
 {
-    for (std::size_t pos = 0; pos < text.size(); pos += kPart) parts.emplace_back(text.substr(pos, kPart));
-    if (parts.empty()) parts.emplace_back();
+    for (std::size_t pos = 0; pos < text.size(); pos += kPart)
+        parts.push_back(std::make_shared<std::string>(text.substr(pos, kPart)));
+    if (parts.empty()) parts.push_back(std::make_shared<std::string>());
     Reindex();
+}
+
+std::string& TExMemoStrings::TParts::Own(std::size_t k)
+{
+    if (parts[k].use_count() > 1) parts[k] = std::make_shared<std::string>(*parts[k]);
+    return *parts[k];
 }
 
 void TExMemoStrings::TParts::Reindex(std::size_t from)
 {
     ends.resize(parts.size());
     std::size_t end = from ? ends[from - 1] : 0;
-    for (std::size_t k = from; k < parts.size(); ++k) ends[k] = end += parts[k].size();
+    for (std::size_t k = from; k < parts.size(); ++k) ends[k] = end += parts[k]->size();
 }
 
 std::size_t TExMemoStrings::TParts::Find(std::size_t x) const
@@ -90,7 +97,7 @@ std::size_t TExMemoStrings::TParts::Find(std::size_t x) const
 char TExMemoStrings::TParts::At(std::size_t x) const
 {
     const std::size_t k = Find(x);
-    return parts[k][x - Start(k)];
+    return Part(k)[x - Start(k)];
 }
 
 void TExMemoStrings::TParts::AppendTo(std::string& out, std::size_t from, std::size_t count) const
@@ -99,8 +106,8 @@ void TExMemoStrings::TParts::AppendTo(std::string& out, std::size_t from, std::s
     count = std::min(count, Size() - from);
     out.reserve(out.size() + count);
     for (std::size_t k = Find(from); count > 0 && k < parts.size(); ++k) {
-        const std::size_t in = from - Start(k), take = std::min(count, parts[k].size() - in);
-        out.append(parts[k], in, take);
+        const std::size_t in = from - Start(k), take = std::min(count, Part(k).size() - in);
+        out.append(Part(k), in, take);
         from += take;
         count -= take;
     }
@@ -113,19 +120,20 @@ void TExMemoStrings::TParts::Splice(std::size_t at, std::size_t erase, std::stri
     // What goes: from this part on into the next ones (up to part last).
     std::size_t last = k;
     for (std::size_t j = k, from = in, left = erase; left > 0 && j < parts.size(); ++j, from = 0) {
-        const std::size_t take = std::min(left, parts[j].size() - from);
-        erased.append(parts[j], from, take);
-        moved += (long long)(parts[j].size() - from - take);
-        parts[j].erase(from, take);
+        const std::size_t take = std::min(left, Part(j).size() - from);
+        erased.append(Part(j), from, take);
+        moved += (long long)(Part(j).size() - from - take);
+        Own(j).erase(from, take);
         left -= take;
         last = j;
     }
-    moved += (long long)(parts[k].size() - in);
-    parts[k].insert(in, text);
+    moved += (long long)(Part(k).size() - in);
+    if (!text.empty()) Own(k).insert(in, text);
     // Parts grown too long are cut; emptied parts go (one stays); short ones join the next.
-    if (parts[k].size() > 2 * kPart) {
-        std::vector<std::string> cut;
-        for (std::size_t pos = 0; pos < parts[k].size(); pos += kPart) cut.push_back(parts[k].substr(pos, kPart));
+    if (Part(k).size() > 2 * kPart) {
+        std::vector<std::shared_ptr<std::string>> cut;
+        for (std::size_t pos = 0; pos < Part(k).size(); pos += kPart)
+            cut.push_back(std::make_shared<std::string>(Part(k).substr(pos, kPart)));
         parts.erase(parts.begin() + std::ptrdiff_t(k));
         parts.insert(parts.begin() + std::ptrdiff_t(k), cut.begin(), cut.end());
         last += cut.size() - 1;
@@ -133,17 +141,58 @@ void TExMemoStrings::TParts::Splice(std::size_t at, std::size_t erase, std::stri
     // Only the parts this edit reached can be empty: the others are not read (a long line
     // holds thousands, and an edit near its end would touch them all).
     const auto touched = parts.begin() + std::ptrdiff_t(k), after = parts.begin() + std::ptrdiff_t(last + 1);
-    parts.erase(std::remove_if(touched, after, [](const std::string& p) { return p.empty(); }), after);
-    if (parts.empty()) parts.emplace_back();
-    for (std::size_t j = std::min(k, parts.size() - 1); j + 1 < parts.size() && parts[j].size() < kPart / 4; ++j) {
-        if (parts[j].size() + parts[j + 1].size() > 2 * kPart) break;
-        moved += (long long)parts[j].size();
-        parts[j + 1].insert(0, parts[j]);
+    parts.erase(std::remove_if(touched, after, [](const std::shared_ptr<std::string>& p) { return p->empty(); }), after);
+    if (parts.empty()) parts.push_back(std::make_shared<std::string>());
+    for (std::size_t j = std::min(k, parts.size() - 1); j + 1 < parts.size() && Part(j).size() < kPart / 4; ++j) {
+        if (Part(j).size() + Part(j + 1).size() > 2 * kPart) break;
+        moved += (long long)Part(j).size();
+        Own(j + 1).insert(0, Part(j));
         parts.erase(parts.begin() + std::ptrdiff_t(j));
         break;
     }
     // The parts before k are as they were, and so are their ends.
     Reindex(std::min(k, parts.size() - 1));
+}
+
+std::unique_ptr<TExMemoStrings::TParts> TExMemoStrings::TParts::Split(std::size_t at)
+{
+    auto tail = std::make_unique<TParts>(std::string_view());
+    tail->parts.clear();
+    at = std::min(at, Size());
+    std::size_t k = Find(at);
+    const std::size_t in = at - Start(k);
+    if (in > 0 && in < Part(k).size()) {
+        tail->parts.push_back(std::make_shared<std::string>(Part(k).substr(in)));
+        Own(k).erase(in);
+        ++k;
+    } else if (in > 0) {
+        ++k;
+    }
+    tail->parts.insert(tail->parts.end(), std::make_move_iterator(parts.begin() + std::ptrdiff_t(k)),
+                       std::make_move_iterator(parts.end()));
+    parts.erase(parts.begin() + std::ptrdiff_t(k), parts.end());
+    if (parts.empty()) parts.push_back(std::make_shared<std::string>());
+    if (tail->parts.empty()) tail->parts.push_back(std::make_shared<std::string>());
+    Reindex(std::min(k, parts.size()) > 0 ? std::min(k, parts.size()) - 1 : 0);
+    tail->Reindex();
+    return tail;
+}
+
+void TExMemoStrings::TParts::Append(const TParts& other)
+{
+    if (other.Size() == 0) return;
+    // An empty line's one part gives way; a short last part takes the first one added in.
+    if (Size() == 0) parts.clear();
+    std::size_t from = parts.size();
+    auto next = other.parts.begin();
+    if (from > 0 && Part(from - 1).size() + (*next)->size() <= 2 * kPart &&
+        (Part(from - 1).size() < kPart / 4 || (*next)->size() < kPart / 4)) {
+        Own(from - 1).append(**next);
+        ++next;
+        --from;
+    }
+    parts.insert(parts.end(), next, other.parts.end());
+    Reindex(from);
 }
 
 TExMemoStrings::Line::Line(std::string t, bool wrap)
@@ -162,7 +211,7 @@ bool TExMemoStrings::Line::HoldsBlank() const
     if (blank < 0) {
         bool found = text.find(' ') != std::string::npos;
         if (parts)
-            for (const std::string& p : parts->parts) found = found || p.find(' ') != std::string::npos;
+            for (const auto& p : parts->parts) found = found || p->find(' ') != std::string::npos;
         blank = found ? 1 : 0;
     }
     return blank > 0;
@@ -682,7 +731,7 @@ void TExMemoStrings::RebuildCarry()
     carry_.clear();
     if (carryOpener_.empty() && carryChars_.empty()) return;
     for (std::size_t i = 0; i < lines_.size(); ++i)
-        if (Carries(Row(i).parts ? Copy(int(i), 0, std::string::npos) : Row(i).text)) carry_.push_back(int(i));
+        if (CarriesLine(Row(i))) carry_.push_back(int(i));
 }
 
 void TExMemoStrings::SetCarryMarks(const std::string& opener, const std::string& chars)
@@ -690,17 +739,37 @@ void TExMemoStrings::SetCarryMarks(const std::string& opener, const std::string&
     if (opener == carryOpener_ && chars == carryChars_) return;
     carryOpener_ = opener;
     carryChars_ = chars;
+    ++carryStamp_;
     RebuildCarry();
 }
 
-void TExMemoStrings::MarkCarry(int index)
+void TExMemoStrings::MarkCarry(int index) { SetCarryMark(index, CarriesLine(Row(std::size_t(index)))); }
+
+void TExMemoStrings::SetCarryMark(int index, bool carries)
 {
     const auto it = std::lower_bound(carry_.begin(), carry_.end(), index);
     const bool marked = it != carry_.end() && *it == index;
-    const Line& l = lines_[std::size_t(index)];
-    const bool carries = Carries(l.parts ? Copy(index, 0, std::string::npos) : l.text);
     if (carries && !marked) carry_.insert(it, index);
     if (!carries && marked) carry_.erase(it);
+}
+
+bool TExMemoStrings::CarriesLine(const Line& l) const
+{
+    if (carryOpener_.empty() && carryChars_.empty()) return false;
+    if (!l.parts) return Carries(l.text);
+    const TParts& p = *l.parts;
+    const std::size_t reach = carryOpener_.empty() ? 0 : carryOpener_.size() - 1;
+    for (std::size_t k = 0; k < p.parts.size(); ++k) {
+        const std::string& part = p.Part(k);
+        if (Carries(part)) return true;
+        // An opener across the part's end.
+        if (reach > 0 && k + 1 < p.parts.size()) {
+            std::string seam = part.substr(part.size() - std::min(reach, part.size()));
+            p.AppendTo(seam, p.ends[k], reach);
+            if (Carries(seam)) return true;
+        }
+    }
+    return false;
 }
 
 void TExMemoStrings::MarkCarrySpliced(int index, std::size_t at, std::string_view erased, std::size_t inserted)
@@ -878,11 +947,18 @@ std::string TExMemoStrings::Copy(int index, std::size_t from, std::size_t count)
 
 void TExMemoStrings::InsertLine(int index, std::string text)
 {
-    const int len = int(text.size());
-    const bool carries = Carries(text);
+    charsWritten_ += (long long)text.size();
+    InsertLine(index, Line(std::move(text), false));
+}
+
+void TExMemoStrings::InsertLine(int index, Line line, std::optional<bool> known)
+{
+    const int len = int(LineLen(line));
+    const bool carries = known ? *known : CarriesLine(line);
     ForgetColumn(index);
     RetreatAsked(index);
-    lines_.insert(std::size_t(index), Line(std::move(text), false));
+    line.wrapped = false;
+    lines_.insert(std::size_t(index), std::move(line));
     const auto it = ReplaceMarks(carry_, index, 0, 1);
     if (carries) carry_.insert(it, index);
     ReplaceMarks(shortPieces_, index, 0, 1);
@@ -950,18 +1026,25 @@ bool SameButTrailingBlanks(const std::string& a, const std::string& b)
 void TExMemoStrings::DoPut(int index, const std::string& s)
 {
     if (index < 0 || index >= Count()) IndexError(index);
+    PutLine(index, Line(ExpandTabs(s), false));
+}
+
+void TExMemoStrings::PutLine(int index, Line put, std::optional<bool> carries)
+{
     RetreatColumn(index);
     Line& l = lines_[std::size_t(index)];
     const int old = int(Len(std::size_t(index)));
-    std::string text = ExpandTabs(s);
     // A line whose scan ends as it did keeps the style states below it.
-    const bool keepStyles = memo_ && !l.parts && SameButTrailingBlanks(l.text, text) &&
-                            (l.text == text || memo_->LineEndsAsBefore(index, l.text, text));
-    charsWritten_ += (long long)text.size();
-    Line put(std::move(text), l.wrapped);
+    const bool keepStyles = memo_ && !l.parts && !put.parts && SameButTrailingBlanks(l.text, put.text) &&
+                            (l.text == put.text || memo_->LineEndsAsBefore(index, l.text, put.text));
+    charsWritten_ += (long long)LineLen(put);
+    put.wrapped = l.wrapped;
     l.SwapText(put);
     if (l.prop) l.prop->FMarks.Drop();
-    MarkCarry(index);
+    if (carries)
+        SetCarryMark(index, *carries);
+    else
+        MarkCarry(index);
     // A shorter line leaves no place kept past its end.
     const int now = int(Len(std::size_t(index)));
     if (memo_ && now < old) memo_->RowSpliced(index, now, old - now, 0, old);
@@ -970,6 +1053,129 @@ void TExMemoStrings::DoPut(int index, const std::string& s)
     if (!keepStyles) Touched(index);
     MarkEdited(index);
     Changed();
+}
+
+std::size_t TExMemoStrings::THeldText::Size() const { return parts_ ? parts_->Size() : text_.size(); }
+
+TExMemoStrings::THeldText TExMemoStrings::Held(int index) const
+{
+    Fresh(index);
+    if (index < 0 || index >= Count()) IndexError(index);
+    const Line& l = Row(std::size_t(index));
+    THeldText held;
+    if (l.parts)
+        held.parts_ = std::make_shared<const TParts>(*l.parts);
+    else
+        held.text_ = l.text;
+    held.carries_ = IsCarryLine(index);
+    held.carryStamp_ = carryStamp_;
+    return held;
+}
+
+TExMemoStrings::Line TExMemoStrings::LineOf(const THeldText& held)
+{
+    if (!held.parts_) return Line(held.text_, false);
+    Line line;
+    line.parts = std::make_unique<TParts>(*held.parts_);
+    return line;
+}
+
+void TExMemoStrings::DoInsertHeld(int index, const THeldText& held)
+{
+    if (index < 0 || index > Count()) IndexError(index);
+    InsertLine(index, LineOf(held), HeldCarries(held));
+}
+
+void TExMemoStrings::DoPutHeld(int index, const THeldText& held)
+{
+    if (index < 0 || index >= Count()) IndexError(index);
+    PutLine(index, LineOf(held), HeldCarries(held));
+}
+
+void TExMemoStrings::SplitLine(int index, std::size_t at)
+{
+    if (index < 0 || index >= Count()) IndexError(index);
+    const std::size_t len = Len(std::size_t(index));
+    at = std::min(at, len);
+    const bool marked = IsCarryLine(index);
+    Line tail;
+    if (at < len) {
+        RetreatColumn(index);
+        Line& l = lines_[std::size_t(index)];
+        if (l.parts) {
+            charsMoved_ += (long long)std::min(len - at, 2 * TParts::kPart);
+            tail.parts = l.parts->Split(at);
+        } else {
+            charsMoved_ += (long long)(len - at);
+            tail = Line(l.text.substr(at), false);
+            l.text.erase(at);
+        }
+        if (l.prop) l.prop->FMarks.CutAt(at, len - at);
+        if (memo_) memo_->RowSpliced(index, int(at), int(len - at), 0, int(len));
+        Shrank(int(len));
+        Grew(int(at));
+        DropStylesFrom(index + 1);
+        if (memo_) memo_->LinesTouched(index);
+        // Parts of a line that carried nothing carry nothing.
+        if (marked) MarkCarry(index);
+        MarkEdited(index);
+        Changed();
+    } else {
+        tail = Line(std::string(), false);
+    }
+    InsertLine(index + 1, std::move(tail), marked ? std::nullopt : std::optional<bool>(false));
+    // Any edit from now on moves the stamp: the join back then finds the text as it was cut.
+    if (TLineProp* prop = lines_[std::size_t(index)].prop; prop && prop->FMarks.cut) prop->FMarks.cut->stamp = editStamp_;
+}
+
+void TExMemoStrings::JoinNext(int index, std::size_t blanks)
+{
+    if (index < 0 || index + 1 >= Count()) IndexError(index + 1);
+    const std::string pad(blanks, ' ');
+    // A line cut and joined back, nothing edited between, gets back what was read of it.
+    std::optional<TTokenMarks::TCut> cut;
+    const std::size_t headLength = Len(std::size_t(index)), restLength = Len(std::size_t(index + 1));
+    const long long stamp = editStamp_;
+    if (const TLineProp* prop = Row(std::size_t(index)).prop; prop && blanks == 0) cut = prop->FMarks.cut;
+    const base::ScopeExit joinedBack([&] {
+        if (!cut) return;
+        if (TLineProp* prop = Row(std::size_t(index)).prop) prop->FMarks.JoinedBack(headLength, restLength, stamp, *cut);
+    });
+    if (!Row(std::size_t(index + 1)).parts) {
+        Splice(index, Len(std::size_t(index)), 0, pad + Row(std::size_t(index + 1)).text);
+        DoDelete(index + 1);
+        return;
+    }
+    // A long line's parts are shared by the joined line, not copied.
+    const std::size_t len = Len(std::size_t(index)), added = pad.size() + Len(std::size_t(index + 1));
+    bool carries = IsCarryLine(index) || IsCarryLine(index + 1);
+    if (!carries && !carryOpener_.empty()) {
+        const std::size_t reach = carryOpener_.size() - 1;
+        carries = Carries(Copy(index, len - std::min(len, reach), reach) + pad + Copy(index + 1, 0, reach));
+    }
+    RetreatColumn(index);
+    {
+        Line& l = lines_[std::size_t(index)];
+        if (!l.parts) {
+            l.parts = std::make_unique<TParts>(l.text);
+            charsMoved_ += (long long)len;
+            l.text = std::string();
+        }
+        std::string erased;
+        if (!pad.empty()) l.parts->Splice(len, 0, pad, erased, charsMoved_);
+        l.parts->Append(*Row(std::size_t(index + 1)).parts);
+        if (l.prop) l.prop->FMarks.DropFrom(len);
+    }
+    charsWritten_ += (long long)pad.size();
+    if (memo_) memo_->RowSpliced(index, int(len), 0, int(added), int(len));
+    Shrank(int(len));
+    Grew(int(len + added));
+    SetCarryMark(index, carries);
+    DropStylesFrom(index + 1);
+    if (memo_) memo_->LinesTouched(index);
+    MarkEdited(index);
+    Changed();
+    DoDelete(index + 1);
 }
 
 void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::string_view text)

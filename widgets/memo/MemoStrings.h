@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,7 +18,24 @@ namespace memo {
 class TExCustomMemo;
 
 class TExMemoStrings : public base::TStrings {
+    struct TParts;
+
 public:
+    // A line's text as the store holds it, kept to be put back (a deleted line's undo): a long
+    // line's parts are shared with the line, not copied, and copied only where either changes.
+    class THeldText {
+    public:
+        std::size_t Size() const;
+
+    private:
+        friend class TExMemoStrings;
+        std::string text_;
+        std::shared_ptr<const TParts> parts_;
+        // Whether the line carried a state on, under the carry settings of that stamp.
+        bool carries_ = false;
+        long long carryStamp_ = -1;
+    };
+
     explicit TExMemoStrings(TExCustomMemo* memo = nullptr);
     ~TExMemoStrings() override;
     TExMemoStrings(const TExMemoStrings&) = delete;
@@ -42,6 +60,15 @@ public:
     void DoInsert(int index, const std::string& s);
     void DoDelete(int index, int count = 1);  // count lines from index, in one move
     void DoPut(int index, const std::string& s);
+    // Line index's text, held; put back as a new line at index, or as line index's text.
+    THeldText Held(int index) const;
+    void DoInsertHeld(int index, const THeldText& held);
+    void DoPutHeld(int index, const THeldText& held);
+    // Line index is cut at column at: the rest becomes a new line after it (the continuations
+    // of the line stay after that one). A long line's parts move; only the cut one is copied.
+    void SplitLine(int index, std::size_t at);
+    // Line index + 1 joins the end of line index, after blanks blanks, and goes; its parts are shared.
+    void JoinNext(int index, std::size_t blanks = 0);
     // Replaces erase characters of line index at column at by text, in place: the line is
     // not copied (a long one moves a part of it), and what was read of it before at (resume
     // points, the start states of the line and those above) stays.
@@ -162,7 +189,7 @@ public:
     int MaxLength() const { return maxLen_; }
     // Entries of that count: at most one per line, whatever the lines' lengths.
     std::size_t LengthRecordSize() const { return lengthCount_.size(); }
-    // Characters written into lines (a whole line by Put, the text put in by Splice).
+    // Characters written into lines (a whole line by Put or Insert, the text put in by Splice).
     long long CharsWritten() const { return charsWritten_; }
     int LockCount() const { return UpdateCount(); }
     bool Deleting() const { return FDeleting; }
@@ -184,11 +211,19 @@ private:
     // The text of a long line in parts of about the same length, so that an edit anywhere
     // in it moves the characters of one part only, and edits far apart cost no more than
     // edits side by side.
+    // The parts are shared between copies of the line (a held text): a part is copied
+    // before it changes while another holds it.
     struct TParts {
         static constexpr std::size_t kPart = 16 * 1024;  // parts hold up to twice this
-        std::vector<std::string> parts;
+        std::vector<std::shared_ptr<std::string>> parts;
         std::vector<std::size_t> ends;  // where each part ends in the line
         explicit TParts(std::string_view text);
+        const std::string& Part(std::size_t k) const { return *parts[k]; }
+        std::string& Own(std::size_t k);  // part k, for a change
+        // The text from column at on taken out as parts of their own (part at's cut).
+        std::unique_ptr<TParts> Split(std::size_t at);
+        // other's text added at the end, its parts shared.
+        void Append(const TParts& other);
         std::size_t Size() const { return ends.empty() ? 0 : ends.back(); }
         std::size_t Start(std::size_t k) const { return k ? ends[k - 1] : 0; }
         std::size_t Find(std::size_t x) const;  // the part holding column x (the last for the end)
@@ -325,6 +360,16 @@ private:
     void ResetMax();
     void Touched(int index);  // tells the editor that cached styles from index on are stale
     void InsertLine(int index, std::string text);
+    // carries: whether the line carries a state on, when known (else it is read).
+    void InsertLine(int index, Line line, std::optional<bool> carries = std::nullopt);
+    void PutLine(int index, Line put, std::optional<bool> carries = std::nullopt);  // the line's text replaced by put's
+    std::optional<bool> HeldCarries(const THeldText& held) const
+    {
+        return held.carryStamp_ == carryStamp_ ? std::optional<bool>(held.carries_) : std::nullopt;
+    }
+    static Line LineOf(const THeldText& held);
+    void SetCarryMark(int index, bool carries);
+    bool CarriesLine(const Line& l) const;  // Carries, read over a long line's parts in place
     // delta paragraphs were added (or -delta taken away) at the one row starts; the editor's
     // places held by paragraph move with them.
     void ParagraphsMoved(int row, int delta);
@@ -343,6 +388,7 @@ private:
     long long charsWritten_ = 0;
     int wrappedCount_ = 0;  // continuation lines
     std::string carryOpener_, carryChars_;
+    long long carryStamp_ = 0;  // counts changes of the two
     std::vector<int> carry_;  // the marked lines, ascending
     std::vector<int> shortPieces_;  // pieces cut short, ascending
     std::vector<int> freshStarts_;  // rows cut afresh after rows left as they were, ascending

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,18 +79,54 @@ struct TTokenMarks {
     std::vector<TTokenMark> marks;
     bool hasEnd = false;
     TStyle end;  // the state at the line's end, once read
+    // What a cut of the line at column at took from it: the points that read past at, and
+    // the end state, given back if the rest joins it again as it was (the store's edit stamp,
+    // the line's start state and setup and both lengths unchanged).
+    struct TCut {
+        std::vector<TTokenMark> marks;
+        std::size_t at = 0, rest = 0;
+        long long stamp = 0;
+        TStyle start, end;
+        std::string setup;
+        bool hasEnd = false;
+    };
+    std::optional<TCut> cut;
     void Drop() { *this = TTokenMarks{}; }
     // After the line changed at column at: the points that read nothing from there on stay.
     void DropFrom(std::size_t at)
     {
         while (!marks.empty() && marks.back().seen > at) marks.pop_back();
         hasEnd = false;
+        cut.reset();
+    }
+    // The line is cut at column at, rest characters going to a new line: what is dropped is kept aside.
+    void CutAt(std::size_t at, std::size_t rest)
+    {
+        TCut c{{}, at, rest, 0, start, end, setup, hasEnd};
+        auto first = marks.end();
+        while (first != marks.begin() && (first - 1)->seen > at) --first;
+        c.marks.assign(first, marks.end());
+        DropFrom(at);
+        if (valid) cut = std::move(c);
+    }
+    // The rest cut at column at joins the line again, nothing edited since the cut made at
+    // stamp: the points it took come back.
+    void JoinedBack(std::size_t at, std::size_t rest, long long stamp, const TCut& c)
+    {
+        if (!valid || c.stamp != stamp || c.at != at || c.rest != rest || !(c.start == start) || c.setup != setup)
+            return;
+        if (!c.marks.empty())
+            while (!marks.empty() && marks.back().at >= c.marks.front().at) marks.pop_back();
+        marks.insert(marks.end(), c.marks.begin(), c.marks.end());
+        hasEnd = c.hasEnd;
+        end = c.end;
     }
     // After erase characters at column at gave way to inserted ones, and the scan settles
     // again at column keep of the new text: the points before the edit that read nothing of
     // it stay, those from keep on move with the text (the line's end state holds), the rest go.
     void Shift(std::size_t at, std::size_t erase, std::size_t inserted, std::size_t keep)
     {
+        cut.reset();
         const std::size_t oldKeep = keep - inserted + erase;
         auto move = [&](std::size_t& p) { p = p - erase + inserted; };
         // In place: a long line holds many points, and a copy of them all would cost a

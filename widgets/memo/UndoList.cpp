@@ -218,11 +218,11 @@ void TDeleteLineUndo::PerformUndo()
     if (y < lines->Count()) {
         // The only line, emptied, takes its text back; a line taken away comes back as one.
         if (FOnlyLine && lines->Count() == 1 && lines->LineLength(0) == 0)
-            lines->DoPut(0, FText);
+            lines->DoPutHeld(0, FLine);
         else
-            lines->DoInsert(y, FText);
+            lines->DoInsertHeld(y, FLine);
     } else {
-        lines->DoAdd(FText);
+        lines->DoInsertHeld(lines->Count(), FLine);
     }
     FMemo->LinesChanged();
 }

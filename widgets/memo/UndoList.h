@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "widgets/memo/MemoStrings.h"
+
 namespace memo {
 
 class TExCustomMemo;
@@ -99,6 +101,8 @@ public:
     int FPieceAt = -1;
     // The line was the only one (emptied, not taken away): its undo fills it again.
     bool FOnlyLine = false;
+    // A whole line's text as the store held it (FText holds a piece's).
+    TExMemoStrings::THeldText FLine;
 };
 
 // An entry that remembers a selection range, start not after end.

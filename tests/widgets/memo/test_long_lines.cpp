@@ -1734,3 +1734,242 @@ TEST(MemoLongLines, SplicesOfALineInPartsKeepItsTextAndEnds)
         ASSERT_EQ(store.LineLength(0), int(plain.size())) << "step " << step;
     }
 }
+
+// Enter, a paste of lines, Ctrl+Y and the joins of Backspace and Delete at a long line, each
+// with its paint, undo and redo, move and write near the edit: the line's parts move between
+// lines, its text is neither copied nor joined whole, and the work at 4 MB is that at 1 MB.
+// The lines and the picture are a fresh editor's, and undo gives the lines back. (A line below
+// the long one needs the state it ends in, which the paint reads on to its end for: there only
+// the store's work is counted.)
+TEST(MemoLongLines, SplittingAndJoiningALongLineWorkNearTheEdit)
+{
+    using Lines = std::vector<std::string>;
+    const auto enter = [](TExMemo& m, std::size_t at) {
+        m.SetCursor(int(at), 0);
+        SendKey(&m, VK_RETURN);
+    };
+    const auto split = [](Lines& t, std::size_t at) {
+        t.insert(t.begin() + 1, t[0].substr(at));
+        t[0].erase(at);
+    };
+    const auto joined = [](Lines& t, std::size_t) {
+        t[0] += t[1];
+        t.erase(t.begin() + 1);
+    };
+    const struct {
+        const char* name;
+        int layout;  // the long line alone, after a short one, or before one
+        bool storeOnly;
+        std::function<void(TExMemo&, std::size_t)> edit;  // at column at of the long line
+        std::function<void(Lines&, std::size_t)> model;
+    } cases[] = {
+        {"Enter in the middle", 0, false, enter, split},
+        {"a paste of three lines in the middle", 0, false,
+         [](TExMemo& m, std::size_t at) {
+             m.SetCursor(int(at), 0);
+             m.InsertText("first\r\nsecond\r\nthird");
+         },
+         [](Lines& t, std::size_t at) {
+             t.insert(t.begin() + 1, {"second", "third" + t[0].substr(at)});
+             t[0] = t[0].substr(0, at) + "first";
+         }},
+        {"Ctrl+Y of the line", 1, false,
+         [](TExMemo& m, std::size_t) {
+             m.SetCursor(0, 1);
+             SendKey(&m, 'Y', ssCtrl);
+         },
+         [](Lines& t, std::size_t) { t.erase(t.begin() + 1); }},
+        {"Ctrl+Y of the line before a short one", 2, true,
+         [](TExMemo& m, std::size_t) {
+             m.SetCursor(0, 0);
+             SendKey(&m, 'Y', ssCtrl);
+         },
+         [](Lines& t, std::size_t) { t.erase(t.begin()); }},
+        {"Enter in the middle before a short line", 2, true, enter, split},
+        {"Backspace at its start", 1, false,
+         [](TExMemo& m, std::size_t) {
+             m.SetCursor(0, 1);
+             SendKey(&m, VK_BACK);
+         },
+         joined},
+        {"Delete at the end of the line before", 1, false,
+         [](TExMemo& m, std::size_t) {
+             m.SetCursor(5, 0);
+             SendKey(&m, VK_DELETE);
+         },
+         joined},
+    };
+    for (const auto& c : cases) {
+        for (const bool urls : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (urls ? ", URL detection" : ""));
+            long long workAt[2] = {0, 0};
+            for (int big = 0; big < 2; ++big) {
+                const std::size_t size = big ? 4u << 20 : 1u << 20;
+                const std::string line = Words(size);
+                const Lines before = c.layout == 0 ? Lines{line} : c.layout == 1 ? Lines{"start", line} : Lines{line, "short"};
+                Lines after = before;
+                const std::size_t at = line.find("plain", size / 2) + 2;
+                c.model(after, at);
+                LogEditor e(520);
+                e.memo->SetUrlAware(urls);
+                e.SetLines(before);
+                e.memo->SetCursor(int(at), c.layout == 1 ? 1 : 0);
+                PaintToBitmap(e.memo);
+                TExMemoStrings* store = e.memo->Lines();
+                auto work = [&] {
+                    return store->CharsMoved() + store->CharsWritten() +
+                           (c.storeOnly ? 0 : e.memo->TokenizedChars() + e.memo->PieceScannedChars());
+                };
+                const long long start = work();
+                c.edit(*e.memo, at);
+                PaintToBitmap(e.memo);
+                e.memo->Undo();
+                PaintToBitmap(e.memo);
+                e.memo->Redo();
+                PaintToBitmap(e.memo);
+                workAt[big] = work() - start;
+                ASSERT_EQ(store->Count(), int(after.size()));
+                for (int y = 0; y < store->Count(); ++y) ASSERT_TRUE(store->Get(y) == after[std::size_t(y)]) << y;
+                EXPECT_TRUE(SamePixels(*PaintToBitmap(e.memo), *FreshPaint(after, e.memo->LeftCol(), urls),
+                                       e.memo->EditorRect()));
+                e.memo->Undo();
+                ASSERT_EQ(store->Count(), int(before.size()));
+                for (int y = 0; y < store->Count(); ++y) ASSERT_TRUE(store->Get(y) == before[std::size_t(y)]) << y;
+            }
+            EXPECT_LT(workAt[1], 2 * workAt[0] + 20000);
+            EXPECT_LT(workAt[1], 200000);
+        }
+    }
+}
+
+// Lines held in parts split, joined, spliced, held and put back at random give the lines the
+// same edits give plain strings: texts, lengths, the longest line and the lines that carry a
+// state on. A text held keeps what it held while the line it came from changes. A fixed
+// sample; MEMO_PARTS_STEPS=n takes n steps.
+TEST(MemoLongLines, LinesInPartsSplitAndJoinAsPlainText)
+{
+    const char* env = std::getenv("MEMO_PARTS_STEPS");
+    const int steps = env ? std::atoi(env) : 400;
+    std::mt19937 rng(136);
+    auto text = [&rng](std::size_t n) {
+        std::string s(n, 'a');
+        for (char& ch : s) ch = rng() % 100000 == 0 ? '~' : "abcdefgh ij<k!-l"[rng() % 16];
+        return s;
+    };
+    std::vector<std::string> model = {text(200000), "short", text(70000)};
+    TExMemoStrings store;
+    store.SetCarryMarks("<!--", "~");
+    for (const std::string& l : model) store.Add(l);
+    std::vector<std::pair<TExMemoStrings::THeldText, std::string>> held;
+    auto pick = [&rng](std::size_t n) { return n ? rng() % n : 0; };
+    for (int step = 0; step < steps; ++step) {
+        const int y = int(pick(model.size()));
+        std::string& line = model[std::size_t(y)];
+        const int kind = int(rng() % 6);
+        if (kind == 0) {
+            const std::size_t at = pick(line.size() + 1);
+            model.insert(model.begin() + y + 1, line.substr(at));
+            model[std::size_t(y)].erase(at);
+            store.SplitLine(y, at);
+        } else if (kind == 1 && y + 1 < int(model.size())) {
+            const std::size_t blanks = rng() % 3;
+            line += std::string(blanks, ' ') + model[std::size_t(y + 1)];
+            model.erase(model.begin() + y + 1);
+            store.JoinNext(y, blanks);
+        } else if (kind == 2) {
+            const std::size_t at = pick(line.size() + 1), erase = std::min(line.size() - at, std::size_t(rng() % 40000));
+            const std::string put = text(rng() % 3 == 0 ? rng() % 70000 : rng() % 20);
+            line.replace(at, erase, put);
+            store.Splice(y, at, erase, put);
+        } else if (kind == 3) {
+            held.emplace_back(store.Held(y), line);
+        } else if (kind == 4 && !held.empty()) {
+            const std::size_t k = pick(held.size());
+            const int to = int(pick(model.size() + 1));
+            model.insert(model.begin() + to, held[k].second);
+            store.DoInsertHeld(to, held[k].first);
+        } else if (kind == 5 && !held.empty()) {
+            const std::size_t k = pick(held.size());
+            line = held[k].second;
+            store.DoPutHeld(y, held[k].first);
+        }
+        if (held.size() > 6) held.erase(held.begin());
+        ASSERT_EQ(store.Count(), int(model.size())) << "step " << step;
+        std::size_t longest = 0;
+        for (int i = 0; i < store.Count(); ++i) {
+            const std::string& m = model[std::size_t(i)];
+            longest = std::max(longest, m.size());
+            ASSERT_EQ(store.LineLength(i), int(m.size())) << "step " << step << " line " << i;
+            ASSERT_TRUE(store.Slice(i, 0, std::string::npos) == m) << "step " << step << " line " << i;
+            const bool carries = m.find("<!--") != std::string::npos || m.find('~') != std::string::npos;
+            ASSERT_EQ(store.IsCarryLine(i), carries) << "step " << step << " line " << i;
+        }
+        ASSERT_EQ(store.MaxLength(), int(longest)) << "step " << step;
+        for (const auto& [h, t] : held) ASSERT_EQ(h.Size(), t.size()) << "step " << step;
+    }
+}
+
+// A long line cut by Enter and joined back with nothing edited between keeps what was read
+// of it: End then reads near the view. Joined after an edit of either half, it is read
+// again. Either way End draws what a fresh editor draws.
+TEST(MemoLongLines, ALineCutAndJoinedBackKeepsWhatWasReadOfIt)
+{
+    const std::string line = Words(1u << 20);
+    const std::size_t mid = line.find("plain", line.size() / 2) + 2;
+    std::string quoted = line;
+    quoted[mid] = '\'';  // every quote after it flips
+    const struct {
+        const char* name;
+        std::function<void(TExMemo&)> join;
+        const std::string* after;
+        bool near;  // End reads near the view
+    } cases[] = {
+        {"undo", [](TExMemo& m) { m.Undo(); }, &line, true},
+        {"backspace at the new line's start",
+         [](TExMemo& m) {
+             m.SetCursor(0, 1);
+             SendKey(&m, VK_BACK);
+         },
+         &line, true},
+        {"delete at the cut line's end",
+         [mid](TExMemo& m) {
+             m.SetCursor(int(mid), 0);
+             SendKey(&m, VK_DELETE);
+         },
+         &line, true},
+        {"a quote typed over the new line's first letter, then backspace at its start",
+         [](TExMemo& m) {
+             m.SetCursor(0, 1);
+             SendKey(&m, VK_INSERT);
+             SendChar(&m, '\'');
+             SendKey(&m, VK_INSERT);
+             PaintToBitmap(&m);
+             m.SetCursor(0, 1);
+             SendKey(&m, VK_BACK);
+         },
+         &quoted, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogEditor e(520);
+        e.SetLines({line, "short"});
+        SendKey(e.memo, VK_END);
+        PaintToBitmap(e.memo);
+        e.memo->SetCursor(int(mid), 0);
+        PaintToBitmap(e.memo);
+        SendKey(e.memo, VK_RETURN);
+        c.join(*e.memo);
+        ASSERT_EQ(e.memo->Lines()->Count(), 2);
+        ASSERT_TRUE(e.memo->Lines()->Get(0) == *c.after);
+        e.memo->SetCursor(int(mid), 0);
+        PaintToBitmap(e.memo);
+        auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
+        const long long before = read();
+        SendKey(e.memo, VK_END);
+        auto painted = PaintToBitmap(e.memo);
+        if (c.near) {
+            EXPECT_LT(read() - before, 20000);
+        }
+        EXPECT_TRUE(SamePixels(*painted, *FreshPaint({*c.after, "short"}, e.memo->LeftCol()), e.memo->EditorRect()));
+    }
+}
