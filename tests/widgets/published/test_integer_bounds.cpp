@@ -70,22 +70,6 @@ void Integers(TPersistent& o, const std::string& prefix, std::vector<IntSetting>
     }
 }
 
-const TPropInfo* InfoAt(TPersistent& o, const std::string& path, TPropertyList& list)
-{
-    const std::size_t dot = path.rfind('.');
-    TPersistent* owner = pubtest::SubAt(o, dot == std::string::npos ? "" : path.substr(0, dot));
-    if (!owner) return nullptr;
-    list = PublishedOf(*owner);
-    return list.Find(path.substr(dot + 1));
-}
-
-std::string ValueAt(TPersistent& o, const std::string& path)
-{
-    TPropertyList list;
-    const TPropInfo* p = InfoAt(o, path, list);
-    return p && p->GetOrd ? std::to_string(p->GetOrd()) : "(no such setting)";
-}
-
 // Whether every sub-object on the way to the setting is written (a chart's back image only
 // with a picture in it): a setting of one that is not is not written at all.
 bool WrittenAlong(TPersistent& o, const std::string& path)
@@ -130,7 +114,7 @@ std::string WriteClass(const std::string& cls, const std::string& dir, int first
         for (std::int64_t v : values) {
             std::unique_ptr<TComponent> c(FindClass(cls)(nullptr));
             TPropertyList list;
-            const TPropInfo* p = InfoAt(*c, s.path, list);
+            const TPropInfo* p = pubtest::InfoAt(*c, s.path, list);
             if (!p) {
                 problems += cls + " " + s.path + ": not found again\n";
                 continue;
@@ -145,7 +129,7 @@ std::string WriteClass(const std::string& cls, const std::string& dir, int first
                 continue;
             }
             std::ofstream(dir + "/" + std::to_string(n) + ".meta")
-                << cls << "\n" << s.path << "\n" << v << "\n" << ValueAt(*c, s.path) << "\n";
+                << cls << "\n" << s.path << "\n" << v << "\n" << pubtest::ValueAt(*c, s.path) << "\n";
             pubtest::Save(dir + "/" + std::to_string(n) + ".stream", pubtest::Write(*c));
             ++n;
         }
@@ -176,7 +160,7 @@ TEST(IntegerBounds, EveryPublishedIntegerAtItsBoundsReadsBackInAnotherProcess)
             try {
                 TMemoryStream m(pubtest::Load(base + ".stream"));
                 std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
-                got = ValueAt(*c, meta[1]);
+                got = pubtest::ValueAt(*c, meta[1]);
             } catch (const std::exception& e) {
                 got = std::string("refused: ") + e.what();
             }

@@ -4,6 +4,7 @@
 // not seconds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,18 +20,6 @@ namespace {
 
 constexpr int kLargest = 1000000;
 constexpr int kFormW = 400, kFormH = 300;
-
-bool SetAt(TPersistent& o, const std::string& path, std::int64_t v)
-{
-    const std::size_t dot = path.rfind('.');
-    TPersistent* owner = pubtest::SubAt(o, dot == std::string::npos ? "" : path.substr(0, dot));
-    if (!owner) return false;
-    const TPropertyList list = PublishedOf(*owner);
-    const TPropInfo* p = list.Find(path.substr(dot + 1));
-    if (!p || !p->SetOrd) return false;
-    p->SetOrd(v);
-    return true;
-}
 
 struct Painted {
     long long pixels = 0;  // pictures made from the form's showing to its last paint
@@ -49,7 +38,7 @@ Painted PaintIn(const std::string& cls, const std::string& path, const std::int6
     c->SetParent(form.get());
     c->SetBounds(10, 10, 200, 150);
     if (value) {
-        EXPECT_TRUE(SetAt(*c, path, *value)) << cls << " " << path;
+        EXPECT_TRUE(pubtest::SetAt(*c, path, *value)) << cls << " " << path;
     }
     const long long before = PicturePixelsMade();
     form->Show();
@@ -81,6 +70,8 @@ TEST(LargestSizePaint, ASettingAtTheLargestValuePaintsWhatShows)
         const Painted usual = PaintIn(s.cls, s.path, nullptr);
         const std::int64_t v = kLargest;
         const Painted large = PaintIn(s.cls, s.path, &v);
+        std::printf("LARGESTSIZE | %s %s | %lld pixels made at the usual size | %lld at %d x %d\n", s.cls, s.path,
+                    usual.pixels, large.pixels, large.width, large.height);
         // The grab of the form counts once in each.
         EXPECT_LE(large.pixels, 3 * usual.pixels + 2LL * kFormW * kFormH)
             << "usual " << usual.pixels << ", largest " << large.pixels << " (control " << large.width << " x "
