@@ -182,6 +182,8 @@ struct TBitmap::Impl {
 };
 
 QImage& BitmapImage(TBitmap& b);
+// Counts the pixels of a picture made (for the test rig's PicturePixelsMade).
+void PicturePixelsMadeAdd(long long pixels);
 // Sets the pixels of a 32-bit image inside `area` (within the image) to `pixel`, a
 // rectangle at a time over the image's own rows.
 void FillPixels(QImage& img, const QRegion& area, QRgb pixel);

@@ -88,6 +88,9 @@ TSize GLFrameBufferSize(GLContext* rc);
 // parts its children cover are not filled for painting.
 long long BackingPixelsHeld(TWinControl* c);
 
+// Pixels of the pictures made since the start: bitmaps sized and windows' backing images.
+long long PicturePixelsMade();
+
 // Characters that edit controls have laid out to measure their text, since the start:
 // a change to a text of n characters should cost about n.
 long long EditCharactersMeasured();

@@ -15,11 +15,11 @@ void InvertCaret(bool toScreen)
     auto* d = c->impl();
     d->EnsureBacking(c);
     const int f = c->FrameWidth();
-    QRect r = gCaret.rect.translated(f, f) & d->backing.rect();
+    QRect r = gCaret.rect.translated(f, f) & d->BackingRect();
     if (!r.isEmpty()) {
         QPainter p(&d->backing);
         p.setCompositionMode(QPainter::RasterOp_NotDestination);
-        p.fillRect(r, Qt::white);
+        p.fillRect(r.translated(-d->backingAt), Qt::white);
     }
     gCaret.drawn = !gCaret.drawn;
     if (toScreen) d->ScreenDrawn(r);

@@ -46,14 +46,16 @@ void TControlCanvas::CreateHandle()
     dc.image = &d->backing;
     dc.window = host->Handle();
     const int f = host->FrameWidth();
+    const QPoint at = d->backingAt;
     TPoint off = control_->OffsetInHost();
-    dc.viewportOrg = QPoint(off.X + f, off.Y + f);
+    dc.viewportOrg = QPoint(off.X + f, off.Y + f) - at;
     const TRect client = host->ClientRect();
-    dc.deviceBounds = host == control_ ? QRect(f, f, client.Width(), client.Height())
-                                       : QRect(off.X + f, off.Y + f, control_->Width(), control_->Height()) &
-                                             QRect(f, f, client.Width(), client.Height());
-    dc.onDraw = [host = TControlRef<TWinControl>(host)](const QRect& r) {
-        if (TWinControl* alive = host) alive->impl()->ScreenDrawn(r);
+    const QRect bounds = host == control_ ? QRect(f, f, client.Width(), client.Height())
+                                          : QRect(off.X + f, off.Y + f, control_->Width(), control_->Height()) &
+                                                QRect(f, f, client.Width(), client.Height());
+    dc.deviceBounds = bounds.translated(-at);
+    dc.onDraw = [host = TControlRef<TWinControl>(host), at](const QRect& r) {
+        if (TWinControl* alive = host) alive->impl()->ScreenDrawn(r.translated(at));
     };
     AttachDC(&dc);
 }

@@ -453,6 +453,10 @@ public:
     void Update() override;
     TWinControl* HostWindow() const override { return const_cast<TWinControl*>(this); }
     TRect ClientRect() const override;  // less the frame and the scroll bars shown
+    // The part of the window that can show, in client coordinates: for a child window what
+    // its parents' client areas leave of it, for a top-level window all of it. Pictures the
+    // window keeps for its painting need no more.
+    TRect ShownRect() const;
     // The frame round the client area on each side: WS_BORDER gives 1, WS_EX_CLIENTEDGE
     // 2 (from CreateParams), BorderWidth adds its own. WM_NCPAINT draws it.
     virtual int FrameWidth() const;

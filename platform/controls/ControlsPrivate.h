@@ -268,11 +268,17 @@ struct TWinControl::Impl {
         return !scrollHidden[b] && (scrollForced[b] || scrollDisableNoScroll[b] || maxPos > i.nMin);
     }
 
-    // The backing image at the window's size with pixels in the part needed (all of it when
-    // none is named): a part first needed is filled with the window's colour. Painting needs
-    // only what it shows, so what the window's children cover is never touched.
+    // The backing image over the part of the window that shows (a child window's part within
+    // its parents' client areas; a region needed outside it is added) with pixels in the
+    // part needed (all of it when none is named): a part first needed is filled with the
+    // window's colour. Painting needs only what it shows, so what the window's children cover
+    // is never touched, and a window far larger than its parents costs what shows of it.
     void EnsureBacking(TWinControl* c, const QRegion* needed = nullptr);
     QRegion unfilled;  // of the backing image: no pixels given yet
+    // Where the backing image's top left lies in the window; a DC on the image draws offset
+    // by its negation.
+    QPoint backingAt;
+    QRect BackingRect() const { return QRect(backingAt, backing.size()); }  // in the window
     // Drawing outside a paint message shows at once and is not repainted over.
     void ScreenDrawn(const QRect& r);
 };

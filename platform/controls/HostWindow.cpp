@@ -207,7 +207,7 @@ public:
 protected:
     bool focusNextPrevChild(bool) override { return false; }
     void paintEvent(QPaintEvent* e) override;
-    void ShowBacking(const QImage& backing, const QRegion& region);
+    void ShowBacking(const TWinControl::Impl& d, const QRegion& region);
     void mousePressEvent(QMouseEvent* e) override
     {
         if (e->button() == Qt::LeftButton && StartSizing(e)) return;
@@ -625,6 +625,7 @@ QImage NewBacking(const QSize& size)
 {
     const qsizetype bpl = qsizetype(size.width()) * 4;
     const std::size_t bytes = std::size_t(bpl) * std::size_t(size.height());
+    PicturePixelsMadeAdd((long long)size.width() * size.height());
     if (bytes >= 64 * 1024) {
         void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (p != MAP_FAILED) {
@@ -650,24 +651,60 @@ QImage NewBacking(const QSize& size)
 TWinControl::Impl::Impl() = default;
 TWinControl::Impl::~Impl() = default;
 
+namespace {
+
+// The part of a window that can show, in its own coordinates (frame included).
+QRect ShownPart(const TWinControl* c)
+{
+    QRect r(0, 0, std::max(1, c->Width()), std::max(1, c->Height()));
+    QPoint at(0, 0);  // the window's origin in the parent's window
+    for (const TWinControl* w = c; w->Parent(); w = w->Parent()) {
+        QWidget* host = w->impl()->widget;
+        if (host && host->isWindow()) break;
+        const TWinControl* p = w->Parent();
+        const int pf = p->FrameWidth();
+        at += QPoint(w->Left() + pf, w->Top() + pf);
+        const TRect client = p->ClientRect();
+        r &= QRect(pf, pf, client.Width(), client.Height()).translated(-at);
+        if (r.isEmpty()) return QRect(0, 0, 1, 1);
+    }
+    return r;
+}
+
+}  // namespace
+
+TRect TWinControl::ShownRect() const
+{
+    const int f = FrameWidth();
+    const TRect client = ClientRect();
+    const QRect r = ShownPart(this).translated(-f, -f) & QRect(0, 0, client.Width(), client.Height());
+    return r.isEmpty() ? Rect(0, 0, 0, 0) : Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+}
+
 void TWinControl::Impl::EnsureBacking(TWinControl* c, const QRegion* needed)
 {
-    QSize want(std::max(1, c->Width()), std::max(1, c->Height()));
-    if (backing.size() != want) {
-        QImage img = NewBacking(want);
-        const QRegion whole(img.rect());
-        QRegion blank = whole;
+    const QRect whole(0, 0, std::max(1, c->Width()), std::max(1, c->Height()));
+    QRect want = ShownPart(c);
+    if (needed) want |= needed->boundingRect() & whole;
+    // Outside a paint an image that holds what shows serves: a DC on it may be in use.
+    const QRect at = BackingRect();
+    const bool serves = needed ? at == want : at.contains(want) && whole.contains(at);
+    if (backing.isNull() || !serves) {
+        QImage img = NewBacking(want.size());
+        QRegion blank(img.rect());
         if (!backing.isNull()) {
+            const QPoint shift = backingAt - want.topLeft();
             QPainter p(&img);
             p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage(0, 0, backing);
-            blank = (whole - QRegion(backing.rect())) | (unfilled & whole);
+            p.drawImage(shift, backing);
+            blank -= (QRegion(backing.rect()) - unfilled).translated(shift);
         }
         backing = img;
+        backingAt = want.topLeft();
         unfilled = blank;
     }
     if (unfilled.isEmpty()) return;
-    const QRegion fill = needed ? unfilled & *needed : unfilled;
+    const QRegion fill = needed ? unfilled & needed->translated(-backingAt) : unfilled;
     if (fill.isEmpty()) return;
     FillPixels(backing, fill, ToQColor(ColorToRGB(c->Color())).rgb());
     unfilled -= fill;
@@ -705,7 +742,7 @@ void KWidget::paintEvent(QPaintEvent* e)
     auto& d = *owner_->impl();
     d.EnsureBacking(owner_, &e->region());
     if (d.redrawOff) {  // shows what there is; the invalid parts wait
-        ShowBacking(d.backing, e->region());
+        ShowBacking(d, e->region());
         return;
     }
     // The caret leaves the pixels while the window paints, and comes back after.
@@ -721,7 +758,8 @@ void KWidget::paintEvent(QPaintEvent* e)
         // The frame first, on the whole window.
         DeviceContext nc;
         nc.image = &d.backing;
-        nc.systemClip = need;
+        nc.viewportOrg = -d.backingAt;
+        nc.systemClip = need.translated(-d.backingAt);
         Guarded([&] { owner_->Perform(WM_NCPAINT, WPARAM(&nc)); });
         if (!owner) return;
     }
@@ -731,18 +769,18 @@ void KWidget::paintEvent(QPaintEvent* e)
         // The parent's drawing under the window is where this window's painting starts.
         TWinControl* parent = owner_->Parent();
         auto& pd = *parent->impl();
-        const QRegion beneath(QRect(pos(), size()));
+        const QRegion beneath(QRect(pos() + d.backingAt, d.backing.size()));
         pd.EnsureBacking(parent, &beneath);
         QPainter under(&d.backing);
-        under.setClipRegion(need);
+        under.setClipRegion(need.translated(-d.backingAt));
         under.setCompositionMode(QPainter::CompositionMode_Source);
-        under.drawImage(QPoint(0, 0), pd.backing, QRect(pos(), size()));
+        under.drawImage(QPoint(0, 0), pd.backing, QRect(pos() + d.backingAt - pd.backingAt, d.backing.size()));
     }
     if (!need.isEmpty()) {
         DeviceContext dc;
         dc.image = &d.backing;
-        dc.systemClip = need;
-        dc.viewportOrg = QPoint(f, f);
+        dc.systemClip = need.translated(-d.backingAt);
+        dc.viewportOrg = QPoint(f, f) - d.backingAt;
         Guarded([&] {
             owner_->Perform(WM_ERASEBKGND, WPARAM(&dc));
             d.paintDC = &dc;
@@ -750,8 +788,8 @@ void KWidget::paintEvent(QPaintEvent* e)
         });
         if (owner && !d.glFrame.isNull()) {
             QPainter gl(&d.backing);
-            gl.setClipRegion(need);
-            gl.drawImage(QPoint(f, f), d.glFrame);
+            gl.setClipRegion(need.translated(-d.backingAt));
+            gl.drawImage(QPoint(f, f) - d.backingAt, d.glFrame);
         }
         if (owner) d.paintDC = nullptr;
     }
@@ -766,18 +804,18 @@ void KWidget::paintEvent(QPaintEvent* e)
             d.ScreenDrawn(moved.translated(f, f));
         }
     }
-    ShowBacking(d.backing, e->region());
+    ShowBacking(d, e->region());
 }
 
 // A rectangle at a time, each its own clip: under a clip of many rectangles the copy goes
 // line by line and starts the toolkit's pool of drawing threads (eight threads made before the
 // first window shows).
-void KWidget::ShowBacking(const QImage& backing, const QRegion& region)
+void KWidget::ShowBacking(const TWinControl::Impl& d, const QRegion& region)
 {
     QPainter p(this);
-    for (const QRect& r : region) {
+    for (const QRect& r : region & d.BackingRect()) {
         p.setClipRect(r);
-        p.drawImage(r.topLeft(), backing, r);
+        p.drawImage(r.topLeft(), d.backing, r.translated(-d.backingAt));
     }
 }
 
@@ -1048,14 +1086,15 @@ HDC GetDC(HWND h)
     if (TWinControl* c = TWinControl::FromHandle(h)) {
         c->HandleNeeded();
         c->impl()->EnsureBacking(c);
+        const QPoint at = c->impl()->backingAt;
         dc->image = &c->impl()->backing;
         dc->window = h;
         const int f = c->FrameWidth();
         const TRect client = c->ClientRect();
-        dc->viewportOrg = QPoint(f, f);
-        dc->deviceBounds = QRect(f, f, client.Width(), client.Height());
-        dc->onDraw = [c = TControlRef<TWinControl>(c)](const QRect& r) {
-            if (TWinControl* alive = c) alive->impl()->ScreenDrawn(r);
+        dc->viewportOrg = QPoint(f, f) - at;
+        dc->deviceBounds = QRect(f, f, client.Width(), client.Height()).translated(-at);
+        dc->onDraw = [c = TControlRef<TWinControl>(c), at](const QRect& r) {
+            if (TWinControl* alive = c) alive->impl()->ScreenDrawn(r.translated(at));
         };
     } else {
         static QImage screen(1, 1, QImage::Format_RGB32);

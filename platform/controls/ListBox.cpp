@@ -254,7 +254,10 @@ void TCustomListBox::UpdateHorzScrollBar()
     si.nMax = std::max(0, hExtent_ - 1);
     si.nPage = UINT(std::max(1, ClientWidth()));
     si.nPos = hPos_;
+    const int clientHeight = ClientHeight();
     SetScrollInfo(Handle(), SB_HORZ, si, true);
+    // The bar shown or hidden changes the rows there is room for.
+    if (ClientHeight() != clientHeight) UpdateScrollBar();
 }
 
 void TCustomListBox::WMHScroll(TWMHScroll& m)
@@ -460,6 +463,13 @@ void TCustomListBox::ScrollIntoView(int Index)
 void TCustomListBox::UpdateScrollBar()
 {
     if (!HandleAllocated()) return;
+    // Every change of the items, the size, the rows' heights or the bars comes here: the top
+    // item is brought back into range, so that no rows below the last item stay blank.
+    const int top = std::clamp(topIndex_, 0, LastTopIndex());
+    if (top != topIndex_) {
+        topIndex_ = top;
+        Invalidate();
+    }
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMin = 0;
@@ -472,7 +482,6 @@ void TCustomListBox::UpdateScrollBar()
 void TCustomListBox::WMSize(TWMSize& m)
 {
     TCustomControl::WMSize(m);
-    topIndex_ = std::clamp(topIndex_, 0, LastTopIndex());
     UpdateScrollBar();
     UpdateHorzScrollBar();
 }
@@ -683,6 +692,7 @@ void TCustomListBox::DefaultHandler(TMessage& m)
     case LB_SETITEMHEIGHT:
         if (style_ == lbOwnerDrawVariable && int(m.WParam) >= 0 && int(m.WParam) < Count()) {
             items_->SetItemHeight(int(m.WParam), std::max(1, int(m.LParam)));
+            UpdateScrollBar();
             Invalidate();
         } else {
             SetItemHeight(int(m.LParam));

@@ -208,15 +208,24 @@ bool ScrollWindow(HWND h, int dx, int dy, const TRect* scrollRect, const TRect* 
     const bool caretHere = gCaret.owner == c && gCaret.drawn;
     if (caretHere) InvertCaret();
     if (!target.isEmpty()) {
-        const QImage moved = d->backing.copy(target.translated(-dx, -dy).translated(f));
-        QPainter p(&d->backing);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(target.topLeft() + f, moved);
-        p.end();
-        d->ScreenDrawn(target.translated(f));
+        // Only the pixels the window keeps (what shows of it) move.
+        const QPoint at = d->backingAt;
+        const QRect held = target & d->BackingRect().translated(-f);
+        if (!held.isEmpty()) {
+            const QImage moved = d->backing.copy(held.translated(-dx, -dy).translated(f - at));
+            QPainter p(&d->backing);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(held.topLeft() + f - at, moved);
+            p.end();
+            d->ScreenDrawn(held.translated(f));
+        }
         // Parts waiting for paint move with their pixels.
         const QRegion pending = d->invalid & QRegion(area.translated(f));
         d->invalid = (d->invalid - pending) | (pending.translated(dx, dy) & QRegion(clip.translated(f)));
+        // What moves in from outside the pixels kept is not there to move: it paints.
+        const QRegion unheld =
+            QRegion(held.translated(f)) - QRegion(d->BackingRect().translated(dx, dy));
+        for (const QRect& r : unheld) c->InvalidateRect(FromQRect(r.translated(-f)));
     }
     if (caretHere && !gCaret.drawn) InvertCaret();
     for (const QRect& r : QRegion(clip) - QRegion(target)) c->InvalidateRect(FromQRect(r));

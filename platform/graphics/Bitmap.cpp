@@ -8,6 +8,7 @@
 #include "base/Exception.h"
 #include "base/FileUtils.h"
 #include "platform/Private.h"
+#include "platform/TestRig.h"
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/PictureFile.h"
 
@@ -44,6 +45,13 @@ void TGraphic::SetTransparent(bool t)
 
 // ---------------------------------------------------------------- TBitmap
 
+namespace {
+long long picturePixelsMade = 0;
+}  // namespace
+
+void PicturePixelsMadeAdd(long long pixels) { picturePixelsMade += pixels; }
+long long PicturePixelsMade() { return picturePixelsMade; }
+
 TBitmap::TBitmap() : impl_(std::make_unique<Impl>())
 {
     impl_->dc.image = &impl_->image;
@@ -67,6 +75,7 @@ void TBitmap::SetSize(int w, int h)
     QImage img;
     if (w > 0 && h > 0) {
         img = QImage(w, h, QImage::Format_RGB32);
+        PicturePixelsMadeAdd((long long)w * h);
         // A size whose pixels cannot be had is refused: the picture keeps the size it has.
         if (img.isNull())
             throw base::EOutOfMemory("Out of system resources: a picture of " + std::to_string(w) + " x " +

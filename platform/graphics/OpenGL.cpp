@@ -196,7 +196,7 @@ bool SwapBuffers(HDC dc)
     {
         QPainter p(&impl->backing);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPoint(f, f), impl->glFrame);
+        p.drawImage(QPoint(f, f) - impl->backingAt, impl->glFrame);
     }
     impl->ScreenDrawn(QRect(f, f, rw, rh));
     // A window grown past the buffer gets a larger one for the next frame.

@@ -13,6 +13,7 @@
 
 #include "support/TestSupport.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/graphics/GDI.h"
 #include "platform/forms/Forms.h"
 #include "platform/TestRig.h"
 
@@ -92,4 +93,79 @@ TEST(HostWindow, PaintingFillsOnlyWhatTheChildrenLeaveShowing)
     EXPECT_EQ(ColorToRGB(shot->Canvas()->Pixel(200, 70)), ColorToRGB(clWhite));
     EXPECT_EQ(ColorToRGB(shot->Canvas()->Pixel(200, 200)), ColorToRGB(clBlue));
     form->Free();
+}
+
+namespace {
+
+// Stripes ten pixels wide, by the column of what it shows: client x shows column x + shift.
+class Stripes : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    int shift = 0;
+    void Paint() override
+    {
+        TRect clip;
+        GetClipBox(Canvas()->Handle(), &clip);
+        for (int x = clip.Left - (clip.Left % 10 + 10) % 10; x < clip.Right; x += 10) {
+            Canvas()->Brush().SetColor(((x + shift) / 10) % 2 ? clBlue : clYellow);
+            Canvas()->FillRect(Rect(x, clip.Top, x + 10, clip.Bottom));
+        }
+    }
+};
+
+// The form's pixels with a child of the given width at -left, scrolled by `scroll` pixels
+// (ScrollWindow) after it shows; the pixels of pictures made for it go to `made`.
+std::unique_ptr<TBitmap> StripesShown(int width, int left, int scroll, long long& made)
+{
+    auto* form = Construct<TForm>(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 400, 300);
+    auto* s = new Stripes(form);
+    s->SetParent(form);
+    s->SetBounds(-left, 20, width, 260);
+    const long long before = PicturePixelsMade();
+    form->Show();
+    form->Repaint();
+    Application->ProcessMessages();
+    if (scroll) {
+        s->shift += scroll;
+        ScrollWindow(s->Handle(), -scroll, 0, nullptr, nullptr);
+        s->Update();
+        Application->ProcessMessages();
+    }
+    made = PicturePixelsMade() - before;
+    auto shot = GrabWindow(form);
+    form->Free();
+    Application->ProcessMessages();
+    return shot;
+}
+
+int PixelsDiffering(TBitmap& a, TBitmap& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) n += a.Canvas()->Pixel(x, y) != b.Canvas()->Pixel(x, y);
+    return n;
+}
+
+}  // namespace
+
+// A child far larger than its parent keeps pixels for what shows of it, and shows the same
+// as a child just larger than the parent: at any place in it, and scrolled, where what
+// scrolls in comes from outside the pixels kept and is painted.
+TEST(HostWindow, AWindowFarLargerThanItsParentKeepsPixelsForWhatShows)
+{
+    EnsurePlatform();
+    const struct {
+        int left, scroll;
+    } cases[] = {{0, 0}, {0, 50}, {0, 7}, {5000, 0}, {5000, 50}, {999000, 0}, {999000, 30}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE("at " + std::to_string(k.left) + ", scrolled " + std::to_string(k.scroll));
+        long long largeMade = 0, smallMade = 0;
+        auto large = StripesShown(1000000, k.left, k.scroll, largeMade);
+        auto small = StripesShown(k.left + 1000, k.left, k.scroll, smallMade);
+        EXPECT_EQ(PixelsDiffering(*large, *small), 0);
+        // The form's picture, the child's (what shows of it) and the grab.
+        EXPECT_LE(largeMade, 3LL * 400 * 300);
+    }
 }

@@ -1,6 +1,7 @@
 // List boxes: rows and positions, selection by mouse and keys, owner drawing, scrolling.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -358,3 +359,73 @@ TEST(FlatScrollBars, PropertiesNeedInitialisingAndSizeTheBars)
 }
 
 }  // namespace
+
+namespace {
+
+// What a list box scrolled as far as it goes shows: its top row and where its last row ends.
+struct ListView {
+    int top, lastBottom, clientHeight;
+    bool operator==(const ListView&) const = default;
+};
+
+ListView ViewOf(TListBox& l)
+{
+    return {l.TopIndex(), l.ItemRect(l.Count() - 1).Bottom, l.ClientHeight()};
+}
+
+// Forty rows of 16 in a list 64 high, ending with the horizontal bar shown or not, rows of
+// variable height or not.
+TListBox* FortyRows(TComponent* owner, bool variable, int extent)
+{
+    auto* l = new TListBox(owner);
+    l->SetBorderStyle(lbsNone);
+    if (variable) l->SetStyle(lbOwnerDrawVariable);
+    l->SetBounds(0, 0, 100, 64);
+    for (int i = 0; i < 40; ++i) l->Items().Add("Row " + std::to_string(i));
+    l->HandleNeeded();
+    l->Perform(LB_SETHORIZONTALEXTENT, WPARAM(extent), 0);
+    return l;
+}
+
+}  // namespace
+
+// Equivalence: a list scrolled to its end and then made taller, given lower rows or relieved
+// of its horizontal bar shows what a list made so from the start shows scrolled to its end:
+// the top row back in range and no blank rows below the last.
+TEST(ListBoxResize, ATallerListScrolledToTheEndShowsWhatAFreshOneShows)
+{
+    const struct Way {
+        const char* name;
+        bool variable;
+        int extentBefore, extentAfter;
+        std::function<void(TListBox&)> change;
+    } ways[] = {
+        {"taller", false, 0, 0, [](TListBox& l) { l.SetBounds(0, 0, 100, 64 + 16 * 5); }},
+        {"taller by a size message", false, 0, 0, [](TListBox& l) { l.SetHeight(200); }},
+        {"lower rows", false, 0, 0, [](TListBox& l) { l.SetItemHeight(8); }},
+        {"lower rows by message", false, 0, 0, [](TListBox& l) { l.Perform(LB_SETITEMHEIGHT, 0, 5); }},
+        {"horizontal bar gone", false, 300, 50, [](TListBox&) {}},
+        {"variable rows lower", true, 0, 0,
+         [](TListBox& l) {
+             for (int i = 30; i < 40; ++i) l.Perform(LB_SETITEMHEIGHT, WPARAM(i), 4);
+         }},
+    };
+    auto owner = std::make_unique<TComponent>();
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        TListBox* l = FortyRows(owner.get(), w.variable, w.extentBefore);
+        l->SetTopIndex(l->Count());
+        ASSERT_GT(l->TopIndex(), 30);
+        w.change(*l);
+        l->Perform(LB_SETHORIZONTALEXTENT, WPARAM(w.extentAfter), 0);
+        // The same list made so from the start, scrolled to its end.
+        TListBox* fresh = FortyRows(owner.get(), w.variable, w.extentAfter);
+        w.change(*fresh);
+        fresh->SetTopIndex(0);
+        fresh->SetTopIndex(fresh->Count());
+        EXPECT_EQ(ViewOf(*l), ViewOf(*fresh));
+        EXPECT_LE(ViewOf(*l).lastBottom, l->ClientHeight());
+        // The row above the top one would not fit as well.
+        EXPECT_GT(ViewOf(*l).lastBottom + l->ItemRect(l->TopIndex() - 1).Height(), l->ClientHeight());
+    }
+}

@@ -185,8 +185,10 @@ void TEditListBox::Loaded()
     UpdateColor();
     UpdateVScrollBar();
     UpdateHScrollBar();
-    SetHeight(Height() + 1);
-    SetHeight(Height() - 1);
+    // A size change lays the list out; it ends at the height read, whatever that is.
+    const int h = Height();
+    SetHeight(h > 0 ? h - 1 : h + 1);
+    SetHeight(h);
 }
 
 // ---------------------------------------------------------------- tab stops

@@ -1,6 +1,8 @@
 #include "widgets/flat/FlatRows.h"
 
 #include <algorithm>
+#include <deque>
+#include <map>
 
 #include "base/Exception.h"
 #include "base/ScopeGuard.h"
@@ -78,6 +80,37 @@ int TRowItems::Add(const std::string& s)
     return base::TStringList::Add(s);
 }
 
+void TRowItems::WatchOrder()
+{
+    watching_ = !moving_;
+    shifted_ = false;
+    before_.clear();
+    if (!watching_) return;
+    for (int i = 0; i < Count(); ++i) before_.emplace_back(Get(i), GetObject(i));
+}
+
+void TRowItems::OrderWatched()
+{
+    const bool watched = watching_ && !shifted_ && int(before_.size()) == Count();
+    watching_ = false;
+    std::vector<std::pair<std::string, void*>> before;
+    before.swap(before_);
+    if (!watched || !OnReorder) return;
+    // Equal items keep their order among themselves (the sorts are stable).
+    std::map<std::pair<std::string, void*>, std::deque<int>> at;
+    for (int i = 0; i < Count(); ++i) at[{Get(i), GetObject(i)}].push_back(i);
+    std::vector<int> where(before.size());
+    bool moved = false;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        auto it = at.find(before[i]);
+        if (it == at.end() || it->second.empty()) return;  // items changed, not only reordered
+        where[i] = it->second.front();
+        it->second.pop_front();
+        moved = moved || where[i] != int(i);
+    }
+    if (moved) OnReorder(where);
+}
+
 int TItemMarks::Count() const { return int(std::count(bits_.begin(), bits_.end(), true)); }
 
 TRepeatTimer::TRepeatTimer() : timer(std::make_unique<TTimer>(nullptr))
@@ -103,7 +136,15 @@ TFlatRowList::TFlatRowList(TComponent* AOwner, TRepeatTimer* repeat) : TCustomCo
     items_.OnMove = [this](int from, int to) {
         if (!Enabled()) FollowItems([=](int i) { return i == from ? to : Shifted(Shifted(i, from, -1), to, 1); });
     };
+    // A disabled list's marks follow their items through a sort too.
+    items_.OnReorder = [this](const std::vector<int>& where) {
+        FollowItems([&where](int i) { return i >= 0 && i < int(where.size()) ? where[std::size_t(i)] : -1; });
+    };
+    items_.OnChanging = [this](base::TStringList&) {
+        if (!Enabled()) items_.WatchOrder();
+    };
     items_.OnChange = [this](base::TStringList&) {
+        items_.OrderWatched();
         KeepTopInRange();
         ItemsChanged();
     };
@@ -113,6 +154,8 @@ TFlatRowList::TFlatRowList(TComponent* AOwner, TRepeatTimer* repeat) : TCustomCo
 TFlatRowList::~TFlatRowList()
 {
     items_.OnChange = nullptr;
+    items_.OnChanging = nullptr;
+    items_.OnReorder = nullptr;
     items_.OnShift = nullptr;
     items_.OnMove = nullptr;
     ReleaseRepeat();

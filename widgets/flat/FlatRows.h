@@ -48,13 +48,23 @@ public:
     void Move(int from, int to) override;
     std::function<void(int at, int delta)> OnShift;
     std::function<void(int from, int to)> OnMove;
+    // The items put in another order by a sort: the item at index i is now at where[i].
+    std::function<void(const std::vector<int>& where)> OnReorder;
+    // Around a change (OnChanging, OnChange): a change that only reorders the items, which
+    // no insertion, deletion or move accounts for, goes to OnReorder.
+    void WatchOrder();
+    void OrderWatched();
 
 private:
     void Shift(int at, int delta)
     {
-        if (OnShift && delta != 0 && !moving_) OnShift(at, delta);
+        if (delta != 0 && !moving_) {
+            shifted_ = true;
+            if (OnShift) OnShift(at, delta);
+        }
     }
-    bool moving_ = false;
+    bool moving_ = false, shifted_ = false, watching_ = false;
+    std::vector<std::pair<std::string, void*>> before_;
 };
 
 // The timer that repeats a press on an arrow strip, and the list it scrolls.

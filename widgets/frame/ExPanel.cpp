@@ -283,9 +283,13 @@ void TCustomExPanel::Paint()
     TRect r = ClientRect();
     std::unique_ptr<TBitmap> buffer;
     TCanvas* c = Canvas();
+    TRect held = r;  // what the buffer holds: the part the paint shows
     if (Buffered) {
-        buffer = std::make_unique<TBitmap>(std::max(1, r.Width()), std::max(1, r.Height()));
+        TRect clip;
+        if (GetClipBox(c->Handle(), &clip) == NULLREGION || !IntersectRect(held, r, clip)) held = {0, 0, 0, 0};
+        buffer = std::make_unique<TBitmap>(std::max(1, held.Width()), std::max(1, held.Height()));
         c = buffer->Canvas();
+        SetWindowOrgEx(c->Handle(), held.Left, held.Top, nullptr);
     }
     // Background.
     if (colorTo_ == clNone) {
@@ -380,7 +384,10 @@ void TCustomExPanel::Paint()
         c->MoveTo(X, Y - 8), c->LineTo(X - 8, Y);
         c->MoveTo(X, Y - 4), c->LineTo(X - 4, Y);
     }
-    if (buffer) Canvas()->Draw(0, 0, buffer.get());
+    if (buffer) {
+        SetWindowOrgEx(c->Handle(), 0, 0, nullptr);
+        Canvas()->Draw(held.Left, held.Top, buffer.get());
+    }
 }
 
 void TCustomExPanel::Resize()
@@ -388,7 +395,7 @@ void TCustomExPanel::Resize()
     Invalidate();
     TCustomPanel::Resize();
     DoAutoSize();
-    if (shade_->Width() != Width()) ShadeHeader();
+    if (shadeHeld_ != ShadeShown()) ShadeHeader();
 }
 
 void TCustomExPanel::SetBounds(int l, int t, int w, int h)

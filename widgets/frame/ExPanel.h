@@ -315,6 +315,9 @@ private:
     std::unique_ptr<TAutoSize> autoSize_;
     std::unique_ptr<html::THTMLPictureCache> pictureCache_;
     std::unique_ptr<platform::TBitmap> shade_;
+    // The part of the caption's shade the picture holds: what shows of it.
+    TRect shadeHeld_{0, 0, 0, 0};
+    TRect ShadeShown() const;
     TBackGroundPosition bgPosition_ = TBackGroundPosition::bpTopLeft;
     platform::TImageList* images_ = nullptr;
     TColor urlColor_ = TColor(0xFF0000), shadowColor_ = TColor(0x808080), colorTo_ = platform::clNone;

@@ -2,6 +2,7 @@
 // the computed shades in a rectangular or rounded shape), its buttons and clicks.
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "platform/graphics/GDI.h"
@@ -292,9 +293,21 @@ void TCustomExPanel::DrawCaptionBkg(TCanvas* c, TRect r)
     }
     ExtSelectClipRgn(dc, clip, RGN_AND);
     DeleteObject(clip);
-    c->Draw(r.Left, r.Top, shade_.get());
+    if (shadeHeld_ != ShadeShown()) ShadeHeader();
+    c->Draw(r.Left + shadeHeld_.Left, r.Top + shadeHeld_.Top, shade_.get());
     RestoreDC(c->Handle(), saved);
     c->Brush().SetStyle(bsSolid);
+}
+
+// The shade spans the panel's width and the caption's height; a few pixels more than shows
+// of the panel cover the bar's offset within it.
+TRect TCustomExPanel::ShadeShown() const
+{
+    TRect shown = ShownRect();
+    InflateRect(shown, 4, 4);
+    TRect held;
+    if (!IntersectRect(held, shown, {0, 0, std::max(1, Width()), std::max(1, caption_->Height())})) return {0, 0, 0, 0};
+    return held;
 }
 
 void TCustomExPanel::ShadeHeader()
@@ -303,73 +316,76 @@ void TCustomExPanel::ShadeHeader()
     const COLORREF base = ColorToRGB(cap.Color());
     const int cr = int(base & 255), cg = int((base >> 8) & 255), cb = int((base >> 16) & 255);
     const int L = cap.ShadeLight() & 255;
-    shade_->SetSize(std::max(1, Width()), std::max(1, cap.Height()));
+    // Only what shows is shaded: a panel far wider than its parent costs what shows of it.
+    shadeHeld_ = ShadeShown();
+    const TRect& in = shadeHeld_;
+    shade_->SetSize(std::max(1, in.Width()), std::max(1, in.Height()));
     std::mt19937 rng(unsigned(std::chrono::steady_clock::now().time_since_epoch().count()));
     auto random = [&](int n) { return n > 0 ? int(rng() % unsigned(n)) : 0; };
     const int W = Width() == 0 ? 100 : Width(), H = cap.Height() == 0 ? 20 : cap.Height();
+    // The columns and rows of the whole shade [0, W] x [0, H] that the picture holds.
+    const int x0 = std::max(0, in.Left), x1 = std::min(W, in.Right - 1);
+    const int y0 = std::max(0, in.Top), y1 = std::min(H, in.Bottom - 1);
     TCanvas* c = shade_->Canvas();
     c->Brush().SetColor(clWhite);
     c->FillRect(Rect(0, 0, shade_->Width(), shade_->Height()));
     auto colorOf = [&](int i) { return TColor(platform::RGB((cr * i / 255) & 255, (cg * i / 255) & 255, (cb * i / 255) & 255)); };
-    auto put = [&](int x, int y, int i) { c->SetPixel(x, y, colorOf(i)); };
-    auto blue = [&](int x, int y) { return int((c->Pixel(x, y) >> 16) & 255); };
+    auto put = [&](int x, int y, int i) {
+        if (x >= x0 && x <= x1 && y >= y0 && y <= y1) c->SetPixel(x - in.Left, y - in.Top, colorOf(i));
+    };
+    auto blue = [&](int x, int y) { return int((c->Pixel(x - in.Left, y - in.Top) >> 16) & 255); };
     auto cube = [](int a) { return a * a * a / 16384; };
+    auto each = [&](const std::function<void(int, int)>& f) {
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y) f(x, y);
+    };
     switch (cap.ShadeType()) {
-    case stNoise:
-        for (int x = 0; x <= W; ++x)
-            for (int y = 0; y <= H; ++y) put(x, y, L - (random(cap.ShadeGrain()) + 128) / 2);
-        break;
+    case stNoise: each([&](int x, int y) { put(x, y, L - (random(cap.ShadeGrain()) + 128) / 2); }); break;
     case stDiagShade:
-        for (int x = 0; x <= W; ++x)
-            for (int y = 0; y <= H; ++y) {
-                const int t = L - blue(x, y) + 129 * x / W + 129 * y / H;
-                put(x, y, L - t / 2);
-            }
+        each([&](int x, int y) {
+            const int t = L - blue(x, y) + 129 * x / W + 129 * y / H;
+            put(x, y, L - t / 2);
+        });
         break;
     case stHShade:
     case stHShadeInv:
-        for (int x = 0; x <= W; ++x) {
-            const int v = (W - x) * 239 / W + 8;
-            const int xx = cap.ShadeType() == stHShadeInv ? W - x : x;
-            for (int y = 0; y <= H; ++y) put(xx, y, L - v / 2);
-        }
+        each([&](int xx, int y) {
+            const int x = cap.ShadeType() == stHShadeInv ? W - xx : xx;
+            put(xx, y, L - ((W - x) * 239 / W + 8) / 2);
+        });
         break;
     case stVShade:
     case stVShadeInv:
-        for (int y = 0; y <= H; ++y) {
-            const int v = 239 * y / H + 8;
-            const int yy = cap.ShadeType() == stVShadeInv ? H - y : y;
-            for (int x = 0; x <= W; ++x) put(x, yy, L - v / 4);
-        }
+        each([&](int x, int yy) {
+            const int y = cap.ShadeType() == stVShadeInv ? H - yy : yy;
+            put(x, yy, L - (239 * y / H + 8) / 4);
+        });
         break;
     case stHBump:
     case stVBump:
     case stHardBump:
-        for (int x = 0; x <= W; ++x)
-            for (int y = 0; y <= H; ++y) {
-                const int a = cap.ShadeType() == stHBump ? (W - x) * 255 / W - 127 : y * 255 / H - 127;
-                const int v = cube(a) * (cap.ShadeType() == stHardBump ? 112 : 120) / 128 + 128;
-                put(x, y, L - v / 2);
-            }
+        each([&](int x, int y) {
+            const int a = cap.ShadeType() == stHBump ? (W - x) * 255 / W - 127 : y * 255 / H - 127;
+            const int v = cube(a) * (cap.ShadeType() == stHardBump ? 112 : 120) / 128 + 128;
+            put(x, y, L - v / 2);
+        });
         if (cap.ShadeType() == stHardBump) {
             const int s = std::min(16, W / 6), q = H * H / 4;
             if (s > 0 && q > 0)
-                for (int x = 0; x <= W; ++x)
-                    for (int y = 0; y <= H; ++y) {
-                        const int dy = y - H / 2, dx = x - W / 2;
-                        const int e = dy * dy * s / q + W / 2 - s;
-                        if (dx > e) put(x, y, L - ((W - x) * 128 / s + 8) / 2);
-                        else if (dx + e < 0) put(x, y, L - (247 - x * 128 / s) / 2);
-                    }
+                each([&](int x, int y) {
+                    const int dy = y - H / 2, dx = x - W / 2;
+                    const int e = dy * dy * s / q + W / 2 - s;
+                    if (dx > e) put(x, y, L - ((W - x) * 128 / s + 8) / 2);
+                    else if (dx + e < 0) put(x, y, L - (247 - x * 128 / s) / 2);
+                });
         }
         break;
     case stSoftBump:
-        for (int x = 0; x <= W; ++x)
-            for (int y = 0; y <= H; ++y) {
-                const int a = y * 255 / H - 127, cc = (W - x) * 255 / W - 127;
-                const int v = std::clamp((cube(a) + cube(cc)) * 120 / 128 + 128, 8, 247);
-                put(x, y, L - v / 2);
-            }
+        each([&](int x, int y) {
+            const int a = y * 255 / H - 127, cc = (W - x) * 255 / W - 127;
+            const int v = std::clamp((cube(a) + cube(cc)) * 120 / 128 + 128, 8, 247);
+            put(x, y, L - v / 2);
+        });
         break;
     case stLMetal:
     case stRMetal: {
@@ -381,25 +397,24 @@ void TCustomExPanel::ShadeHeader()
                 if (sx + i < W && sy - i > 0) put(lm ? sx - i : sx + i, sy - i, I);
             }
         }
-        for (int x = 0; x <= W; ++x)
-            for (int y = 0; y <= H; ++y) {
-                const int t = L - blue(x, y) + 120 * x / W + 120 * y / H;
-                put(x, y, L - t / 2);
-            }
+        each([&](int x, int y) {
+            const int t = L - blue(x, y) + 120 * x / W + 120 * y / H;
+            put(x, y, L - t / 2);
+        });
         break;
     }
     case stIRadial:
     case stORadial: {
         const int D = std::abs(W - H);
         if (D == 0) break;  // no radius to shade over: the plain colour stays
+        // Each quarter mirrors the top left one.
         const int cx = W / 2, cy = H / 2;
-        for (int x = 0; x <= cx; ++x)
-            for (int y = 0; y <= cy; ++y) {
-                const int d = int(std::nearbyint(std::hypot(x - cx, y - cy)));
-                const double f = cap.ShadeType() == stIRadial ? (D - d) / double(D) : d / double(D);
-                const int I = int(std::nearbyint(f * L));
-                put(x, y, I), put(W - x, H - y, I), put(W - x, y, I), put(x, H - y, I);
-            }
+        each([&](int px, int py) {
+            const int x = px <= cx ? px : W - px, y = py <= cy ? py : H - py;
+            const int d = int(std::nearbyint(std::hypot(x - cx, y - cy)));
+            const double f = cap.ShadeType() == stIRadial ? (D - d) / double(D) : d / double(D);
+            put(px, py, int(std::nearbyint(f * L)));
+        });
         break;
     }
     default:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,7 +27,8 @@ struct SortRow {
     bool sortedBefore;                 // Sorted set before the lines are added
     std::vector<std::string> lines;    // added in this order
     std::vector<int> checked;          // marks set after adding
-    int action;                        // 0: Sorted switched, 1: a line "beta" added
+    int action;                        // 0: Sorted switched, 1: a line "beta" added,
+                                       // 2: Items().Sort(), 3: Items().CustomSort, last first
     std::vector<std::string> after;    // the items then
     std::vector<bool> marks;           // the mark of each item then
 };
@@ -42,7 +44,27 @@ const std::vector<SortRow> kSortRows = {
     // A line added keeps the marks only while the list is disabled.
     {"DisabledAddKeepsTheMarks", false, false, {"zeta", "alpha"}, {0}, 1, {"zeta", "alpha", "beta"}, {true, false, false}},
     {"EnabledAddWipesTheMarks", true, false, {"zeta", "alpha"}, {0}, 1, {"zeta", "alpha", "beta"}, {false, false, false}},
+    // The items sorted in place: a disabled list's marks stay with their items.
+    {"DisabledItemsSortKeepsTheMarks", false, false, {"zeta", "alpha", "mid"}, {0}, 2, {"alpha", "mid", "zeta"},
+     {false, false, true}},
+    {"DisabledItemsSortTwoMarks", false, false, {"c", "b", "a", "d"}, {0, 2}, 2, {"a", "b", "c", "d"},
+     {true, false, true, false}},
+    {"DisabledItemsSortEqualLines", false, false, {"b", "a", "b"}, {2}, 2, {"a", "b", "b"}, {false, false, true}},
+    {"DisabledCustomSortKeepsTheMarks", false, false, {"a", "b", "c"}, {0}, 3, {"c", "b", "a"}, {false, false, true}},
+    {"EnabledItemsSortWipesTheMarks", true, false, {"zeta", "alpha"}, {0}, 2, {"alpha", "zeta"}, {false, false}},
+    {"DisabledItemsSortInOrderKeepsTheMarks", false, false, {"a", "b"}, {1}, 2, {"a", "b"}, {false, true}},
 };
+
+// The change of a row.
+void Act(base::TStringList& items, int action, bool sortedBefore, const std::function<void(bool)>& setSorted)
+{
+    switch (action) {
+    case 0: setSorted(!sortedBefore); break;
+    case 1: items.Add("beta"); break;
+    case 2: items.Sort(); break;
+    default: items.CustomSort([](const base::TStringList&, int a, int b) { return b - a; }); break;
+    }
+}
 
 class CheckListOrderCases : public FlatTest, public ::testing::WithParamInterface<SortRow> {};
 
@@ -55,10 +77,7 @@ TEST_P(CheckListOrderCases, MarksAfterTheChange)
     for (const std::string& s : r.lines) l->Items().Add(s);
     for (int i : r.checked) l->SetChecked(i, true);
     l->SetEnabled(r.enabled);
-    if (r.action == 0)
-        l->SetSorted(!r.sortedBefore);
-    else
-        l->Items().Add("beta");
+    Act(l->Items(), r.action, r.sortedBefore, [l](bool v) { l->SetSorted(v); });
     ASSERT_EQ(l->Items().Count(), int(r.after.size()));
     for (int i = 0; i < l->Items().Count(); ++i) {
         EXPECT_EQ(l->Items().Get(i), r.after[std::size_t(i)]) << "item " << i;
@@ -83,10 +102,7 @@ TEST_P(ListBoxOrderCases, SelectionAfterTheChange)
     for (int i = 0; i < l->Items().Count(); ++i) l->SetSelected(i, false);
     for (int i : r.checked) l->SetSelected(i, true);
     l->SetEnabled(r.enabled);
-    if (r.action == 0)
-        l->SetSorted(!r.sortedBefore);
-    else
-        l->Items().Add("beta");
+    Act(l->Items(), r.action, r.sortedBefore, [l](bool v) { l->SetSorted(v); });
     ASSERT_EQ(l->Items().Count(), int(r.after.size()));
     for (int i = 0; i < l->Items().Count(); ++i) {
         EXPECT_EQ(l->Items().Get(i), r.after[std::size_t(i)]) << "item " << i;

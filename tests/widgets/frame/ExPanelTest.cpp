@@ -721,3 +721,48 @@ TEST_F(PanelFixture, APanelFreedElsewhereLeavesTheIndexesInOrder)
     for (int i = 0; i < group->PanelCount(); ++i) EXPECT_EQ(group->Panels(i)->Index(), i);
     EXPECT_EQ(group->Panels(1), ps[2]);
 }
+
+namespace {
+
+// A form of the given width holding a panel 1000 x 120 with a shaded caption, painted.
+std::unique_ptr<TBitmap> ShadedPanelShown(int formWidth, TShadeType shade, int& shadePixels)
+{
+    auto* form = Construct<TForm>(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, formWidth, 200);
+    auto* p = new TExPanel(form);
+    p->SetParent(form);
+    p->SetBounds(0, 0, 1000, 120);
+    p->Caption().SetVisible(true);
+    p->Caption().SetHeight(40);
+    p->Caption().SetShadeType(shade);
+    form->Show();
+    form->Repaint();
+    Application->ProcessMessages();
+    shadePixels = p->ShadeBitmap()->Width() * p->ShadeBitmap()->Height();
+    auto shot = GrabWindow(form);
+    form->Free();
+    Application->ProcessMessages();
+    return shot;
+}
+
+}  // namespace
+
+// The caption's shade holds what shows of the panel, and what shows is that part of the
+// shade of the whole caption.
+TEST(PanelShade, WhatShowsIsThatPartOfTheWholeShade)
+{
+    for (TShadeType st : {stDiagShade, stHShade, stHShadeInv, stVShade, stVShadeInv, stHBump, stVBump, stSoftBump,
+                          stHardBump, stIRadial, stORadial, stNormal}) {
+        SCOPED_TRACE("shade " + std::to_string(int(st)));
+        int partPixels = 0, wholePixels = 0;
+        auto part = ShadedPanelShown(300, st, partPixels);
+        auto whole = ShadedPanelShown(1100, st, wholePixels);
+        int differ = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 300; ++x) differ += part->Canvas()->Pixel(x, y) != whole->Canvas()->Pixel(x, y);
+        EXPECT_EQ(differ, 0);
+        EXPECT_LE(partPixels, (300 + 4) * 40);
+        EXPECT_EQ(wholePixels, 1000 * 40);
+    }
+}

@@ -157,6 +157,34 @@ inline TPersistent* SubAt(TPersistent& o, const std::string& path)
     return dot == std::string::npos ? sub : SubAt(*sub, path.substr(dot + 1));
 }
 
+// The setting a path names ("Gutter.GutterWidth"), null where there is none; list holds it.
+inline const TPropInfo* InfoAt(TPersistent& o, const std::string& path, TPropertyList& list)
+{
+    const std::size_t dot = path.rfind('.');
+    TPersistent* owner = SubAt(o, dot == std::string::npos ? "" : path.substr(0, dot));
+    if (!owner) return nullptr;
+    list = platform::PublishedOf(*owner);
+    return list.Find(dot == std::string::npos ? path : path.substr(dot + 1));
+}
+
+// An ordinal setting by its path, as a number; a text where there is none.
+inline std::string ValueAt(TPersistent& o, const std::string& path)
+{
+    TPropertyList list;
+    const TPropInfo* p = InfoAt(o, path, list);
+    return p && p->GetOrd ? std::to_string(p->GetOrd()) : "(no such setting)";
+}
+
+// Sets an ordinal setting by its path; false where there is none to set.
+inline bool SetAt(TPersistent& o, const std::string& path, std::int64_t v)
+{
+    TPropertyList list;
+    const TPropInfo* p = InfoAt(o, path, list);
+    if (!p || !p->SetOrd) return false;
+    p->SetOrd(v);
+    return true;
+}
+
 inline std::string Write(platform::TComponent& c)
 {
     platform::TMemoryStream m;

@@ -542,6 +542,8 @@ const Setting kSettings[] = {
     {"TGRDComboBox", "Constraints.MinHeight", [] { return V{{"none", 0}, {"1", 1}, {"largest", 1000000}}; }},
     {"TGRDUniComboBox", "Constraints.MinHeight", [] { return V{{"none", 0}, {"999999", 999999}, {"largest", 1000000}}; }},
     {"TGRDComboBox", "Constraints.MaxWidth", [] { return V{{"none", 0}, {"1", 1}, {"largest", 1000000}}; }},
+    // A list that lays itself out once read keeps the height read, the largest and none too.
+    {"TEditListBox", "Height", [] { return V{{"none", 0}, {"1", 1}, {"999999", 999999}, {"largest", 1000000}}; }},
 };
 
 // Values outside a setting's declared type or accepted range, refused where they are set.
