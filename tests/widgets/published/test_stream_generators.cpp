@@ -23,6 +23,7 @@
 #include "platform/Streaming.h"
 #include "platform/TestRig.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/Edit.h"
 #include "platform/controls/Menus.h"
 #include "platform/forms/Forms.h"
 #include "support/ForkedCase.h"
@@ -197,6 +198,16 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
             if (enabled && color && disabled && !enabled->GetOrd()) color->SetOrd(disabled->GetOrd());
         }
     }
+    // Writing or reading may make the form's window (a flat combo's DropDownWidth asks its
+    // window, an HTML image's Loaded its canvas): the form has it before the first trip, and
+    // each edit that sizes itself takes the height of its font, as it does when its window is
+    // made.
+    form->HandleNeeded();
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        if (auto* e = dynamic_cast<platform::TCustomEdit*>(form->Components(i)); e && e->AutoSize()) {
+            e->SetAutoSize(false);
+            e->SetAutoSize(true);
+        }
     return form;
 }
 
@@ -224,8 +235,20 @@ std::string SecondTripDiffers(TComponent& c)
     for (const std::string& n : pubtest::WrittenRecords(first)) children += n + ",";
     std::string again;
     for (const std::string& n : pubtest::WrittenRecords(second)) again += n + ",";
+    // The settings of each component the form owns that read back otherwise.
+    std::string settings;
+    for (int i = 0; i < c.ComponentCount(); ++i) {
+        TComponent* was = c.Components(i);
+        TComponent* got = back->FindComponent(was->Name());
+        if (!got) continue;
+        const auto a = pubtest::Snapshot(*was), b = pubtest::Snapshot(*got);
+        for (const auto& [k, v] : a)
+            if (!b.count(k) || b.at(k) != v)
+                settings += " " + was->Name() + "." + k + ": " + v + " -> " + (b.count(k) ? b.at(k) : "?");
+    }
     return "bytes differ from " + std::to_string(at) + " (" + std::to_string(first.size()) + " and " +
-           std::to_string(second.size()) + " bytes); records " + children + " then " + again;
+           std::to_string(second.size()) + " bytes); settings" + settings + "; records " + children + " then " +
+           again;
 }
 
 }  // namespace
