@@ -32,10 +32,12 @@
 #include "widgets/chart/ChartFunctions.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTools.h"
+#include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExMaskEdit.h"
 #include "widgets/frame/ExMenuStylers.h"
 #include "widgets/frame/ExMenus.h"
+#include "widgets/frame/ExPageControl.h"
 #include "widgets/frame/ExPanel.h"
 #include "widgets/memo/ExMemo.h"
 
@@ -182,7 +184,8 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
         if (auto* m = dynamic_cast<frame::TExPopupMenu*>(c)) m->SetOwnerDraw(true);
         if (auto* s = dynamic_cast<frame::TExMenuOfficeStyler*>(c)) s->ThemeChanged(s);
         if (auto* m = dynamic_cast<memo::TExCustomMemo*>(c); m && m->AutoThemeAdapt) m->Perform(0x031A, 0, 0);
-        // The edits' Loaded applies Flat again (no border) and paints a disabled edit DisabledColor.
+        // The edits' Loaded applies Flat again (no border; with FlatParentColor the parent's
+        // colour, also as FocusColor) and paints a disabled edit DisabledColor.
         if (dynamic_cast<edit::TExEdit*>(c) || dynamic_cast<edit::TExMaskEdit*>(c)) {
             const platform::TPropertyList list = platform::PublishedOf(*c);
             const auto find = [&](const std::string& n) -> const platform::TPropInfo* {
@@ -191,12 +194,26 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
                 return nullptr;
             };
             const auto *flat = find("Flat"), *border = find("BorderStyle"), *enabled = find("Enabled"),
-                       *color = find("Color"), *disabled = find("DisabledColor");
+                       *color = find("Color"), *disabled = find("DisabledColor"),
+                       *parentColor = find("FlatParentColor"), *focusColor = find("FocusColor");
             if (flat && border && flat->GetOrd())
                 for (std::size_t k = 0; k < border->Names.size(); ++k)
                     if (border->Names[k] == "bsNone") border->SetOrd(std::int64_t(k));
+            auto* parent = dynamic_cast<platform::TControl*>(c)->Parent();
+            if (flat && flat->GetOrd() && parentColor && parentColor->GetOrd() && parent && color) {
+                color->SetOrd(parent->Color());
+                if (focusColor) focusColor->SetOrd(parent->Color());
+            }
             if (enabled && color && disabled && !enabled->GetOrd()) color->SetOrd(disabled->GetOrd());
         }
+    }
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        TComponent* c = form->Components(i);
+        // A sheet is hidden until its page control shows it; Visible True is not written.
+        if (auto* sheet = dynamic_cast<frame::TExTabSheet*>(c); sheet && !sheet->ExPageControl()) sheet->SetVisible(false);
+        // A flat combo takes its parent's colour while disabled, whichever of the two is set first.
+        if (auto* combo = dynamic_cast<edit::TExCustomCombo*>(c); combo && combo->Flat() && !combo->Enabled())
+            combo->SetParentColor(true);
     }
     // Writing or reading may make the form's window (a flat combo's DropDownWidth asks its
     // window, an HTML image's Loaded its canvas): the form has it before the first trip, and
@@ -245,6 +262,12 @@ std::string SecondTripDiffers(TComponent& c)
         for (const auto& [k, v] : a)
             if (!b.count(k) || b.at(k) != v)
                 settings += " " + was->Name() + "." + k + ": " + v + " -> " + (b.count(k) ? b.at(k) : "?");
+        if (std::getenv("TMPDBG") && a != b) {
+            for (const char* k : {"Flat", "FlatParentColor", "Enabled", "DisabledColor", "ParentColor", "FocusColor", "BorderStyle", "Ctl3D", "Align", "Visible"})
+                if (a.count(k)) settings += std::string(" [") + k + "=" + a.at(k) + "]";
+            if (auto* ctl = dynamic_cast<platform::TControl*>(was); ctl && ctl->Parent())
+                settings += " [parent " + ctl->Parent()->Name() + " " + std::to_string(ctl->Parent()->Color()) + "]";
+        }
     }
     return "bytes differ from " + std::to_string(at) + " (" + std::to_string(first.size()) + " and " +
            std::to_string(second.size()) + " bytes); settings" + settings + "; records " + children + " then " +
