@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -39,6 +40,7 @@
 #include "widgets/frame/ExMenus.h"
 #include "widgets/frame/ExPageControl.h"
 #include "widgets/frame/ExPanel.h"
+#include "widgets/grid/ExGrid.h"
 #include "widgets/memo/ExMemo.h"
 
 namespace {
@@ -172,9 +174,22 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
         AddOne(*form, cls, cls.substr(1) + std::to_string(i + 1), rng);
     }
     Scramble(*form, rng);
-    // A panel group places its panels when it is loaded: placed by hand, they are placed so.
-    for (int i = 0; i < form->ComponentCount(); ++i)
-        if (auto* group = dynamic_cast<frame::TExPanelGroup*>(form->Components(i))) group->ArrangeControls();
+    // A panel takes its styler's style when it is loaded, and a panel group places its panels
+    // then: so done by hand, parents before their children as a stream holds them.
+    const std::function<void(platform::TWinControl&)> loadPanels = [&](platform::TWinControl& parent) {
+        for (int i = 0; i < parent.ControlCount(); ++i) {
+            auto* w = dynamic_cast<platform::TWinControl*>(parent.Controls(i));
+            if (!w) continue;
+            if (auto* panel = dynamic_cast<frame::TCustomExPanel*>(w); panel && panel->Styler())
+                panel->AssignStyle(panel->Styler()->Settings());
+            if (auto* group = dynamic_cast<frame::TExPanelGroup*>(w)) {
+                group->UpdateScrollbar();
+                group->ArrangeControls();
+            }
+            loadPanels(*w);
+        }
+    };
+    loadPanels(*form);
     // What Loaded decides is set so before the first trip: the menus' Loaded turns OwnerDraw
     // on, an office styler that adapts to the theme takes its Style from the theme, and a
     // memo that adapts to the theme its gutter colours (as on the theme-change message).
@@ -214,6 +229,16 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
         // A flat combo takes its parent's colour while disabled, whichever of the two is set first.
         if (auto* combo = dynamic_cast<edit::TExCustomCombo*>(c); combo && combo->Flat() && !combo->Enabled())
             combo->SetParentColor(true);
+        // A grid of integral height fits its height to whole rows whenever its bounds are set.
+        if (auto* g = dynamic_cast<grid::TExStringGrid*>(c); g && g->IntegralHeight()) {
+            g->SetBounds(g->Left(), g->Top(), g->Width(), g->Height());
+            if (g->Parent()) g->Parent()->Realign();
+        }
+        // The grid's Loaded turns the editor always shown into Navigation.AlwaysEdit.
+        if (auto* g = dynamic_cast<grid::TExStringGrid*>(c); g && (g->Options() & platform::goAlwaysShowEditor)) {
+            g->Navigation.AlwaysEdit = true;
+            g->SetOptions(g->Options() & ~platform::goAlwaysShowEditor);
+        }
     }
     // Writing or reading may make the form's window (a flat combo's DropDownWidth asks its
     // window, an HTML image's Loaded its canvas): the form has it before the first trip, and
@@ -268,6 +293,15 @@ std::string SecondTripDiffers(TComponent& c)
             if (auto* ctl = dynamic_cast<platform::TControl*>(was); ctl && ctl->Parent())
                 settings += " [parent " + ctl->Parent()->Name() + " " + std::to_string(ctl->Parent()->Color()) + "]";
         }
+    }
+    if (std::getenv("TMPDBG")) {
+        auto* f1 = dynamic_cast<platform::TCustomForm*>(&c);
+        auto* f2 = dynamic_cast<platform::TCustomForm*>(back.get());
+        auto* m1 = platform::FormMenu(f1);
+        auto* m2 = platform::FormMenu(f2);
+        settings += " [menus " + (m1 ? m1->Name() : std::string("-")) + " " + (m2 ? m2->Name() : std::string("-")) + "]";
+        settings += " [client " + std::to_string(f1->ClientHeight()) + " " + std::to_string(f2->ClientHeight()) + "]";
+        settings += " [first " + first.substr(0, 300) + "]";
     }
     return "bytes differ from " + std::to_string(at) + " (" + std::to_string(first.size()) + " and " +
            std::to_string(second.size()) + " bytes); settings" + settings + "; records " + children + " then " +
