@@ -26,6 +26,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
 #include "support/ForkedCase.h"
 #include "support/TestSupport.h"
@@ -234,6 +235,9 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
             g->SetBounds(g->Left(), g->Top(), g->Width(), g->Height());
             if (g->Parent()) g->Parent()->Realign();
         }
+        // A parent's radio buttons have one tab stop, the checked one's (else the first's),
+        // set again whenever one of them comes, goes or is checked.
+        if (auto* r = dynamic_cast<platform::TRadioButton*>(c)) r->SetParent(r->Parent());
         // The grid's Loaded turns the editor always shown into Navigation.AlwaysEdit.
         if (auto* g = dynamic_cast<grid::TExStringGrid*>(c); g && (g->Options() & platform::goAlwaysShowEditor)) {
             g->Navigation.AlwaysEdit = true;
