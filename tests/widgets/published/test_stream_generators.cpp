@@ -291,21 +291,6 @@ std::string SecondTripDiffers(TComponent& c)
         for (const auto& [k, v] : a)
             if (!b.count(k) || b.at(k) != v)
                 settings += " " + was->Name() + "." + k + ": " + v + " -> " + (b.count(k) ? b.at(k) : "?");
-        if (std::getenv("TMPDBG") && a != b) {
-            for (const char* k : {"Flat", "FlatParentColor", "Enabled", "DisabledColor", "ParentColor", "FocusColor", "BorderStyle", "Ctl3D", "Align", "Visible"})
-                if (a.count(k)) settings += std::string(" [") + k + "=" + a.at(k) + "]";
-            if (auto* ctl = dynamic_cast<platform::TControl*>(was); ctl && ctl->Parent())
-                settings += " [parent " + ctl->Parent()->Name() + " " + std::to_string(ctl->Parent()->Color()) + "]";
-        }
-    }
-    if (std::getenv("TMPDBG")) {
-        auto* f1 = dynamic_cast<platform::TCustomForm*>(&c);
-        auto* f2 = dynamic_cast<platform::TCustomForm*>(back.get());
-        auto* m1 = platform::FormMenu(f1);
-        auto* m2 = platform::FormMenu(f2);
-        settings += " [menus " + (m1 ? m1->Name() : std::string("-")) + " " + (m2 ? m2->Name() : std::string("-")) + "]";
-        settings += " [client " + std::to_string(f1->ClientHeight()) + " " + std::to_string(f2->ClientHeight()) + "]";
-        settings += " [first " + first.substr(0, 300) + "]";
     }
     return "bytes differ from " + std::to_string(at) + " (" + std::to_string(first.size()) + " and " +
            std::to_string(second.size()) + " bytes); settings" + settings + "; records " + children + " then " +
