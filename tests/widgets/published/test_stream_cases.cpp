@@ -964,6 +964,17 @@ std::string Refusal(const std::function<void()>& act)
     return "taken";
 }
 
+// A component named name (owning one named owned, when given) put into into by InsertComponent.
+std::string InsertNamed(TComponent& into, const std::string& name, const std::string& owned = "")
+{
+    auto c = std::make_unique<TComponent>(nullptr);
+    c->SetName(name);
+    if (!owned.empty()) (new TComponent(c.get()))->SetName(owned);
+    const std::string r = Refusal([&] { into.InsertComponent(c.get()); });
+    if (c->Owner()) c.release();
+    return r;
+}
+
 }  // namespace
 
 TEST(StreamCases, NamesDifferingOnlyInCaseAreRefusedWhenSet)
@@ -1061,44 +1072,28 @@ TEST(StreamCases, NamesDifferingOnlyInCaseAreRefusedWhenSet)
         {"InsertComponent: named like the new owner",
          [] {
              auto form = NewForm();
-             auto* e = new platform::TComponent(nullptr);
-             e->SetName("FORM1");
-             const std::string r = Refusal([&] { form->InsertComponent(e); });
-             if (!e->Owner()) delete e;
-             return r;
+             return InsertNamed(*form, "FORM1");
          },
          "refused: A component named FORM1 already exists"},
         {"InsertComponent into a panel the form owns: named like the form two levels up",
          [] {
              auto form = NewForm();
-             auto* p = AddControl(form.get(), form.get(), "TPanel", "P1");
-             auto* e = new platform::TComponent(nullptr);
-             e->SetName("form1");
-             const std::string r = Refusal([&] { p->InsertComponent(e); });
-             if (!e->Owner()) delete e;
-             return r;
+             return InsertNamed(*AddControl(form.get(), form.get(), "TPanel", "P1"), "form1");
          },
          "refused: A component named form1 already exists"},
         {"InsertComponent: a component owning one named like the new owner",
          [] {
              auto form = NewForm();
-             auto* e = new platform::TComponent(nullptr);
-             e->SetName("Holder1");
-             (new platform::TComponent(e))->SetName("Form1");
-             const std::string r = Refusal([&] { form->InsertComponent(e); });
-             if (!e->Owner()) delete e;
-             return r;
+             return InsertNamed(*form, "Holder1", "Form1");
          },
          "refused: A component named Form1 already exists"},
         {"InsertComponent of a name free there",
          [] {
              auto form = NewForm();
-             auto* e = new platform::TComponent(nullptr);
-             e->SetName("Free1");
-             const std::string r = Refusal([&] { form->InsertComponent(e); });
-             return r + " / " + (e->Owner() == form.get() ? "owned" : "not owned");
+             const std::string r = InsertNamed(*form, "Free1");
+             return r + " / " + std::to_string(form->ComponentCount()) + " owned";
          },
-         "taken / owned"},
+         "taken / 1 owned"},
     };
     for (const Case& c : cases) Row(std::string("names: ") + c.name, c.expected, c.run());
 }

@@ -480,8 +480,11 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentLeavesItAsItWas)
 {
     platform::EnsurePlatform();
     const int count = FromEnv("KORVELO_STREAM_VARIANTS", 6);
+    // KORVELO_STREAM_CLASS=name runs the variants of that class only.
+    const char* only = std::getenv("KORVELO_STREAM_CLASS");
     std::vector<std::string> problems;
     for (const std::string& cls : Classes()) {
+        if (only && *only && cls != only) continue;
         const testsupport::ForkedResult r =
             testsupport::RunForked([&cls, count] { return HostileVariants(cls, count); }, 60 + count);
         if (!r.ok()) problems.push_back(cls + ": " + r.Describe());
