@@ -486,7 +486,8 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentLeavesItAsItWas)
     for (const std::string& cls : Classes()) {
         if (only && *only && cls != only) continue;
         const testsupport::ForkedResult r =
-            testsupport::RunForked([&cls, count] { return HostileVariants(cls, count); }, 60 + count);
+            // A guard against a hang: a grid's variant takes near a second on a loaded machine.
+            testsupport::RunForked([&cls, count] { return HostileVariants(cls, count); }, 60 + 3 * count);
         if (!r.ok()) problems.push_back(cls + ": " + r.Describe());
     }
     EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
