@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cxxabi.h>
+#include <functional>
 #include <typeinfo>
 #include <map>
 #include <mutex>
@@ -291,24 +292,6 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation)
         if (*it != AComponent) (*it)->Notification(AComponent, Operation);
 }
 
-void TComponent::InsertComponent(TComponent* c)
-{
-    if (!c || c->owner_ == this) return;
-    if (c->owner_) c->owner_->RemoveComponent(c);
-    c->owner_ = this;
-    components_.push_back(c);
-    Notification(c, opInsert);
-}
-
-void TComponent::RemoveComponent(TComponent* c)
-{
-    auto it = std::find(components_.begin(), components_.end(), c);
-    if (it == components_.end()) return;
-    components_.erase(it);
-    c->owner_ = nullptr;
-    if (!destroying_) Notification(c, opRemove);
-}
-
 namespace {
 
 bool SameName(const std::string& a, const std::string& b)
@@ -329,7 +312,51 @@ const TComponent* OwnedNamed(const TComponent& in, const std::string& name, cons
     return nullptr;
 }
 
+// The component other than self that answers to n under owner: owner and those above it,
+// owner's components (where its names are unique), and self's own, at any depth.
+const TComponent* NameTakenUnder(const TComponent* owner, const TComponent& self, const std::string& n)
+{
+    if (n.empty()) return nullptr;
+    for (const TComponent* o = owner; o; o = o->Owner())
+        if (o != &self && SameName(o->Name(), n)) return o;
+    if (owner && owner->OwnsUniqueNames())
+        for (int i = 0; i < owner->ComponentCount(); ++i)
+            if (const TComponent* c = owner->Components(i); c != &self && SameName(c->Name(), n)) return c;
+    return OwnedNamed(self, n, &self);
+}
+
 }  // namespace
+
+// The names rule of SetName holds for a component moved here, and for those it owns.
+void TComponent::InsertComponent(TComponent* c)
+{
+    if (!c || c->owner_ == this) return;
+    const auto refuse = [](const std::string& n) { throw EComponentError("A component named " + n + " already exists"); };
+    if (NameTakenUnder(this, *c, c->name_)) refuse(c->name_);
+    // The components c owns come under this one and its owners too.
+    const std::function<void(const TComponent&)> below = [&](const TComponent& in) {
+        for (const TComponent* d : in.components_) {
+            for (const TComponent* o = this; o; o = o->owner_)
+                if (SameName(o->name_, d->name_)) refuse(d->name_);
+            below(*d);
+        }
+    };
+    below(*c);
+    if (c->owner_) c->owner_->RemoveComponent(c);
+    c->owner_ = this;
+    components_.push_back(c);
+    Notification(c, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* c)
+{
+    auto it = std::find(components_.begin(), components_.end(), c);
+    if (it == components_.end()) return;
+    components_.erase(it);
+    c->owner_ = nullptr;
+    if (!destroying_) Notification(c, opRemove);
+}
+
 
 TComponent* TComponent::FindComponent(const std::string& name) const
 {
@@ -338,16 +365,7 @@ TComponent* TComponent::FindComponent(const std::string& name) const
     return nullptr;
 }
 
-const TComponent* TComponent::NameTakenBy(const std::string& n) const
-{
-    if (n.empty()) return nullptr;
-    for (const TComponent* o = owner_; o; o = o->owner_)
-        if (SameName(o->name_, n)) return o;
-    if (owner_ && owner_->OwnsUniqueNames())
-        for (const TComponent* c : owner_->components_)
-            if (c != this && SameName(c->name_, n)) return c;
-    return OwnedNamed(*this, n, this);
-}
+const TComponent* TComponent::NameTakenBy(const std::string& n) const { return NameTakenUnder(owner_, *this, n); }
 
 void TComponent::SetName(const std::string& n)
 {

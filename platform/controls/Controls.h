@@ -440,6 +440,9 @@ public:
     void DisableAlign() { ++alignLevel_; }
     void EnableAlign();
     void Realign();
+    // While a stream is read into it, its children keep the bounds the stream holds: it aligns
+    // them once loading ends.
+    void LoadingChanged(bool Loading) override;
     virtual void AlignControls(TControl* aControl, TRect& rect);
     // Narrows the area that aligned children share (a panel's bevel and border).
     virtual void AdjustClientRect(TRect& rect) { (void)rect; }

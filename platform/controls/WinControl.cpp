@@ -900,6 +900,13 @@ void TWinControl::EnableAlign()
     if (alignLevel_ > 0 && --alignLevel_ == 0) Realign();
 }
 
+void TWinControl::LoadingChanged(bool Loading)
+{
+    TControl::LoadingChanged(Loading);
+    if (Loading) DisableAlign();
+    else EnableAlign();
+}
+
 void TWinControl::Realign()
 {
     if (alignLevel_ > 0 || aligning_) return;

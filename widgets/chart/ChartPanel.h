@@ -190,7 +190,11 @@ public:
     // Streams of older forms may hold "BorderStyle" (read only: bsSingle shows the border).
     void GetPublished(platform::TPropertyList& L) override;
     // Loading follows the stream's loading state.
-    void LoadingChanged(bool loading) override { Loading = loading; }
+    void LoadingChanged(bool loading) override
+    {
+        TCustomPanelNoCaption::LoadingChanged(loading);
+        Loading = loading;
+    }
     void DefineProperties(platform::TFiler* Filer) override;
 
     bool BufferedDisplay() const;

@@ -271,7 +271,11 @@ public:
     // Writes FullHeight with the panel's stream data.
     void DefineProperties(platform::TFiler* Filer) override;
     void GetPublished(platform::TPropertyList& L) override;
-    void LoadingChanged(bool loading) override { Loading = loading; }
+    void LoadingChanged(bool loading) override
+    {
+        TCustomPanel::LoadingChanged(loading);
+        Loading = loading;
+    }
 
     void Loaded() override;
     void Notification(platform::TComponent* AComponent, TOperation Operation) override;

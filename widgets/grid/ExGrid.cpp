@@ -176,6 +176,7 @@ void TExStringGrid::Loaded()
         SetOptions(Options() & ~goAlwaysShowEditor);
     }
     if (AutoThemeAdapt()) ThemeAdapt();
+    if (IntegralHeight()) SetBounds(Left(), Top(), Width(), Height());
     if (filterState_.activeOnLoad) {
         filterState_.activeOnLoad = false;
         SetFilterActive(true);

@@ -791,7 +791,8 @@ void TExStringGrid::NCPaintProc(HDC dc)
 
 void TExStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    if (IntegralHeight() && updateCount_ == 0 && DefaultRowHeight() > 0) {
+    // A stream being read keeps the height it holds until its rows are known (Loaded fits it).
+    if (IntegralHeight() && updateCount_ == 0 && DefaultRowHeight() > 0 && !(ComponentState() & csLoading)) {
         // the client height becomes a whole number of rows, never more than asked for
         const int S = VisibleColCount() + FixedCols() < ColCount() ? GetSystemMetrics(SM_CYHSCROLL) : 0;
         const int B = FrameWidth();

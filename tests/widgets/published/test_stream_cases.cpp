@@ -966,6 +966,17 @@ std::string Refusal(const std::function<void()>& act)
     return "taken";
 }
 
+// A component named name (owning one named owned, when given) put into into by InsertComponent.
+std::string InsertNamed(TComponent& into, const std::string& name, const std::string& owned = "")
+{
+    auto c = std::make_unique<TComponent>(nullptr);
+    c->SetName(name);
+    if (!owned.empty()) (new TComponent(c.get()))->SetName(owned);
+    const std::string r = Refusal([&] { into.InsertComponent(c.get()); });
+    if (c->Owner()) c.release();
+    return r;
+}
+
 }  // namespace
 
 TEST(StreamCases, NamesDifferingOnlyInCaseAreRefusedWhenSet)
@@ -1049,6 +1060,42 @@ TEST(StreamCases, NamesDifferingOnlyInCaseAreRefusedWhenSet)
              return Refusal([&] { AddControl(b.get(), b.get(), "TPanel", "P1"); });
          },
          "taken"},
+        {"an edit p1 moved by InsertComponent into a form holding P1",
+         [] {
+             auto form = NewForm();
+             auto other = NewForm();
+             other->SetName("Form2");
+             AddControl(form.get(), form.get(), "TEdit", "P1");
+             auto* e = AddControl(other.get(), other.get(), "TEdit", "p1");
+             return Refusal([&] { form->InsertComponent(e); }) + " / owner " + e->Owner()->Name() + ", " +
+                    std::to_string(form->ComponentCount()) + " owned";
+         },
+         "refused: A component named p1 already exists / owner Form2, 1 owned"},
+        {"InsertComponent: named like the new owner",
+         [] {
+             auto form = NewForm();
+             return InsertNamed(*form, "FORM1");
+         },
+         "refused: A component named FORM1 already exists"},
+        {"InsertComponent into a panel the form owns: named like the form two levels up",
+         [] {
+             auto form = NewForm();
+             return InsertNamed(*AddControl(form.get(), form.get(), "TPanel", "P1"), "form1");
+         },
+         "refused: A component named form1 already exists"},
+        {"InsertComponent: a component owning one named like the new owner",
+         [] {
+             auto form = NewForm();
+             return InsertNamed(*form, "Holder1", "Form1");
+         },
+         "refused: A component named Form1 already exists"},
+        {"InsertComponent of a name free there",
+         [] {
+             auto form = NewForm();
+             const std::string r = InsertNamed(*form, "Free1");
+             return r + " / " + std::to_string(form->ComponentCount()) + " owned";
+         },
+         "taken / 1 owned"},
     };
     for (const Case& c : cases) Row(std::string("names: ") + c.name, c.expected, c.run());
 }
@@ -1279,6 +1326,68 @@ TEST(StreamCases, AFormReadBackWritesTheSameBytes)
         auto* read = dynamic_cast<platform::TControl*>(back->FindComponent("Edit1"));
         Row(std::string("parent colour: ") + name + ": ParentColor read back", "1", std::to_string(read->ParentColor()));
         Row(std::string("parent colour: ") + name + ": second trip equals the first", "same",
+            Write(*back) == first ? "same" : "differs");
+    }
+}
+
+// Bounds a stream holds come back as written: a grid of integral height whose rows are read
+// after its height, and a hidden aligned grid in a form whose main menu the form does not show
+// (the menu, read first, shows its bar until the form's Menu link is read).
+TEST(StreamCases, TheBoundsAStreamHoldsAreKept)
+{
+    platform::EnsurePlatform();
+    struct Case {
+        const char* name;
+        std::function<void(platform::TForm&, grid::TExStringGrid&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"integral height, rows of 30, a horizontal scroll bar",
+         [](platform::TForm&, grid::TExStringGrid& g) {
+             g.SetColCount(40);
+             g.SetDefaultRowHeight(30);
+             g.SetIntegralHeight(true);
+             g.SetBounds(10, 10, 200, g.Height());
+             g.SetBounds(10, 10, 200, 137);
+         }},
+        {"integral height, rows of 11, no border",
+         [](platform::TForm&, grid::TExStringGrid& g) {
+             g.SetBorderStyle(platform::bsNone);
+             g.SetDefaultRowHeight(11);
+             g.SetIntegralHeight(true);
+             // Fitted at its width: whether a scroll bar takes room depends on the width before.
+             g.SetBounds(10, 10, 200, g.Height());
+             g.SetBounds(10, 10, 200, 41);
+         }},
+        {"hidden, aligned to the client, the main menu not shown",
+         [](platform::TForm& f, grid::TExStringGrid& g) {
+             g.SetAlign(platform::alClient);
+             g.SetVisible(false);
+             AddMainMenu(f);
+             platform::FormMenu(&f)->SetForm(nullptr);
+         }},
+        {"aligned to the bottom, the main menu not shown",
+         [](platform::TForm& f, grid::TExStringGrid& g) {
+             g.SetAlign(platform::alBottom);
+             AddMainMenu(f);
+             platform::FormMenu(&f)->SetForm(nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        auto form = NewForm();
+        auto* g = new grid::TExStringGrid(form.get());
+        g->SetName("Grid1");
+        g->SetParent(form.get());
+        c.make(*form, *g);
+        const std::string first = Write(*form);
+        platform::TMemoryStream m(first);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        const auto bounds = [](TComponent* c) {
+            auto* ctl = dynamic_cast<platform::TControl*>(c);
+            return std::to_string(ctl->Left()) + "," + std::to_string(ctl->Top()) + " " +
+                   std::to_string(ctl->Width()) + "x" + std::to_string(ctl->Height());
+        };
+        Row(std::string("bounds kept: ") + c.name, bounds(g), bounds(back->FindComponent("Grid1")));
+        Row(std::string("bounds kept: ") + c.name + ": second trip equals the first", "same",
             Write(*back) == first ? "same" : "differs");
     }
 }

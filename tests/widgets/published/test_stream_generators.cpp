@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,7 +24,9 @@
 #include "platform/Streaming.h"
 #include "platform/TestRig.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/Edit.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
 #include "support/ForkedCase.h"
 #include "support/TestSupport.h"
@@ -31,11 +34,14 @@
 #include "widgets/chart/ChartFunctions.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTools.h"
+#include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExMaskEdit.h"
 #include "widgets/frame/ExMenuStylers.h"
 #include "widgets/frame/ExMenus.h"
+#include "widgets/frame/ExPageControl.h"
 #include "widgets/frame/ExPanel.h"
+#include "widgets/grid/ExGrid.h"
 #include "widgets/memo/ExMemo.h"
 
 namespace {
@@ -169,9 +175,22 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
         AddOne(*form, cls, cls.substr(1) + std::to_string(i + 1), rng);
     }
     Scramble(*form, rng);
-    // A panel group places its panels when it is loaded: placed by hand, they are placed so.
-    for (int i = 0; i < form->ComponentCount(); ++i)
-        if (auto* group = dynamic_cast<frame::TExPanelGroup*>(form->Components(i))) group->ArrangeControls();
+    // A panel takes its styler's style when it is loaded, and a panel group places its panels
+    // then: so done by hand, parents before their children as a stream holds them.
+    const std::function<void(platform::TWinControl&)> loadPanels = [&](platform::TWinControl& parent) {
+        for (int i = 0; i < parent.ControlCount(); ++i) {
+            auto* w = dynamic_cast<platform::TWinControl*>(parent.Controls(i));
+            if (!w) continue;
+            if (auto* panel = dynamic_cast<frame::TCustomExPanel*>(w); panel && panel->Styler())
+                panel->AssignStyle(panel->Styler()->Settings());
+            if (auto* group = dynamic_cast<frame::TExPanelGroup*>(w)) {
+                group->UpdateScrollbar();
+                group->ArrangeControls();
+            }
+            loadPanels(*w);
+        }
+    };
+    loadPanels(*form);
     // What Loaded decides is set so before the first trip: the menus' Loaded turns OwnerDraw
     // on, an office styler that adapts to the theme takes its Style from the theme, and a
     // memo that adapts to the theme its gutter colours (as on the theme-change message).
@@ -181,7 +200,8 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
         if (auto* m = dynamic_cast<frame::TExPopupMenu*>(c)) m->SetOwnerDraw(true);
         if (auto* s = dynamic_cast<frame::TExMenuOfficeStyler*>(c)) s->ThemeChanged(s);
         if (auto* m = dynamic_cast<memo::TExCustomMemo*>(c); m && m->AutoThemeAdapt) m->Perform(0x031A, 0, 0);
-        // The edits' Loaded applies Flat again (no border) and paints a disabled edit DisabledColor.
+        // The edits' Loaded applies Flat again (no border; with FlatParentColor the parent's
+        // colour, also as FocusColor) and paints a disabled edit DisabledColor.
         if (dynamic_cast<edit::TExEdit*>(c) || dynamic_cast<edit::TExMaskEdit*>(c)) {
             const platform::TPropertyList list = platform::PublishedOf(*c);
             const auto find = [&](const std::string& n) -> const platform::TPropInfo* {
@@ -190,13 +210,50 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
                 return nullptr;
             };
             const auto *flat = find("Flat"), *border = find("BorderStyle"), *enabled = find("Enabled"),
-                       *color = find("Color"), *disabled = find("DisabledColor");
+                       *color = find("Color"), *disabled = find("DisabledColor"),
+                       *parentColor = find("FlatParentColor"), *focusColor = find("FocusColor");
             if (flat && border && flat->GetOrd())
                 for (std::size_t k = 0; k < border->Names.size(); ++k)
                     if (border->Names[k] == "bsNone") border->SetOrd(std::int64_t(k));
+            auto* parent = dynamic_cast<platform::TControl*>(c)->Parent();
+            if (flat && flat->GetOrd() && parentColor && parentColor->GetOrd() && parent && color) {
+                color->SetOrd(parent->Color());
+                if (focusColor) focusColor->SetOrd(parent->Color());
+            }
             if (enabled && color && disabled && !enabled->GetOrd()) color->SetOrd(disabled->GetOrd());
         }
     }
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        TComponent* c = form->Components(i);
+        // A sheet is hidden until its page control shows it; Visible True is not written.
+        if (auto* sheet = dynamic_cast<frame::TExTabSheet*>(c); sheet && !sheet->ExPageControl()) sheet->SetVisible(false);
+        // A flat combo takes its parent's colour while disabled, whichever of the two is set first.
+        if (auto* combo = dynamic_cast<edit::TExCustomCombo*>(c); combo && combo->Flat() && !combo->Enabled())
+            combo->SetParentColor(true);
+        // A grid of integral height fits its height to whole rows whenever its bounds are set.
+        if (auto* g = dynamic_cast<grid::TExStringGrid*>(c); g && g->IntegralHeight()) {
+            g->SetBounds(g->Left(), g->Top(), g->Width(), g->Height());
+            if (g->Parent()) g->Parent()->Realign();
+        }
+        // A parent's radio buttons have one tab stop, the checked one's (else the first's),
+        // set again whenever one of them comes, goes or is checked.
+        if (auto* r = dynamic_cast<platform::TRadioButton*>(c)) r->SetParent(r->Parent());
+        // The grid's Loaded turns the editor always shown into Navigation.AlwaysEdit.
+        if (auto* g = dynamic_cast<grid::TExStringGrid*>(c); g && (g->Options() & platform::goAlwaysShowEditor)) {
+            g->Navigation.AlwaysEdit = true;
+            g->SetOptions(g->Options() & ~platform::goAlwaysShowEditor);
+        }
+    }
+    // Writing or reading may make the form's window (a flat combo's DropDownWidth asks its
+    // window, an HTML image's Loaded its canvas): the form has it before the first trip, and
+    // each edit that sizes itself takes the height of its font, as it does when its window is
+    // made.
+    form->HandleNeeded();
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        if (auto* e = dynamic_cast<platform::TCustomEdit*>(form->Components(i)); e && e->AutoSize()) {
+            e->SetAutoSize(false);
+            e->SetAutoSize(true);
+        }
     return form;
 }
 
@@ -224,8 +281,20 @@ std::string SecondTripDiffers(TComponent& c)
     for (const std::string& n : pubtest::WrittenRecords(first)) children += n + ",";
     std::string again;
     for (const std::string& n : pubtest::WrittenRecords(second)) again += n + ",";
+    // The settings of each component the form owns that read back otherwise.
+    std::string settings;
+    for (int i = 0; i < c.ComponentCount(); ++i) {
+        TComponent* was = c.Components(i);
+        TComponent* got = back->FindComponent(was->Name());
+        if (!got) continue;
+        const auto a = pubtest::Snapshot(*was), b = pubtest::Snapshot(*got);
+        for (const auto& [k, v] : a)
+            if (!b.count(k) || b.at(k) != v)
+                settings += " " + was->Name() + "." + k + ": " + v + " -> " + (b.count(k) ? b.at(k) : "?");
+    }
     return "bytes differ from " + std::to_string(at) + " (" + std::to_string(first.size()) + " and " +
-           std::to_string(second.size()) + " bytes); records " + children + " then " + again;
+           std::to_string(second.size()) + " bytes); settings" + settings + "; records " + children + " then " +
+           again;
 }
 
 }  // namespace
@@ -411,10 +480,14 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentLeavesItAsItWas)
 {
     platform::EnsurePlatform();
     const int count = FromEnv("KORVELO_STREAM_VARIANTS", 6);
+    // KORVELO_STREAM_CLASS=name runs the variants of that class only.
+    const char* only = std::getenv("KORVELO_STREAM_CLASS");
     std::vector<std::string> problems;
     for (const std::string& cls : Classes()) {
+        if (only && *only && cls != only) continue;
         const testsupport::ForkedResult r =
-            testsupport::RunForked([&cls, count] { return HostileVariants(cls, count); }, 60 + count);
+            // A guard against a hang: a grid's variant takes near a second on a loaded machine.
+            testsupport::RunForked([&cls, count] { return HostileVariants(cls, count); }, 60 + 3 * count);
         if (!r.ok()) problems.push_back(cls + ": " + r.Describe());
     }
     EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
