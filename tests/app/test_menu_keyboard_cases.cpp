@@ -976,7 +976,8 @@ TEST_P(ShortCutsAndAbout, ActOnlyInTheMainWindow)
     about->SetBounds(main->Left() + main->Width() + 40, 100, about->Width(), about->Height());
     if (app::PrefForm->Visible()) app::PrefForm->Hide();
     const std::size_t before = dialogs.size();
-    auto ran = [&] { return key == CtrlO ? dialogs.size() == before + 1 : app::PrefForm->Visible(); };
+    const bool ctrlO = key == CtrlO;
+    auto ran = [&] { return ctrlO ? dialogs.size() == before + 1 : app::PrefForm->Visible(); };
     const std::string keyName = key == CtrlO ? "ctrl+o" : "F9";
     if (fromAbout) {
         main->About2Click(nullptr);
