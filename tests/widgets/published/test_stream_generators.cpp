@@ -32,6 +32,7 @@
 #include "support/TestSupport.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartFunctions.h"
+#include "widgets/chart/ChartPieSeries.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTools.h"
 #include "widgets/edit/ExCombo.h"
@@ -162,6 +163,32 @@ void Scramble(platform::TForm& form, Rng& rng)
     }
 }
 
+// What reading decides for the circled series of each chart, set so before the first trip.
+// Such a series sets the chart's 3D view as it joins the chart or is made active, and an
+// inactive one puts back the view it found: read in order, the chart keeps the series' view
+// whenever one of them is active. Series of one class share their custom radii: a setter
+// copies its value to each of them in the chart, and Circled clears the others' radii, so the
+// last radius set holds for all.
+void PresetCircledSeries(platform::TForm& form)
+{
+    std::vector<chart::TCircledSeries*> circled;
+    for (int i = 0; i < form.ComponentCount(); ++i)
+        if (auto* s = dynamic_cast<chart::TCircledSeries*>(form.Components(i)); s && s->ParentChart())
+            circled.push_back(s);
+    for (chart::TCircledSeries* s : circled)
+        if (s->Active()) {
+            s->SetActive(false);
+            s->SetActive(true);
+        }
+    std::set<std::pair<const void*, std::string>> doneX, doneY;
+    for (auto it = circled.rbegin(); it != circled.rend(); ++it) {
+        chart::TCircledSeries* s = *it;
+        const std::pair<const void*, std::string> group{s->ParentChart(), s->ClassName()};
+        if (s->CustomXRadius() && doneX.insert(group).second) s->SetCustomXRadius(s->CustomXRadius());
+        if (s->CustomYRadius() && doneY.insert(group).second) s->SetCustomYRadius(s->CustomYRadius());
+    }
+}
+
 std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
 {
     static const std::vector<std::string> classes = Classes();
@@ -244,6 +271,7 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
             g->SetOptions(g->Options() & ~platform::goAlwaysShowEditor);
         }
     }
+    PresetCircledSeries(*form);
     // Writing or reading may make the form's window (a flat combo's DropDownWidth asks its
     // window, an HTML image's Loaded its canvas): the form has it before the first trip, and
     // each edit that sizes itself takes the height of its font, as it does when its window is
@@ -337,6 +365,60 @@ TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
         if (!r.ok()) problems.push_back("seed " + std::to_string(seed) + ": " + r.Describe());
     }
     EXPECT_TRUE(problems.empty()) << problems.size() << " of " << forms << " forms:\n" << pubtest::Listed(problems);
+}
+
+// Two pie series in one chart, one of them inactive, in both orders and with radii of their
+// own: with what a read decides set first, the form is written, read and written twice with the
+// same bytes, and the chart shows the pies' 3D view whenever one is active.
+TEST(StreamGenerators, TwoPieSeriesOneInactiveWriteTheSameBytesInEitherOrder)
+{
+    platform::EnsurePlatform();
+    struct Row {
+        bool firstActive, secondActive;
+        int firstRadius, secondRadius;
+        bool circled;
+    };
+    const Row rows[] = {
+        {false, true, 0, 0, false}, {true, false, 0, 0, false},  {false, false, 0, 0, false},
+        {true, true, 0, 0, false},  {false, true, 0, 100, true}, {true, false, 100, 0, true},
+        {false, true, 60, 0, false}, {true, false, 0, 60, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.firstActive) + std::to_string(r.secondActive) + " radii " +
+                     std::to_string(r.firstRadius) + "/" + std::to_string(r.secondRadius) + " circled " +
+                     std::to_string(r.circled));
+        auto form = std::make_unique<platform::TForm>(nullptr);
+        form->SetName("Form1");
+        auto* ch = new chart::TChart(form.get());
+        ch->SetName("Chart1");
+        ch->SetParent(form.get());
+        chart::TPieSeries* pies[2];
+        for (int k = 0; k < 2; ++k) {
+            pies[k] = new chart::TPieSeries(form.get());
+            pies[k]->SetName("Pie" + std::to_string(k + 1));
+            ch->AddSeries(pies[k]);
+            pies[k]->Add(10 + k);
+        }
+        pies[1]->SetCustomXRadius(r.secondRadius);
+        pies[0]->SetCustomXRadius(r.firstRadius);
+        if (r.circled) pies[1]->SetCircled(true);
+        pies[0]->SetActive(r.firstActive);
+        pies[1]->SetActive(r.secondActive);
+        PresetCircledSeries(*form);
+        const std::string first = pubtest::Write(*form);
+        platform::TMemoryStream m1(first);
+        std::unique_ptr<TComponent> back(m1.ReadComponent(nullptr));
+        const std::string second = pubtest::Write(*back);
+        EXPECT_EQ(second, first);
+        platform::TMemoryStream m2(second);
+        std::unique_ptr<TComponent> again(m2.ReadComponent(nullptr));
+        EXPECT_EQ(pubtest::Write(*again), first);
+        auto* read = dynamic_cast<chart::TCustomAxisPanel*>(again->FindComponent("Chart1"));
+        ASSERT_NE(read, nullptr);
+        if (r.firstActive || r.secondActive) {
+            EXPECT_EQ(read->View3DOptions().Elevation(), 315);
+        }
+    }
 }
 
 // ---- every class alone and inside a form, read by another process
