@@ -32,32 +32,44 @@ enum class When { DialogHasKeyboard, TypedAhead };
 
 using Row = std::tuple<bool, Dialog, When, int>;
 
-class TypedFileNames : public AppTest, public ::testing::WithParamInterface<Row> {
+// The box barge in the main window, on a bare desk or under openbox (the row's first field).
+template <class Params>
+class BargeOnADesk : public AppTest, public ::testing::WithParamInterface<Params> {
 protected:
     void SetUp() override
     {
-        wm = std::make_unique<WindowManager>(std::get<0>(Param()));
-        if (std::get<0>(Param())) {
+        const bool managed = std::get<0>(this->GetParam());
+        wm = std::make_unique<WindowManager>(managed);
+        if (managed) {
             ASSERT_TRUE(wm->Running());
         }
         AppTest::SetUp();
         LoadHull(hulls::MakeBoxBarge);
         MarkSaved();
-        // Names the typed one begins like, each a hull.
-        const std::string barge = std::string(KORVELO_SOURCE_DIR) + "/examples/box-barge.hll";
-        for (const char* n : {"l.hll", "ll.hll", "lo.hll", "long.hll", "longer.hll", "longshort.hll", "lost.hll", "t.hll"})
-            std::filesystem::copy_file(barge, std::filesystem::path(dir.path()) / n, std::filesystem::copy_options::overwrite_existing);
         ASSERT_TRUE(Until([&] { return main->Active(); }));
-        main->OpenHullDialog->InitialDir = dir.str();
-        main->SaveHullDialog->InitialDir = dir.str();
     }
     void TearDown() override
     {
         AppTest::TearDown();
         wm.reset();
     }
-    static const Row& Param() { return GetParam(); }
     std::unique_ptr<WindowManager> wm;
+};
+
+class TypedFileNames : public BargeOnADesk<Row> {
+protected:
+    void SetUp() override
+    {
+        BargeOnADesk::SetUp();
+        if (HasFatalFailure()) return;
+        // Names the typed one begins like, each a hull.
+        const std::string barge = std::string(KORVELO_SOURCE_DIR) + "/examples/box-barge.hll";
+        for (const char* n : {"l.hll", "ll.hll", "lo.hll", "long.hll", "longer.hll", "longshort.hll", "lost.hll", "t.hll"})
+            std::filesystem::copy_file(barge, std::filesystem::path(dir.path()) / n, std::filesystem::copy_options::overwrite_existing);
+        main->OpenHullDialog->InitialDir = dir.str();
+        main->SaveHullDialog->InitialDir = dir.str();
+    }
+    static const Row& Param() { return GetParam(); }
 };
 
 TEST_P(TypedFileNames, TheWholeNameArrives)
@@ -133,27 +145,14 @@ INSTANTIATE_TEST_SUITE_P(X, HeldKeyInTheName,
 // texts, each changed from what the window showed.
 enum class Window { Transform, Preferences };
 
-class TypedIntoFields : public AppTest, public ::testing::WithParamInterface<std::tuple<bool, Window>> {
+class TypedIntoFields : public BargeOnADesk<std::tuple<bool, Window>> {
 protected:
-    void SetUp() override
-    {
-        wm = std::make_unique<WindowManager>(std::get<0>(GetParam()));
-        if (std::get<0>(GetParam())) {
-            ASSERT_TRUE(wm->Running());
-        }
-        AppTest::SetUp();
-        LoadHull(hulls::MakeBoxBarge);
-        MarkSaved();
-        ASSERT_TRUE(Until([&] { return main->Active(); }));
-    }
     void TearDown() override
     {
         for (TForm* f : {static_cast<TForm*>(app::TransformDialog), static_cast<TForm*>(app::PrefForm)})
             if (f && f->Visible()) f->Hide();
-        AppTest::TearDown();
-        wm.reset();
+        BargeOnADesk::TearDown();
     }
-    std::unique_ptr<WindowManager> wm;
 };
 
 TEST_P(TypedIntoFields, TheSameTextAtEverySpeed)
