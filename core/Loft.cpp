@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "core/Section.h"
 
@@ -379,23 +378,15 @@ LoftWork& LoftWorkDone()
 const std::vector<LoftPair>& LoftCache::Pairs(const std::vector<Section>& frames)
 {
     const std::size_t n = frames.size();
-    if (xs_.size() != n) {
-        xs_.assign(n, {});
-        zs_.assign(n, {});
+    if (revisions_.size() != n) {
+        revisions_.assign(n, 0);
         dirty_.assign(n, 1);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::vector<double>& x = frames[i].Xs();
-        const std::vector<double>& z = frames[i].Zs();
-        const bool same = x.size() == xs_[i].size() && z.size() == zs_[i].size() &&
-                          std::memcmp(x.data(), xs_[i].data(), x.size() * sizeof(double)) == 0 &&
-                          std::memcmp(z.data(), zs_[i].data(), z.size() * sizeof(double)) == 0;
-        if (!same) {
-            xs_[i] = x;
-            zs_[i] = z;
+    for (std::size_t i = 0; i < n; ++i)
+        if (frames[i].Revision() != revisions_[i]) {
+            revisions_[i] = frames[i].Revision();
             dirty_[i] = 1;
         }
-    }
     const std::size_t pairs = n > 0 ? n - 1 : 0;
     if (pairs_.size() != pairs)
         pairs_.resize(pairs);
@@ -411,27 +402,28 @@ const std::vector<LoftPair>& LoftCache::Pairs(const std::vector<Section>& frames
 void LoftCache::CarryTurned(const LoftCache& from, const FrameTurn* turn, const std::vector<Section>& frames)
 {
     const std::size_t n = frames.size();
-    pairs_ = from.pairs_;
-    for (LoftPair& p : pairs_) {
-        if (!turn)
-            continue;
-        double x, z;
-        for (std::size_t k = 0; k < p.Size(); ++k) {
-            (*turn)(p.x0[k], p.z0[k], x, z);
-            p.x0[k] = x;
-            p.z0[k] = z;
-            (*turn)(p.x1[k], p.z1[k], x, z);
-            p.x1[k] = x;
-            p.z1[k] = z;
+    if (!turn) {
+        pairs_ = from.pairs_;
+    } else {
+        // Only the matched points are carried, turned; the rest follows from them.
+        pairs_.resize(from.pairs_.size());
+        for (std::size_t i = 0; i < pairs_.size(); ++i) {
+            const LoftPair& a = from.pairs_[i];
+            LoftPair& p = pairs_[i];
+            const std::size_t m = a.Size();
+            p.x0.resize(m);
+            p.z0.resize(m);
+            p.x1.resize(m);
+            p.z1.resize(m);
+            for (std::size_t k = 0; k < m; ++k) {
+                (*turn)(a.x0[k], a.z0[k], p.x0[k], p.z0[k]);
+                (*turn)(a.x1[k], a.z1[k], p.x1[k], p.z1[k]);
+            }
+            Finish(p);
         }
-        Finish(p);
     }
-    xs_.resize(n);
-    zs_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        xs_[i] = frames[i].Xs();
-        zs_[i] = frames[i].Zs();
-    }
+    revisions_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) revisions_[i] = frames[i].Revision();
     dirty_.assign(n, 0);
 }
 

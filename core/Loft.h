@@ -1,6 +1,7 @@
 #pragma once
 // The straight loft between neighbouring frames, matched by their outlines alone.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/ImmersedSection.h"
@@ -41,9 +42,9 @@ struct LoftPair {
 
 void MatchOutlines(const SectionShape& f0, const SectionShape& f1, LoftPair& pair);
 
-// The matched pairs of a body's frames, made once per state of its frames: kept while the
-// offsets stay as they were when matched. A copy matches again; an assignment keeps its own
-// storage.
+// The matched pairs of a body's frames, made once per state of its frames: kept while each
+// frame's offsets keep the revision they had when matched. A copy matches again; an
+// assignment keeps its own storage.
 class FrameTurn;
 
 class LoftCache {
@@ -67,7 +68,7 @@ public:
 
 private:
     std::vector<LoftPair> pairs_;
-    std::vector<std::vector<double>> xs_, zs_;  // each frame's offsets when matched
+    std::vector<std::uint64_t> revisions_;  // each frame's offsets' revision when matched
     std::vector<char> dirty_;
     std::size_t matches_ = 0;
 };
