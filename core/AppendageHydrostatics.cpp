@@ -59,8 +59,9 @@ Sample Simpson(const Sample& a, const Sample& m, const Sample& b, double len)
 class Integrator {
 public:
     Integrator(const Appendage& body, const std::vector<LoftPair>& pairs, std::vector<double>& work,
-               std::vector<char>& flags, double draught, double trim, bool curves, HydroData& r)
-        : body_(body), pairs_(pairs), work_(work), flags_(flags), d_(draught), r_(r), curves_(curves)
+               std::vector<char>& flags, std::vector<std::size_t>& edges, double draught, double trim, bool curves,
+               HydroData& r)
+        : body_(body), pairs_(pairs), work_(work), flags_(flags), edges_(edges), d_(draught), r_(r), curves_(curves)
     {
         const double theta = trim * kPi * (1.0 / 180);
         tan_ = std::tan(theta);
@@ -76,6 +77,7 @@ private:
         Sample a, b;
     };
     void Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSection& cb, bool first, bool last);
+    void CutLoftAt(double t, double y);
     Sample LoftSample(double y);
     Sample MiddleSample();
     bool SlantedEdgeAtWater(double y) const;
@@ -91,6 +93,10 @@ private:
     const std::vector<LoftPair>& pairs_;
     std::vector<double>& work_;  // the splits of a pair
     std::vector<char>& flags_;   // whether an edge lies in the waterline at a split
+    // The loft's edges crossing the waterline at the last cut, and whether they hold for the
+    // part being integrated (no point passes the waterline inside a part).
+    std::vector<std::size_t>& edges_;
+    bool partEdges_ = false, allBelow_ = false;
     double d_, tan_, cos_, rho_;
     HydroData& r_;
     bool curves_;
@@ -135,13 +141,20 @@ void Integrator::Widen(const ImmersedSection& c)
     xSeen_ = true;
 }
 
+// The loft of the pair at t (at Y) cut at the waterline there, into cut_.
+void Integrator::CutLoftAt(double t, double y)
+{
+    const double w = d_ + y * tan_;
+    if (!partEdges_)
+        allBelow_ = LoftCrossings(pair_->loft, t, w, edges_);
+    CutLoftAtCrossings(pair_->loft, t, w, edges_.data(), edges_.size(), allBelow_, cut_);
+    Widen(cut_);
+}
+
 // The loft of the pair at Y cut at the waterline there.
 Sample Integrator::LoftSample(double y)
 {
-    const LoftPair& p = *pair_;
-    const double t = (y - y0_) / (y1_ - y0_);
-    CutLoft(p.x0.data(), p.z0.data(), p.x1.data(), p.z1.data(), p.Size(), t, d_ + y * tan_, cut_);
-    Widen(cut_);
+    CutLoftAt((y - y0_) / (y1_ - y0_), y);
     return SampleOf(cut_, y);
 }
 
@@ -149,8 +162,7 @@ Sample Integrator::LoftSample(double y)
 Sample Integrator::MiddleSample()
 {
     const double y = (y0_ + y1_) * 0.5;
-    CutPrepared(pair_->middle, d_ + y * tan_, cut_);
-    Widen(cut_);
+    CutLoftAt(0.5, y);
     return SampleOf(cut_, y);
 }
 
@@ -365,10 +377,14 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
             const Sample m = ya == y0_ && yb == y1_ ? MiddleSample() : LoftSample(ym);
             const Sample whole = Simpson(a, m, b, yb - ya);
             ++LoftWorkDone().parts;
-            if (SlantedEdgeAtWater(ym))
+            if (SlantedEdgeAtWater(ym)) {
+                // Inside the part the waterline crosses the edges it crosses in its middle.
+                partEdges_ = true;
                 Refine(ya, yb, a, m, b, whole, 1, part);
-            else
+                partEdges_ = false;
+            } else {
                 part = whole;
+            }
         }
         Add(part);
         const bool wetPart = part.q[0] > 0;
@@ -504,7 +520,8 @@ bool Appendage::GetHydroStatics(double draught, double trim, HydroData& result, 
     if (frames.size() < 2 || !FramesAscend())
         return false;
     result.draught = draught;
-    Integrator(*this, loft_.Pairs(frames), loft_.work, loft_.flags, draught, trim, curves, result).Run();
+    Integrator(*this, loft_.Pairs(frames), loft_.work, loft_.flags, loft_.edges, draught, trim, curves, result)
+        .Run();
     result.trim = trim;
     return true;
 }

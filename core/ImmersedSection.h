@@ -20,26 +20,32 @@ struct ImmersedSection {
     bool clockwise = false;       // the immersed outline's signed area is negative
 };
 
-// An outline ready to be cut at any height with work only at its crossings: its points and,
-// from its first point, the running shoelace sums of its edges (edge k from point k to the
-// next; entry k: the edges before k; entry n: the whole closed outline).
-struct PreparedOutline {
-    std::vector<double> x, z, s, sx, sz;
-    std::vector<double> sortedZ;  // the heights in order, for the count below a height
-    // Runs of edges along which the height never falls (or never rises): edges
+// The straight loft between two closed outlines of n points each (point k at t, 0 at the
+// first outline and 1 at the second, lies at t between point k of each), ready to be cut at
+// any t and height with work only at its crossings: the first outline's points and each
+// point's way to the second; from the first point, the running shoelace sums of the edges
+// as polynomials in t (edge k from point k to the next; entry k: the edges before k; entry
+// n: the whole closed outline).
+struct PreparedLoft {
+    std::vector<double> x0, z0, dx, dz;
+    std::vector<double> sums;
+    // Runs of edges along which the height never falls (or never rises) at any t: edges
     // chainStart[c] to chainStart[c + 1] - 1, each crossed at one edge at most.
     std::vector<std::size_t> chainStart;
-    std::vector<char> chainRises;
-    std::size_t Size() const { return x.size(); }
+    std::size_t Size() const { return x0.size(); }
 };
-void PrepareOutline(PreparedOutline& p);  // from x and z
-// Cuts it at height w as a frame is cut (CutAtWaterline), to round-off.
-void CutPrepared(const PreparedOutline& p, double w, ImmersedSection& r);
-
-// Cuts the straight loft at t (0 at the first outline, 1 at the second) between two closed
-// outlines of n points each at height w, as a frame is cut (point k of the loft lies at t
-// between point k of each).
-void CutLoft(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n, double t,
-             double w, ImmersedSection& r);
+void PrepareLoft(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n,
+                 PreparedLoft& p);
+// The edges of the loft at t that cross height w, in order, each as 2 k + 1 (edge k, from
+// point k under water to the next above) or 2 k (the other way); with none, whether the
+// whole section lies under water.
+bool LoftCrossings(const PreparedLoft& p, double t, double w, std::vector<std::size_t>& edges);
+// Cuts the loft at t at height w where those edges cross it; edges found at another place
+// serve wherever no point has passed the waterline since.
+void CutLoftAtCrossings(const PreparedLoft& p, double t, double w, const std::size_t* edges, std::size_t count,
+                        bool allBelow, ImmersedSection& r);
+// Both: the loft at t cut at height w as a frame is cut (CutAtWaterline), to round-off;
+// edges: scratch, left holding the crossing edges.
+void CutPreparedLoft(const PreparedLoft& p, double t, double w, ImmersedSection& r, std::vector<std::size_t>& edges);
 
 }  // namespace core

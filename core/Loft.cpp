@@ -317,14 +317,7 @@ void Finish(LoftPair& pair)
     FindSlanted(pair);
     IndexHeights(pair);
     FindTurns(pair);
-    const std::size_t m = pair.x0.size();
-    pair.middle.x.resize(m);
-    pair.middle.z.resize(m);
-    for (std::size_t k = 0; k < m; ++k) {
-        pair.middle.x[k] = (pair.x0[k] + pair.x1[k]) * 0.5;
-        pair.middle.z[k] = (pair.z0[k] + pair.z1[k]) * 0.5;
-    }
-    PrepareOutline(pair.middle);
+    PrepareLoft(pair.x0.data(), pair.z0.data(), pair.x1.data(), pair.z1.data(), pair.Size(), pair.loft);
 }
 
 }  // namespace

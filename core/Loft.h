@@ -34,9 +34,8 @@ struct LoftPair {
     // passes 0): at most two places, a part ends there.
     double turn[2] = {0, 0};
     int turns = 0;
-    // The loft's section halfway between the frames, cut at any height with work only at
-    // its crossings.
-    PreparedOutline middle;
+    // The loft, cut at any place and height with work only at its crossings.
+    PreparedLoft loft;
     std::size_t Size() const { return x0.size(); }
 };
 
@@ -63,6 +62,7 @@ public:
     // Scratch lists for the integration, kept from call to call.
     std::vector<double> work;
     std::vector<char> flags;
+    std::vector<std::size_t> edges;
     // How many pairs were matched since this cache was made, for tests.
     std::size_t Matches() const { return matches_; }
 

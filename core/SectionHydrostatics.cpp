@@ -146,43 +146,6 @@ struct Offsets {
     Pair Zs(std::size_t k) const { return LoadPair(z + k); }
 };
 
-// The points of the straight loft at t between two outlines of as many points, each made
-// as the cut reads it.
-struct LoftedOffsets {
-    static constexpr bool kWaterline = true;
-    const double* x0;
-    const double* z0;
-    const double* x1;
-    const double* z1;
-    double t;
-    double X(std::size_t k) const { return x0[k] + t * (x1[k] - x0[k]); }
-    double Z(std::size_t k) const { return z0[k] + t * (z1[k] - z0[k]); }
-    Pair Xs(std::size_t k) const
-    {
-        const Pair a = LoadPair(x0 + k);
-        return a + t * (LoadPair(x1 + k) - a);
-    }
-    Pair Zs(std::size_t k) const
-    {
-        const Pair a = LoadPair(z0 + k);
-        return a + t * (LoadPair(z1 + k) - a);
-    }
-};
-
-// The points of the loft halfway between two outlines, twice as far from the origin: the
-// sums of the two outlines' points.
-struct DoubledMiddle {
-    static constexpr bool kWaterline = true;
-    const double* x0;
-    const double* z0;
-    const double* x1;
-    const double* z1;
-    double X(std::size_t k) const { return x0[k] + x1[k]; }
-    double Z(std::size_t k) const { return z0[k] + z1[k]; }
-    Pair Xs(std::size_t k) const { return LoadPair(x0 + k) + LoadPair(x1 + k); }
-    Pair Zs(std::size_t k) const { return LoadPair(z0 + k) + LoadPair(z1 + k); }
-};
-
 // The edges of the run of offsets below w that starts at offset k, added to the sums;
 // returns the run's last offset. Kept apart from the cut, so that its sums stay in
 // registers; several edges at a time.
@@ -368,134 +331,167 @@ void SectionShape::CutAtWaterline(double z, ImmersedSection& r) const
     Cut(Offsets{X.data(), Z.data()}, std::min(X.size(), Z.size()), z, r, nullptr, nullptr);
 }
 
-void PrepareOutline(PreparedOutline& p)
+namespace {
+
+// Per point of a prepared loft: the shoelace sums of the edges before it as polynomials in t,
+// S (3 coefficients), SX and SZ (4 each).
+constexpr std::size_t kSums = 11;
+
+// The three sums of the prepared loft p's entry c (a difference of its entries) at t.
+void SumsAt(const double* c, double t, double& s, double& sx, double& sz)
 {
-    const std::size_t n = std::min(p.x.size(), p.z.size());
-    p.s.assign(n + 1, 0.0);
-    p.sx.assign(n + 1, 0.0);
-    p.sz.assign(n + 1, 0.0);
+    s = c[0] + t * (c[1] + t * c[2]);
+    sx = c[3] + t * (c[4] + t * (c[5] + t * c[6]));
+    sz = c[7] + t * (c[8] + t * (c[9] + t * c[10]));
+}
+
+}  // namespace
+
+void PrepareLoft(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n,
+                 PreparedLoft& p)
+{
+    p.x0.assign(x0, x0 + n);
+    p.z0.assign(z0, z0 + n);
+    p.dx.resize(n);
+    p.dz.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        p.dx[k] = x1[k] - x0[k];
+        p.dz[k] = z1[k] - z0[k];
+    }
+    p.sums.assign((n + 1) * kSums, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t j = k + 1 < n ? k + 1 : 0;
-        const double c = p.x[k] * p.z[j] - p.x[j] * p.z[k];
-        p.s[k + 1] = p.s[k] + c;
-        p.sx[k + 1] = p.sx[k] + c * (p.x[k] + p.x[j]);
-        p.sz[k + 1] = p.sz[k] + c * (p.z[k] + p.z[j]);
+        // Edge k to j at t: x = a + b t, z = c + d t at k; e + f t, g + h t at j.
+        const double a = x0[k], b = p.dx[k], c = z0[k], d = p.dz[k];
+        const double e = x0[j], f = p.dx[j], g = z0[j], h = p.dz[j];
+        const double c0 = a * g - e * c, c1 = a * h + b * g - e * d - f * c, c2 = b * h - f * d;
+        const double px = a + e, qx = b + f, pz = c + g, qz = d + h;
+        const double edge[kSums] = {c0,          c1,          c2,     c0 * px, c0 * qx + c1 * px, c1 * qx + c2 * px,
+                                    c2 * qx,     c0 * pz,     c0 * qz + c1 * pz, c1 * qz + c2 * pz, c2 * qz};
+        const double* from = &p.sums[k * kSums];
+        double* to = &p.sums[(k + 1) * kSums];
+        for (std::size_t q = 0; q < kSums; ++q) to[q] = from[q] + edge[q];
     }
-    p.sortedZ.assign(p.z.begin(), p.z.begin() + static_cast<std::ptrdiff_t>(n));
-    std::sort(p.sortedZ.begin(), p.sortedZ.end());
+    // Chains: runs of edges that rise (or fall) at both ends of the loft, so rise (or fall)
+    // at every t between; an edge that rises at one end and falls at the other is a chain
+    // of its own.
     p.chainStart.clear();
-    p.chainRises.clear();
     int dir = 0;  // of the chain being grown: 0 while all its edges are level
     for (std::size_t k = 0; k < n; ++k) {
-        const double dz = p.z[k + 1 < n ? k + 1 : 0] - p.z[k];
-        const int d = dz > 0 ? 1 : dz < 0 ? -1 : 0;
-        if (k == 0 || (d != 0 && dir != 0 && d != dir)) {
+        const std::size_t j = k + 1 < n ? k + 1 : 0;
+        const double a = z0[j] - z0[k], b = z1[j] - z1[k];
+        const int d0 = a > 0 ? 1 : a < 0 ? -1 : 0, d1 = b > 0 ? 1 : b < 0 ? -1 : 0;
+        const int d = d0 != 0 ? d0 : d1;
+        const bool mixed = d0 * d1 < 0;
+        if (k == 0 || mixed || (d != 0 && dir != 0 && d != dir)) {
             p.chainStart.push_back(k);
-            p.chainRises.push_back(1);
-            dir = d;
+            dir = mixed ? 2 : d;
         } else if (dir == 0) {
             dir = d;
         }
-        if (dir != 0) p.chainRises.back() = dir > 0;
     }
     p.chainStart.push_back(n);
 }
 
-void CutPrepared(const PreparedOutline& p, double w, ImmersedSection& r)
+bool LoftCrossings(const PreparedLoft& p, double t, double w, std::vector<std::size_t>& edges)
+{
+    edges.clear();
+    const std::size_t n = p.Size();
+    if (n == 0)
+        return false;
+    const double* z0 = p.z0.data();
+    const double* dz = p.dz.data();
+    auto zAt = [&](std::size_t i) {
+        i = i < n ? i : 0;
+        return z0[i] + t * dz[i];
+    };
+    // One crossing at most in each chain, found by halving it.
+    for (std::size_t c = 0; c + 1 < p.chainStart.size(); ++c) {
+        const std::size_t a = p.chainStart[c], b = p.chainStart[c + 1];  // points a to b (b: n is 0)
+        const bool belowA = zAt(a) < w;
+        if (belowA == (zAt(b) < w))
+            continue;
+        std::size_t lo = a, hi = b;  // the status at lo is a's, at hi b's
+        while (hi - lo > 1) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if ((zAt(mid) < w) == belowA)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        edges.push_back(2 * lo + (belowA ? 1 : 0));
+    }
+    return edges.empty() && zAt(0) < w;
+}
+
+void CutLoftAtCrossings(const PreparedLoft& p, double t, double w, const std::size_t* e, std::size_t nc,
+                        bool allBelow, ImmersedSection& r)
 {
     r = ImmersedSection();
     r.waterlineZ = w;
     const std::size_t n = p.Size();
     if (n == 0)
         return;
-    const double* x = p.x.data();
-    const double* z = p.z.data();
-    // How many points lie below, and the edges that cross: one at most in each chain, found
-    // by halving it.
-    const std::size_t below =
-        static_cast<std::size_t>(std::lower_bound(p.sortedZ.begin(), p.sortedZ.end(), w) - p.sortedZ.begin());
-    CrossingList edges;
-    if (below > 0 && below < n) {
-        for (std::size_t c = 0; c + 1 < p.chainStart.size(); ++c) {
-            const std::size_t a = p.chainStart[c], b = p.chainStart[c + 1];  // points a to b (b: n is 0)
-            auto zAt = [&](std::size_t i) { return z[i < n ? i : 0]; };
-            // Rising: below at a and not at b; falling: the other way round.
-            const bool rises = p.chainRises[c] != 0;
-            if (rises ? !(zAt(a) < w && !(zAt(b) < w)) : !(!(zAt(a) < w) && zAt(b) < w))
-                continue;
-            std::size_t lo = a, hi = b;  // the status at lo is a's, at hi b's
-            while (hi - lo > 1) {
-                const std::size_t mid = lo + (hi - lo) / 2;
-                if ((zAt(mid) < w) == (zAt(a) < w))
-                    lo = mid;
-                else
-                    hi = mid;
-            }
-            edges.Add(static_cast<double>(lo));
-        }
-    }
-    const std::size_t nc = edges.Size();
     if (nc == 0) {
-        if (below == n)
-            Settle(p.s[n], p.sx[n], p.sz[n], n, r);
+        if (allBelow) {
+            double s, sx, sz;
+            SumsAt(&p.sums[n * kSums], t, s, sx, sz);
+            Settle(s, sx, sz, n, r);
+        }
         return;
     }
-    // Edge k - 1 was listed as k's: back in order, the closing edge last.
-    double* e = edges.Data();
-    std::sort(e, e + nc);
+    const double* x0 = p.x0.data();
+    const double* z0 = p.z0.data();
+    const double* dx = p.dx.data();
+    const double* dz = p.dz.data();
     double s = 0, sx = 0, sz = 0;
     auto edge = [&](double xa, double za, double xb, double zb) {
-        const double c = xa * zb - xb * za;
-        s += c;
-        sx += c * (xa + xb);
-        sz += c * (za + zb);
+        const double cr = xa * zb - xb * za;
+        s += cr;
+        sx += cr * (xa + xb);
+        sz += cr * (za + zb);
     };
     CrossingList at;
+    double c[kSums];
     for (std::size_t i = 0; i < nc; ++i) {
-        const std::size_t k = static_cast<std::size_t>(e[i]), j = k + 1 < n ? k + 1 : 0;
-        const double cx = XAt(x[k], z[k], x[j], z[j], w);
+        const std::size_t k = e[i] / 2, j = k + 1 < n ? k + 1 : 0;
+        const double xk = x0[k] + t * dx[k], zk = z0[k] + t * dz[k];
+        const double xj = x0[j] + t * dx[j], zj = z0[j] + t * dz[j];
+        const double cx = XAt(xk, zk, xj, zj, w);
         at.Add(cx);
-        if (z[k] < w) {
+        if (e[i] & 1) {
             // Out of the water at this crossing.
-            edge(x[k], z[k], cx, w);
+            edge(xk, zk, cx, w);
             continue;
         }
         // Into the water: to point j, then the edges below it up to the next crossing edge.
-        edge(cx, w, x[j], z[j]);
-        const std::size_t next = static_cast<std::size_t>(e[i + 1 < nc ? i + 1 : 0]);
+        edge(cx, w, xj, zj);
+        const std::size_t next = e[i + 1 < nc ? i + 1 : 0] / 2;
         const std::size_t wrap = next >= j ? 0 : n;
-        s += p.s[next] - p.s[j] + p.s[wrap];
-        sx += p.sx[next] - p.sx[j] + p.sx[wrap];
-        sz += p.sz[next] - p.sz[j] + p.sz[wrap];
+        const double* pn = &p.sums[next * kSums];
+        const double* pj = &p.sums[j * kSums];
+        const double* pw = &p.sums[wrap * kSums];
+        for (std::size_t q = 0; q < kSums; ++q) c[q] = pn[q] - pj[q] + pw[q];
+        double rs, rsx, rsz;
+        SumsAt(c, t, rs, rsx, rsz);
+        s += rs;
+        sx += rsx;
+        sz += rsz;
     }
     // The stretches along the waterline, from each crossing out to the next one in.
-    const double* c = at.Data();
-    for (std::size_t i = 0; i < nc; ++i) {
-        const std::size_t k = static_cast<std::size_t>(e[i]);
-        if (z[k] < w)
-            edge(c[i], w, c[i + 1 < nc ? i + 1 : 0], w);
-    }
+    const double* cxs = at.Data();
+    for (std::size_t i = 0; i < nc; ++i)
+        if (e[i] & 1)
+            edge(cxs[i], w, cxs[i + 1 < nc ? i + 1 : 0], w);
     Waterline(at.Data(), nc, r);
-    Settle(s, sx, sz, below + nc, r);
+    // At least one point lies below where an edge crosses.
+    Settle(s, sx, sz, nc + 1, r);
 }
 
-void CutLoft(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n, double t,
-             double w, ImmersedSection& r)
+void CutPreparedLoft(const PreparedLoft& p, double t, double w, ImmersedSection& r, std::vector<std::size_t>& edges)
 {
-    if (t != 0.5) {
-        Cut(LoftedOffsets{x0, z0, x1, z1, t}, n, w, r, nullptr, nullptr);
-        return;
-    }
-    Cut(DoubledMiddle{x0, z0, x1, z1}, n, 2 * w, r, nullptr, nullptr);
-    r.waterlineZ = w;
-    r.area *= 0.25;
-    r.centroidX *= 0.5;
-    r.centroidZ *= 0.5;
-    r.waterlineBreadth *= 0.5;
-    r.breadthMoment *= 0.25;
-    r.breadthInertia *= 0.125;
-    r.waterlineMinX *= 0.5;
-    r.waterlineMaxX *= 0.5;
+    const bool allBelow = LoftCrossings(p, t, w, edges);
+    CutLoftAtCrossings(p, t, w, edges.data(), edges.size(), allBelow, r);
 }
 
 }  // namespace core
