@@ -275,6 +275,8 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     }
     pair_ = &pairs_[i];
     const LoftPair& p = *pair_;
+    if (i + 1 < pairs_.size())
+        PrefetchLoftCut(pairs_[i + 1].loft);
     ++LoftWorkDone().pairs;
     const Sample sa = SampleOf(ca, y0_), sb = SampleOf(cb, y1_);
     const double w0 = d_ + y0_ * tan_, w1 = d_ + y1_ * tan_;

@@ -32,6 +32,9 @@ struct PreparedLoft {
     // Runs of edges along which the height never falls (or never rises) at any t: edges
     // chainStart[c] to chainStart[c + 1] - 1, each crossed at one edge at most.
     std::vector<std::size_t> chainStart;
+    // Per chain, the edge where a cut last crossed it: where the next search starts. It
+    // changes no result, only the work.
+    mutable std::vector<std::size_t> near;
     std::size_t Size() const { return x0.size(); }
 };
 void PrepareLoft(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n,
@@ -40,6 +43,8 @@ void PrepareLoft(const double* x0, const double* z0, const double* x1, const dou
 // point k under water to the next above) or 2 k (the other way); with none, whether the
 // whole section lies under water.
 bool LoftCrossings(const PreparedLoft& p, double t, double w, std::vector<std::size_t>& edges);
+// Asks for what a cut near the last one reads, ahead of the cut.
+void PrefetchLoftCut(const PreparedLoft& p);
 // Cuts the loft at t at height w where those edges cross it; edges found at another place
 // serve wherever no point has passed the waterline since.
 void CutLoftAtCrossings(const PreparedLoft& p, double t, double w, const std::size_t* edges, std::size_t count,

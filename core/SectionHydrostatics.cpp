@@ -376,6 +376,7 @@ void PrepareLoft(const double* x0, const double* z0, const double* x1, const dou
     // at every t between; an edge that rises at one end and falls at the other is a chain
     // of its own.
     p.chainStart.clear();
+    p.near.clear();
     int dir = 0;  // of the chain being grown: 0 while all its edges are level
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t j = k + 1 < n ? k + 1 : 0;
@@ -405,13 +406,37 @@ bool LoftCrossings(const PreparedLoft& p, double t, double w, std::vector<std::s
         i = i < n ? i : 0;
         return z0[i] + t * dz[i];
     };
-    // One crossing at most in each chain, found by halving it.
-    for (std::size_t c = 0; c + 1 < p.chainStart.size(); ++c) {
+    // One crossing at most in each chain, found by halving it; first narrowed from where the
+    // chain was crossed last, with steps that double.
+    const std::size_t chains = p.chainStart.size() - 1;
+    if (p.near.size() != chains)
+        p.near.assign(p.chainStart.begin(), p.chainStart.end() - 1);
+    for (std::size_t c = 0; c < chains; ++c) {
         const std::size_t a = p.chainStart[c], b = p.chainStart[c + 1];  // points a to b (b: n is 0)
         const bool belowA = zAt(a) < w;
         if (belowA == (zAt(b) < w))
             continue;
         std::size_t lo = a, hi = b;  // the status at lo is a's, at hi b's
+        const std::size_t h = std::min(std::max(p.near[c], a), b - 1);
+        if ((zAt(h) < w) == belowA) {
+            lo = h;
+            for (std::size_t step = 1; lo + step < hi; step *= 2) {
+                if ((zAt(lo + step) < w) != belowA) {
+                    hi = lo + step;
+                    break;
+                }
+                lo += step;
+            }
+        } else {
+            hi = h;
+            for (std::size_t step = 1; hi - lo > step; step *= 2) {
+                if ((zAt(hi - step) < w) == belowA) {
+                    lo = hi - step;
+                    break;
+                }
+                hi -= step;
+            }
+        }
         while (hi - lo > 1) {
             const std::size_t mid = lo + (hi - lo) / 2;
             if ((zAt(mid) < w) == belowA)
@@ -419,9 +444,26 @@ bool LoftCrossings(const PreparedLoft& p, double t, double w, std::vector<std::s
             else
                 hi = mid;
         }
+        p.near[c] = lo;
         edges.push_back(2 * lo + (belowA ? 1 : 0));
     }
     return edges.empty() && zAt(0) < w;
+}
+
+void PrefetchLoftCut(const PreparedLoft& p)
+{
+    const std::size_t n = p.Size();
+    for (std::size_t k : p.near) {
+        if (k >= n)
+            continue;
+        __builtin_prefetch(&p.z0[k]);
+        __builtin_prefetch(&p.dz[k]);
+        __builtin_prefetch(&p.x0[k]);
+        __builtin_prefetch(&p.dx[k]);
+        const double* sums = &p.sums[(k + 1) * kSums];
+        __builtin_prefetch(sums);
+        __builtin_prefetch(sums + kSums - 1);
+    }
 }
 
 void CutLoftAtCrossings(const PreparedLoft& p, double t, double w, const std::size_t* e, std::size_t nc,
