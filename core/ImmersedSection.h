@@ -39,6 +39,10 @@ struct PreparedLoft {
 };
 void PrepareLoft(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n,
                  PreparedLoft& p);
+// The loft from, turned about the origin by the angle of cosine c and sine s (X to
+// c X - s Z, Z to s X + c Z), whose outlines turned are those given.
+void TurnLoft(const PreparedLoft& from, double c, double s, const double* x0, const double* z0, const double* x1,
+              const double* z1, PreparedLoft& p);
 // The edges of the loft at t that cross height w, in order, each as 2 k + 1 (edge k, from
 // point k under water to the next above) or 2 k (the other way); with none, whether the
 // whole section lies under water.

@@ -257,15 +257,50 @@ void FindSlanted(LoftPair& pair)
     }
 }
 
+// The indices of the points by height (order) and the heights so ordered (sorted): an
+// outline's heights rise and fall in a few runs, merged in turn.
+void SortByHeight(const std::vector<double>& z, std::vector<std::size_t>& order, std::vector<double>& sorted)
+{
+    const std::size_t m = z.size();
+    order.resize(m);
+    sorted.resize(m);
+    std::vector<std::size_t> runs;  // where each run starts in order
+    std::size_t k = 0;
+    while (k < m) {
+        std::size_t e = k + 1;
+        const bool falling = e < m && z[e] < z[k];
+        while (e < m && (falling ? !(z[e] > z[e - 1]) : !(z[e] < z[e - 1]))) ++e;
+        runs.push_back(k);
+        for (std::size_t i = k; i < e; ++i) order[i] = falling ? k + e - 1 - i : i;
+        k = e;
+    }
+    runs.push_back(m);
+    std::vector<std::size_t> into(m);
+    auto less = [&](std::size_t a, std::size_t b) { return z[a] < z[b]; };
+    while (runs.size() > 2) {
+        std::size_t out = 0;
+        std::size_t r = 0;
+        for (; r + 2 < runs.size(); r += 2) {
+            std::merge(order.begin() + runs[r], order.begin() + runs[r + 1], order.begin() + runs[r + 1],
+                       order.begin() + runs[r + 2], into.begin() + runs[r], less);
+            runs[out++] = runs[r];
+        }
+        if (r + 1 < runs.size()) {
+            std::copy(order.begin() + runs[r], order.begin() + runs[r + 1], into.begin() + runs[r]);
+            runs[out++] = runs[r];
+        }
+        runs[out++] = m;
+        runs.resize(out);
+        order.swap(into);
+    }
+    for (std::size_t i = 0; i < m; ++i) sorted[i] = z[order[i]];
+}
+
 // The points by height on the first frame, the greatest rise of a ruling, the lowest points.
 void IndexHeights(LoftPair& pair)
 {
     const std::size_t m = pair.x0.size();
-    pair.byZ0.resize(m);
-    for (std::size_t k = 0; k < m; ++k) pair.byZ0[k] = k;
-    std::sort(pair.byZ0.begin(), pair.byZ0.end(),
-              [&](std::size_t a, std::size_t b) { return pair.z0[a] < pair.z0[b]; });
-    pair.sortedZ0.resize(m);
+    SortByHeight(pair.z0, pair.byZ0, pair.sortedZ0);
     pair.rise = 0;
     pair.lowest0 = pair.lowest1 = HUGE_VAL;
     for (std::size_t k = 0; k < m; ++k) {
@@ -311,13 +346,17 @@ void FindTurns(LoftPair& pair)
     if (r1 != r0) put(std::max(r0, r1));
 }
 
-// What follows from the matched points.
-void Finish(LoftPair& pair)
+// What follows from the matched points; the loft prepared, or turned from that of the pair
+// turned (from, by the angle of cosine c and sine s).
+void Finish(LoftPair& pair, const LoftPair* from = nullptr, double c = 1, double s = 0)
 {
     FindSlanted(pair);
     IndexHeights(pair);
     FindTurns(pair);
-    PrepareLoft(pair.x0.data(), pair.z0.data(), pair.x1.data(), pair.z1.data(), pair.Size(), pair.loft);
+    if (from)
+        TurnLoft(from->loft, c, s, pair.x0.data(), pair.z0.data(), pair.x1.data(), pair.z1.data(), pair.loft);
+    else
+        PrepareLoft(pair.x0.data(), pair.z0.data(), pair.x1.data(), pair.z1.data(), pair.Size(), pair.loft);
 }
 
 }  // namespace
@@ -399,6 +438,8 @@ void LoftCache::CarryTurned(const LoftCache& from, const FrameTurn* turn, const 
         pairs_ = from.pairs_;
     } else {
         // Only the matched points are carried, turned; the rest follows from them.
+        double c, s;
+        (*turn)(1, 0, c, s);
         pairs_.resize(from.pairs_.size());
         for (std::size_t i = 0; i < pairs_.size(); ++i) {
             const LoftPair& a = from.pairs_[i];
@@ -412,7 +453,7 @@ void LoftCache::CarryTurned(const LoftCache& from, const FrameTurn* turn, const 
                 (*turn)(a.x0[k], a.z0[k], p.x0[k], p.z0[k]);
                 (*turn)(a.x1[k], a.z1[k], p.x1[k], p.z1[k]);
             }
-            Finish(p);
+            Finish(p, &a, c, s);
         }
     }
     revisions_.resize(n);

@@ -347,8 +347,11 @@ void SumsAt(const double* c, double t, double& s, double& sx, double& sz)
 
 }  // namespace
 
-void PrepareLoft(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n,
-                 PreparedLoft& p)
+namespace {
+
+// The loft's points: the first outline's and each point's way to the second.
+void SetLoftPoints(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n,
+                   PreparedLoft& p)
 {
     p.x0.assign(x0, x0 + n);
     p.z0.assign(z0, z0 + n);
@@ -358,7 +361,43 @@ void PrepareLoft(const double* x0, const double* z0, const double* x1, const dou
         p.dx[k] = x1[k] - x0[k];
         p.dz[k] = z1[k] - z0[k];
     }
-    p.sums.assign((n + 1) * kSums, 0.0);
+}
+
+// Chains: runs of edges that rise (or fall) at both ends of the loft, so rise (or fall) at
+// every t between; an edge that rises at one end and falls at the other is a chain of its
+// own.
+void FindChains(PreparedLoft& p)
+{
+    const std::size_t n = p.Size();
+    const double* z0 = p.z0.data();
+    const double* dz = p.dz.data();
+    p.chainStart.clear();
+    p.near.clear();
+    int dir = 0;  // of the chain being grown: 0 while all its edges are level
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t j = k + 1 < n ? k + 1 : 0;
+        const double a = z0[j] - z0[k], b = (z0[j] + dz[j]) - (z0[k] + dz[k]);
+        const int d0 = a > 0 ? 1 : a < 0 ? -1 : 0, d1 = b > 0 ? 1 : b < 0 ? -1 : 0;
+        const int d = d0 != 0 ? d0 : d1;
+        const bool mixed = d0 * d1 < 0;
+        if (k == 0 || mixed || (d != 0 && dir != 0 && d != dir)) {
+            p.chainStart.push_back(k);
+            dir = mixed ? 2 : d;
+        } else if (dir == 0) {
+            dir = d;
+        }
+    }
+    p.chainStart.push_back(n);
+}
+
+}  // namespace
+
+void PrepareLoft(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n,
+                 PreparedLoft& p)
+{
+    SetLoftPoints(x0, z0, x1, z1, n, p);
+    p.sums.resize((n + 1) * kSums);
+    std::fill(p.sums.begin(), p.sums.begin() + kSums, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t j = k + 1 < n ? k + 1 : 0;
         // Edge k to j at t: x = a + b t, z = c + d t at k; e + f t, g + h t at j.
@@ -372,26 +411,26 @@ void PrepareLoft(const double* x0, const double* z0, const double* x1, const dou
         double* to = &p.sums[(k + 1) * kSums];
         for (std::size_t q = 0; q < kSums; ++q) to[q] = from[q] + edge[q];
     }
-    // Chains: runs of edges that rise (or fall) at both ends of the loft, so rise (or fall)
-    // at every t between; an edge that rises at one end and falls at the other is a chain
-    // of its own.
-    p.chainStart.clear();
-    p.near.clear();
-    int dir = 0;  // of the chain being grown: 0 while all its edges are level
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t j = k + 1 < n ? k + 1 : 0;
-        const double a = z0[j] - z0[k], b = z1[j] - z1[k];
-        const int d0 = a > 0 ? 1 : a < 0 ? -1 : 0, d1 = b > 0 ? 1 : b < 0 ? -1 : 0;
-        const int d = d0 != 0 ? d0 : d1;
-        const bool mixed = d0 * d1 < 0;
-        if (k == 0 || mixed || (d != 0 && dir != 0 && d != dir)) {
-            p.chainStart.push_back(k);
-            dir = mixed ? 2 : d;
-        } else if (dir == 0) {
-            dir = d;
+    FindChains(p);
+}
+
+void TurnLoft(const PreparedLoft& from, double c, double s, const double* x0, const double* z0, const double* x1,
+              const double* z1, PreparedLoft& p)
+{
+    const std::size_t n = from.Size();
+    SetLoftPoints(x0, z0, x1, z1, n, p);
+    // The cross products keep their values; the sums of X and of Z turn as a point does.
+    p.sums.resize(from.sums.size());
+    for (std::size_t k = 0; k < from.sums.size(); k += kSums) {
+        const double* a = &from.sums[k];
+        double* b = &p.sums[k];
+        for (std::size_t q = 0; q < 3; ++q) b[q] = a[q];
+        for (std::size_t q = 0; q < 4; ++q) {
+            b[3 + q] = c * a[3 + q] - s * a[7 + q];
+            b[7 + q] = s * a[3 + q] + c * a[7 + q];
         }
     }
-    p.chainStart.push_back(n);
+    FindChains(p);
 }
 
 bool LoftCrossings(const PreparedLoft& p, double t, double w, std::vector<std::size_t>& edges)

@@ -313,6 +313,31 @@ TEST(ClipAtWaterline, PreparedLoftCutsAsTheFrame)
                 EXPECT_EQ(reused.breadthInertia, searched.breadthInertia) << what << " t2 " << t2;
             }
         }
+        // The loft turned from this one cuts as the loft prepared from the outlines turned.
+        const core::FrameTurn turn(core::Degrees{rnd.Between(-180, 180) * 1.0});
+        std::vector<double> tx0(x0.size()), tz0(x0.size()), tx1(x0.size()), tz1(x0.size());
+        for (std::size_t k = 0; k < x0.size(); ++k) {
+            turn(x0[k], z0[k], tx0[k], tz0[k]);
+            turn(x1[k], z1[k], tx1[k], tz1[k]);
+        }
+        double c, sn;
+        turn(1, 0, c, sn);
+        core::PreparedLoft turned, fresh;
+        core::TurnLoft(prepared, c, sn, tx0.data(), tz0.data(), tx1.data(), tz1.data(), turned);
+        core::PrepareLoft(tx0.data(), tz0.data(), tx1.data(), tz1.data(), tx0.size(), fresh);
+        for (int k = 0; k < 4; ++k) {
+            const double t = rnd.Between(0, 1000) * 1e-3, w = rnd.Between(-3000, 3000) * 1e-3;
+            ImmersedSection want, got;
+            core::CutPreparedLoft(fresh, t, w, want, edges);
+            core::CutPreparedLoft(turned, t, w, got, edges);
+            const std::string what = "seed " + std::to_string(seed) + " turned, t " + std::to_string(t) + " w " +
+                                     std::to_string(w);
+            EXPECT_NEAR(got.area, want.area, 1e-10) << what;
+            EXPECT_NEAR(got.area * got.centroidX, want.area * want.centroidX, 1e-10) << what;
+            EXPECT_NEAR(got.area * got.centroidZ, want.area * want.centroidZ, 1e-10) << what;
+            EXPECT_EQ(got.waterlineBreadth, want.waterlineBreadth) << what;
+            EXPECT_EQ(got.breadthInertia, want.breadthInertia) << what;
+        }
         if (HasFailure()) break;
     }
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -578,6 +579,55 @@ TEST(HydrostaticsRelisting, ChangedFrameIsMatchedAgain)
                       fixtures::MakeFrame(10, fixtures::BoxOffsets(-1, 3, 0, 2))});
     for (double d : {0.5, 1.0, 1.5})
         ExpectColumns(Of(Solve(temp.hull, d)), Of(Solve(fresh.hull, d)), 1e-12, 1, "draught " + std::to_string(d));
+}
+
+// Every way a frame's offsets change, and frames trading places or taking another's
+// offsets, drop the match: a body matched before the change gives what the same body
+// changed alike and matched only after gives.
+TEST(HydrostaticsRelisting, EveryChangeOfAFrameIsMatchedAgain)
+{
+    using core::OffsetIndex;
+    struct Case {
+        const char* what;
+        std::function<void(core::Appendage&)> change;
+    } cases[] = {
+        {"SetX", [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).SetX(OffsetIndex{1}, 3)); }},
+        {"SetZ", [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).SetZ(OffsetIndex{0}, 0.5)); }},
+        {"AddOffset", [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).AddOffset(-2, 1)); }},
+        {"InsertOffset",
+         [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).InsertOffset(OffsetIndex{1}, 0, -1)); }},
+        {"DeleteOffset",
+         [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).DeleteOffset(OffsetIndex{1})); }},
+        {"ClearOffsets", [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).ClearOffsets()); }},
+        {"Move", [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).Move(0.5, -0.25)); }},
+        {"Scale", [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).Scale(2, 1.5)); }},
+        {"Rotate", [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).Rotate(core::Degrees{20})); }},
+        {"frames trade places",
+         [](core::Appendage& a) {
+             std::swap(core::ModelTestAccess::Frame(a, 1), core::ModelTestAccess::Frame(a, 2));
+             (void)core::ModelTestAccess::Frame(a, 1).SetY(5);
+             (void)core::ModelTestAccess::Frame(a, 2).SetY(10);
+         }},
+        {"a frame takes another's offsets",
+         [](core::Appendage& a) {
+             core::ModelTestAccess::Frame(a, 1) = core::ModelTestAccess::Frame(a, 2);
+             (void)core::ModelTestAccess::Frame(a, 1).SetY(5);
+         }},
+    };
+    const std::vector<core::Section> frames = {fixtures::MakeFrame(0, fixtures::BoxOffsets(-1, 1, 0, 2)),
+                                               fixtures::MakeFrame(5, fixtures::BoxOffsets(-1, 1, 0, 2)),
+                                               fixtures::MakeFrame(10, fixtures::BoxOffsets(-2, 2, 0, 3))};
+    for (const Case& c : cases) {
+        fixtures::TempHull temp, fresh;
+        Fill(temp.hull, frames);
+        Fill(fresh.hull, frames);
+        (void)Solve(temp.hull, 1);  // matched before the change
+        c.change(modeltest::Appendages(temp.hull)[0]);
+        c.change(modeltest::Appendages(fresh.hull)[0]);
+        for (double d : {0.5, 1.0, 1.5, 2.5})
+            ExpectColumns(Of(Solve(temp.hull, d)), Of(Solve(fresh.hull, d)), 1e-12, 1,
+                          std::string(c.what) + " draught " + std::to_string(d));
+    }
 }
 
 // A heeled copy integrates the body's own match turned, matching nothing itself: every column
