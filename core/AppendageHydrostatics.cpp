@@ -80,7 +80,7 @@ private:
     void CutLoftAt(double t, double y);
     Sample LoftSample(double y);
     Sample MiddleSample();
-    bool SlantedEdgeAtWater(double y) const;
+    bool SlantedEdgeAtWater() const;
     void Refine(double ya, double yb, const Sample& a, const Sample& m, const Sample& b, const Sample& whole,
                 int depth, Sample& into);
     void Add(const Sample& s);
@@ -166,19 +166,14 @@ Sample Integrator::MiddleSample()
     return SampleOf(cut_, y);
 }
 
-// Whether the waterline at Y crosses an edge whose height changes along the pair: there the
-// section is no polynomial in Y and Simpson's rule is not exact.
-bool Integrator::SlantedEdgeAtWater(double y) const
+// Whether the waterline at the last cut crosses an edge whose height changes along the pair:
+// there the section is no polynomial in Y and Simpson's rule is not exact.
+bool Integrator::SlantedEdgeAtWater() const
 {
-    const LoftPair& p = *pair_;
-    const double t = (y - y0_) / (y1_ - y0_), w = d_ + y * tan_;
-    const std::size_t m = p.Size();
-    for (std::size_t k : p.slanted) {
-        const std::size_t j = k + 1 < m ? k + 1 : 0;
-        const double zk = p.z0[k] + t * (p.z1[k] - p.z0[k]), zj = p.z0[j] + t * (p.z1[j] - p.z0[j]);
-        if ((zk < w) != (zj < w))
+    const std::vector<std::size_t>& slanted = pair_->slanted;  // in order
+    for (std::size_t e : edges_)
+        if (std::binary_search(slanted.begin(), slanted.end(), e / 2))
             return true;
-    }
     return false;
 }
 
@@ -379,7 +374,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
             const Sample m = ya == y0_ && yb == y1_ ? MiddleSample() : LoftSample(ym);
             const Sample whole = Simpson(a, m, b, yb - ya);
             ++LoftWorkDone().parts;
-            if (SlantedEdgeAtWater(ym)) {
+            if (SlantedEdgeAtWater()) {
                 // Inside the part the waterline crosses the edges it crosses in its middle.
                 partEdges_ = true;
                 Refine(ya, yb, a, m, b, whole, 1, part);

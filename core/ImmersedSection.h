@@ -2,6 +2,7 @@
 // One frame cut at a waterline height: the immersed part of its outline and the cut.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace core {
@@ -28,7 +29,18 @@ struct ImmersedSection {
 // n: the whole closed outline).
 struct PreparedLoft {
     std::vector<double> x0, z0, dx, dz;
-    std::vector<double> sums;
+    // The sums, shared with the lofts turned from this one, and the turn (cosine, sine)
+    // they take for this loft.
+    std::shared_ptr<const std::vector<double>> sums;
+    double turnC = 1, turnS = 0;
+    void Turn(double& sx, double& sz) const
+    {
+        if (turnS == 0 && turnC == 1)
+            return;
+        const double x = sx;
+        sx = turnC * x - turnS * sz;
+        sz = turnS * x + turnC * sz;
+    }
     // Runs of edges along which the height never falls (or never rises) at any t: edges
     // chainStart[c] to chainStart[c + 1] - 1, each crossed at one edge at most.
     std::vector<std::size_t> chainStart;

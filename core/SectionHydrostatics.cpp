@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/ImmersedSection.h"
@@ -396,8 +397,8 @@ void PrepareLoft(const double* x0, const double* z0, const double* x1, const dou
                  PreparedLoft& p)
 {
     SetLoftPoints(x0, z0, x1, z1, n, p);
-    p.sums.resize((n + 1) * kSums);
-    std::fill(p.sums.begin(), p.sums.begin() + kSums, 0.0);
+    // New storage: a loft turned from this one may share the old.
+    auto sums = std::make_shared<std::vector<double>>((n + 1) * kSums, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t j = k + 1 < n ? k + 1 : 0;
         // Edge k to j at t: x = a + b t, z = c + d t at k; e + f t, g + h t at j.
@@ -407,10 +408,13 @@ void PrepareLoft(const double* x0, const double* z0, const double* x1, const dou
         const double px = a + e, qx = b + f, pz = c + g, qz = d + h;
         const double edge[kSums] = {c0,          c1,          c2,     c0 * px, c0 * qx + c1 * px, c1 * qx + c2 * px,
                                     c2 * qx,     c0 * pz,     c0 * qz + c1 * pz, c1 * qz + c2 * pz, c2 * qz};
-        const double* from = &p.sums[k * kSums];
-        double* to = &p.sums[(k + 1) * kSums];
+        const double* from = &(*sums)[k * kSums];
+        double* to = &(*sums)[(k + 1) * kSums];
         for (std::size_t q = 0; q < kSums; ++q) to[q] = from[q] + edge[q];
     }
+    p.sums = std::move(sums);
+    p.turnC = 1;
+    p.turnS = 0;
     FindChains(p);
 }
 
@@ -419,17 +423,11 @@ void TurnLoft(const PreparedLoft& from, double c, double s, const double* x0, co
 {
     const std::size_t n = from.Size();
     SetLoftPoints(x0, z0, x1, z1, n, p);
-    // The cross products keep their values; the sums of X and of Z turn as a point does.
-    p.sums.resize(from.sums.size());
-    for (std::size_t k = 0; k < from.sums.size(); k += kSums) {
-        const double* a = &from.sums[k];
-        double* b = &p.sums[k];
-        for (std::size_t q = 0; q < 3; ++q) b[q] = a[q];
-        for (std::size_t q = 0; q < 4; ++q) {
-            b[3 + q] = c * a[3 + q] - s * a[7 + q];
-            b[7 + q] = s * a[3 + q] + c * a[7 + q];
-        }
-    }
+    // The cross products keep their values; the sums of X and of Z turn as a point does:
+    // the sums are shared, turned where they are read.
+    p.sums = from.sums;
+    p.turnC = from.turnC * c - from.turnS * s;
+    p.turnS = from.turnS * c + from.turnC * s;
     FindChains(p);
 }
 
@@ -499,7 +497,7 @@ void PrefetchLoftCut(const PreparedLoft& p)
         __builtin_prefetch(&p.dz[k]);
         __builtin_prefetch(&p.x0[k]);
         __builtin_prefetch(&p.dx[k]);
-        const double* sums = &p.sums[(k + 1) * kSums];
+        const double* sums = &(*p.sums)[(k + 1) * kSums];
         __builtin_prefetch(sums);
         __builtin_prefetch(sums + kSums - 1);
     }
@@ -516,7 +514,8 @@ void CutLoftAtCrossings(const PreparedLoft& p, double t, double w, const std::si
     if (nc == 0) {
         if (allBelow) {
             double s, sx, sz;
-            SumsAt(&p.sums[n * kSums], t, s, sx, sz);
+            SumsAt(&(*p.sums)[n * kSums], t, s, sx, sz);
+            p.Turn(sx, sz);
             Settle(s, sx, sz, n, r);
         }
         return;
@@ -549,12 +548,14 @@ void CutLoftAtCrossings(const PreparedLoft& p, double t, double w, const std::si
         edge(cx, w, xj, zj);
         const std::size_t next = e[i + 1 < nc ? i + 1 : 0] / 2;
         const std::size_t wrap = next >= j ? 0 : n;
-        const double* pn = &p.sums[next * kSums];
-        const double* pj = &p.sums[j * kSums];
-        const double* pw = &p.sums[wrap * kSums];
+        const double* sums = p.sums->data();
+        const double* pn = sums + next * kSums;
+        const double* pj = sums + j * kSums;
+        const double* pw = sums + wrap * kSums;
         for (std::size_t q = 0; q < kSums; ++q) c[q] = pn[q] - pj[q] + pw[q];
         double rs, rsx, rsz;
         SumsAt(c, t, rs, rsx, rsz);
+        p.Turn(rsx, rsz);
         s += rs;
         sx += rsx;
         sz += rsz;
