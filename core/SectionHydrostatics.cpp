@@ -497,9 +497,16 @@ void PrefetchLoftCut(const PreparedLoft& p)
         __builtin_prefetch(&p.dz[k]);
         __builtin_prefetch(&p.x0[k]);
         __builtin_prefetch(&p.dx[k]);
-        const double* sums = &(*p.sums)[(k + 1) * kSums];
-        __builtin_prefetch(sums);
-        __builtin_prefetch(sums + kSums - 1);
+        // The sums at the edge and after it, as a cut reads them.
+        const char* sums = reinterpret_cast<const char*>(&(*p.sums)[k * kSums]);
+        for (std::size_t b = 0; b < 2 * kSums * sizeof(double); b += 64) __builtin_prefetch(sums + b);
+        __builtin_prefetch(sums + 2 * kSums * sizeof(double) - 1);
+    }
+    if (p.sums && !p.near.empty()) {
+        // The whole outline's, read where the water's edge passes its first point.
+        const char* last = reinterpret_cast<const char*>(&(*p.sums)[n * kSums]);
+        __builtin_prefetch(last);
+        __builtin_prefetch(last + kSums * sizeof(double) - 1);
     }
 }
 
