@@ -198,6 +198,15 @@ void PointAt(const std::vector<double>& x, const std::vector<double>& z, const s
     pz = z[k] + e * (z[j] - z[k]);
 }
 
+// Room for m matched points on each frame.
+void SizePoints(LoftPair& pair, std::size_t m)
+{
+    pair.x0.resize(m);
+    pair.z0.resize(m);
+    pair.x1.resize(m);
+    pair.z1.resize(m);
+}
+
 // Every point of either outline joined to the point of the other at the same place
 // (Places); the two halves of both agree unless one outline has no halves.
 void MatchByGirth(const std::vector<double>& x0, const std::vector<double>& z0, const std::vector<double>& s0,
@@ -231,10 +240,7 @@ void MatchByGirth(const std::vector<double>& x0, const std::vector<double>& z0, 
     std::sort(u.begin(), u.end());
     u.erase(std::unique(u.begin(), u.end()), u.end());
     const std::size_t m = u.size();
-    pair.x0.resize(m);
-    pair.z0.resize(m);
-    pair.x1.resize(m);
-    pair.z1.resize(m);
+    SizePoints(pair, m);
     for (std::size_t k = 0; k < m; ++k) {
         PointAt(x0, z0, s0, low0, high0, u[k], pair.x0[k], pair.z0[k]);
         PointAt(x1, z1, s1, low1, high1, u[k], pair.x1[k], pair.z1[k]);
@@ -445,10 +451,7 @@ void LoftCache::CarryTurned(const LoftCache& from, const FrameTurn* turn, const 
             const LoftPair& a = from.pairs_[i];
             LoftPair& p = pairs_[i];
             const std::size_t m = a.Size();
-            p.x0.resize(m);
-            p.z0.resize(m);
-            p.x1.resize(m);
-            p.z1.resize(m);
+            SizePoints(p, m);
             for (std::size_t k = 0; k < m; ++k) {
                 (*turn)(a.x0[k], a.z0[k], p.x0[k], p.z0[k]);
                 (*turn)(a.x1[k], a.z1[k], p.x1[k], p.z1[k]);
