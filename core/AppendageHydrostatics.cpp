@@ -188,10 +188,9 @@ void Integrator::Refine(double ya, double yb, const Sample& a, const Sample& m, 
     bool agree = true;
     for (int k = 0; k < Sample::kCount && agree; ++k) {
         const double halves = left.q[k] + right.q[k];
-        // The volume closer, so that its difference over a small change of draught holds. The
-        // halves' error is about a fifteenth of their difference from the whole, and is added.
+        // The volume closer, so that its difference over a small change of draught holds.
         const double tol = (k == 0 ? 1e-11 : 1e-9) * std::fabs(halves) + 1e-11 * scale_.q[k] * (yb - ya);
-        agree = std::fabs(halves - whole.q[k]) <= 15 * tol;
+        agree = std::fabs(halves - whole.q[k]) <= tol;
     }
     if (agree || depth >= kDeepest) {
         for (int k = 0; k < Sample::kCount; ++k) {
