@@ -270,7 +270,9 @@ void SortByHeight(const std::vector<double>& z, std::vector<std::size_t>& order,
     const std::size_t m = z.size();
     order.resize(m);
     sorted.resize(m);
-    std::vector<std::size_t> runs;  // where each run starts in order
+    // Scratch kept from call to call: where each run starts in order, and the merged order.
+    thread_local std::vector<std::size_t> runs, into;
+    runs.clear();
     std::size_t k = 0;
     while (k < m) {
         std::size_t e = k + 1;
@@ -281,7 +283,7 @@ void SortByHeight(const std::vector<double>& z, std::vector<std::size_t>& order,
         k = e;
     }
     runs.push_back(m);
-    std::vector<std::size_t> into(m);
+    into.resize(m);
     auto less = [&](std::size_t a, std::size_t b) { return z[a] < z[b]; };
     while (runs.size() > 2) {
         std::size_t out = 0;
