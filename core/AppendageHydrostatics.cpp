@@ -289,8 +289,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     if (p.Size() > 0)
         wet = wet || p.lowest0 < w0 || p.lowest1 < w1;
     for (auto at = from; at != p.sortedZ0.end() && *at <= w0 + band; ++at) {
-        const std::size_t k = p.byZ0[at - p.sortedZ0.begin()];
-        const double h0 = p.z0[k] - w0, h1 = p.z1[k] - w1;
+        const double h0 = *at - w0, h1 = p.z1ByZ0[at - p.sortedZ0.begin()] - w1;
         atWater0 += std::fabs(h0) <= level;
         atWater1 += std::fabs(h1) <= level;
         if ((h0 < 0) != (h1 < 0)) {

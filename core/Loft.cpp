@@ -308,11 +308,13 @@ void SortByHeight(const std::vector<double>& z, std::vector<std::size_t>& order,
 void IndexHeights(LoftPair& pair)
 {
     const std::size_t m = pair.x0.size();
-    SortByHeight(pair.z0, pair.byZ0, pair.sortedZ0);
+    thread_local std::vector<std::size_t> order;
+    SortByHeight(pair.z0, order, pair.sortedZ0);
+    pair.z1ByZ0.resize(m);
     pair.rise = 0;
     pair.lowest0 = pair.lowest1 = HUGE_VAL;
     for (std::size_t k = 0; k < m; ++k) {
-        pair.sortedZ0[k] = pair.z0[pair.byZ0[k]];
+        pair.z1ByZ0[k] = pair.z1[order[k]];
         pair.rise = std::max(pair.rise, std::fabs(pair.z1[k] - pair.z0[k]));
         if (pair.z0[k] < pair.lowest0) pair.lowest0 = pair.z0[k];
         if (pair.z1[k] < pair.lowest1) pair.lowest1 = pair.z1[k];

@@ -24,11 +24,10 @@ struct LoftPair {
     // Whether every edge keeps its height difference from one frame to the other, the
     // edges that do not (k: from point k to the next).
     std::vector<std::size_t> slanted;
-    // The points by height on the first frame (their heights and indices), the most a
-    // ruling rises or falls, and the lowest height on each frame: the rulings a waterline
-    // can pass are found without a walk over all of them.
-    std::vector<double> sortedZ0;
-    std::vector<std::size_t> byZ0;
+    // The points by height on the first frame (their heights there and on the second
+    // frame), the most a ruling rises or falls, and the lowest height on each frame: the
+    // rulings a waterline can pass are found without a walk over all of them.
+    std::vector<double> sortedZ0, z1ByZ0;
     double rise = 0, lowest0 = 0, lowest1 = 0;
     // Where between the frames (0 to 1) the loft's section turns inside out (its signed area
     // passes 0): at most two places, a part ends there.
