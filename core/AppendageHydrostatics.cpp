@@ -31,10 +31,15 @@ struct Sample {
     double Breadth() const { return q[4]; }
 };
 
-Sample SampleOf(const ImmersedSection& c, double y)
+// direction: of the whole section the cut is of (+1 anticlockwise, -1 clockwise); a frame's
+// cut, read whichever way the frame is listed, takes none (0) and counts positive.
+Sample SampleOf(const ImmersedSection& c, double y, double direction = 0)
 {
     Sample s;
-    const double a = c.area, b = c.waterlineBreadth;
+    // Each point under water counted by how often the section winds round it in the whole
+    // section's direction: the cut's own signed area, turned by that direction.
+    const double a = direction == 0 ? c.area : direction * (c.clockwise ? -c.area : c.area);
+    const double b = c.waterlineBreadth;
     s.q[0] = a;
     s.q[1] = a * y;
     s.q[2] = a * c.centroidX;
@@ -98,6 +103,7 @@ private:
     // The pair being integrated: its matched points, its ends and the scale of its figures.
     const LoftPair* pair_ = nullptr;
     double y0_ = 0, y1_ = 0;
+    double direction_ = 1;  // of the loft's section in the part being integrated
     Sample scale_;
 
     Sample sum_;
@@ -142,7 +148,7 @@ Sample Integrator::LoftSample(double y)
     const double t = (y - y0_) / (y1_ - y0_);
     CutLoft(p.x0.data(), p.z0.data(), p.x1.data(), p.z1.data(), p.Size(), t, d_ + y * tan_, cut_);
     Widen(cut_);
-    return SampleOf(cut_, y);
+    return SampleOf(cut_, y, direction_);
 }
 
 // The loft halfway between the pair's frames cut at the waterline there.
@@ -151,7 +157,7 @@ Sample Integrator::MiddleSample()
     const double y = (y0_ + y1_) * 0.5;
     CutPrepared(pair_->middle, d_ + y * tan_, cut_);
     Widen(cut_);
-    return SampleOf(cut_, y);
+    return SampleOf(cut_, y, direction_);
 }
 
 // Whether the waterline at Y crosses an edge whose height changes along the pair: there the
@@ -343,9 +349,12 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         for (int q = 0; q < Sample::kCount; ++q) s.q[q] = 2 * s1.q[q] - s2.q[q];
         return s;
     };
+    // The section's direction in the part from ya to yb (constant there: a part ends where
+    // the section turns inside out).
+    auto directionIn = [&](double ya, double yb) { return p.DirectionAt(((ya + yb) * 0.5 - y0_) / len); };
+    direction_ = directionIn(y0_, work_[0]);
     // At a frame with an edge in the waterline, the limit from inside the pair.
     Sample a = atWater0 >= 2 ? beside(y0_, near) : sa;
-    const Sample end1 = atWater1 >= 2 ? beside(y1_, -near) : sb;
     double ya = y0_;
     bool firstWet = first;
     bool wetEnd = false;
@@ -354,7 +363,14 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         const double yb = work_[k];
         const bool end = k + 1 == work_.size();
         const bool jump = !end && flags_[k];
-        const Sample b = end ? end1 : jump ? beside(yb, -near) : LoftSample(yb);
+        const double direction = directionIn(ya, yb);
+        if (direction != direction_) {
+            // Turned inside out at ya: the same section, read the other way round.
+            for (int q = 0; q < 4; ++q) a.q[q] = -a.q[q];
+            direction_ = direction;
+        }
+        // At a frame with an edge in the waterline, the limit from inside the pair.
+        const Sample b = end ? (atWater1 >= 2 ? beside(y1_, -near) : sb) : jump ? beside(yb, -near) : LoftSample(yb);
         const double ym = (ya + yb) * 0.5;
         Sample part;
         if (p.Size() == 0) {
@@ -371,7 +387,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
                 part = whole;
         }
         Add(part);
-        const bool wetPart = part.q[0] > 0;
+        const bool wetPart = part.q[0] != 0;
         if (wetPart) {
             wetMinY_ = wetSeen_ ? std::min(wetMinY_, ya) : ya;
             wetMaxY_ = wetSeen_ ? std::max(wetMaxY_, yb) : yb;

@@ -339,13 +339,16 @@ int Count(const char* variable, int sample, int longRun)
     return std::getenv(variable) ? longRun : sample;
 }
 
-// The hulls a run takes: the first count, or longRun in a long run; KORVELO_RELISTING_HULL=n
-// takes hull n alone.
-std::vector<int> Hulls(int count, int longRun)
+// The hulls a run takes: the first count and those of fixed beyond them, or longRun in a long
+// run; KORVELO_RELISTING_HULL=n takes hull n alone.
+std::vector<int> Hulls(int count, int longRun, const std::vector<int>& fixed = {})
 {
     if (const char* one = std::getenv("KORVELO_RELISTING_HULL")) return {std::atoi(one)};
     std::vector<int> hulls;
-    for (int h = 0; h < Count("KORVELO_LONG_RELISTING", count, longRun); ++h) hulls.push_back(h);
+    const int n = Count("KORVELO_LONG_RELISTING", count, longRun);
+    for (int h = 0; h < n; ++h) hulls.push_back(h);
+    for (int h : fixed)
+        if (h >= n) hulls.push_back(h);
     return hulls;
 }
 
@@ -401,14 +404,55 @@ TEST(HydrostaticsRelisting, RelistedHullsGiveTheSameFigures)
     }
 }
 
+// Whether two edges cross at a point inside both.
+bool EdgesCross(const exactloft::Point& a, const exactloft::Point& b, const exactloft::Point& c, const exactloft::Point& d)
+{
+    auto side = [](const exactloft::Point& p, const exactloft::Point& q, const exactloft::Point& r) {
+        return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x);
+    };
+    const double s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+    return ((s1 > 0 && s2 < 0) || (s1 < 0 && s2 > 0)) && ((s3 > 0 && s4 < 0) || (s3 < 0 && s4 > 0));
+}
+
+// Whether the loft of the stated rule crosses itself somewhere between a body's frames
+// (sections looked at in 17 places per pair, and close to each frame, where a section
+// toward a plate is thin) or turns inside out.
+bool LoftCrossesItself(const Body& body)
+{
+    std::vector<double> places = {1e-4, 1e-3, 1e-2, 1 - 1e-2, 1 - 1e-3, 1 - 1e-4};
+    for (int q = 0; q <= 16; ++q) places.push_back(q / 16.0);
+    for (std::size_t i = 0; i + 1 < body.size(); ++i) {
+        if (!(body[i + 1].y > body[i].y)) continue;
+        const exactloft::MatchedPair m = exactloft::Matched(body[i].outline, body[i + 1].outline);
+        for (double t : places) {
+            const double y = body[i].y + (body[i + 1].y - body[i].y) * t;
+            const Outline o = exactloft::Between(body[i], body[i + 1], m, y);
+            const std::size_t n = o.size();
+            double twice = 0;
+            for (std::size_t a = 0; a < n; ++a) twice += o[a].x * o[(a + 1) % n].z - o[(a + 1) % n].x * o[a].z;
+            if (twice < 0) return true;
+            for (std::size_t a = 0; a < n; ++a)
+                for (std::size_t b = a + 2; b < n; ++b) {
+                    if (a == 0 && b + 1 == n) continue;
+                    if (EdgesCross(o[a], o[(a + 1) % n], o[b], o[(b + 1) % n])) return true;
+                }
+        }
+    }
+    return false;
+}
+
 // The program against the loft of the stated rule worked out apart (support/ExactLoft.h): every
 // column within 1e-6 for random bodies at random draughts, trims and heels, a heeled body being
-// the upright one turned. KORVELO_LONG_RELISTING=1 runs 1,000 hulls.
+// the upright one turned. The sample holds hulls whose loft crosses itself, where each lobe
+// counts by the whole section's direction. KORVELO_LONG_RELISTING=1 runs 1,000 hulls.
 TEST(HydrostaticsRelisting, RandomBodiesMeetTheIndependentLoft)
 {
-    for (int h : Hulls(12, 1000)) {
+    const std::vector<int> crossing = {154, 201, 267, 349, 466, 643, 877, 927};
+    int crossed = 0;
+    for (int h : Hulls(12, 1000, crossing)) {
         Random rnd(static_cast<unsigned>(77 + h));
         const std::vector<Body> bodies = rnd.Bodies();
+        crossed += std::any_of(bodies.begin(), bodies.end(), LoftCrossesItself);
         fixtures::TempHull temp;
         lofthull::Fill(temp.hull, bodies);
         const double size = SizeOf(bodies);
@@ -424,6 +468,10 @@ TEST(HydrostaticsRelisting, RandomBodiesMeetTheIndependentLoft)
         }
         if (HasFailure()) break;
     }
+    if (!std::getenv("KORVELO_RELISTING_HULL")) {
+        EXPECT_GE(crossed, static_cast<int>(crossing.size()));
+    }
+    if (std::getenv("KORVELO_LONG_RELISTING")) std::printf("independent loft: %d hulls whose loft crosses itself\n", crossed);
 }
 
 // dV/dT against WPA at three random draughts of a body below its lowest deck: the difference
@@ -468,43 +516,6 @@ TEST(HydrostaticsRelisting, VolumeGrowsByTheWaterplane)
         ExpectVolumeGrowsByTheWaterplane(bodies, rnd, h);
         if (HasFailure()) break;
     }
-}
-
-// Whether two edges cross at a point inside both.
-bool EdgesCross(const exactloft::Point& a, const exactloft::Point& b, const exactloft::Point& c, const exactloft::Point& d)
-{
-    auto side = [](const exactloft::Point& p, const exactloft::Point& q, const exactloft::Point& r) {
-        return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x);
-    };
-    const double s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
-    return ((s1 > 0 && s2 < 0) || (s1 < 0 && s2 > 0)) && ((s3 > 0 && s4 < 0) || (s3 < 0 && s4 > 0));
-}
-
-// Whether the loft of the stated rule crosses itself somewhere between a body's frames
-// (sections looked at in 17 places per pair, and close to each frame, where a section
-// toward a plate is thin) or turns inside out.
-bool LoftCrossesItself(const Body& body)
-{
-    std::vector<double> places = {1e-4, 1e-3, 1e-2, 1 - 1e-2, 1 - 1e-3, 1 - 1e-4};
-    for (int q = 0; q <= 16; ++q) places.push_back(q / 16.0);
-    for (std::size_t i = 0; i + 1 < body.size(); ++i) {
-        if (!(body[i + 1].y > body[i].y)) continue;
-        const exactloft::MatchedPair m = exactloft::Matched(body[i].outline, body[i + 1].outline);
-        for (double t : places) {
-            const double y = body[i].y + (body[i + 1].y - body[i].y) * t;
-            const Outline o = exactloft::Between(body[i], body[i + 1], m, y);
-            const std::size_t n = o.size();
-            double twice = 0;
-            for (std::size_t a = 0; a < n; ++a) twice += o[a].x * o[(a + 1) % n].z - o[(a + 1) % n].x * o[a].z;
-            if (twice < 0) return true;
-            for (std::size_t a = 0; a < n; ++a)
-                for (std::size_t b = a + 2; b < n; ++b) {
-                    if (a == 0 && b + 1 == n) continue;
-                    if (EdgesCross(o[a], o[(a + 1) % n], o[b], o[(b + 1) % n])) return true;
-                }
-        }
-    }
-    return false;
 }
 
 // Bodies of any frames, symmetric or not, whose loft does not cross itself.

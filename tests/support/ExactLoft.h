@@ -6,7 +6,10 @@
 //   at the same place from the middle of the lowest points up to the middle of the highest
 //   and back down, each side by the fraction of its height climbed (a metre across counting
 //   1e-6 of one up). The body sliced finely in Y between the places where a ruling passes
-//   the waterline, each slice clipped exactly at the waterline and integrated.
+//   the waterline, each slice clipped exactly at the waterline and integrated. A section's
+//   immersed area is its immersed outline's signed area in the direction of the whole
+//   outline, so where the outline crosses itself a lobe running the other way counts
+//   against the rest (CutBelow).
 // - TrapezoidRule: the frames cut at the waterline, each pair of neighbours joined by the
 //   trapezoid rule (mean areas and breadths, strip centres at the strip's middle, the
 //   centres of buoyancy weighted by the two frames' areas); with ends, taken further where
@@ -70,7 +73,8 @@ inline Cut CutBelow(const Outline& o, double w)
     Cut c;
     const std::size_t n = o.size();
     if (n < 3) return c;
-    // The outline's own direction, so that the immersed part counts positive.
+    // The outline's own direction, so that the immersed part counts positive; each point by
+    // how often the whole outline winds round it that way.
     double whole = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Point& p = o[i];
