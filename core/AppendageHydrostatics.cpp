@@ -31,24 +31,23 @@ struct Sample {
     double Breadth() const { return q[4]; }
 };
 
-// direction: of the whole section the cut is of (+1 anticlockwise, -1 clockwise); a frame's
-// cut, read whichever way the frame is listed, takes none (0) and counts positive.
-Sample SampleOf(const ImmersedSection& c, double y, double direction = 0)
+// direction: of the whole section the cut is of, as listed (+1 anticlockwise, -1 clockwise).
+Sample SampleOf(const ImmersedSection& c, double y, double direction)
 {
     Sample s;
-    // Each point under water counted by how often the section winds round it in the whole
-    // section's direction: the cut's own signed area, turned by that direction.
-    const double a = direction == 0 ? c.area : direction * (c.clockwise ? -c.area : c.area);
-    const double b = c.waterlineBreadth;
+    // Each point under water and of the waterline counted by how often the section winds
+    // round it in the whole section's direction: the cut's own, turned by that direction.
+    const double f = c.clockwise ? -direction : direction;
+    const double a = f * c.area, b = c.waterlineBreadth;
     s.q[0] = a;
     s.q[1] = a * y;
     s.q[2] = a * c.centroidX;
     s.q[3] = a * c.centroidZ;
-    s.q[4] = b;
-    s.q[5] = b * y;
-    s.q[6] = b * y * y;
-    s.q[7] = c.breadthMoment;
-    s.q[8] = c.breadthInertia + (b > 1e-10 ? c.breadthMoment * c.breadthMoment / b : 0);
+    s.q[4] = f * b;
+    s.q[5] = s.q[4] * y;
+    s.q[6] = s.q[4] * y * y;
+    s.q[7] = f * c.breadthMoment;
+    s.q[8] = f * (c.breadthInertia + (b > 1e-10 ? c.breadthMoment * c.breadthMoment / b : 0));
     return s;
 }
 
@@ -261,16 +260,20 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     const double len = y1_ - y0_;
     Widen(ca);
     Widen(cb);
+    // Each frame read as its loft reads it: in the direction of the whole frame.
+    bool reversed0 = false, reversed1 = false;
+    f0.LoftStart(reversed0);
+    f1.LoftStart(reversed1);
+    const Sample sa = SampleOf(ca, y0_, reversed0 ? -1 : 1), sb = SampleOf(cb, y1_, reversed1 ? -1 : 1);
     if (!(len > 0)) {
         framePointPut_ = false;
         // Frames at one Y: their curve points fall together and add up.
-        AddPoint((y0_ + y1_) * 0.5, (ca.area + cb.area) * 0.5);
+        AddPoint((y0_ + y1_) * 0.5, (sa.Area() + sb.Area()) * 0.5);
         return;
     }
     pair_ = &pairs_[i];
     const LoftPair& p = *pair_;
     ++LoftWorkDone().pairs;
-    const Sample sa = SampleOf(ca, y0_), sb = SampleOf(cb, y1_);
     const double w0 = d_ + y0_ * tan_, w1 = d_ + y1_ * tan_;
 
     // The places where a ruling passes the waterplane, as Y.
@@ -366,7 +369,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         const double direction = directionIn(ya, yb);
         if (direction != direction_) {
             // Turned inside out at ya: the same section, read the other way round.
-            for (int q = 0; q < 4; ++q) a.q[q] = -a.q[q];
+            for (double& q : a.q) q = -q;
             direction_ = direction;
         }
         // At a frame with an edge in the waterline, the limit from inside the pair.
@@ -404,7 +407,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
             lastWetEnd = yb;
             lastWetArea = b.Area();
         }
-        if (part.q[4] > 0) {
+        if (part.q[4] != 0) {
             const double wa = ya / cos_, wb = yb / cos_;
             if (!waterlineSeen_ || wa < r_.waterlineMinY)
                 r_.waterlineMinY = wa;
@@ -466,7 +469,7 @@ void Integrator::Finish()
     r.TCB = v != 0 ? sum_.q[2] / v : 0;
     // Lengths along the inclined waterplane are dY / cos(trim).
     const double b = sum_.q[4];
-    if (!(b > 0)) {
+    if (!(b > 0) && !(b < 0)) {
         r.LCF = r.WPA = r.TCF = 0;
         r.I_T = r.I_L = 0;
     } else {

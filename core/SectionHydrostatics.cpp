@@ -39,10 +39,11 @@ inline OffsetIndex NextAround(OffsetIndex k, std::size_t n)
     return k.Next().Below(n) ? k.Next() : OffsetIndex{0};
 }
 
-// Crossing positions of one cut; most frames cross a few times only.
+// Crossings of one cut; most frames cross a few times only.
+template <class T = double>
 class CrossingList {
 public:
-    void Add(double x)
+    void Add(T x)
     {
         if (count_ < kInline)
             inline_[count_] = x;
@@ -54,12 +55,12 @@ public:
         ++count_;
     }
     std::size_t Size() const { return count_; }
-    double* Data() { return count_ <= kInline ? inline_ : more_.data(); }
+    T* Data() { return count_ <= kInline ? inline_ : more_.data(); }
 
 private:
     static constexpr std::size_t kInline = 16;
-    double inline_[kInline];
-    std::vector<double> more_;
+    T inline_[kInline];
+    std::vector<T> more_;
     std::size_t count_ = 0;
 };
 
@@ -257,30 +258,42 @@ template <class Points>
     return k;
 }
 
-// The waterline of a cut from its crossings (reordered here).
-void Waterline(double* cx, std::size_t nc, ImmersedSection& r)
+// Where the outline passes the waterline, and whether it rises there.
+struct Crossing {
+    double x;
+    bool rises;
+};
+
+// The waterline of a cut from its crossings (reordered here): each stretch between two
+// crossings counted as often as the outline winds round it anticlockwise, which is the
+// growth of the immersed outline's signed area with the height of the cut; the second
+// moment about X = 0 (Settle takes it to the waterline's centre).
+void Waterline(Crossing* c, std::size_t nc, ImmersedSection& r)
 {
     r.crossings = static_cast<std::int32_t>(nc);
-    // Pair crossings by position across the frame, so that the waterline segments do
-    // not depend on where or in which direction the outline starts.
-    std::sort(cx, cx + nc);
+    // In order across the frame, so that the stretches do not depend on where or in which
+    // direction the outline starts.
+    std::sort(c, c + nc, [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     if (nc > 0) {
-        r.waterlineMinX = cx[0];
-        r.waterlineMaxX = cx[nc - 1];
+        r.waterlineMinX = c[0].x;
+        r.waterlineMaxX = c[nc - 1].x;
     }
-    for (std::size_t c = 0; c + 1 < nc; c += 2) {
-        const double width = std::fabs(cx[c + 1] - cx[c]);
-        const double mid = (cx[c + 1] + cx[c]) * 0.5;
-        r.waterlineBreadth += width;
-        r.breadthMoment += mid * width;
-        r.breadthInertia += width * width * width * (1.0 / 12) + mid * mid * width;
+    double winding = 0;
+    for (std::size_t i = 0; i + 1 < nc; ++i) {
+        // From the left, a falling edge is passed into the outline, a rising one out of it.
+        winding += c[i].rises ? -1 : 1;
+        if (winding == 0)
+            continue;
+        const double width = c[i + 1].x - c[i].x;
+        const double mid = (c[i + 1].x + c[i].x) * 0.5;
+        r.waterlineBreadth += winding * width;
+        r.breadthMoment += winding * mid * width;
+        r.breadthInertia += winding * (width * width * width * (1.0 / 12) + mid * mid * width);
     }
-    const double centre = r.waterlineBreadth > 1e-10 ? r.breadthMoment / r.waterlineBreadth : 0.0;
-    r.breadthInertia -= centre * centre * r.waterlineBreadth;
 }
 
 // The area and centroid of a cut from the shoelace sums of its immersed outline of count
-// points.
+// points; its waterline taken the same way round as its area.
 void Settle(double sum, double sx, double sz, std::size_t count, ImmersedSection& r)
 {
     if (count < 3) {
@@ -293,6 +306,13 @@ void Settle(double sum, double sx, double sz, std::size_t count, ImmersedSection
         r.centroidZ = sz / (3 * sum);
     }
     r.clockwise = !(sum >= 0);
+    if (r.clockwise) {
+        r.waterlineBreadth = -r.waterlineBreadth;
+        r.breadthMoment = -r.breadthMoment;
+        r.breadthInertia = -r.breadthInertia;
+    }
+    const double centre = r.waterlineBreadth > 1e-10 ? r.breadthMoment / r.waterlineBreadth : 0.0;
+    r.breadthInertia -= centre * centre * r.waterlineBreadth;
 }
 
 // Cuts the outline (x, z) of n offsets at height w in one pass: the immersed outline runs
@@ -305,7 +325,7 @@ void Cut(const Points& p, std::size_t n, double w, ImmersedSection& r, std::vect
     r = ImmersedSection();
     r.waterlineZ = w;
     Shoelace poly;
-    CrossingList crossings;
+    CrossingList<Crossing> crossings;
     double runs[3] = {0, 0, 0};
     std::size_t k = 0;
     while (k < n) {
@@ -336,7 +356,7 @@ void Cut(const Points& p, std::size_t n, double w, ImmersedSection& r, std::vect
                 zs->push_back(w);
             }
             if constexpr (Points::kWaterline)
-                crossings.Add(cx);
+                crossings.Add({cx, zk < w});
         }
         ++k;
     }
@@ -414,7 +434,7 @@ void CutPrepared(const PreparedOutline& p, double w, ImmersedSection& r)
     // by halving it.
     const std::size_t below =
         static_cast<std::size_t>(std::lower_bound(p.sortedZ.begin(), p.sortedZ.end(), w) - p.sortedZ.begin());
-    CrossingList edges;
+    CrossingList<> edges;
     if (below > 0 && below < n) {
         for (std::size_t c = 0; c + 1 < p.chainStart.size(); ++c) {
             const std::size_t a = p.chainStart[c], b = p.chainStart[c + 1];  // points a to b (b: n is 0)
@@ -450,11 +470,11 @@ void CutPrepared(const PreparedOutline& p, double w, ImmersedSection& r)
         sx += c * (xa + xb);
         sz += c * (za + zb);
     };
-    CrossingList at;
+    CrossingList<Crossing> at;
     for (std::size_t i = 0; i < nc; ++i) {
         const std::size_t k = static_cast<std::size_t>(e[i]), j = k + 1 < n ? k + 1 : 0;
         const double cx = XAt(x[k], z[k], x[j], z[j], w);
-        at.Add(cx);
+        at.Add({cx, z[k] < w});
         if (z[k] < w) {
             // Out of the water at this crossing.
             edge(x[k], z[k], cx, w);
@@ -469,11 +489,11 @@ void CutPrepared(const PreparedOutline& p, double w, ImmersedSection& r)
         sz += p.sz[next] - p.sz[j] + p.sz[wrap];
     }
     // The stretches along the waterline, from each crossing out to the next one in.
-    const double* c = at.Data();
+    const Crossing* c = at.Data();
     for (std::size_t i = 0; i < nc; ++i) {
         const std::size_t k = static_cast<std::size_t>(e[i]);
         if (z[k] < w)
-            edge(c[i], w, c[i + 1 < nc ? i + 1 : 0], w);
+            edge(c[i].x, w, c[i + 1 < nc ? i + 1 : 0].x, w);
     }
     Waterline(at.Data(), nc, r);
     Settle(s, sx, sz, below + nc, r);

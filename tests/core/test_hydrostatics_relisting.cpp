@@ -183,6 +183,49 @@ TEST(HydrostaticsRelisting, PlatesEncloseNothingAtAnyWaterline)
     }
 }
 
+// An hourglass frame, crossing itself at (0, 1): a lower lobe of area 1 running anticlockwise
+// and an upper one of 4 running clockwise, so the whole runs clockwise. Its cut counts each
+// point under water by how often the outline winds round it, its waterline likewise, so that
+// the waterline is the area's growth: the frame's cut the way round its immersed part runs,
+// the prism of it (and its loft, frames listed any way) the way round the whole runs, the
+// lower lobe against the upper.
+TEST(HydrostaticsRelisting, HourglassCountsItsLobesByTheWholeDirection)
+{
+    const fixtures::Offsets hourglass = {{-1, 0}, {1, 0}, {-2, 3}, {2, 3}};
+    struct Row {
+        double w, area, breadth;  // the frame's cut
+        double volume, wpa;       // the prism from Y 0 to 10
+    };
+    const Row rows[] = {
+        {0.5, 0.75, 1, -7.5, -10},
+        {1.5, 0.75, -1, -7.5, 10},
+        {2.5, 1.25, 3, 12.5, 30},
+        {3.5, 3, 0, 30, 0},
+    };
+    fixtures::Offsets reversed = hourglass, rotated = hourglass;
+    std::reverse(reversed.begin(), reversed.end());
+    std::rotate(rotated.begin(), rotated.begin() + 2, rotated.end());
+    for (const Row& row : rows) {
+        const std::string what = "draught " + std::to_string(row.w);
+        core::ImmersedSection cut;
+        fixtures::MakeFrame(0, hourglass).CutAtWaterline(row.w, cut);
+        EXPECT_NEAR(cut.area, row.area, 1e-12) << what;
+        EXPECT_NEAR(cut.waterlineBreadth, row.breadth, 1e-12) << what;
+        const fixtures::Offsets* const listings[] = {&hourglass, &reversed, &rotated};
+        for (const fixtures::Offsets* other : listings) {
+            fixtures::TempHull temp;
+            Fill(temp.hull, {fixtures::MakeFrame(0, hourglass), fixtures::MakeFrame(10, *other)});
+            const core::HydroData r = Solve(temp.hull, row.w);
+            EXPECT_NEAR(r.volume, row.volume, 1e-9) << what;
+            EXPECT_NEAR(r.WPA, row.wpa, 1e-9) << what;
+            const exactloft::Outline o = {{-1, 0}, {1, 0}, {-2, 3}, {2, 3}};
+            const exactloft::Figures want = exactloft::Loft({{{0, o}, {10, o}}}, row.w, 0);
+            EXPECT_NEAR(want.volume, row.volume, 1e-9) << what;
+            EXPECT_NEAR(want.WPA, row.wpa, 1e-9) << what;
+        }
+    }
+}
+
 // The first moment of a curve straight between its points.
 double CurveMoment(const core::LongitudinalCurve& c)
 {
@@ -504,9 +547,7 @@ int ExpectVolumeGrowsByTheWaterplane(const std::vector<Body>& bodies, Random& rn
     return checked;
 }
 
-// Bodies of symmetric frames. (Between star-shaped frames of unlike corners the loft's
-// sections can cross themselves, and there the waterline's paired crossings are not the
-// area's growth.)
+// Bodies of symmetric frames.
 TEST(HydrostaticsRelisting, VolumeGrowsByTheWaterplane)
 {
     const int count = Count("KORVELO_LONG_RELISTING", 30, 10000);
@@ -518,15 +559,13 @@ TEST(HydrostaticsRelisting, VolumeGrowsByTheWaterplane)
     }
 }
 
-// Bodies of any frames, symmetric or not, whose loft does not cross itself.
+// Bodies of any frames, symmetric or not, their loft crossing itself or not.
 TEST(HydrostaticsRelisting, VolumeOfAnyFramesGrowsByTheWaterplane)
 {
-    const int count = Count("KORVELO_LONG_RELISTING", 60, 10000);
     int checked = 0;
-    for (int h = 0; h < count; ++h) {
+    for (int h : Hulls(60, 10000)) {
         Random rnd(static_cast<unsigned>(9000 + h));
         const std::vector<Body> bodies = rnd.Bodies(false);
-        if (std::any_of(bodies.begin(), bodies.end(), LoftCrossesItself)) continue;
         checked += ExpectVolumeGrowsByTheWaterplane(bodies, rnd, h);
         if (HasFailure()) break;
     }
