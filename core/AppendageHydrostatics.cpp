@@ -47,7 +47,7 @@ Sample SampleOf(const ImmersedSection& c, double y, double direction)
     s.q[5] = s.q[4] * y;
     s.q[6] = s.q[4] * y * y;
     s.q[7] = f * c.breadthMoment;
-    s.q[8] = f * (c.breadthInertia + (b > 1e-10 ? c.breadthMoment * c.breadthMoment / b : 0));
+    s.q[8] = f * (c.breadthInertia + (std::fabs(b) > 1e-10 ? c.breadthMoment * c.breadthMoment / b : 0));
     return s;
 }
 

@@ -311,7 +311,7 @@ void Settle(double sum, double sx, double sz, std::size_t count, ImmersedSection
         r.breadthMoment = -r.breadthMoment;
         r.breadthInertia = -r.breadthInertia;
     }
-    const double centre = r.waterlineBreadth > 1e-10 ? r.breadthMoment / r.waterlineBreadth : 0.0;
+    const double centre = std::fabs(r.waterlineBreadth) > 1e-10 ? r.breadthMoment / r.waterlineBreadth : 0.0;
     r.breadthInertia -= centre * centre * r.waterlineBreadth;
 }
 

@@ -276,9 +276,12 @@ TEST(ClipAtWaterline, PreparedOutlineCutsAsTheFrame)
                 EXPECT_NEAR(got.area * got.centroidZ, want.area * want.centroidZ, tol) << what;
             }
             EXPECT_EQ(got.crossings, want.crossings) << what;
-            EXPECT_EQ(got.waterlineBreadth, want.waterlineBreadth) << what;
-            EXPECT_EQ(got.breadthMoment, want.breadthMoment) << what;
-            EXPECT_EQ(got.breadthInertia, want.breadthInertia) << what;
+            // The waterline is taken the way round the immersed part runs, which for a part of
+            // no area is round-off: the same taken the way the outline is listed.
+            const double gs = got.clockwise ? -1 : 1, ws = want.clockwise ? -1 : 1;
+            EXPECT_EQ(gs * got.waterlineBreadth, ws * want.waterlineBreadth) << what;
+            EXPECT_EQ(gs * got.breadthMoment, ws * want.breadthMoment) << what;
+            EXPECT_EQ(gs * got.breadthInertia, ws * want.breadthInertia) << what;
             EXPECT_EQ(got.waterlineMinX, want.waterlineMinX) << what;
             EXPECT_EQ(got.waterlineMaxX, want.waterlineMaxX) << what;
             if (want.area > tol) {
