@@ -514,7 +514,8 @@ TEST(HydrostaticsRelisting, RandomBodiesMeetTheIndependentLoft)
     if (!std::getenv("KORVELO_RELISTING_HULL")) {
         EXPECT_GE(crossed, static_cast<int>(crossing.size()));
     }
-    if (std::getenv("KORVELO_LONG_RELISTING")) std::printf("independent loft: %d hulls whose loft crosses itself\n", crossed);
+    if (std::getenv("KORVELO_LONG_RELISTING"))
+        std::printf("independent loft: %d hulls whose loft crosses itself\n", crossed);
 }
 
 // dV/dT against WPA at three random draughts of a body below its lowest deck: the difference
@@ -649,7 +650,8 @@ TEST(HydrostaticsRelisting, ClosingFigures)
             for (bool reversed : {false, true}) {
                 fixtures::TempHull t;
                 ASSERT_TRUE(t.hull.OpenHullFile(path));
-                core::SectionShape& frame = t.hull.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex{static_cast<unsigned>(f)});
+                core::SectionShape& frame =
+                    t.hull.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex{static_cast<unsigned>(f)});
                 ASSERT_EQ(frame.GetOffsetCount(), 4u);
                 fixtures::Offsets o;
                 for (std::size_t k = 0; k < 4; ++k) o.emplace_back(frame.Xs()[k], frame.Zs()[k]);
