@@ -151,6 +151,12 @@ struct DeviceContext : DCState {
     std::vector<DCState> saved;
     // Called with the device rectangle after drawing, so a window can show it.
     std::function<void(const QRect&)> onDraw;
+    // A window's DC: where the window's image lies in the window now, and where it lay when
+    // the device coordinates were set (null for other DCs). The image is made again where
+    // the window shows once it moves or resizes; Follow moves the device coordinates with it.
+    const QPoint* imageAt = nullptr;
+    QPoint imageAtSet;
+    void Follow();
 
     QRect SurfaceRect() const;       // image rect cut by deviceBounds
     QRegion EffectiveClip() const;   // device coordinates
