@@ -2,17 +2,35 @@
 // a paint in a window of a fixed size (windows' backing images, buffers) stay within a fixed
 // multiple of those made for the same control at its usual size. Pixels made are counted,
 // not seconds.
+//
+// The settings come from the registry (and the plot, which is not streamed): every integer
+// setting of every control whose setter takes 1,000,000, the largest value a size setter
+// takes.
+// Each paints in a forked process whose address space is bounded, so that a picture that
+// follows the unseen size fails that case alone. The normal run takes every fourth such
+// setting and the cases named below; KORVELO_LARGEST_SIZES=all takes every one (by hand; see
+// tests/README.md).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "PublishedWalk.h"
 #include "platform/TestRig.h"
 #include "platform/controls/Controls.h"
 #include "platform/forms/Forms.h"
+#include "support/ForkedCase.h"
+#include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartFont.h"
+#include "widgets/chart/ChartTitles.h"
+#include "widgets/plot/PlotGraph.h"
 
 using namespace platform;
 
@@ -26,17 +44,53 @@ struct Painted {
     int width = 0, height = 0;
 };
 
+// What a class shows before its sizes are set: parts whose pictures may follow the size.
+using Look = std::function<void(TControl&)>;
+
+void ChartSeeThrough(TControl& c)
+{
+    auto& chart = dynamic_cast<chart::TChart&>(c);
+    chart.BackWall().SetTransparency(50);
+    chart.SetView3DWalls(true);
+    chart.Title().SetText({"A see-through shadow"});
+    chart.Title().SetTransparent(false);
+    chart.Title().SetShadowSize(6);
+    chart.Title().Shadow()->SetTransparency(50);
+}
+
+void PlotGradient(TControl& c)
+{
+    auto& g = dynamic_cast<plot::TPlotGraph&>(c);
+    g.SetBgStyle(plot::bgsLineVert);
+    g.SetColorBg2(clNavy);
+}
+
+Look LookOf(const std::string& cls)
+{
+    if (cls == "TChart" || cls == "TDBChart") return ChartSeeThrough;
+    if (cls == "TPlotGraph") return PlotGradient;
+    return [](TControl&) {};
+}
+
+// A control of the class, owned by `owner`: from the registry, or the plot.
+TComponent* Make(const std::string& cls, TComponent* owner)
+{
+    if (cls == "TPlotGraph") return new plot::TPlotGraph(owner);
+    return FindClass(cls)(owner);
+}
+
 // The control in a shown form of a fixed size, with the setting at `value` (none: as made).
 Painted PaintIn(const std::string& cls, const std::string& path, const std::int64_t* value)
 {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, kFormW, kFormH);
-    TComponent* made = FindClass(cls)(form.get());
+    TComponent* made = Make(cls, form.get());
     auto* c = dynamic_cast<TControl*>(made);
     EXPECT_TRUE(c) << cls;
     if (!c) return {};
     c->SetParent(form.get());
     c->SetBounds(10, 10, 200, 150);
+    LookOf(cls)(*c);
     if (value) {
         EXPECT_TRUE(pubtest::SetAt(*c, path, *value)) << cls << " " << path;
     }
@@ -52,31 +106,117 @@ Painted PaintIn(const std::string& cls, const std::string& path, const std::int6
     return p;
 }
 
-struct LargeSetting {
-    const char* cls;
-    const char* path;
+// The classes registered that make a control on a form, and the plot.
+std::vector<std::string> ControlClasses()
+{
+    std::vector<std::string> out{"TPlotGraph"};
+    for (const std::string& cls : RegisteredClassNames()) {
+        try {
+            TForm form(nullptr);
+            TComponent* c = FindClass(cls)(&form);
+            if (dynamic_cast<TControl*>(c) && !dynamic_cast<TCustomForm*>(c)) out.push_back(cls);
+        } catch (const std::exception&) {
+            // made only with an owner of its kind
+        }
+    }
+    return out;
+}
+
+// Whether the setting of a fresh control on a form, set to v, reads v back.
+bool Takes(const std::string& cls, const std::string& path, std::int64_t v)
+{
+    TForm form(nullptr);
+    auto* c = dynamic_cast<TControl*>(Make(cls, &form));
+    try {
+        if (!pubtest::SetAt(*c, path, v)) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return pubtest::ValueAt(*c, path) == std::to_string(v);
+}
+
+// The settings of a class whose setter takes the largest size.
+std::vector<std::string> SizeSettings(const std::string& cls)
+{
+    std::vector<pubtest::IntSetting> all;
+    {
+        TForm form(nullptr);
+        std::set<TPersistent*> seen;
+        pubtest::Integers(*Make(cls, &form), "", all, seen);
+    }
+    std::vector<std::string> out;
+    for (const pubtest::IntSetting& s : all)
+        if (s.hi >= kLargest && Takes(cls, s.path, kLargest))
+            out.push_back(s.path);
+    return out;
+}
+
+// Named by the fault they showed: run in the normal run whatever the sample.
+const std::set<std::string> kNamed = {
+    "TChart Width",      "TChart Height",         "TExPanel Constraints.MinWidth", "TExPanel Caption.Height",
+    "TPlotGraph Width",  "TPlotGraph Height",     "TExEditBtn ButtonWidth",        "TExMemo Gutter.GutterWidth",
+    "TPanel Constraints.MinWidth", "TExPageControl Width", "TExPageControl Height",
 };
 
-constexpr LargeSetting kLargeSettings[] = {
-    {"TExPanel", "Constraints.MinWidth"}, {"TExPanel", "Constraints.MinHeight"}, {"TExPanel", "Caption.Height"},
-    {"TExEditBtn", "ButtonWidth"},        {"TExMemo", "Gutter.GutterWidth"},     {"TPanel", "Constraints.MinWidth"},
-};
+bool TakeAll()
+{
+    const char* v = std::getenv("KORVELO_LARGEST_SIZES");
+    return v && std::string(v) == "all";
+}
 
-TEST(LargestSizePaint, ASettingAtTheLargestValuePaintsWhatShows)
+// The address space a case may grow by: far below what a picture of the largest size takes.
+constexpr long long kRoom = 1536LL << 20;
+
+void BoundAddressSpace()
+{
+    long long pages = 0;
+    if (std::ifstream statm("/proc/self/statm"); !(statm >> pages)) return;
+    const rlim_t cap = rlim_t(pages * 4096 + kRoom);
+    struct rlimit lim {cap, cap};
+    ::setrlimit(RLIMIT_AS, &lim);
+}
+
+TEST(LargestSizePaint, EverySizeSettingAtTheLargestValuePaintsWhatShows)
 {
     EnsurePlatform();
-    for (const LargeSetting& s : kLargeSettings) {
-        SCOPED_TRACE(std::string(s.cls) + " " + s.path);
-        const Painted usual = PaintIn(s.cls, s.path, nullptr);
-        const std::int64_t v = kLargest;
-        const Painted large = PaintIn(s.cls, s.path, &v);
-        std::printf("LARGESTSIZE | %s %s | %lld pixels made at the usual size | %lld at %d x %d\n", s.cls, s.path,
-                    usual.pixels, large.pixels, large.width, large.height);
-        // The grab of the form counts once in each.
-        EXPECT_LE(large.pixels, 3 * usual.pixels + 2LL * kFormW * kFormH)
-            << "usual " << usual.pixels << ", largest " << large.pixels << " (control " << large.width << " x "
-            << large.height << ")";
+    const bool all = TakeAll();
+    std::vector<std::string> problems;
+    int cases = 0, settings = 0;
+    for (const std::string& cls : ControlClasses()) {
+        const std::vector<std::string> paths = SizeSettings(cls);
+        if (paths.empty()) continue;
+        const Painted usual = PaintIn(cls, "", nullptr);
+        for (const std::string& path : paths) {
+            const std::string name = cls + " " + path;
+            const bool take = all || settings % 4 == 0 || kNamed.count(name);
+            ++settings;
+            if (!take) continue;
+            ++cases;
+            const std::string out = ::testing::TempDir() + "largest-size-paint";
+            const testsupport::ForkedResult r = testsupport::RunForked(
+                [&]() -> std::string {
+                    BoundAddressSpace();
+                    const std::int64_t v = kLargest;
+                    const Painted large = PaintIn(cls, path, &v);
+                    std::ofstream(out) << large.pixels << " " << large.width << " " << large.height;
+                    // The grab of the form counts once in each.
+                    if (large.pixels > 3 * usual.pixels + 2LL * kFormW * kFormH)
+                        return "usual " + std::to_string(usual.pixels) + ", largest " + std::to_string(large.pixels);
+                    return ::testing::Test::HasFailure() ? "a check failed" : "";
+                },
+                120);
+            long long pixels = -1;
+            int w = 0, h = 0;
+            std::ifstream(out) >> pixels >> w >> h;
+            std::remove(out.c_str());
+            std::printf("LARGESTSIZE | %s | %lld pixels made at the usual size | %lld at %d x %d | %s\n", name.c_str(),
+                        usual.pixels, pixels, w, h, r.Describe().c_str());
+            if (!r.ok()) problems.push_back(name + ": " + r.Describe());
+        }
     }
+    std::printf("LARGESTSIZE | %d cases of %d size settings\n", cases, settings);
+    EXPECT_GT(cases, 0);
+    EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
 }
 
 }  // namespace
