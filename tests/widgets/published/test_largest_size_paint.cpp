@@ -8,8 +8,8 @@
 // takes.
 // Each paints in a forked process whose address space is bounded, so that a picture that
 // follows the unseen size fails that case alone. The normal run takes every fourth such
-// setting and the cases named below; KORVELO_LARGEST_SIZES=all takes every one (by hand; see
-// tests/README.md).
+// setting and the cases named below; KORVELO_LARGEST_SIZES=all takes every one, and
+// KORVELO_LARGEST_SIZE_CASE="TExMemo Width" that one alone (by hand; see tests/README.md).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -188,7 +188,8 @@ TEST(LargestSizePaint, EverySizeSettingAtTheLargestValuePaintsWhatShows)
         const Painted usual = PaintIn(cls, "", nullptr);
         for (const std::string& path : paths) {
             const std::string name = cls + " " + path;
-            const bool take = all || settings % 4 == 0 || kNamed.count(name);
+            const char* only = std::getenv("KORVELO_LARGEST_SIZE_CASE");
+            const bool take = only ? name == only : all || settings % 4 == 0 || kNamed.count(name);
             ++settings;
             if (!take) continue;
             ++cases;
