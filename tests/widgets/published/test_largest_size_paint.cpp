@@ -6,12 +6,14 @@
 // The settings come from the registry (and the plot, which is not streamed): every integer
 // setting of every control whose setter takes 1,000,000, the largest value a size setter
 // takes.
-// Each paints in a forked process whose address space is bounded, so that a picture that
-// follows the unseen size fails that case alone. The normal run takes every fourth such
+// They paint in a process of this binary started afresh whose address space is bounded, so
+// that a picture that follows the unseen size fails that case alone (the process is started
+// again from the next case). The normal run takes every fourth such
 // setting and the cases named below; KORVELO_LARGEST_SIZES=all takes every one, and
 // KORVELO_LARGEST_SIZE_CASE="TExMemo Width" that one alone (by hand; see tests/README.md).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +28,6 @@
 #include "platform/TestRig.h"
 #include "platform/controls/Controls.h"
 #include "platform/forms/Forms.h"
-#include "support/ForkedCase.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartTitles.h"
@@ -153,9 +154,10 @@ std::vector<std::string> SizeSettings(const std::string& cls)
 
 // Named by the fault they showed: run in the normal run whatever the sample.
 const std::set<std::string> kNamed = {
-    "TChart Width",      "TChart Height",         "TExPanel Constraints.MinWidth", "TExPanel Caption.Height",
-    "TPlotGraph Width",  "TPlotGraph Height",     "TExEditBtn ButtonWidth",        "TExMemo Gutter.GutterWidth",
-    "TPanel Constraints.MinWidth", "TExPageControl Width", "TExPageControl Height",
+    "TChart Width",           "TChart Height",          "TExPanel Constraints.MinWidth", "TExPanel Caption.Height",
+    "TPlotGraph Width",       "TPlotGraph Height",      "TExEditBtn ButtonWidth",        "TExMemo Gutter.GutterWidth",
+    "TExMemo Width",          "TPanel Constraints.MinWidth", "TExPageControl Width",     "TExPageControl Height",
+    "TExPageControl TabMargin.LeftMargin", "TExStringGrid GridLineWidth",
 };
 
 bool TakeAll()
@@ -164,7 +166,7 @@ bool TakeAll()
     return v && std::string(v) == "all";
 }
 
-// The address space a case may grow by: far below what a picture of the largest size takes.
+// The address space the cases may grow by: far below what a picture of the largest size takes.
 constexpr long long kRoom = 1536LL << 20;
 
 void BoundAddressSpace()
@@ -176,47 +178,95 @@ void BoundAddressSpace()
     ::setrlimit(RLIMIT_AS, &lim);
 }
 
+constexpr const char* kDirVar = "KORVELO_LARGEST_SIZE_DIR";
+constexpr const char* kTest = "LargestSizePaint.EverySizeSettingAtTheLargestValuePaintsWhatShows";
+
+struct Case {
+    std::string cls, path;
+};
+
+// In a process of this binary started afresh (forked children would share the toolkit's
+// drawing threads, which are not there): the cases from the one in `from` on, each with an
+// alarm as its hang guard, `at` naming the case under way and `results` what each made.
+void RunCases(const std::string& dir)
+{
+    std::vector<Case> cases;
+    {
+        std::ifstream in(dir + "/cases");
+        for (std::string cls, path; std::getline(in, cls, '\t') && std::getline(in, path);) cases.push_back({cls, path});
+    }
+    std::size_t from = 0;
+    std::ifstream(dir + "/from") >> from;
+    BoundAddressSpace();
+    std::ofstream results(dir + "/results", std::ios::app);
+    std::string usualOf;
+    Painted usual;
+    for (std::size_t i = from; i < cases.size(); ++i) {
+        std::ofstream(dir + "/at") << i;
+        ::alarm(60);
+        const Case& k = cases[i];
+        if (usualOf != k.cls) usual = PaintIn(k.cls, "", nullptr), usualOf = k.cls;
+        const std::int64_t v = kLargest;
+        const Painted large = PaintIn(k.cls, k.path, &v);
+        ::alarm(0);
+        results << i << " " << usual.pixels << " " << large.pixels << " " << large.width << " " << large.height
+                << std::endl;
+    }
+}
+
 TEST(LargestSizePaint, EverySizeSettingAtTheLargestValuePaintsWhatShows)
 {
     EnsurePlatform();
+    if (const char* dir = std::getenv(kDirVar)) {
+        RunCases(dir);
+        return;
+    }
     const bool all = TakeAll();
-    std::vector<std::string> problems;
-    int cases = 0, settings = 0;
-    for (const std::string& cls : ControlClasses()) {
-        const std::vector<std::string> paths = SizeSettings(cls);
-        if (paths.empty()) continue;
-        const Painted usual = PaintIn(cls, "", nullptr);
-        for (const std::string& path : paths) {
+    const char* only = std::getenv("KORVELO_LARGEST_SIZE_CASE");
+    std::vector<Case> cases;
+    int settings = 0;
+    for (const std::string& cls : ControlClasses())
+        for (const std::string& path : SizeSettings(cls)) {
             const std::string name = cls + " " + path;
-            const char* only = std::getenv("KORVELO_LARGEST_SIZE_CASE");
             const bool take = only ? name == only : all || settings % 4 == 0 || kNamed.count(name);
             ++settings;
-            if (!take) continue;
-            ++cases;
-            const std::string out = ::testing::TempDir() + "largest-size-paint";
-            const testsupport::ForkedResult r = testsupport::RunForked(
-                [&]() -> std::string {
-                    BoundAddressSpace();
-                    const std::int64_t v = kLargest;
-                    const Painted large = PaintIn(cls, path, &v);
-                    std::ofstream(out) << large.pixels << " " << large.width << " " << large.height;
-                    // The grab of the form counts once in each.
-                    if (large.pixels > 3 * usual.pixels + 2LL * kFormW * kFormH)
-                        return "usual " + std::to_string(usual.pixels) + ", largest " + std::to_string(large.pixels);
-                    return ::testing::Test::HasFailure() ? "a check failed" : "";
-                },
-                120);
-            long long pixels = -1;
-            int w = 0, h = 0;
-            std::ifstream(out) >> pixels >> w >> h;
-            std::remove(out.c_str());
-            std::printf("LARGESTSIZE | %s | %lld pixels made at the usual size | %lld at %d x %d | %s\n", name.c_str(),
-                        usual.pixels, pixels, w, h, r.Describe().c_str());
-            if (!r.ok()) problems.push_back(name + ": " + r.Describe());
+            if (take) cases.push_back({cls, path});
         }
+    testsupport::TempDir dir("largest-size-paint");
+    {
+        std::ofstream out(dir.file("cases"));
+        for (const Case& k : cases) out << k.cls << "\t" << k.path << "\n";
     }
-    std::printf("LARGESTSIZE | %d cases of %d size settings\n", cases, settings);
-    EXPECT_GT(cases, 0);
+    // A process that ends inside a case fails that case; the next goes on from the one after.
+    std::vector<std::string> problems;
+    for (std::size_t from = 0; from < cases.size();) {
+        pubtest::Save(dir.file("from"), std::to_string(from));
+        pubtest::Save(dir.file("at"), std::to_string(from));
+        testsupport::RunTestInChild(kTest, std::string(kDirVar) + "=" + dir.str());
+        std::size_t done = from, at = from;
+        {
+            std::ifstream in(dir.file("results"));
+            for (std::string line; std::getline(in, line);) done = std::max(done, std::size_t(std::stoul(line)) + 1);
+        }
+        std::ifstream(dir.file("at")) >> at;
+        if (done >= cases.size()) break;
+        problems.push_back(cases[at].cls + " " + cases[at].path + ": the process ended inside the case");
+        from = at + 1;
+    }
+    std::ifstream in(dir.file("results"));
+    for (std::size_t i; in >> i;) {
+        long long usual = 0, large = 0;
+        int w = 0, h = 0;
+        in >> usual >> large >> w >> h;
+        const std::string name = cases[i].cls + " " + cases[i].path;
+        // The grab of the form counts once in each.
+        const bool ok = large <= 3 * usual + 2LL * kFormW * kFormH;
+        std::printf("LARGESTSIZE | %s | %lld pixels made at the usual size | %lld at %d x %d%s\n", name.c_str(), usual,
+                    large, w, h, ok ? "" : " | too many");
+        if (!ok) problems.push_back(name + ": usual " + std::to_string(usual) + ", largest " + std::to_string(large));
+    }
+    std::printf("LARGESTSIZE | %zu cases of %d size settings\n", cases.size(), settings);
+    EXPECT_FALSE(cases.empty());
     EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
 }
 
