@@ -31,6 +31,7 @@
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartTitles.h"
+#include "widgets/frame/ExPageControl.h"
 #include "widgets/plot/PlotGraph.h"
 
 using namespace platform;
@@ -66,8 +67,28 @@ void PlotGradient(TControl& c)
     g.SetColorBg2(clNavy);
 }
 
+// Sheets whose tabs are drawn from pictures stretched along them.
+void PagesWithTabPictures(TControl& c)
+{
+    auto& pc = dynamic_cast<frame::TExPageControl&>(c);
+    for (const char* caption : {"Hull", "Frames"}) {
+        auto* s = new frame::TExTabSheet(pc.Owner());
+        s->SetCaption(caption);
+        s->SetExPageControl(&pc);
+    }
+    TBitmap back(20, 16), active(20, 16);
+    back.Canvas()->Brush().SetColor(clTeal);
+    back.Canvas()->FillRect(Rect(0, 0, 20, 16));
+    active.Canvas()->Brush().SetColor(clYellow);
+    active.Canvas()->FillRect(Rect(0, 0, 20, 16));
+    pc.SetTabBackGround(&back);
+    pc.SetTabBackGroundActive(&active);
+    pc.Loaded();
+}
+
 Look LookOf(const std::string& cls)
 {
+    if (cls == "TExPageControl") return PagesWithTabPictures;
     if (cls == "TChart" || cls == "TDBChart") return ChartSeeThrough;
     if (cls == "TPlotGraph") return PlotGradient;
     return [](TControl&) {};
