@@ -28,9 +28,7 @@
 #include "platform/TestRig.h"
 #include "platform/controls/Controls.h"
 #include "platform/forms/Forms.h"
-#include "widgets/chart/Chart.h"
-#include "widgets/chart/ChartFont.h"
-#include "widgets/chart/ChartTitles.h"
+#include "widgets/chart/SeeThroughChart.h"
 #include "widgets/frame/ExPageControl.h"
 #include "widgets/plot/PlotGraph.h"
 
@@ -49,16 +47,7 @@ struct Painted {
 // What a class shows before its sizes are set: parts whose pictures may follow the size.
 using Look = std::function<void(TControl&)>;
 
-void ChartSeeThrough(TControl& c)
-{
-    auto& chart = dynamic_cast<chart::TChart&>(c);
-    chart.BackWall().SetTransparency(50);
-    chart.SetView3DWalls(true);
-    chart.Title().SetText({"A see-through shadow"});
-    chart.Title().SetTransparent(false);
-    chart.Title().SetShadowSize(6);
-    chart.Title().Shadow()->SetTransparency(50);
-}
+void ChartSeeThrough(TControl& c) { charttest::SeeThrough(dynamic_cast<chart::TChart&>(c)); }
 
 void PlotGradient(TControl& c)
 {
