@@ -154,6 +154,8 @@ struct DeviceContext : DCState {
     // A window's DC: where the window's image lies in the window now, and where it lay when
     // the device coordinates were set (null for other DCs). The image is made again where
     // the window shows once it moves or resizes; Follow moves the device coordinates with it.
+    // A canvas follows each time it hands out its DC; a DC from GetDC is for use until
+    // ReleaseDC, with nothing moved between.
     const QPoint* imageAt = nullptr;
     QPoint imageAtSet;
     void Follow();

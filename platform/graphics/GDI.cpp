@@ -103,7 +103,6 @@ QRect DeviceContext::ToLogicalRect(const QRect& r) const
 
 bool DeviceContext::BeginDevice(QPainter& p)
 {
-    Follow();
     if (!image || image->isNull()) return false;
     QRegion c = EffectiveClip();
     if (c.isEmpty()) return false;
