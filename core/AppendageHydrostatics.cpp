@@ -31,19 +31,23 @@ struct Sample {
     double Breadth() const { return q[4]; }
 };
 
-Sample SampleOf(const ImmersedSection& c, double y)
+// direction: of the whole section the cut is of, as listed (+1 anticlockwise, -1 clockwise).
+Sample SampleOf(const ImmersedSection& c, double y, double direction)
 {
     Sample s;
-    const double a = c.area, b = c.waterlineBreadth;
+    // Each point under water and of the waterline counted by how often the section winds
+    // round it in the whole section's direction: the cut's own, turned by that direction.
+    const double f = c.clockwise ? -direction : direction;
+    const double a = f * c.area, b = c.waterlineBreadth;
     s.q[0] = a;
     s.q[1] = a * y;
     s.q[2] = a * c.centroidX;
     s.q[3] = a * c.centroidZ;
-    s.q[4] = b;
-    s.q[5] = b * y;
-    s.q[6] = b * y * y;
-    s.q[7] = c.breadthMoment;
-    s.q[8] = c.breadthInertia + (b > 1e-10 ? c.breadthMoment * c.breadthMoment / b : 0);
+    s.q[4] = f * b;
+    s.q[5] = s.q[4] * y;
+    s.q[6] = s.q[4] * y * y;
+    s.q[7] = f * c.breadthMoment;
+    s.q[8] = f * (c.breadthInertia + (std::fabs(b) > 1e-10 ? c.breadthMoment * c.breadthMoment / b : 0));
     return s;
 }
 
@@ -104,6 +108,7 @@ private:
     // The pair being integrated: its matched points, its ends and the scale of its figures.
     const LoftPair* pair_ = nullptr;
     double y0_ = 0, y1_ = 0;
+    double direction_ = 1;  // of the loft's section in the part being integrated
     Sample scale_;
 
     Sample sum_;
@@ -155,7 +160,7 @@ void Integrator::CutLoftAt(double t, double y)
 Sample Integrator::LoftSample(double y)
 {
     CutLoftAt((y - y0_) / (y1_ - y0_), y);
-    return SampleOf(cut_, y);
+    return SampleOf(cut_, y, direction_);
 }
 
 // The loft halfway between the pair's frames cut at the waterline there.
@@ -163,7 +168,7 @@ Sample Integrator::MiddleSample()
 {
     const double y = (y0_ + y1_) * 0.5;
     CutLoftAt(0.5, y);
-    return SampleOf(cut_, y);
+    return SampleOf(cut_, y, direction_);
 }
 
 // Whether the waterline at the last cut crosses an edge whose height changes along the pair:
@@ -262,10 +267,15 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     const double len = y1_ - y0_;
     Widen(ca);
     Widen(cb);
+    // Each frame read as its loft reads it: in the direction of the whole frame.
+    bool reversed0 = false, reversed1 = false;
+    f0.LoftStart(reversed0);
+    f1.LoftStart(reversed1);
+    const Sample sa = SampleOf(ca, y0_, reversed0 ? -1 : 1), sb = SampleOf(cb, y1_, reversed1 ? -1 : 1);
     if (!(len > 0)) {
         framePointPut_ = false;
         // Frames at one Y: their curve points fall together and add up.
-        AddPoint((y0_ + y1_) * 0.5, (ca.area + cb.area) * 0.5);
+        AddPoint((y0_ + y1_) * 0.5, (sa.Area() + sb.Area()) * 0.5);
         return;
     }
     pair_ = &pairs_[i];
@@ -273,7 +283,6 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     if (i + 1 < pairs_.size())
         PrefetchLoftCut(pairs_[i + 1].loft);
     ++LoftWorkDone().pairs;
-    const Sample sa = SampleOf(ca, y0_), sb = SampleOf(cb, y1_);
     const double w0 = d_ + y0_ * tan_, w1 = d_ + y1_ * tan_;
 
     // The places where a ruling passes the waterplane, as Y.
@@ -324,6 +333,11 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         flags_.push_back(0);
     }
     work_.resize(count);
+    // Where the section turns inside out its area is none but its moments are not, which a
+    // cut's area and centres cannot hold: there the figures are the limits from either side.
+    for (int k = 0; k < p.turns; ++k)
+        for (std::size_t q = 0; q < count; ++q)
+            if (std::fabs(work_[q] - (y0_ + len * p.turn[k])) <= 1e-12 * len) flags_[q] = 1;
     work_.push_back(y1_);
     flags_.push_back(0);
 
@@ -351,9 +365,12 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         for (int q = 0; q < Sample::kCount; ++q) s.q[q] = 2 * s1.q[q] - s2.q[q];
         return s;
     };
+    // The section's direction in the part from ya to yb (constant there: a part ends where
+    // the section turns inside out).
+    auto directionIn = [&](double ya, double yb) { return p.DirectionAt(((ya + yb) * 0.5 - y0_) / len); };
+    direction_ = directionIn(y0_, work_[0]);
     // At a frame with an edge in the waterline, the limit from inside the pair.
     Sample a = atWater0 >= 2 ? beside(y0_, near) : sa;
-    const Sample end1 = atWater1 >= 2 ? beside(y1_, -near) : sb;
     double ya = y0_;
     bool firstWet = first;
     bool wetEnd = false;
@@ -362,7 +379,14 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         const double yb = work_[k];
         const bool end = k + 1 == work_.size();
         const bool jump = !end && flags_[k];
-        const Sample b = end ? end1 : jump ? beside(yb, -near) : LoftSample(yb);
+        const double direction = directionIn(ya, yb);
+        if (direction != direction_) {
+            // Turned inside out at ya: the same section, read the other way round.
+            for (double& q : a.q) q = -q;
+            direction_ = direction;
+        }
+        // At a frame with an edge in the waterline, the limit from inside the pair.
+        const Sample b = end ? (atWater1 >= 2 ? beside(y1_, -near) : sb) : jump ? beside(yb, -near) : LoftSample(yb);
         const double ym = (ya + yb) * 0.5;
         Sample part;
         if (p.Size() == 0) {
@@ -383,7 +407,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
             }
         }
         Add(part);
-        const bool wetPart = part.q[0] > 0;
+        const bool wetPart = part.q[0] != 0;
         if (wetPart) {
             wetMinY_ = wetSeen_ ? std::min(wetMinY_, ya) : ya;
             wetMaxY_ = wetSeen_ ? std::max(wetMaxY_, yb) : yb;
@@ -400,7 +424,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
             lastWetEnd = yb;
             lastWetArea = b.Area();
         }
-        if (part.q[4] > 0) {
+        if (part.q[4] != 0) {
             const double wa = ya / cos_, wb = yb / cos_;
             if (!waterlineSeen_ || wa < r_.waterlineMinY)
                 r_.waterlineMinY = wa;
@@ -462,7 +486,7 @@ void Integrator::Finish()
     r.TCB = v != 0 ? sum_.q[2] / v : 0;
     // Lengths along the inclined waterplane are dY / cos(trim).
     const double b = sum_.q[4];
-    if (!(b > 0)) {
+    if (!(b > 0) && !(b < 0)) {
         r.LCF = r.WPA = r.TCF = 0;
         r.I_T = r.I_L = 0;
     } else {

@@ -12,6 +12,8 @@ struct ImmersedSection {
     double area = 0;              // immersed area, never negative
     double centroidZ = 0;         // centroid of the immersed area
     double centroidX = 0;
+    // The waterline: each stretch between crossings counted by how often the outline winds
+    // round it, taken the way round the immersed area is (the area's growth with the height).
     double waterlineBreadth = 0;  // summed width of the waterline segments
     double breadthMoment = 0;     // sum of width x mid-point X
     double breadthInertia = 0;    // second moment of the segments about their common centre

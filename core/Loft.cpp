@@ -336,6 +336,9 @@ void FindTurns(LoftPair& pair)
         c2 += dxk * dzj - dxj * dzk;
     }
     pair.turns = 0;
+    pair.twiceArea[0] = c0;
+    pair.twiceArea[1] = c1;
+    pair.twiceArea[2] = c2;
     auto put = [&](double t) {
         if (t > 0 && t < 1 && pair.turns < 2) pair.turn[pair.turns++] = t;
     };

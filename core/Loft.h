@@ -33,6 +33,10 @@ struct LoftPair {
     // passes 0): at most two places, a part ends there.
     double turn[2] = {0, 0};
     int turns = 0;
+    // Twice that signed area, c[0] + c[1] t + c[2] t^2; the section's direction at t is its sign.
+    double twiceArea[3] = {0, 0, 0};
+    // +1 where the section at t runs anticlockwise (or has no area), -1 where it runs clockwise.
+    double DirectionAt(double t) const { return twiceArea[0] + t * (twiceArea[1] + t * twiceArea[2]) < 0 ? -1 : 1; }
     // The loft, cut at any place and height with work only at its crossings.
     PreparedLoft loft;
     std::size_t Size() const { return x0.size(); }

@@ -40,10 +40,11 @@ inline OffsetIndex NextAround(OffsetIndex k, std::size_t n)
     return k.Next().Below(n) ? k.Next() : OffsetIndex{0};
 }
 
-// Crossing positions of one cut; most frames cross a few times only.
+// Crossings of one cut; most frames cross a few times only.
+template <class T = double>
 class CrossingList {
 public:
-    void Add(double x)
+    void Add(T x)
     {
         if (count_ < kInline)
             inline_[count_] = x;
@@ -55,12 +56,12 @@ public:
         ++count_;
     }
     std::size_t Size() const { return count_; }
-    double* Data() { return count_ <= kInline ? inline_ : more_.data(); }
+    T* Data() { return count_ <= kInline ? inline_ : more_.data(); }
 
 private:
     static constexpr std::size_t kInline = 16;
-    double inline_[kInline];
-    std::vector<double> more_;
+    T inline_[kInline];
+    std::vector<T> more_;
     std::size_t count_ = 0;
 };
 
@@ -221,30 +222,42 @@ template <class Points>
     return k;
 }
 
-// The waterline of a cut from its crossings (reordered here).
-void Waterline(double* cx, std::size_t nc, ImmersedSection& r)
+// Where the outline passes the waterline, and whether it rises there.
+struct Crossing {
+    double x;
+    bool rises;
+};
+
+// The waterline of a cut from its crossings (reordered here): each stretch between two
+// crossings counted as often as the outline winds round it anticlockwise, which is the
+// growth of the immersed outline's signed area with the height of the cut; the second
+// moment about X = 0 (Settle takes it to the waterline's centre).
+void Waterline(Crossing* c, std::size_t nc, ImmersedSection& r)
 {
     r.crossings = static_cast<std::int32_t>(nc);
-    // Pair crossings by position across the frame, so that the waterline segments do
-    // not depend on where or in which direction the outline starts.
-    std::sort(cx, cx + nc);
+    // In order across the frame, so that the stretches do not depend on where or in which
+    // direction the outline starts.
+    std::sort(c, c + nc, [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     if (nc > 0) {
-        r.waterlineMinX = cx[0];
-        r.waterlineMaxX = cx[nc - 1];
+        r.waterlineMinX = c[0].x;
+        r.waterlineMaxX = c[nc - 1].x;
     }
-    for (std::size_t c = 0; c + 1 < nc; c += 2) {
-        const double width = std::fabs(cx[c + 1] - cx[c]);
-        const double mid = (cx[c + 1] + cx[c]) * 0.5;
-        r.waterlineBreadth += width;
-        r.breadthMoment += mid * width;
-        r.breadthInertia += width * width * width * (1.0 / 12) + mid * mid * width;
+    double winding = 0;
+    for (std::size_t i = 0; i + 1 < nc; ++i) {
+        // From the left, a falling edge is passed into the outline, a rising one out of it.
+        winding += c[i].rises ? -1 : 1;
+        if (winding == 0)
+            continue;
+        const double width = c[i + 1].x - c[i].x;
+        const double mid = (c[i + 1].x + c[i].x) * 0.5;
+        r.waterlineBreadth += winding * width;
+        r.breadthMoment += winding * mid * width;
+        r.breadthInertia += winding * (width * width * width * (1.0 / 12) + mid * mid * width);
     }
-    const double centre = r.waterlineBreadth > 1e-10 ? r.breadthMoment / r.waterlineBreadth : 0.0;
-    r.breadthInertia -= centre * centre * r.waterlineBreadth;
 }
 
 // The area and centroid of a cut from the shoelace sums of its immersed outline of count
-// points.
+// points; its waterline taken the same way round as its area.
 void Settle(double sum, double sx, double sz, std::size_t count, ImmersedSection& r)
 {
     if (count < 3) {
@@ -257,6 +270,13 @@ void Settle(double sum, double sx, double sz, std::size_t count, ImmersedSection
         r.centroidZ = sz / (3 * sum);
     }
     r.clockwise = !(sum >= 0);
+    if (r.clockwise) {
+        r.waterlineBreadth = -r.waterlineBreadth;
+        r.breadthMoment = -r.breadthMoment;
+        r.breadthInertia = -r.breadthInertia;
+    }
+    const double centre = std::fabs(r.waterlineBreadth) > 1e-10 ? r.breadthMoment / r.waterlineBreadth : 0.0;
+    r.breadthInertia -= centre * centre * r.waterlineBreadth;
 }
 
 // Cuts the outline (x, z) of n offsets at height w in one pass: the immersed outline runs
@@ -269,7 +289,7 @@ void Cut(const Points& p, std::size_t n, double w, ImmersedSection& r, std::vect
     r = ImmersedSection();
     r.waterlineZ = w;
     Shoelace poly;
-    CrossingList crossings;
+    CrossingList<Crossing> crossings;
     double runs[3] = {0, 0, 0};
     std::size_t k = 0;
     while (k < n) {
@@ -300,7 +320,7 @@ void Cut(const Points& p, std::size_t n, double w, ImmersedSection& r, std::vect
                 zs->push_back(w);
             }
             if constexpr (Points::kWaterline)
-                crossings.Add(cx);
+                crossings.Add({cx, zk < w});
         }
         ++k;
     }
@@ -538,14 +558,14 @@ void CutLoftAtCrossings(const PreparedLoft& p, double t, double w, const std::si
         sx += cr * (xa + xb);
         sz += cr * (za + zb);
     };
-    CrossingList at;
-    double c[kSums];
+    CrossingList<Crossing> at;
+    double poly[kSums];
     for (std::size_t i = 0; i < nc; ++i) {
         const std::size_t k = e[i] / 2, j = k + 1 < n ? k + 1 : 0;
         const double xk = x0[k] + t * dx[k], zk = z0[k] + t * dz[k];
         const double xj = x0[j] + t * dx[j], zj = z0[j] + t * dz[j];
         const double cx = XAt(xk, zk, xj, zj, w);
-        at.Add(cx);
+        at.Add({cx, (e[i] & 1) != 0});
         if (e[i] & 1) {
             // Out of the water at this crossing.
             edge(xk, zk, cx, w);
@@ -559,19 +579,19 @@ void CutLoftAtCrossings(const PreparedLoft& p, double t, double w, const std::si
         const double* pn = sums + next * kSums;
         const double* pj = sums + j * kSums;
         const double* pw = sums + wrap * kSums;
-        for (std::size_t q = 0; q < kSums; ++q) c[q] = pn[q] - pj[q] + pw[q];
+        for (std::size_t q = 0; q < kSums; ++q) poly[q] = pn[q] - pj[q] + pw[q];
         double rs, rsx, rsz;
-        SumsAt(c, t, rs, rsx, rsz);
+        SumsAt(poly, t, rs, rsx, rsz);
         p.Turn(rsx, rsz);
         s += rs;
         sx += rsx;
         sz += rsz;
     }
     // The stretches along the waterline, from each crossing out to the next one in.
-    const double* cxs = at.Data();
+    const Crossing* cxs = at.Data();
     for (std::size_t i = 0; i < nc; ++i)
         if (e[i] & 1)
-            edge(cxs[i], w, cxs[i + 1 < nc ? i + 1 : 0], w);
+            edge(cxs[i].x, w, cxs[i + 1 < nc ? i + 1 : 0].x, w);
     Waterline(at.Data(), nc, r);
     // At least one point lies below where an edge crosses.
     Settle(s, sx, sz, nc + 1, r);
