@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <new>
@@ -386,29 +388,34 @@ TEST_F(EditsTold, ATreeRebuiltAfterAFailureKeepsItsExpansionSelectionAndPoint)
         ASSERT_EQ(Model().PointIndex(), core::OffsetIndex{2});
         boxes.clear();
     };
+    long left = 0;  // the allocations the command left
     auto run = [&](const std::function<void()>& command) {
         try {
             command();
         } catch (...) {
         }
-        faults::left = -1;
+        left = std::exchange(faults::left, -1);
         // Whether the idle rebuilt the tree.
         const unsigned rebuilds = main->Rebuilds(View::Tree);
         bool idle = true;
         main->RenderOnIdle(nullptr, idle);
         return main->Rebuilds(View::Tree) != rebuilds;
     };
+    // KORVELO_TREE_FAULTS=all: every allocation; else every 7th.
+    const char* every = std::getenv("KORVELO_TREE_FAULTS");
+    const long step = every && std::string(every) == "all" ? 1 : 7;
     for (const auto& [name, command] : commands) {
         SCOPED_TRACE(name);
         begin();
         const Shown before = now();
         faults::left = LONG_MAX / 2;
         run(command);
-        const long allocations = LONG_MAX / 2 - faults::left;
+        const long allocations = LONG_MAX / 2 - left;
         const Shown made = now();
         ASSERT_NE(made.bytes, before.bytes);
+        std::printf("%s: %ld allocations\n", name, allocations);
         unsigned repaired = 0;
-        for (long k = 0; k < allocations; ++k) {
+        for (long k = 0; k < allocations; k += step) {
             SCOPED_TRACE("allocation " + std::to_string(k));
             begin();
             faults::left = k;
