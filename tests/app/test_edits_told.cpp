@@ -42,6 +42,26 @@ protected:
         list->SetItemIndex(index);
         list->OnChange(list);
     }
+    // An array of three copies of the barge's first frame 1.5 m apart: the second collides.
+    void ArrayOfCollidingCopies()
+    {
+        main->ElementArray1->Click();
+        auto* d = app::ArrayDialog;
+        d->SelectionRadioGroup->SetItemIndex(0);
+        d->NewAppendageCheckBox->SetChecked(false);
+        d->CopyCountEdit->SetText("3");
+        d->YEdit->SetCaption("pitch");
+        d->YEdit->SetFloat(1.5);
+        d->ExecuteBtn->Click();
+    }
+    // The boxes noted again as the fixture notes them.
+    void NoteBoxes()
+    {
+        platform::SetMessageBoxHook([this](const platform::TMessageBoxRequest& r) {
+            boxes.push_back(r.Text);
+            return int(platform::mrOk);
+        });
+    }
     std::string Saved(const std::string& name)
     {
         const std::string path = dir.file(name);
@@ -277,25 +297,15 @@ TEST_F(EditsTold, AnArraysRefusalIsShownOnceAfterTheChange)
                             (SameAsFresh() ? "" : ", views behind"));
         return int(platform::mrOk);
     });
-    main->ElementArray1->Click();
-    auto* d = app::ArrayDialog;
-    d->SelectionRadioGroup->SetItemIndex(0);
-    d->NewAppendageCheckBox->SetChecked(false);
-    d->CopyCountEdit->SetText("3");
-    d->YEdit->SetCaption("pitch");
-    d->YEdit->SetFloat(1.5);
-    d->ExecuteBtn->Click();
+    ArrayOfCollidingCopies();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Frame Array Failed. ", 0), 0u) << boxes[0];
     const std::string frames = std::to_string(Hull().At(A(0)).GetFrameCount());
     EXPECT_GT(Hull().At(A(0)).GetFrameCount(), 11u);
     EXPECT_EQ(whenShown, std::vector<std::string>{frames + " lines for " + frames + " frames"});
     EXPECT_TRUE(Model().Modified());
-    d->Hide();
-    platform::SetMessageBoxHook([this](const platform::TMessageBoxRequest& r) {
-        boxes.push_back(r.Text);
-        return int(platform::mrOk);
-    });
+    app::ArrayDialog->Hide();
+    NoteBoxes();
     MarkSaved();
 }
 
@@ -306,24 +316,14 @@ TEST_F(EditsTold, AnArraysRefusalThatCouldNotBeShownIsShownWhenTheLoopIdles)
     LoadHull(hulls::MakeBoxBarge);
     app::EnsureAppForms();
     Model().Select(app::Focus::Frame, A(0), F(0));
-    const auto hook = [this](bool& fail) {
-        platform::SetMessageBoxHook([this, &fail](const platform::TMessageBoxRequest& r) {
-            if (std::exchange(fail, false)) throw std::bad_alloc();
-            boxes.push_back(r.Text);
-            return int(platform::mrOk);
-        });
-    };
     bool fail = true;
-    hook(fail);
+    platform::SetMessageBoxHook([this, &fail](const platform::TMessageBoxRequest& r) {
+        if (std::exchange(fail, false)) throw std::bad_alloc();
+        boxes.push_back(r.Text);
+        return int(platform::mrOk);
+    });
     boxes.clear();
-    main->ElementArray1->Click();
-    auto* d = app::ArrayDialog;
-    d->SelectionRadioGroup->SetItemIndex(0);
-    d->NewAppendageCheckBox->SetChecked(false);
-    d->CopyCountEdit->SetText("3");
-    d->YEdit->SetCaption("pitch");
-    d->YEdit->SetFloat(1.5);
-    d->ExecuteBtn->Click();
+    ArrayOfCollidingCopies();
     EXPECT_FALSE(fail) << "no box was asked for";
     EXPECT_TRUE(boxes.empty());
     EXPECT_GT(Hull().At(A(0)).GetFrameCount(), 11u);
@@ -335,11 +335,8 @@ TEST_F(EditsTold, AnArraysRefusalThatCouldNotBeShownIsShownWhenTheLoopIdles)
     main->RenderOnIdle(nullptr, done);
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(SameAsFresh());
-    d->Hide();
-    platform::SetMessageBoxHook([this](const platform::TMessageBoxRequest& r) {
-        boxes.push_back(r.Text);
-        return int(platform::mrOk);
-    });
+    app::ArrayDialog->Hide();
+    NoteBoxes();
     MarkSaved();
 }
 
