@@ -69,7 +69,7 @@ TTreeNode* AddNode(TTreeNodes* items, TTreeNode* parent, const std::string& text
 // an appendage's nodes by its tag. Read from the nodes alone (a tree whose update failed
 // half way stands for no state of the hull).
 struct TreeOpen {
-    bool info = false, appendages = false;
+    bool hull = true, info = false, appendages = false;
     struct Appendage {
         std::uint64_t tag;
         bool self, properties, frames;
@@ -80,6 +80,7 @@ struct TreeOpen {
 TreeOpen OpenNodes(TTreeNode* hull)
 {
     TreeOpen open;
+    if (hull) open.hull = hull->Expanded();
     for (int k = 0; hull && k < hull->Count(); ++k) {
         TTreeNode* head = hull->Item(k);
         if (TMainForm::KindOf(head) == TreeNodeKind::Information) open.info = head->Expanded();
@@ -135,7 +136,6 @@ void TMainForm::BuildHullTree(bool keepOpen)
         items->Clear();
         HullNode = InfoNode = AppendagesNode = AppPropsNode = FramesNode = nullptr;
         HullNode = AddNode(items, nullptr, HullNodeText(Hull, editing), TreeNodeKind::Hull);
-        HullNode->Expand(false);
         InfoNode = AddNode(items, HullNode, "<IMG src=\"idx:1\"> Hull Information", TreeNodeKind::Information);
         for (int k = 0; k < kFirstHullExtent; ++k)
             AddNode(items, InfoNode, HullInfoText(Hull, k, editing), TreeNodeKind::HullValue);
@@ -146,6 +146,7 @@ void TMainForm::BuildHullTree(bool keepOpen)
             AddNode(items, HullNode, AppendagesNodeText(Hull.GetAppendageCount()), TreeNodeKind::Appendages);
         for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount()))
             MakeAppendageNode(i, nullptr, editing);
+        if (open.hull) HullNode->Expand(false);
         if (open.info) InfoNode->Expand(false);
         if (open.appendages) AppendagesNode->Expand(false);
         for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount())) {
