@@ -286,9 +286,10 @@ void TMainForm::RefreshTreeTexts()
         if (node->Text() != text) node->SetText(text);
     };
     update(HullNode, HullNodeText(Hull, editing));
-    // Of the hull's values only the computed extents: the values the user types keep the
-    // text their editors wrote.
+    // The hull's values as the model holds them: a change that is no edit of theirs (a
+    // cleared hull) changes them too.
     if (InfoNode->Count() == kHullInfoCount) {
+        for (int k = 0; k < kFirstHullExtent; ++k) update(InfoNode->Item(k), HullInfoText(Hull, k, editing));
         const core::Extents e = Hull.GetExtents();
         for (int k = 0; k < kExtentCount; ++k) update(InfoNode->Item(kFirstHullExtent + k), ExtentNodeText(e, k));
     }

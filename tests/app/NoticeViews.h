@@ -66,6 +66,7 @@ inline std::string FileBytes(const std::string& path)
 
 class NoticeViews : public AppTest {
 public:
+    using AppTest::AnswerDialog;
     using AppTest::dir;
     using AppTest::LoadHull;
     using AppTest::main;

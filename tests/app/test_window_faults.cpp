@@ -43,14 +43,17 @@ namespace {
 using namespace noticeviews;
 
 constexpr const char* kCase = "KORVELO_WINDOW_FAULT_CASE";  // set for the child: "command:k"
+constexpr const char* kConfirmDelete = "This will permanently delete selected items. Are you sure?";
 
 struct Command {
     const char* name;
     std::function<void(NoticeViews&)> run;
+    std::function<void(NoticeViews&)> before = {};  // the user's steps before it, which do not fail
 };
 
 // The commands, as the user gives them; the start: three appendages, the second's fourth
-// frame current with its second point, a hull file beside it to open.
+// frame current with its second point, a hull file beside it to open, and files of each
+// kind to import and one to save over.
 std::vector<Command> Commands()
 {
     auto array = [](NoticeViews& t, int of, const char* count, double y) {
@@ -62,6 +65,44 @@ std::vector<Command> Commands()
         d->YEdit->SetCaption("pitch");
         d->YEdit->SetFloat(y);
         d->ExecuteBtnClick(nullptr);
+    };
+    // The transform dialog on the frame (0), the appendage (1) or the hull (2), the checked
+    // lines of its list as its range when there are any.
+    using Lines = std::vector<int>;
+    auto transformDialog = [](NoticeViews&, int on, const Lines& checked) {
+        auto* d = app::TransformDialog;
+        d->SelectionRadioGroup->SetItemIndex(on);
+        d->RangeCheckBox->SetChecked(!checked.empty());
+        d->UpdateSelectionInfo();
+        d->UnCheckAllBtnClick(nullptr);
+        for (int line : checked) d->CheckListBox->SetChecked(line, true);
+        return d;
+    };
+    // Scale (0), move (1) or rotate (2, by y degrees).
+    auto transform = [=](NoticeViews& t, int on, int operation, double x, double y, double z, bool copy,
+                         const Lines& checked = {}) {
+        t.main->Transform1->Click();
+        auto* d = transformDialog(t, on, checked);
+        d->OperationRadioGroup->SetItemIndex(operation);
+        d->XEdit->SetValue(x);
+        d->YEdit->SetValue(y);
+        d->ZEdit->SetValue(z);
+        d->CopyCheckBox->SetChecked(copy);
+        d->ExecuteBtnClick(nullptr);
+    };
+    auto erase = [=](NoticeViews& t, int on, const Lines& checked) {
+        t.main->Transform1->Click();
+        transformDialog(t, on, checked)->DeleteCheckedBtnClick(nullptr);
+    };
+    auto import = [](NoticeViews& t, platform::TMenuItem* item, const char* file, int filter) {
+        t.AnswerDialog(t.dir.file(file), filter);
+        item->Click();
+    };
+    // A value typed into a node of the tree, once the node is selected.
+    auto typeInTree = [](const char* name, std::function<platform::TTreeNode*(app::TMainForm&)> node, const char* link,
+                         const char* typed) {
+        return Command{name, [=](NoticeViews& t) { t.main->HullTreeView->ControlUpdate(t.main->HullTreeView, link, typed); },
+                       [=](NoticeViews& t) { t.main->HullTreeView->SetSelected(node(*t.main)); }};
     };
     return {
         {"rename an appendage",
@@ -80,26 +121,46 @@ std::vector<Command> Commands()
              t.main->Split1->Click();
              app::SplitDialog->SplitYBtnClick(nullptr);
          }},
-        {"transform: move the hull",
-         [](NoticeViews& t) {
-             t.main->Transform1->Click();
-             auto* d = app::TransformDialog;
-             d->SelectionRadioGroup->SetItemIndex(2);
-             d->OperationRadioGroup->SetItemIndex(1);
-             d->XEdit->SetValue(1);
-             d->YEdit->SetValue(2);
-             d->ZEdit->SetValue(0.5);
-             d->ExecuteBtnClick(nullptr);
-         }},
+        {"transform: move the hull", [=](NoticeViews& t) { transform(t, 2, 1, 1, 2, 0.5, false); }},
         {"Open", [](NoticeViews& t) { t.main->OpenHull(t.dir.file("other.hll")); }},
         {"New", [](NoticeViews& t) { t.main->N1Click(nullptr); }},
+        // From here on the commands added second; the long run can start here.
+        {"delete checked frames", [=](NoticeViews& t) { erase(t, 0, {1, 4, 5}); }},
+        {"delete a checked appendage", [=](NoticeViews& t) { erase(t, 1, {0}); }},
+        {"delete the hull", [=](NoticeViews& t) { erase(t, 2, {}); }},
+        {"Insert Point, not at the midpoint",
+         [](NoticeViews& t) {
+             t.main->InsertAtMidpoint1->SetChecked(false);
+             t.main->InsertPoint1Click(nullptr);
+         }},
+        {"transform: scale the hull", [=](NoticeViews& t) { transform(t, 2, 0, 1.5, 2, 0.75, false); }},
+        {"transform: rotate the hull", [=](NoticeViews& t) { transform(t, 2, 2, 0, 12.5, 0, false); }},
+        {"transform: move the frame", [=](NoticeViews& t) { transform(t, 0, 1, 0.5, 0, 0.25, false); }},
+        {"transform: rotate the frame", [=](NoticeViews& t) { transform(t, 0, 2, 0, 7.5, 0, false); }},
+        {"transform: scale checked frames", [=](NoticeViews& t) { transform(t, 0, 0, 1.25, 1, 2, false, {0, 2, 6}); }},
+        {"transform: scale the appendage to a copy", [=](NoticeViews& t) { transform(t, 1, 0, 2, 1, 0.5, true); }},
+        {"transform: rotate checked appendages", [=](NoticeViews& t) { transform(t, 1, 2, 0, 30, 0, false, {0, 2}); }},
+        {"import an appendage", [=](NoticeViews& t) { import(t, t.main->Appendage1, "part.app", 1); }},
+        {"import a GF file", [=](NoticeViews& t) { import(t, t.main->GFFile1, "hull.gf", 1); }},
+        {"import a DFH file", [=](NoticeViews& t) { import(t, t.main->GFFile1, "hull.dfh", 2); }},
+        {"an offset typed",
+         [](NoticeViews& t) {
+             // The table's cell of the current point's X, as its editor hands it over.
+             std::string typed = "3.125";
+             bool valid = true;
+             t.main->OffsetGridCellValidate(t.main->OffsetGrid, 1, app::RowOfPoint(t.Model().PointIndex()), typed, valid);
+         }},
+        typeInTree("the density typed in the tree", [](app::TMainForm& m) { return m.InfoNode->Item(0); }, "density", "1.03"),
+        typeInTree("the hull's name typed in the tree", [](app::TMainForm& m) { return m.HullNode; }, "hull name",
+                   "A renamed hull"),
+        {"Save As", [=](NoticeViews& t) { import(t, t.main->Save1, "saved.hll", 1); }},
     };
 }
 
 class WindowFaults : public NoticeViews {
 protected:
     struct State {
-        std::string bytes, path;
+        std::string bytes, path, saved;  // saved: the file Save As writes over
         bool modified = false;
         unsigned appendage = 0, frame = 0, point = 0;
         bool operator==(const State&) const = default;
@@ -110,17 +171,23 @@ protected:
         EXPECT_TRUE(Hull().SaveHullFile(path));
         return {FileBytes(path),
                 Model().Path(),
+                FileBytes(dir.file("saved.hll")),
                 Model().Modified(),
                 Model().AppendageIndex().value,
                 Model().FrameIndex().value,
                 Model().PointIndex().value};
     }
-    void Begin()
+    void Begin(const Command& command)
     {
         {
             core::Hullform other("");
             MakeHull(other, 2, 5);
             ASSERT_TRUE(other.SaveHullFile(dir.file("other.hll")));
+            ASSERT_TRUE(other.SaveHullFile(dir.file("saved.hll")));
+            ASSERT_TRUE(other.Appendages()[1].SaveAppFile(dir.file("part.app")));
+            ASSERT_TRUE(other.ExportGfFile(dir.file("hull.gf")));
+            std::ofstream(dir.file("hull.dfh"), std::ios::binary)
+                << "T\n3,0\n1000,3 0,0 150,200 300,900\n2000,2 0,0 200,400\n3000,3 0,0 100,300 250,800\n";
             core::Hullform start("");
             MakeHull(start, 3, 7);
             ASSERT_TRUE(start.SaveHullFile(dir.file("start.hll")));
@@ -128,8 +195,18 @@ protected:
         ASSERT_TRUE(main->OpenHull(dir.file("start.hll")));
         Model().Select(app::Focus::Frame, A(1), F(3));
         Model().SelectPoint(core::OffsetIndex{1});
+        if (command.before) command.before(*this);
         boxes.clear();
         told.clear();
+        dialogAnswers.clear();
+    }
+    // The boxes shown but the questions the commands ask, which the test answers.
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> shown;
+        for (const std::string& b : boxes)
+            if (b != kConfirmDelete) shown.push_back(b);
+        return shown;
     }
     // Runs command as the loop does: what it lets out is shown by the application's handler.
     void Run(const Command& command)
@@ -178,7 +255,7 @@ TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
     ASSERT_NE(command, nullptr) << name;
 
     // As the command leaves it without a failure.
-    Begin();
+    Begin(*command);
     const State before = Now();
     if (k0 < 0) faults::left = LONG_MAX / 2;
     Run(*command);
@@ -186,7 +263,7 @@ TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
     faults::left = -1;
     Idle();
     const State made = Now();
-    const std::vector<std::string> madeBoxes = boxes;
+    const std::vector<std::string> madeBoxes = Shown();
     ASSERT_FALSE(HasFailure());
     if (k0 < 0) {
         std::printf("allocations %ld\n", used);
@@ -195,7 +272,7 @@ TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
     EXPECT_NE(made, before) << "the command changed nothing";
 
     auto failAt = [&](long k) {
-        Begin();
+        Begin(*command);
         ASSERT_EQ(Now(), before);
         faults::left = k;
         Run(*command);
@@ -205,15 +282,16 @@ TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
         if (after == before) {
             // Failed before anything changed: told to no view, its reason shown once.
             EXPECT_TRUE(told.empty()) << "a failed command was told";
-            EXPECT_EQ(boxes.size(), 1u) << "boxes shown: " << boxes.size();
-            if (!boxes.empty()) std::printf("failed: %s\n", boxes.front().c_str());
+            const std::vector<std::string> shown = Shown();
+            EXPECT_EQ(shown.size(), 1u) << "boxes shown: " << shown.size();
+            if (!shown.empty()) std::printf("failed: %s\n", shown.front().c_str());
         } else {
             EXPECT_TRUE(after == made) << "half changed: modified " << after.modified << ", selection " << after.appendage
                                        << "/" << after.frame << "/" << after.point << " against " << made.appendage
                                        << "/" << made.frame << "/" << made.point
                                        << (after.bytes == made.bytes ? "" : ", the hull otherwise")
                                        << (after.path == made.path ? "" : ", the file name otherwise");
-            EXPECT_EQ(boxes, madeBoxes) << "a command made was reported otherwise";
+            EXPECT_EQ(Shown(), madeBoxes) << "a command made was reported otherwise";
             std::printf("made\n");
         }
         EXPECT_FALSE(main->ViewsToRepair());
