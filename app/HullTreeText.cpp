@@ -72,36 +72,59 @@ std::string HullNodeText(const core::Hullform& hull, bool editing)
            Anchor("hull name", Markup(ShownName(hull.name)), editing) + "</B>";
 }
 
+namespace {
+
+// The hull's values the user types: the information node's first children.
+struct HullValue {
+    int picture;
+    const char* label;
+    const char* href;
+};
+constexpr HullValue kHullValues[kFirstHullExtent] = {
+    {14, "Density", "density"},
+    {15, "AP", "ap"},
+    {16, "FP", "fp"},
+    {17, "Aft Draught Mark Y", "aftdraught"},
+    {18, "Mid Draught Mark Y", "middraught"},
+    {19, "Fwd Draught Mark Y", "fwddraught"},
+};
+
+double HullValueOf(const core::Hullform& h, int child)
+{
+    switch (child) {
+    case 0: return h.waterDensity;
+    case 1: return h.ap;
+    case 2: return h.fp;
+    case 3: return h.aftMarkY;
+    case 4: return h.midMarkY;
+    default: return h.fwdMarkY;
+    }
+}
+
+std::string HullValueText(int child, double value)
+{
+    return child == 0 ? base::FormatFloat("0.0000", value) : Length(value);
+}
+
+}  // namespace
+
 std::string HullInfoText(const core::Hullform& h, int child, bool editing)
 {
-    struct Value {
-        int picture;
-        const char* label;
-        const char* href;
-    };
-    static const Value values[kFirstHullExtent] = {
-        {14, "Density", "density"},
-        {15, "AP", "ap"},
-        {16, "FP", "fp"},
-        {17, "Aft Draught Mark Y", "aftdraught"},
-        {18, "Mid Draught Mark Y", "middraught"},
-        {19, "Fwd Draught Mark Y", "fwddraught"},
-    };
     if (child >= kFirstHullExtent) return ExtentNodeText(h.GetExtents(), child - kFirstHullExtent);
-    const Value& v = values[child];
-    const double value = [&] {
-        switch (child) {
-        case 0: return h.waterDensity;
-        case 1: return h.ap;
-        case 2: return h.fp;
-        case 3: return h.aftMarkY;
-        case 4: return h.midMarkY;
-        default: return h.fwdMarkY;
-        }
-    }();
+    const HullValue& v = kHullValues[child];
     const std::string head = "<IMG src=\"idx:" + std::to_string(v.picture) + "\"> " + v.label + " = ";
-    if (child == 0) return head + Anchor(v.href, base::FormatFloat("0.0000", value), editing) + " Te/m<SUP>3";
-    return head + Anchor(v.href, Length(value), editing) + " m";
+    const std::string value = Anchor(v.href, HullValueText(child, HullValueOf(h, child)), editing);
+    return head + value + (child == 0 ? " Te/m<SUP>3" : " m");
+}
+
+bool HullValueShown(const std::string& text, const core::Hullform& h, int child)
+{
+    if (child < 0 || child >= kFirstHullExtent) return false;
+    std::string shown;
+    if (!edit::GetHREFValue(text, kHullValues[child].href, shown)) return false;
+    const double value = HullValueOf(h, child);
+    double typed = 0;
+    return shown == HullValueText(child, value) || (base::TryStrToFloat(shown, typed) && typed == value);
 }
 
 std::string AppendagesNodeText(unsigned count) { return "<IMG src=\"idx:2\"> Appendages [" + std::to_string(count) + "]"; }

@@ -43,6 +43,9 @@ std::string HullNodeText(const core::Hullform& hull, bool editing);
 // The information node's children, in order: density, AP, FP, the three draught marks,
 // then max X, min X, max Z, min Z, max Y, min Y.
 std::string HullInfoText(const core::Hullform& hull, int child, bool editing);
+// Whether the text of one of the first kFirstHullExtent children, as built or as the user
+// typed it, shows the value the hull holds.
+bool HullValueShown(const std::string& text, const core::Hullform& hull, int child);
 inline constexpr int kHullInfoCount = 12;
 // The extents' nodes, of the hull's information (its children from kFirstHullExtent) and
 // of an appendage's properties (its first six): k from 0, max X, min X, max Z, min Z,

@@ -286,10 +286,11 @@ void TMainForm::RefreshTreeTexts()
         if (node->Text() != text) node->SetText(text);
     };
     update(HullNode, HullNodeText(Hull, editing));
-    // The hull's values as the model holds them: a change that is no edit of theirs (a
-    // cleared hull) changes them too.
+    // The hull's values keep the text the user typed while it shows the model's value; a
+    // change that is no edit of theirs (a cleared hull) shows the new one.
     if (InfoNode->Count() == kHullInfoCount) {
-        for (int k = 0; k < kFirstHullExtent; ++k) update(InfoNode->Item(k), HullInfoText(Hull, k, editing));
+        for (int k = 0; k < kFirstHullExtent; ++k)
+            if (!HullValueShown(InfoNode->Item(k)->Text(), Hull, k)) InfoNode->Item(k)->SetText(HullInfoText(Hull, k, editing));
         const core::Extents e = Hull.GetExtents();
         for (int k = 0; k < kExtentCount; ++k) update(InfoNode->Item(kFirstHullExtent + k), ExtentNodeText(e, k));
     }

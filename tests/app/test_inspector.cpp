@@ -709,6 +709,25 @@ TEST_F(Inspector, HullValuesWarnWhenDoubtfulAndRefuseWhatIsNoNumber)
     EXPECT_DOUBLE_EQ(main->Model().Hull().midMarkY, -1);
 }
 
+// A typed hull value keeps the text the user typed while the hull holds it; a change that
+// is no edit of its node and changes it (the whole hull deleted) shows the hull's value.
+TEST_F(Inspector, TypedHullValuesKeepTheirTextUntilAnotherChangeChangesThem)
+{
+    Edit(Info(0), "density", "1.1");
+    Edit(Info(1), "ap", "2.5");
+    Edit(AppNode(0), "appendage 0 name", "Keel");
+    EXPECT_NE(Info(0)->Text().find(">1.1</A>"), std::string::npos) << Info(0)->Text();
+    EXPECT_NE(Info(1)->Text().find(">2.5</A>"), std::string::npos) << Info(1)->Text();
+
+    main->Transform1->Click();
+    app::TransformDialog->SelectionRadioGroup->SetItemIndex(2);
+    app::TransformDialog->DeleteCheckedBtnClick(nullptr);
+    ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 0u);
+    EXPECT_DOUBLE_EQ(main->Model().Hull().waterDensity, 1.0);
+    for (int k = 0; k < app::kFirstHullExtent; ++k)
+        EXPECT_EQ(Info(k)->Text(), app::HullInfoText(main->Model().Hull(), k, true)) << "value " << k;
+}
+
 TEST_F(Inspector, NamesAreStoredAsTypedAndShownEscaped)
 {
     Edit(AppNode(0), "appendage 0 name", "A<B & \"C\"");

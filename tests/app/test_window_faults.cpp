@@ -150,7 +150,7 @@ std::vector<Command> Commands()
              bool valid = true;
              t.main->OffsetGridCellValidate(t.main->OffsetGrid, 1, app::RowOfPoint(t.Model().PointIndex()), typed, valid);
          }},
-        typeInTree("the density typed in the tree", [](app::TMainForm& m) { return m.InfoNode->Item(0); }, "density", "1.03"),
+        typeInTree("the density typed in the tree", [](app::TMainForm& m) { return m.InfoNode->Item(0); }, "density", "1.0125"),
         typeInTree("the hull's name typed in the tree", [](app::TMainForm& m) { return m.HullNode; }, "hull name",
                    "A renamed hull"),
         {"Save As", [=](NoticeViews& t) { import(t, t.main->Save1, "saved.hll", 1); }},
