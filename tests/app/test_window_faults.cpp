@@ -204,8 +204,9 @@ protected:
     std::vector<std::string> Shown() const
     {
         std::vector<std::string> shown;
+        const std::string replace = dir.file("saved.hll") + " already exists.\nDo you want to replace it?";
         for (const std::string& b : boxes)
-            if (b != kConfirmDelete) shown.push_back(b);
+            if (b != kConfirmDelete && b != replace) shown.push_back(b);
         return shown;
     }
     // Runs command as the loop does: what it lets out is shown by the application's handler.
