@@ -365,11 +365,16 @@ void Finish(LoftPair& pair, const LoftPair* from = nullptr, double c = 1, double
 {
     FindSlanted(pair);
     IndexHeights(pair);
-    FindTurns(pair);
-    if (from)
+    if (from) {
+        // A turn keeps every section's signed area.
+        pair.turns = from->turns;
+        std::copy(from->turn, from->turn + 2, pair.turn);
+        std::copy(from->twiceArea, from->twiceArea + 3, pair.twiceArea);
         TurnLoft(from->loft, c, s, pair.x0.data(), pair.z0.data(), pair.x1.data(), pair.z1.data(), pair.loft);
-    else
+    } else {
+        FindTurns(pair);
         PrepareLoft(pair.x0.data(), pair.z0.data(), pair.x1.data(), pair.z1.data(), pair.Size(), pair.loft);
+    }
 }
 
 }  // namespace
