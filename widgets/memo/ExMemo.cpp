@@ -272,7 +272,9 @@ void TExCustomMemo::ResizeEditor()
     ResizeScrollBars(false);
     ResizeGutter();
     MakeVisible();
+    // The same top, brought back into range: a taller view shows no rows past the last page.
     topLine_ = top;
+    ClampTopLine();
     caretMoved_ = false;  // the caret was put back where it stood: no move the view follows
     UpdateBars();
     ReadBarsBack();
@@ -849,7 +851,7 @@ void TExCustomMemo::SetMemoFont(const TFont& f)
         lastCaretPos_ = {-1, -1};
         ShowCaret(true);
     }
-    ResizeScrollBars(false);
+    ResizeEditor();
     Invalidate();
 }
 
@@ -858,7 +860,8 @@ void TExCustomMemo::CMFontChanged(TMessage& m)
     TCustomControl::CMFontChanged(m);
     if (creating_) return;
     ApplyFont();
-    ResizeScrollBars(false);
+    // Another character size is another geometry: laid out as a resize is.
+    ResizeEditor();
 }
 
 void TExCustomMemo::Notification(TComponent* c, TOperation op)
