@@ -25,13 +25,14 @@ struct MemoGeometry {
 
 const memo::TScrollStyle kBars[] = {memo::ssNone, memo::ssVertical, memo::ssHorizontal, memo::ssBoth};
 
+// At least a line shows: an editor showing none has its top line at 0 whatever was scrolled.
 struct Editors {
     using View = memo::TExMemo;
     using Geometry = MemoGeometry;
     TComponent* owner;
     Geometry Random(std::mt19937& rng)
     {
-        return {Pick(rng, 80, 400), Pick(rng, 30, 500), Pick(rng, 6, 14), Pick(rng, 0, 120), kBars[Pick(rng, 0, 3)],
+        return {Pick(rng, 80, 400), Pick(rng, 60, 500), Pick(rng, 6, 14), Pick(rng, 0, 120), kBars[Pick(rng, 0, 3)],
                 Pick(rng, 0, 1) ? 0 : Pick(rng, 10, 60)};
     }
     static void SetGutter(View* m, int w)
@@ -60,7 +61,7 @@ struct Editors {
     std::string Change(std::mt19937& rng, View* m, Geometry& g)
     {
         switch (Pick(rng, 0, 4)) {
-        case 0: g.height = Pick(rng, 30, 700); m->SetBounds(0, 0, g.width, g.height); return "height " + std::to_string(g.height);
+        case 0: g.height = Pick(rng, 60, 700); m->SetBounds(0, 0, g.width, g.height); return "height " + std::to_string(g.height);
         case 1: g.width = Pick(rng, 80, 500); m->SetBounds(0, 0, g.width, g.height); return "width " + std::to_string(g.width);
         case 2: g.fontSize = Pick(rng, 6, 14); m->Font()->SetSize(g.fontSize); return "font " + std::to_string(g.fontSize);
         case 3: g.bars = kBars[Pick(rng, 0, 3)]; m->SetScrollBars(g.bars); return "bars " + std::to_string(int(g.bars));
