@@ -614,6 +614,13 @@ void TCustomGrid::UpdateScrollRange()
 {
     if (!HandleAllocated() || updatingScroll_) return;
     updatingScroll_ = true;
+    // Cells that fit the room without bars need none, whatever showed before.
+    auto fits = [this](bool vertical) {
+        Axis a = Layout(vertical);
+        a.extent = (vertical ? Height() : Width()) - 2 * FrameWidth();
+        return a.MaxFirst() <= a.fixed;
+    };
+    if (fits(true) && fits(false)) HideScrollBars(Handle());
     // A bar that shows narrows the client area, which may call for the other bar.
     for (int pass = 0; pass < 3; ++pass) {
         bool changed = false;

@@ -123,3 +123,34 @@ TEST(ResizeEquivalence, TreeViewScrolledAndResizedEqualsAFreshOneScrolledAsFar)
 }
 
 }  // namespace
+
+namespace {
+
+// Rows and an extent that fit the list without bars need none, whichever bars showed
+// before: a list made small (both bars) and then as large as a fresh list has its room.
+TEST(ResizeEquivalence, ListBoxBarsThatOnlyMakeRoomForEachOtherGo)
+{
+    auto owner = std::make_unique<TComponent>();
+    auto make = [&](int w, int h) {
+        auto* l = new TListBox(owner.get());
+        l->SetBorderStyle(lbsNone);
+        l->SetItemHeight(16);
+        l->SetBounds(0, 0, w, h);
+        for (int i = 0; i < 10; ++i) l->Items().Add("Row " + std::to_string(i));
+        l->HandleNeeded();
+        l->SetHorizontalExtent(200);
+        return l;
+    };
+    for (int w = 195; w <= 225; w += 3)
+        for (int h = 155; h <= 185; h += 3) {
+            TListBox* fresh = make(w, h);
+            TListBox* l = make(100, 80);
+            l->SetBounds(0, 0, w, h);
+            EXPECT_EQ(l->ClientWidth(), fresh->ClientWidth()) << w << " x " << h;
+            EXPECT_EQ(l->ClientHeight(), fresh->ClientHeight()) << w << " x " << h;
+            delete l;
+            delete fresh;
+        }
+}
+
+}  // namespace

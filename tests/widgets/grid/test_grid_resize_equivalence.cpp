@@ -123,3 +123,41 @@ TEST(GridScrolledResize, LowerRowsAtTheEndFillTheView)
 }
 
 }  // namespace
+
+namespace {
+
+// Cells that fit the grid without bars need none, whichever bars showed before: two bars that
+// each only make room for the other go.
+TEST(GridScrolledResize, BarsThatOnlyMakeRoomForEachOtherGo)
+{
+    EnsurePlatform();
+    std::unique_ptr<TForm> form(Construct<TForm>(Application));
+    form->SetBounds(0, 0, 600, 800);
+    auto make = [&](int w, int h) {
+        auto* g = new grid::TExStringGrid(form.get());
+        g->SetParent(form.get());
+        g->SetBorderStyle(bsNone);
+        g->SetScrollBars(ssBoth);
+        g->SetColCount(4);
+        g->SetRowCount(10);
+        g->SetFixedCols(0);
+        g->SetFixedRows(0);
+        g->SetDefaultColWidth(50);
+        g->SetDefaultRowHeight(20);
+        g->SetBounds(0, 0, w, h);
+        g->HandleNeeded();
+        return g;
+    };
+    const int w = 4 * 50 + 3 * 1, h = 10 * 20 + 9 * 1;  // the cells and the lines between them
+    grid::TExStringGrid* fresh = make(w, h);
+    ASSERT_EQ(fresh->ClientWidth(), w);
+    ASSERT_EQ(fresh->ClientHeight(), h);
+    grid::TExStringGrid* g = make(120, 100);
+    ASSERT_LT(g->ClientWidth(), 120);
+    ASSERT_LT(g->ClientHeight(), 100);
+    g->SetBounds(0, 0, w, h);
+    EXPECT_EQ(g->ClientWidth(), w);
+    EXPECT_EQ(g->ClientHeight(), h);
+}
+
+}  // namespace

@@ -101,3 +101,30 @@ TEST(MemoResize, MadeTallerAtTheEndShowsItsLastPageFull)
 }
 
 }  // namespace
+
+namespace {
+
+// Lines that fit the editor without bars need none, whichever bars showed before.
+TEST(MemoResize, BarsThatOnlyMakeRoomForEachOtherGo)
+{
+    EnsurePlatform();
+    auto owner = std::make_unique<TComponent>(nullptr);
+    Editors f{owner.get()};
+    int compared = 0;
+    for (int w = 180; w <= 320; w += 4)
+        for (int h = 50; h <= 150; h += 4) {
+            memo::TExMemo* fresh = f.Make({w, h, 10, 4, memo::ssBoth, 0});
+            memo::TExMemo* m = f.Make({90, 40, 10, 4, memo::ssBoth, 0});
+            m->SetBounds(0, 0, w, h);
+            EXPECT_EQ(m->ClientWidth(), fresh->ClientWidth()) << w << " x " << h;
+            EXPECT_EQ(m->ClientHeight(), fresh->ClientHeight()) << w << " x " << h;
+            memo::TExMemo* bare = f.Make({w, h, 10, 0, memo::ssBoth, 0});
+            compared += fresh->ClientWidth() == bare->ClientWidth() && fresh->ClientHeight() == bare->ClientHeight();
+            delete bare;
+            delete m;
+            delete fresh;
+        }
+    EXPECT_GT(compared, 0);  // some sizes need no bars at all
+}
+
+}  // namespace
