@@ -19,7 +19,9 @@ FailureDisplay& Display()
 
 struct Held {
     int holds = 0;
+    // The first `owed` texts are those of changes that have ended which could not be shown yet.
     std::vector<std::string> texts;
+    std::size_t owed = 0;
 };
 
 Held& HeldNow()
@@ -37,12 +39,34 @@ void Show(const std::string& text)
     platform::ShowMessageBox(text, "Korvelo", platform::MB_OK | platform::MB_ICONERROR);
 }
 
+// Shows the owed texts in order, each taken off once shown; one that cannot be shown stays
+// owed with those after it, for the next idle (ShowOwedFailures) or the next text shown.
+void ShowOwed(Held& held) noexcept
+{
+    // A change ended inside a box's loop leaves its texts to the loop already showing.
+    static bool showing = false;
+    if (showing) return;
+    showing = true;
+    while (held.owed > 0) {
+        // Shown from a copy: a box's loop may begin and end changes that hold texts of their own.
+        try {
+            Show(std::string(held.texts.front()));
+        } catch (...) {
+            break;
+        }
+        held.texts.erase(held.texts.begin());
+        --held.owed;
+    }
+    showing = false;
+}
+
 }  // namespace
 
 void ShowFailure(const std::string& text)
 {
     Held& held = HeldNow();
     if (held.holds == 0) {
+        ShowOwed(held);
         Show(text);
         return;
     }
@@ -55,23 +79,21 @@ void ShowHeldFailures() noexcept
 {
     Held& held = HeldNow();
     if (held.holds > 0 && --held.holds > 0) return;
-    // Taken out first: a box's loop may begin and end changes of its own.
-    std::vector<std::string> texts = std::move(held.texts);
-    held.texts.clear();
-    for (const std::string& text : texts) {
-        try {
-            Show(text);
-        } catch (...) {
-            // The change stands; a box that cannot be shown is not the change's failure.
-        }
-    }
+    held.owed = held.texts.size();
+    ShowOwed(held);
+}
+
+void ShowOwedFailures() noexcept
+{
+    Held& held = HeldNow();
+    if (held.holds == 0) ShowOwed(held);
 }
 
 void DropHeldFailures() noexcept
 {
     Held& held = HeldNow();
     if (held.holds > 0 && --held.holds > 0) return;
-    held.texts.clear();
+    held.texts.erase(held.texts.begin() + std::ptrdiff_t(held.owed), held.texts.end());
 }
 
 FailureDisplay SetFailureDisplay(FailureDisplay display)

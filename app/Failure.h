@@ -15,10 +15,13 @@ void ShowFailure(const std::string& text);
 
 // While a change of the hull is under way the failures shown wait, each text once, and are
 // shown when it ends (ShowHeldFailures), or dropped when it is put back (DropHeldFailures).
-// The hull model holds them for each change; holds nest.
+// The hull model holds them for each change; holds nest. A text that cannot be shown when
+// its change ends (no memory for the box) is owed: shown by ShowOwedFailures, which the main
+// window calls when the loop idles, or before the next text shown; never lost, never twice.
 void HoldFailures() noexcept;
 void ShowHeldFailures() noexcept;
 void DropHeldFailures() noexcept;
+void ShowOwedFailures() noexcept;
 
 // What shows a failure's text; tests put one of their own in place of the message box.
 using FailureDisplay = std::function<void(const std::string& text)>;

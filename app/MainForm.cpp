@@ -659,8 +659,10 @@ void TMainForm::RepairViews()
     HullNotice all;
     all.what = HullChange::Structure | HullChange::Selection | HullChange::Focus | HullChange::Marks;
     const unsigned broken = std::exchange(broken_, 0u);
+    repairing_ = true;
     for (std::size_t k = 0; k <= std::size_t(HullView::Count); ++k)
         if (broken & (1u << k)) ShowIn(k, all);
+    repairing_ = false;
     if (broken & kResultsOwed) AfterChange(true, {});
 }
 
@@ -674,7 +676,7 @@ void TMainForm::RefreshAll()
 void TMainForm::ShowInTree(const HullNotice& notice)
 {
     const HullChange what = notice.what;
-    if (notice.Whole()) BuildHullTree();
+    if (notice.Whole()) BuildHullTree(repairing_);
     else if (Has(what, HullChange::Structure) || Has(what, HullChange::Values)) UpdateHullTree(notice);
     if (Has(what, HullChange::Structure) || Has(what, HullChange::Selection) || Has(what, HullChange::Focus))
         ShowSelectionInTree();

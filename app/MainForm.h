@@ -160,8 +160,9 @@ public:
     bool ViewsToRepair() const { return broken_ != 0; }
     void RepairViews();
     // Views the later parts of the window fill; each is rebuilt from the hull and shows the
-    // model's selection.
-    void BuildHullTree();
+    // model's selection. keepOpen: the nodes of what is still there stay expanded as they
+    // were (a tree rebuilt for the hull it showed); else they open as a fresh tree's.
+    void BuildHullTree(bool keepOpen = false);
     void FillFramesList();
     void DrawAllViews();
     void FillOffsetGrid();
@@ -497,6 +498,7 @@ private:
     void ShowPoint(core::OffsetIndex point);
     bool building_ = false;  // the tree is being rebuilt: its selection changes mean nothing
     bool redrawing_ = false;  // the views are redrawn from the model: their clicks mean nothing
+    bool repairing_ = false;  // the views that failed are rebuilt for the hull they showed
     // Runs a save dialog; on a chosen path runs write and reports its failure.
     bool ExportWith(platform::TSaveDialog* dialog, const std::string& what,
                     const std::function<core::Result(const std::string&)>& write);

@@ -147,6 +147,8 @@ void TMainForm::OpenGLPanelResize(TObject*)
 void TMainForm::RenderOnIdle(TObject*, bool&)
 {
     RepairViews();
+    // What a change refused and could not show when it ended, once its views are whole.
+    ShowOwedFailures();
     // The other windows, too, wait for the first paint.
     if (panelPainted3D_) EnsureAppForms();
     if (!View3D) return;

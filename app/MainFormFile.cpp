@@ -201,6 +201,8 @@ void TMainForm::AfterMade(bool clearResults, const std::string& remember) noexce
 bool TMainForm::OpenHull(const std::string& path)
 {
     if (const core::Result r = model_.Open(path); !r) {
+        // Tried is remembered: the recent lists take a file that could not be read too.
+        AfterChange(false, path);
         ShowFailure(FailureText("Could not open " + path, r.Reason()));
         return false;
     }

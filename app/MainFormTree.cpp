@@ -1,8 +1,10 @@
 // The hull tree of the model inspector: built from the hull, its node selection, its
 // in-place edits and the add and delete commands.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "app/HullTreeText.h"
 #include "app/ListLines.h"
@@ -41,10 +43,19 @@ bool NameRefused(const std::string& name)
 
 const char* const kDensityNotPositive = "The density must be above 0.";
 
-// What a node is, as its builder said.
-void SetKind(TTreeNode* node, TreeNodeKind kind)
+// What a node is, as its builder said, in the low bits of its data; an appendage's node
+// holds its appendage's tag above them, which names it whatever line it stands on.
+constexpr unsigned kKindBits = 8;
+static_assert(sizeof(std::uintptr_t) >= sizeof(std::uint64_t));
+
+void SetKind(TTreeNode* node, TreeNodeKind kind, std::uint64_t tag = 0)
 {
-    node->SetData(reinterpret_cast<void*>(static_cast<std::uintptr_t>(kind)));
+    node->SetData(reinterpret_cast<void*>(static_cast<std::uintptr_t>(kind) | static_cast<std::uintptr_t>(tag << kKindBits)));
+}
+
+std::uint64_t TagOf(const TTreeNode* node)
+{
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node->Data()) >> kKindBits);
 }
 
 TTreeNode* AddNode(TTreeNodes* items, TTreeNode* parent, const std::string& text, TreeNodeKind kind)
@@ -52,6 +63,41 @@ TTreeNode* AddNode(TTreeNodes* items, TTreeNode* parent, const std::string& text
     TTreeNode* node = parent ? items->AddChild(parent, text) : items->Add(nullptr, text);
     SetKind(node, kind);
     return node;
+}
+
+// Which nodes of a tree are expanded, by what they show: the hull's heads by their kind,
+// an appendage's nodes by its tag. Read from the nodes alone (a tree whose update failed
+// half way stands for no state of the hull).
+struct TreeOpen {
+    bool hull = true, info = false, appendages = false;
+    struct Appendage {
+        std::uint64_t tag;
+        bool self, properties, frames;
+    };
+    std::vector<Appendage> each;
+};
+
+TreeOpen OpenNodes(TTreeNode* hull)
+{
+    TreeOpen open;
+    if (hull) open.hull = hull->Expanded();
+    for (int k = 0; hull && k < hull->Count(); ++k) {
+        TTreeNode* head = hull->Item(k);
+        if (TMainForm::KindOf(head) == TreeNodeKind::Information) open.info = head->Expanded();
+        if (TMainForm::KindOf(head) != TreeNodeKind::Appendages) continue;
+        open.appendages = head->Expanded();
+        for (int i = 0; i < head->Count(); ++i) {
+            TTreeNode* an = head->Item(i);
+            if (TMainForm::KindOf(an) != TreeNodeKind::Appendage) continue;
+            TreeOpen::Appendage a{TagOf(an), an->Expanded(), false, false};
+            for (int c = 0; c < an->Count(); ++c) {
+                if (TMainForm::KindOf(an->Item(c)) == TreeNodeKind::AppendageProperties) a.properties = an->Item(c)->Expanded();
+                if (TMainForm::KindOf(an->Item(c)) == TreeNodeKind::Frames) a.frames = an->Item(c)->Expanded();
+            }
+            open.each.push_back(a);
+        }
+    }
+    return open;
 }
 
 // The appendage and the frame a node stands for, by where it stands: an appendage's node
@@ -71,14 +117,16 @@ constexpr int kFrameNameLink = 0, kFrameYLink = 1;
 
 TreeNodeKind TMainForm::KindOf(const TTreeNode* node)
 {
-    return node ? static_cast<TreeNodeKind>(reinterpret_cast<std::uintptr_t>(node->Data())) : TreeNodeKind::None;
+    return node ? static_cast<TreeNodeKind>(reinterpret_cast<std::uintptr_t>(node->Data()) & ((1u << kKindBits) - 1))
+                : TreeNodeKind::None;
 }
 
-void TMainForm::BuildHullTree()
+void TMainForm::BuildHullTree(bool keepOpen)
 {
     const bool editing = AllowEditing1 ? AllowEditing1->Checked() : true;
     const core::Hullform& Hull = model_.Hull();
     TTreeNodes* items = HullTreeView->Items();
+    const TreeOpen open = keepOpen ? OpenNodes(items->GetFirstNode()) : TreeOpen{};
     Redrawn(HullView::Tree);
     Rebuilt(HullView::Tree);
     TTreeNodesUpdate many(items);  // the rows laid out once
@@ -86,8 +134,8 @@ void TMainForm::BuildHullTree()
         building_ = true;
         const base::ScopeExit built([this] { building_ = false; });
         items->Clear();
+        HullNode = InfoNode = AppendagesNode = AppPropsNode = FramesNode = nullptr;
         HullNode = AddNode(items, nullptr, HullNodeText(Hull, editing), TreeNodeKind::Hull);
-        HullNode->Expand(false);
         InfoNode = AddNode(items, HullNode, "<IMG src=\"idx:1\"> Hull Information", TreeNodeKind::Information);
         for (int k = 0; k < kFirstHullExtent; ++k)
             AddNode(items, InfoNode, HullInfoText(Hull, k, editing), TreeNodeKind::HullValue);
@@ -98,6 +146,18 @@ void TMainForm::BuildHullTree()
             AddNode(items, HullNode, AppendagesNodeText(Hull.GetAppendageCount()), TreeNodeKind::Appendages);
         for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount()))
             MakeAppendageNode(i, nullptr, editing);
+        if (open.hull) HullNode->Expand(false);
+        if (open.info) InfoNode->Expand(false);
+        if (open.appendages) AppendagesNode->Expand(false);
+        for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull.GetAppendageCount())) {
+            const std::uint64_t tag = Hull.At(i).Tag().Value();
+            const auto was = std::find_if(open.each.begin(), open.each.end(), [&](const auto& w) { return w.tag == tag; });
+            if (was == open.each.end()) continue;
+            TTreeNode* an = AppendagesNode->Item(ListLine(i));
+            if (was->properties) an->Item(0)->Expand(false);
+            if (was->frames) an->Item(1)->Expand(false);
+            if (was->self) an->Expand(false);
+        }
     }
     many.End();
     HullTreeView->SetSelected(AppendagesNode);
@@ -109,7 +169,7 @@ TTreeNode* TMainForm::MakeAppendageNode(core::AppendageIndex i, TTreeNode* next,
     TTreeNodes* items = HullTreeView->Items();
     TTreeNode* an = next ? items->Insert(next, AppendageNodeText(a, i, editing))
                          : items->AddChild(AppendagesNode, AppendageNodeText(a, i, editing));
-    SetKind(an, TreeNodeKind::Appendage);
+    SetKind(an, TreeNodeKind::Appendage, a.Tag().Value());
     AppPropsNode = AddNode(items, an, AppendagePropertiesText(), TreeNodeKind::AppendageProperties);
     const core::Extents extents = a.GetExtents();
     static constexpr TreeNodeKind kProperties[kAppendagePropertyCount - kExtentCount] = {TreeNodeKind::Active,
@@ -155,7 +215,7 @@ void TMainForm::UpdateHullTree(const HullNotice& notice)
         }
     }
     if (!fits) {
-        BuildHullTree();
+        BuildHullTree(true);
         many.End();
         return;
     }
@@ -217,7 +277,7 @@ void TMainForm::RefreshTreeTexts()
     if (building_ || !HullTreeView || !HullNode || !InfoNode) return;
     const core::Hullform& Hull = model_.Hull();
     if (!AppendagesNode || AppendagesNode->Count() != int(Hull.GetAppendageCount())) {
-        BuildHullTree();
+        BuildHullTree(true);
         return;
     }
     Redrawn(HullView::Tree);

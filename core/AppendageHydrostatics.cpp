@@ -31,19 +31,23 @@ struct Sample {
     double Breadth() const { return q[4]; }
 };
 
-Sample SampleOf(const ImmersedSection& c, double y)
+// direction: of the whole section the cut is of, as listed (+1 anticlockwise, -1 clockwise).
+Sample SampleOf(const ImmersedSection& c, double y, double direction)
 {
     Sample s;
-    const double a = c.area, b = c.waterlineBreadth;
+    // Each point under water and of the waterline counted by how often the section winds
+    // round it in the whole section's direction: the cut's own, turned by that direction.
+    const double f = c.clockwise ? -direction : direction;
+    const double a = f * c.area, b = c.waterlineBreadth;
     s.q[0] = a;
     s.q[1] = a * y;
     s.q[2] = a * c.centroidX;
     s.q[3] = a * c.centroidZ;
-    s.q[4] = b;
-    s.q[5] = b * y;
-    s.q[6] = b * y * y;
-    s.q[7] = c.breadthMoment;
-    s.q[8] = c.breadthInertia + (b > 1e-10 ? c.breadthMoment * c.breadthMoment / b : 0);
+    s.q[4] = f * b;
+    s.q[5] = s.q[4] * y;
+    s.q[6] = s.q[4] * y * y;
+    s.q[7] = f * c.breadthMoment;
+    s.q[8] = f * (c.breadthInertia + (std::fabs(b) > 1e-10 ? c.breadthMoment * c.breadthMoment / b : 0));
     return s;
 }
 
@@ -59,8 +63,9 @@ Sample Simpson(const Sample& a, const Sample& m, const Sample& b, double len)
 class Integrator {
 public:
     Integrator(const Appendage& body, const std::vector<LoftPair>& pairs, std::vector<double>& work,
-               std::vector<char>& flags, double draught, double trim, bool curves, HydroData& r)
-        : body_(body), pairs_(pairs), work_(work), flags_(flags), d_(draught), r_(r), curves_(curves)
+               std::vector<char>& flags, std::vector<std::size_t>& edges, double draught, double trim, bool curves,
+               HydroData& r)
+        : body_(body), pairs_(pairs), work_(work), flags_(flags), edges_(edges), d_(draught), r_(r), curves_(curves)
     {
         const double theta = trim * kPi * (1.0 / 180);
         tan_ = std::tan(theta);
@@ -76,9 +81,10 @@ private:
         Sample a, b;
     };
     void Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSection& cb, bool first, bool last);
+    void CutLoftAt(double t, double y);
     Sample LoftSample(double y);
     Sample MiddleSample();
-    bool SlantedEdgeAtWater(double y) const;
+    bool SlantedEdgeAtWater() const;
     void Refine(double ya, double yb, const Sample& a, const Sample& m, const Sample& b, const Sample& whole,
                 int depth, Sample& into);
     void Add(const Sample& s);
@@ -91,6 +97,10 @@ private:
     const std::vector<LoftPair>& pairs_;
     std::vector<double>& work_;  // the splits of a pair
     std::vector<char>& flags_;   // whether an edge lies in the waterline at a split
+    // The loft's edges crossing the waterline at the last cut, and whether they hold for the
+    // part being integrated (no point passes the waterline inside a part).
+    std::vector<std::size_t>& edges_;
+    bool partEdges_ = false, allBelow_ = false;
     double d_, tan_, cos_, rho_;
     HydroData& r_;
     bool curves_;
@@ -98,6 +108,7 @@ private:
     // The pair being integrated: its matched points, its ends and the scale of its figures.
     const LoftPair* pair_ = nullptr;
     double y0_ = 0, y1_ = 0;
+    double direction_ = 1;  // of the loft's section in the part being integrated
     Sample scale_;
 
     Sample sum_;
@@ -135,38 +146,39 @@ void Integrator::Widen(const ImmersedSection& c)
     xSeen_ = true;
 }
 
+// The loft of the pair at t (at Y) cut at the waterline there, into cut_.
+void Integrator::CutLoftAt(double t, double y)
+{
+    const double w = d_ + y * tan_;
+    if (!partEdges_)
+        allBelow_ = LoftCrossings(pair_->loft, t, w, edges_);
+    CutLoftAtCrossings(pair_->loft, t, w, edges_.data(), edges_.size(), allBelow_, cut_);
+    Widen(cut_);
+}
+
 // The loft of the pair at Y cut at the waterline there.
 Sample Integrator::LoftSample(double y)
 {
-    const LoftPair& p = *pair_;
-    const double t = (y - y0_) / (y1_ - y0_);
-    CutLoft(p.x0.data(), p.z0.data(), p.x1.data(), p.z1.data(), p.Size(), t, d_ + y * tan_, cut_);
-    Widen(cut_);
-    return SampleOf(cut_, y);
+    CutLoftAt((y - y0_) / (y1_ - y0_), y);
+    return SampleOf(cut_, y, direction_);
 }
 
 // The loft halfway between the pair's frames cut at the waterline there.
 Sample Integrator::MiddleSample()
 {
     const double y = (y0_ + y1_) * 0.5;
-    CutPrepared(pair_->middle, d_ + y * tan_, cut_);
-    Widen(cut_);
-    return SampleOf(cut_, y);
+    CutLoftAt(0.5, y);
+    return SampleOf(cut_, y, direction_);
 }
 
-// Whether the waterline at Y crosses an edge whose height changes along the pair: there the
-// section is no polynomial in Y and Simpson's rule is not exact.
-bool Integrator::SlantedEdgeAtWater(double y) const
+// Whether the waterline at the last cut crosses an edge whose height changes along the pair:
+// there the section is no polynomial in Y and Simpson's rule is not exact.
+bool Integrator::SlantedEdgeAtWater() const
 {
-    const LoftPair& p = *pair_;
-    const double t = (y - y0_) / (y1_ - y0_), w = d_ + y * tan_;
-    const std::size_t m = p.Size();
-    for (std::size_t k : p.slanted) {
-        const std::size_t j = k + 1 < m ? k + 1 : 0;
-        const double zk = p.z0[k] + t * (p.z1[k] - p.z0[k]), zj = p.z0[j] + t * (p.z1[j] - p.z0[j]);
-        if ((zk < w) != (zj < w))
+    const std::vector<std::size_t>& slanted = pair_->slanted;  // in order
+    for (std::size_t e : edges_)
+        if (std::binary_search(slanted.begin(), slanted.end(), e / 2))
             return true;
-    }
     return false;
 }
 
@@ -255,16 +267,22 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     const double len = y1_ - y0_;
     Widen(ca);
     Widen(cb);
+    // Each frame read as its loft reads it: in the direction of the whole frame.
+    bool reversed0 = false, reversed1 = false;
+    f0.LoftStart(reversed0);
+    f1.LoftStart(reversed1);
+    const Sample sa = SampleOf(ca, y0_, reversed0 ? -1 : 1), sb = SampleOf(cb, y1_, reversed1 ? -1 : 1);
     if (!(len > 0)) {
         framePointPut_ = false;
         // Frames at one Y: their curve points fall together and add up.
-        AddPoint((y0_ + y1_) * 0.5, (ca.area + cb.area) * 0.5);
+        AddPoint((y0_ + y1_) * 0.5, (sa.Area() + sb.Area()) * 0.5);
         return;
     }
     pair_ = &pairs_[i];
     const LoftPair& p = *pair_;
+    if (i + 1 < pairs_.size())
+        PrefetchLoftCut(pairs_[i + 1].loft);
     ++LoftWorkDone().pairs;
-    const Sample sa = SampleOf(ca, y0_), sb = SampleOf(cb, y1_);
     const double w0 = d_ + y0_ * tan_, w1 = d_ + y1_ * tan_;
 
     // The places where a ruling passes the waterplane, as Y.
@@ -280,8 +298,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     if (p.Size() > 0)
         wet = wet || p.lowest0 < w0 || p.lowest1 < w1;
     for (auto at = from; at != p.sortedZ0.end() && *at <= w0 + band; ++at) {
-        const std::size_t k = p.byZ0[at - p.sortedZ0.begin()];
-        const double h0 = p.z0[k] - w0, h1 = p.z1[k] - w1;
+        const double h0 = *at - w0, h1 = p.z1ByZ0[at - p.sortedZ0.begin()] - w1;
         atWater0 += std::fabs(h0) <= level;
         atWater1 += std::fabs(h1) <= level;
         if ((h0 < 0) != (h1 < 0)) {
@@ -316,6 +333,11 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         flags_.push_back(0);
     }
     work_.resize(count);
+    // Where the section turns inside out its area is none but its moments are not, which a
+    // cut's area and centres cannot hold: there the figures are the limits from either side.
+    for (int k = 0; k < p.turns; ++k)
+        for (std::size_t q = 0; q < count; ++q)
+            if (std::fabs(work_[q] - (y0_ + len * p.turn[k])) <= 1e-12 * len) flags_[q] = 1;
     work_.push_back(y1_);
     flags_.push_back(0);
 
@@ -343,9 +365,12 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         for (int q = 0; q < Sample::kCount; ++q) s.q[q] = 2 * s1.q[q] - s2.q[q];
         return s;
     };
+    // The section's direction in the part from ya to yb (constant there: a part ends where
+    // the section turns inside out).
+    auto directionIn = [&](double ya, double yb) { return p.DirectionAt(((ya + yb) * 0.5 - y0_) / len); };
+    direction_ = directionIn(y0_, work_[0]);
     // At a frame with an edge in the waterline, the limit from inside the pair.
     Sample a = atWater0 >= 2 ? beside(y0_, near) : sa;
-    const Sample end1 = atWater1 >= 2 ? beside(y1_, -near) : sb;
     double ya = y0_;
     bool firstWet = first;
     bool wetEnd = false;
@@ -354,7 +379,14 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         const double yb = work_[k];
         const bool end = k + 1 == work_.size();
         const bool jump = !end && flags_[k];
-        const Sample b = end ? end1 : jump ? beside(yb, -near) : LoftSample(yb);
+        const double direction = directionIn(ya, yb);
+        if (direction != direction_) {
+            // Turned inside out at ya: the same section, read the other way round.
+            for (double& q : a.q) q = -q;
+            direction_ = direction;
+        }
+        // At a frame with an edge in the waterline, the limit from inside the pair.
+        const Sample b = end ? (atWater1 >= 2 ? beside(y1_, -near) : sb) : jump ? beside(yb, -near) : LoftSample(yb);
         const double ym = (ya + yb) * 0.5;
         Sample part;
         if (p.Size() == 0) {
@@ -365,13 +397,17 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
             const Sample m = ya == y0_ && yb == y1_ ? MiddleSample() : LoftSample(ym);
             const Sample whole = Simpson(a, m, b, yb - ya);
             ++LoftWorkDone().parts;
-            if (SlantedEdgeAtWater(ym))
+            if (SlantedEdgeAtWater()) {
+                // Inside the part the waterline crosses the edges it crosses in its middle.
+                partEdges_ = true;
                 Refine(ya, yb, a, m, b, whole, 1, part);
-            else
+                partEdges_ = false;
+            } else {
                 part = whole;
+            }
         }
         Add(part);
-        const bool wetPart = part.q[0] > 0;
+        const bool wetPart = part.q[0] != 0;
         if (wetPart) {
             wetMinY_ = wetSeen_ ? std::min(wetMinY_, ya) : ya;
             wetMaxY_ = wetSeen_ ? std::max(wetMaxY_, yb) : yb;
@@ -388,7 +424,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
             lastWetEnd = yb;
             lastWetArea = b.Area();
         }
-        if (part.q[4] > 0) {
+        if (part.q[4] != 0) {
             const double wa = ya / cos_, wb = yb / cos_;
             if (!waterlineSeen_ || wa < r_.waterlineMinY)
                 r_.waterlineMinY = wa;
@@ -450,7 +486,7 @@ void Integrator::Finish()
     r.TCB = v != 0 ? sum_.q[2] / v : 0;
     // Lengths along the inclined waterplane are dY / cos(trim).
     const double b = sum_.q[4];
-    if (!(b > 0)) {
+    if (!(b > 0) && !(b < 0)) {
         r.LCF = r.WPA = r.TCF = 0;
         r.I_T = r.I_L = 0;
     } else {
@@ -504,7 +540,8 @@ bool Appendage::GetHydroStatics(double draught, double trim, HydroData& result, 
     if (frames.size() < 2 || !FramesAscend())
         return false;
     result.draught = draught;
-    Integrator(*this, loft_.Pairs(frames), loft_.work, loft_.flags, draught, trim, curves, result).Run();
+    Integrator(*this, loft_.Pairs(frames), loft_.work, loft_.flags, loft_.edges, draught, trim, curves, result)
+        .Run();
     result.trim = trim;
     return true;
 }

@@ -14,6 +14,8 @@ public:
     // A tag no other element has.
     void Renew() noexcept { value_ = Next(); }
     friend bool operator==(ElementTag, ElementTag) = default;
+    // The tag as a number, never 0: to keep it where only a number fits.
+    std::uint64_t Value() const noexcept { return value_; }
 
 private:
     static std::uint64_t Next() noexcept

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "core/Section.h"
 
@@ -199,6 +198,15 @@ void PointAt(const std::vector<double>& x, const std::vector<double>& z, const s
     pz = z[k] + e * (z[j] - z[k]);
 }
 
+// Room for m matched points on each frame.
+void SizePoints(LoftPair& pair, std::size_t m)
+{
+    pair.x0.resize(m);
+    pair.z0.resize(m);
+    pair.x1.resize(m);
+    pair.z1.resize(m);
+}
+
 // Every point of either outline joined to the point of the other at the same place
 // (Places); the two halves of both agree unless one outline has no halves.
 void MatchByGirth(const std::vector<double>& x0, const std::vector<double>& z0, const std::vector<double>& s0,
@@ -232,10 +240,7 @@ void MatchByGirth(const std::vector<double>& x0, const std::vector<double>& z0, 
     std::sort(u.begin(), u.end());
     u.erase(std::unique(u.begin(), u.end()), u.end());
     const std::size_t m = u.size();
-    pair.x0.resize(m);
-    pair.z0.resize(m);
-    pair.x1.resize(m);
-    pair.z1.resize(m);
+    SizePoints(pair, m);
     for (std::size_t k = 0; k < m; ++k) {
         PointAt(x0, z0, s0, low0, high0, u[k], pair.x0[k], pair.z0[k]);
         PointAt(x1, z1, s1, low1, high1, u[k], pair.x1[k], pair.z1[k]);
@@ -258,19 +263,58 @@ void FindSlanted(LoftPair& pair)
     }
 }
 
+// The indices of the points by height (order) and the heights so ordered (sorted): an
+// outline's heights rise and fall in a few runs, merged in turn.
+void SortByHeight(const std::vector<double>& z, std::vector<std::size_t>& order, std::vector<double>& sorted)
+{
+    const std::size_t m = z.size();
+    order.resize(m);
+    sorted.resize(m);
+    // Scratch kept from call to call: where each run starts in order, and the merged order.
+    thread_local std::vector<std::size_t> runs, into;
+    runs.clear();
+    std::size_t k = 0;
+    while (k < m) {
+        std::size_t e = k + 1;
+        const bool falling = e < m && z[e] < z[k];
+        while (e < m && (falling ? !(z[e] > z[e - 1]) : !(z[e] < z[e - 1]))) ++e;
+        runs.push_back(k);
+        for (std::size_t i = k; i < e; ++i) order[i] = falling ? k + e - 1 - i : i;
+        k = e;
+    }
+    runs.push_back(m);
+    into.resize(m);
+    auto less = [&](std::size_t a, std::size_t b) { return z[a] < z[b]; };
+    while (runs.size() > 2) {
+        std::size_t out = 0;
+        std::size_t r = 0;
+        for (; r + 2 < runs.size(); r += 2) {
+            std::merge(order.begin() + runs[r], order.begin() + runs[r + 1], order.begin() + runs[r + 1],
+                       order.begin() + runs[r + 2], into.begin() + runs[r], less);
+            runs[out++] = runs[r];
+        }
+        if (r + 1 < runs.size()) {
+            std::copy(order.begin() + runs[r], order.begin() + runs[r + 1], into.begin() + runs[r]);
+            runs[out++] = runs[r];
+        }
+        runs[out++] = m;
+        runs.resize(out);
+        order.swap(into);
+    }
+    for (std::size_t i = 0; i < m; ++i) sorted[i] = z[order[i]];
+}
+
 // The points by height on the first frame, the greatest rise of a ruling, the lowest points.
 void IndexHeights(LoftPair& pair)
 {
     const std::size_t m = pair.x0.size();
-    pair.byZ0.resize(m);
-    for (std::size_t k = 0; k < m; ++k) pair.byZ0[k] = k;
-    std::sort(pair.byZ0.begin(), pair.byZ0.end(),
-              [&](std::size_t a, std::size_t b) { return pair.z0[a] < pair.z0[b]; });
-    pair.sortedZ0.resize(m);
+    thread_local std::vector<std::size_t> order;
+    SortByHeight(pair.z0, order, pair.sortedZ0);
+    pair.z1ByZ0.resize(m);
     pair.rise = 0;
     pair.lowest0 = pair.lowest1 = HUGE_VAL;
     for (std::size_t k = 0; k < m; ++k) {
-        pair.sortedZ0[k] = pair.z0[pair.byZ0[k]];
+        pair.z1ByZ0[k] = pair.z1[order[k]];
         pair.rise = std::max(pair.rise, std::fabs(pair.z1[k] - pair.z0[k]));
         if (pair.z0[k] < pair.lowest0) pair.lowest0 = pair.z0[k];
         if (pair.z1[k] < pair.lowest1) pair.lowest1 = pair.z1[k];
@@ -292,6 +336,9 @@ void FindTurns(LoftPair& pair)
         c2 += dxk * dzj - dxj * dzk;
     }
     pair.turns = 0;
+    pair.twiceArea[0] = c0;
+    pair.twiceArea[1] = c1;
+    pair.twiceArea[2] = c2;
     auto put = [&](double t) {
         if (t > 0 && t < 1 && pair.turns < 2) pair.turn[pair.turns++] = t;
     };
@@ -312,20 +359,17 @@ void FindTurns(LoftPair& pair)
     if (r1 != r0) put(std::max(r0, r1));
 }
 
-// What follows from the matched points.
-void Finish(LoftPair& pair)
+// What follows from the matched points; the loft prepared, or turned from that of the pair
+// turned (from, by the angle of cosine c and sine s).
+void Finish(LoftPair& pair, const LoftPair* from = nullptr, double c = 1, double s = 0)
 {
     FindSlanted(pair);
     IndexHeights(pair);
     FindTurns(pair);
-    const std::size_t m = pair.x0.size();
-    pair.middle.x.resize(m);
-    pair.middle.z.resize(m);
-    for (std::size_t k = 0; k < m; ++k) {
-        pair.middle.x[k] = (pair.x0[k] + pair.x1[k]) * 0.5;
-        pair.middle.z[k] = (pair.z0[k] + pair.z1[k]) * 0.5;
-    }
-    PrepareOutline(pair.middle);
+    if (from)
+        TurnLoft(from->loft, c, s, pair.x0.data(), pair.z0.data(), pair.x1.data(), pair.z1.data(), pair.loft);
+    else
+        PrepareLoft(pair.x0.data(), pair.z0.data(), pair.x1.data(), pair.z1.data(), pair.Size(), pair.loft);
 }
 
 }  // namespace
@@ -379,23 +423,15 @@ LoftWork& LoftWorkDone()
 const std::vector<LoftPair>& LoftCache::Pairs(const std::vector<Section>& frames)
 {
     const std::size_t n = frames.size();
-    if (xs_.size() != n) {
-        xs_.assign(n, {});
-        zs_.assign(n, {});
+    if (revisions_.size() != n) {
+        revisions_.assign(n, 0);
         dirty_.assign(n, 1);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::vector<double>& x = frames[i].Xs();
-        const std::vector<double>& z = frames[i].Zs();
-        const bool same = x.size() == xs_[i].size() && z.size() == zs_[i].size() &&
-                          std::memcmp(x.data(), xs_[i].data(), x.size() * sizeof(double)) == 0 &&
-                          std::memcmp(z.data(), zs_[i].data(), z.size() * sizeof(double)) == 0;
-        if (!same) {
-            xs_[i] = x;
-            zs_[i] = z;
+    for (std::size_t i = 0; i < n; ++i)
+        if (frames[i].Revision() != revisions_[i]) {
+            revisions_[i] = frames[i].Revision();
             dirty_[i] = 1;
         }
-    }
     const std::size_t pairs = n > 0 ? n - 1 : 0;
     if (pairs_.size() != pairs)
         pairs_.resize(pairs);
@@ -411,27 +447,27 @@ const std::vector<LoftPair>& LoftCache::Pairs(const std::vector<Section>& frames
 void LoftCache::CarryTurned(const LoftCache& from, const FrameTurn* turn, const std::vector<Section>& frames)
 {
     const std::size_t n = frames.size();
-    pairs_ = from.pairs_;
-    for (LoftPair& p : pairs_) {
-        if (!turn)
-            continue;
-        double x, z;
-        for (std::size_t k = 0; k < p.Size(); ++k) {
-            (*turn)(p.x0[k], p.z0[k], x, z);
-            p.x0[k] = x;
-            p.z0[k] = z;
-            (*turn)(p.x1[k], p.z1[k], x, z);
-            p.x1[k] = x;
-            p.z1[k] = z;
+    if (!turn) {
+        pairs_ = from.pairs_;
+    } else {
+        // Only the matched points are carried, turned; the rest follows from them.
+        double c, s;
+        (*turn)(1, 0, c, s);
+        pairs_.resize(from.pairs_.size());
+        for (std::size_t i = 0; i < pairs_.size(); ++i) {
+            const LoftPair& a = from.pairs_[i];
+            LoftPair& p = pairs_[i];
+            const std::size_t m = a.Size();
+            SizePoints(p, m);
+            for (std::size_t k = 0; k < m; ++k) {
+                (*turn)(a.x0[k], a.z0[k], p.x0[k], p.z0[k]);
+                (*turn)(a.x1[k], a.z1[k], p.x1[k], p.z1[k]);
+            }
+            Finish(p, &a, c, s);
         }
-        Finish(p);
     }
-    xs_.resize(n);
-    zs_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        xs_[i] = frames[i].Xs();
-        zs_[i] = frames[i].Zs();
-    }
+    revisions_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) revisions_[i] = frames[i].Revision();
     dirty_.assign(n, 0);
 }
 

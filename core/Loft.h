@@ -1,6 +1,7 @@
 #pragma once
 // The straight loft between neighbouring frames, matched by their outlines alone.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/ImmersedSection.h"
@@ -23,27 +24,29 @@ struct LoftPair {
     // Whether every edge keeps its height difference from one frame to the other, the
     // edges that do not (k: from point k to the next).
     std::vector<std::size_t> slanted;
-    // The points by height on the first frame (their heights and indices), the most a
-    // ruling rises or falls, and the lowest height on each frame: the rulings a waterline
-    // can pass are found without a walk over all of them.
-    std::vector<double> sortedZ0;
-    std::vector<std::size_t> byZ0;
+    // The points by height on the first frame (their heights there and on the second
+    // frame), the most a ruling rises or falls, and the lowest height on each frame: the
+    // rulings a waterline can pass are found without a walk over all of them.
+    std::vector<double> sortedZ0, z1ByZ0;
     double rise = 0, lowest0 = 0, lowest1 = 0;
     // Where between the frames (0 to 1) the loft's section turns inside out (its signed area
     // passes 0): at most two places, a part ends there.
     double turn[2] = {0, 0};
     int turns = 0;
-    // The loft's section halfway between the frames, cut at any height with work only at
-    // its crossings.
-    PreparedOutline middle;
+    // Twice that signed area, c[0] + c[1] t + c[2] t^2; the section's direction at t is its sign.
+    double twiceArea[3] = {0, 0, 0};
+    // +1 where the section at t runs anticlockwise (or has no area), -1 where it runs clockwise.
+    double DirectionAt(double t) const { return twiceArea[0] + t * (twiceArea[1] + t * twiceArea[2]) < 0 ? -1 : 1; }
+    // The loft, cut at any place and height with work only at its crossings.
+    PreparedLoft loft;
     std::size_t Size() const { return x0.size(); }
 };
 
 void MatchOutlines(const SectionShape& f0, const SectionShape& f1, LoftPair& pair);
 
-// The matched pairs of a body's frames, made once per state of its frames: kept while the
-// offsets stay as they were when matched. A copy matches again; an assignment keeps its own
-// storage.
+// The matched pairs of a body's frames, made once per state of its frames: kept while each
+// frame's offsets keep the revision they had when matched. A copy matches again; an
+// assignment keeps its own storage.
 class FrameTurn;
 
 class LoftCache {
@@ -62,12 +65,13 @@ public:
     // Scratch lists for the integration, kept from call to call.
     std::vector<double> work;
     std::vector<char> flags;
+    std::vector<std::size_t> edges;
     // How many pairs were matched since this cache was made, for tests.
     std::size_t Matches() const { return matches_; }
 
 private:
     std::vector<LoftPair> pairs_;
-    std::vector<std::vector<double>> xs_, zs_;  // each frame's offsets when matched
+    std::vector<std::uint64_t> revisions_;  // each frame's offsets' revision when matched
     std::vector<char> dirty_;
     std::size_t matches_ = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // One transverse frame: offsets (X transverse, Z vertical) at a longitudinal position Y.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,9 @@ public:
     std::size_t LoftStart(bool& reversed) const;
     // The direction that was up when that start was found, turned with the frame since.
     void LoftUp(double& x, double& z) const;
+    // A number that changes with every change of the offsets and is never given to other
+    // offsets: what was found from them holds while it stays the same.
+    std::uint64_t Revision() const { return revision_; }
 
 protected:
     // Only a whole Section is made, copied or assigned: a shape reached through an
@@ -143,6 +147,10 @@ private:
         double upX = 0, upZ = 1;
     };
     mutable LoftStartCache loftStart_;
+    std::uint64_t revision_ = 0;  // 0: no offsets yet
+    // Every change of the offsets comes here; keepLoftStart: they were moved, turned or
+    // scaled alike, so the loft's start holds.
+    void OffsetsChanged(bool keepLoftStart);
 
     // The appendage keeps its frames' order and places copies; tests reach the stored
     // values to make states no operation makes.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/ImmersedSection.h"
@@ -39,10 +40,11 @@ inline OffsetIndex NextAround(OffsetIndex k, std::size_t n)
     return k.Next().Below(n) ? k.Next() : OffsetIndex{0};
 }
 
-// Crossing positions of one cut; most frames cross a few times only.
+// Crossings of one cut; most frames cross a few times only.
+template <class T = double>
 class CrossingList {
 public:
-    void Add(double x)
+    void Add(T x)
     {
         if (count_ < kInline)
             inline_[count_] = x;
@@ -54,12 +56,12 @@ public:
         ++count_;
     }
     std::size_t Size() const { return count_; }
-    double* Data() { return count_ <= kInline ? inline_ : more_.data(); }
+    T* Data() { return count_ <= kInline ? inline_ : more_.data(); }
 
 private:
     static constexpr std::size_t kInline = 16;
-    double inline_[kInline];
-    std::vector<double> more_;
+    T inline_[kInline];
+    std::vector<T> more_;
     std::size_t count_ = 0;
 };
 
@@ -146,43 +148,6 @@ struct Offsets {
     Pair Zs(std::size_t k) const { return LoadPair(z + k); }
 };
 
-// The points of the straight loft at t between two outlines of as many points, each made
-// as the cut reads it.
-struct LoftedOffsets {
-    static constexpr bool kWaterline = true;
-    const double* x0;
-    const double* z0;
-    const double* x1;
-    const double* z1;
-    double t;
-    double X(std::size_t k) const { return x0[k] + t * (x1[k] - x0[k]); }
-    double Z(std::size_t k) const { return z0[k] + t * (z1[k] - z0[k]); }
-    Pair Xs(std::size_t k) const
-    {
-        const Pair a = LoadPair(x0 + k);
-        return a + t * (LoadPair(x1 + k) - a);
-    }
-    Pair Zs(std::size_t k) const
-    {
-        const Pair a = LoadPair(z0 + k);
-        return a + t * (LoadPair(z1 + k) - a);
-    }
-};
-
-// The points of the loft halfway between two outlines, twice as far from the origin: the
-// sums of the two outlines' points.
-struct DoubledMiddle {
-    static constexpr bool kWaterline = true;
-    const double* x0;
-    const double* z0;
-    const double* x1;
-    const double* z1;
-    double X(std::size_t k) const { return x0[k] + x1[k]; }
-    double Z(std::size_t k) const { return z0[k] + z1[k]; }
-    Pair Xs(std::size_t k) const { return LoadPair(x0 + k) + LoadPair(x1 + k); }
-    Pair Zs(std::size_t k) const { return LoadPair(z0 + k) + LoadPair(z1 + k); }
-};
-
 // The edges of the run of offsets below w that starts at offset k, added to the sums;
 // returns the run's last offset. Kept apart from the cut, so that its sums stay in
 // registers; several edges at a time.
@@ -257,30 +222,42 @@ template <class Points>
     return k;
 }
 
-// The waterline of a cut from its crossings (reordered here).
-void Waterline(double* cx, std::size_t nc, ImmersedSection& r)
+// Where the outline passes the waterline, and whether it rises there.
+struct Crossing {
+    double x;
+    bool rises;
+};
+
+// The waterline of a cut from its crossings (reordered here): each stretch between two
+// crossings counted as often as the outline winds round it anticlockwise, which is the
+// growth of the immersed outline's signed area with the height of the cut; the second
+// moment about X = 0 (Settle takes it to the waterline's centre).
+void Waterline(Crossing* c, std::size_t nc, ImmersedSection& r)
 {
     r.crossings = static_cast<std::int32_t>(nc);
-    // Pair crossings by position across the frame, so that the waterline segments do
-    // not depend on where or in which direction the outline starts.
-    std::sort(cx, cx + nc);
+    // In order across the frame, so that the stretches do not depend on where or in which
+    // direction the outline starts.
+    std::sort(c, c + nc, [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     if (nc > 0) {
-        r.waterlineMinX = cx[0];
-        r.waterlineMaxX = cx[nc - 1];
+        r.waterlineMinX = c[0].x;
+        r.waterlineMaxX = c[nc - 1].x;
     }
-    for (std::size_t c = 0; c + 1 < nc; c += 2) {
-        const double width = std::fabs(cx[c + 1] - cx[c]);
-        const double mid = (cx[c + 1] + cx[c]) * 0.5;
-        r.waterlineBreadth += width;
-        r.breadthMoment += mid * width;
-        r.breadthInertia += width * width * width * (1.0 / 12) + mid * mid * width;
+    double winding = 0;
+    for (std::size_t i = 0; i + 1 < nc; ++i) {
+        // From the left, a falling edge is passed into the outline, a rising one out of it.
+        winding += c[i].rises ? -1 : 1;
+        if (winding == 0)
+            continue;
+        const double width = c[i + 1].x - c[i].x;
+        const double mid = (c[i + 1].x + c[i].x) * 0.5;
+        r.waterlineBreadth += winding * width;
+        r.breadthMoment += winding * mid * width;
+        r.breadthInertia += winding * (width * width * width * (1.0 / 12) + mid * mid * width);
     }
-    const double centre = r.waterlineBreadth > 1e-10 ? r.breadthMoment / r.waterlineBreadth : 0.0;
-    r.breadthInertia -= centre * centre * r.waterlineBreadth;
 }
 
 // The area and centroid of a cut from the shoelace sums of its immersed outline of count
-// points.
+// points; its waterline taken the same way round as its area.
 void Settle(double sum, double sx, double sz, std::size_t count, ImmersedSection& r)
 {
     if (count < 3) {
@@ -293,6 +270,13 @@ void Settle(double sum, double sx, double sz, std::size_t count, ImmersedSection
         r.centroidZ = sz / (3 * sum);
     }
     r.clockwise = !(sum >= 0);
+    if (r.clockwise) {
+        r.waterlineBreadth = -r.waterlineBreadth;
+        r.breadthMoment = -r.breadthMoment;
+        r.breadthInertia = -r.breadthInertia;
+    }
+    const double centre = std::fabs(r.waterlineBreadth) > 1e-10 ? r.breadthMoment / r.waterlineBreadth : 0.0;
+    r.breadthInertia -= centre * centre * r.waterlineBreadth;
 }
 
 // Cuts the outline (x, z) of n offsets at height w in one pass: the immersed outline runs
@@ -305,7 +289,7 @@ void Cut(const Points& p, std::size_t n, double w, ImmersedSection& r, std::vect
     r = ImmersedSection();
     r.waterlineZ = w;
     Shoelace poly;
-    CrossingList crossings;
+    CrossingList<Crossing> crossings;
     double runs[3] = {0, 0, 0};
     std::size_t k = 0;
     while (k < n) {
@@ -336,7 +320,7 @@ void Cut(const Points& p, std::size_t n, double w, ImmersedSection& r, std::vect
                 zs->push_back(w);
             }
             if constexpr (Points::kWaterline)
-                crossings.Add(cx);
+                crossings.Add({cx, zk < w});
         }
         ++k;
     }
@@ -368,134 +352,255 @@ void SectionShape::CutAtWaterline(double z, ImmersedSection& r) const
     Cut(Offsets{X.data(), Z.data()}, std::min(X.size(), Z.size()), z, r, nullptr, nullptr);
 }
 
-void PrepareOutline(PreparedOutline& p)
+namespace {
+
+// Per point of a prepared loft: the shoelace sums of the edges before it as polynomials in t,
+// S (3 coefficients), SX and SZ (4 each).
+constexpr std::size_t kSums = 11;
+
+// The three sums of the prepared loft p's entry c (a difference of its entries) at t.
+void SumsAt(const double* c, double t, double& s, double& sx, double& sz)
 {
-    const std::size_t n = std::min(p.x.size(), p.z.size());
-    p.s.assign(n + 1, 0.0);
-    p.sx.assign(n + 1, 0.0);
-    p.sz.assign(n + 1, 0.0);
+    s = c[0] + t * (c[1] + t * c[2]);
+    sx = c[3] + t * (c[4] + t * (c[5] + t * c[6]));
+    sz = c[7] + t * (c[8] + t * (c[9] + t * c[10]));
+}
+
+}  // namespace
+
+namespace {
+
+// The loft's points: the first outline's and each point's way to the second.
+void SetLoftPoints(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n,
+                   PreparedLoft& p)
+{
+    p.x0.assign(x0, x0 + n);
+    p.z0.assign(z0, z0 + n);
+    p.dx.resize(n);
+    p.dz.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t j = k + 1 < n ? k + 1 : 0;
-        const double c = p.x[k] * p.z[j] - p.x[j] * p.z[k];
-        p.s[k + 1] = p.s[k] + c;
-        p.sx[k + 1] = p.sx[k] + c * (p.x[k] + p.x[j]);
-        p.sz[k + 1] = p.sz[k] + c * (p.z[k] + p.z[j]);
+        p.dx[k] = x1[k] - x0[k];
+        p.dz[k] = z1[k] - z0[k];
     }
-    p.sortedZ.assign(p.z.begin(), p.z.begin() + static_cast<std::ptrdiff_t>(n));
-    std::sort(p.sortedZ.begin(), p.sortedZ.end());
+}
+
+// Chains: runs of edges that rise (or fall) at both ends of the loft, so rise (or fall) at
+// every t between; an edge that rises at one end and falls at the other is a chain of its
+// own.
+void FindChains(PreparedLoft& p)
+{
+    const std::size_t n = p.Size();
+    const double* z0 = p.z0.data();
+    const double* dz = p.dz.data();
     p.chainStart.clear();
-    p.chainRises.clear();
+    p.near.clear();
     int dir = 0;  // of the chain being grown: 0 while all its edges are level
     for (std::size_t k = 0; k < n; ++k) {
-        const double dz = p.z[k + 1 < n ? k + 1 : 0] - p.z[k];
-        const int d = dz > 0 ? 1 : dz < 0 ? -1 : 0;
-        if (k == 0 || (d != 0 && dir != 0 && d != dir)) {
+        const std::size_t j = k + 1 < n ? k + 1 : 0;
+        const double a = z0[j] - z0[k], b = (z0[j] + dz[j]) - (z0[k] + dz[k]);
+        const int d0 = a > 0 ? 1 : a < 0 ? -1 : 0, d1 = b > 0 ? 1 : b < 0 ? -1 : 0;
+        const int d = d0 != 0 ? d0 : d1;
+        const bool mixed = d0 * d1 < 0;
+        if (k == 0 || mixed || (d != 0 && dir != 0 && d != dir)) {
             p.chainStart.push_back(k);
-            p.chainRises.push_back(1);
-            dir = d;
+            dir = mixed ? 2 : d;
         } else if (dir == 0) {
             dir = d;
         }
-        if (dir != 0) p.chainRises.back() = dir > 0;
     }
     p.chainStart.push_back(n);
 }
 
-void CutPrepared(const PreparedOutline& p, double w, ImmersedSection& r)
+}  // namespace
+
+void PrepareLoft(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n,
+                 PreparedLoft& p)
+{
+    SetLoftPoints(x0, z0, x1, z1, n, p);
+    // New storage: a loft turned from this one may share the old.
+    auto sums = std::make_shared<std::vector<double>>((n + 1) * kSums, 0.0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t j = k + 1 < n ? k + 1 : 0;
+        // Edge k to j at t: x = a + b t, z = c + d t at k; e + f t, g + h t at j.
+        const double a = x0[k], b = p.dx[k], c = z0[k], d = p.dz[k];
+        const double e = x0[j], f = p.dx[j], g = z0[j], h = p.dz[j];
+        const double c0 = a * g - e * c, c1 = a * h + b * g - e * d - f * c, c2 = b * h - f * d;
+        const double px = a + e, qx = b + f, pz = c + g, qz = d + h;
+        const double edge[kSums] = {c0,          c1,          c2,     c0 * px, c0 * qx + c1 * px, c1 * qx + c2 * px,
+                                    c2 * qx,     c0 * pz,     c0 * qz + c1 * pz, c1 * qz + c2 * pz, c2 * qz};
+        const double* from = &(*sums)[k * kSums];
+        double* to = &(*sums)[(k + 1) * kSums];
+        for (std::size_t q = 0; q < kSums; ++q) to[q] = from[q] + edge[q];
+    }
+    p.sums = std::move(sums);
+    p.turnC = 1;
+    p.turnS = 0;
+    FindChains(p);
+}
+
+void TurnLoft(const PreparedLoft& from, double c, double s, const double* x0, const double* z0, const double* x1,
+              const double* z1, PreparedLoft& p)
+{
+    const std::size_t n = from.Size();
+    SetLoftPoints(x0, z0, x1, z1, n, p);
+    // The cross products keep their values; the sums of X and of Z turn as a point does:
+    // the sums are shared, turned where they are read.
+    p.sums = from.sums;
+    p.turnC = from.turnC * c - from.turnS * s;
+    p.turnS = from.turnS * c + from.turnC * s;
+    FindChains(p);
+}
+
+bool LoftCrossings(const PreparedLoft& p, double t, double w, std::vector<std::size_t>& edges)
+{
+    edges.clear();
+    const std::size_t n = p.Size();
+    if (n == 0)
+        return false;
+    const double* z0 = p.z0.data();
+    const double* dz = p.dz.data();
+    auto zAt = [&](std::size_t i) {
+        i = i < n ? i : 0;
+        return z0[i] + t * dz[i];
+    };
+    // One crossing at most in each chain, found by halving it; first narrowed from where the
+    // chain was crossed last, with steps that double.
+    const std::size_t chains = p.chainStart.size() - 1;
+    if (p.near.size() != chains)
+        p.near.assign(p.chainStart.begin(), p.chainStart.end() - 1);
+    for (std::size_t c = 0; c < chains; ++c) {
+        const std::size_t a = p.chainStart[c], b = p.chainStart[c + 1];  // points a to b (b: n is 0)
+        const bool belowA = zAt(a) < w;
+        if (belowA == (zAt(b) < w))
+            continue;
+        std::size_t lo = a, hi = b;  // the status at lo is a's, at hi b's
+        const std::size_t h = std::min(std::max(p.near[c], a), b - 1);
+        if ((zAt(h) < w) == belowA) {
+            lo = h;
+            for (std::size_t step = 1; lo + step < hi; step *= 2) {
+                if ((zAt(lo + step) < w) != belowA) {
+                    hi = lo + step;
+                    break;
+                }
+                lo += step;
+            }
+        } else {
+            hi = h;
+            for (std::size_t step = 1; hi - lo > step; step *= 2) {
+                if ((zAt(hi - step) < w) == belowA) {
+                    lo = hi - step;
+                    break;
+                }
+                hi -= step;
+            }
+        }
+        while (hi - lo > 1) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if ((zAt(mid) < w) == belowA)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        p.near[c] = lo;
+        edges.push_back(2 * lo + (belowA ? 1 : 0));
+    }
+    return edges.empty() && zAt(0) < w;
+}
+
+void PrefetchLoftCut(const PreparedLoft& p)
+{
+    const std::size_t n = p.Size();
+    for (std::size_t k : p.near) {
+        if (k >= n)
+            continue;
+        __builtin_prefetch(&p.z0[k]);
+        __builtin_prefetch(&p.dz[k]);
+        __builtin_prefetch(&p.x0[k]);
+        __builtin_prefetch(&p.dx[k]);
+        // The sums at the edge and after it, as a cut reads them.
+        const char* sums = reinterpret_cast<const char*>(&(*p.sums)[k * kSums]);
+        for (std::size_t b = 0; b < 2 * kSums * sizeof(double); b += 64) __builtin_prefetch(sums + b);
+        __builtin_prefetch(sums + 2 * kSums * sizeof(double) - 1);
+    }
+    if (p.sums && !p.near.empty()) {
+        // The whole outline's, read where the water's edge passes its first point.
+        const char* last = reinterpret_cast<const char*>(&(*p.sums)[n * kSums]);
+        __builtin_prefetch(last);
+        __builtin_prefetch(last + kSums * sizeof(double) - 1);
+    }
+}
+
+void CutLoftAtCrossings(const PreparedLoft& p, double t, double w, const std::size_t* e, std::size_t nc,
+                        bool allBelow, ImmersedSection& r)
 {
     r = ImmersedSection();
     r.waterlineZ = w;
     const std::size_t n = p.Size();
     if (n == 0)
         return;
-    const double* x = p.x.data();
-    const double* z = p.z.data();
-    // How many points lie below, and the edges that cross: one at most in each chain, found
-    // by halving it.
-    const std::size_t below =
-        static_cast<std::size_t>(std::lower_bound(p.sortedZ.begin(), p.sortedZ.end(), w) - p.sortedZ.begin());
-    CrossingList edges;
-    if (below > 0 && below < n) {
-        for (std::size_t c = 0; c + 1 < p.chainStart.size(); ++c) {
-            const std::size_t a = p.chainStart[c], b = p.chainStart[c + 1];  // points a to b (b: n is 0)
-            auto zAt = [&](std::size_t i) { return z[i < n ? i : 0]; };
-            // Rising: below at a and not at b; falling: the other way round.
-            const bool rises = p.chainRises[c] != 0;
-            if (rises ? !(zAt(a) < w && !(zAt(b) < w)) : !(!(zAt(a) < w) && zAt(b) < w))
-                continue;
-            std::size_t lo = a, hi = b;  // the status at lo is a's, at hi b's
-            while (hi - lo > 1) {
-                const std::size_t mid = lo + (hi - lo) / 2;
-                if ((zAt(mid) < w) == (zAt(a) < w))
-                    lo = mid;
-                else
-                    hi = mid;
-            }
-            edges.Add(static_cast<double>(lo));
-        }
-    }
-    const std::size_t nc = edges.Size();
     if (nc == 0) {
-        if (below == n)
-            Settle(p.s[n], p.sx[n], p.sz[n], n, r);
+        if (allBelow) {
+            double s, sx, sz;
+            SumsAt(&(*p.sums)[n * kSums], t, s, sx, sz);
+            p.Turn(sx, sz);
+            Settle(s, sx, sz, n, r);
+        }
         return;
     }
-    // Edge k - 1 was listed as k's: back in order, the closing edge last.
-    double* e = edges.Data();
-    std::sort(e, e + nc);
+    const double* x0 = p.x0.data();
+    const double* z0 = p.z0.data();
+    const double* dx = p.dx.data();
+    const double* dz = p.dz.data();
     double s = 0, sx = 0, sz = 0;
     auto edge = [&](double xa, double za, double xb, double zb) {
-        const double c = xa * zb - xb * za;
-        s += c;
-        sx += c * (xa + xb);
-        sz += c * (za + zb);
+        const double cr = xa * zb - xb * za;
+        s += cr;
+        sx += cr * (xa + xb);
+        sz += cr * (za + zb);
     };
-    CrossingList at;
+    CrossingList<Crossing> at;
+    double poly[kSums];
     for (std::size_t i = 0; i < nc; ++i) {
-        const std::size_t k = static_cast<std::size_t>(e[i]), j = k + 1 < n ? k + 1 : 0;
-        const double cx = XAt(x[k], z[k], x[j], z[j], w);
-        at.Add(cx);
-        if (z[k] < w) {
+        const std::size_t k = e[i] / 2, j = k + 1 < n ? k + 1 : 0;
+        const double xk = x0[k] + t * dx[k], zk = z0[k] + t * dz[k];
+        const double xj = x0[j] + t * dx[j], zj = z0[j] + t * dz[j];
+        const double cx = XAt(xk, zk, xj, zj, w);
+        at.Add({cx, (e[i] & 1) != 0});
+        if (e[i] & 1) {
             // Out of the water at this crossing.
-            edge(x[k], z[k], cx, w);
+            edge(xk, zk, cx, w);
             continue;
         }
         // Into the water: to point j, then the edges below it up to the next crossing edge.
-        edge(cx, w, x[j], z[j]);
-        const std::size_t next = static_cast<std::size_t>(e[i + 1 < nc ? i + 1 : 0]);
+        edge(cx, w, xj, zj);
+        const std::size_t next = e[i + 1 < nc ? i + 1 : 0] / 2;
         const std::size_t wrap = next >= j ? 0 : n;
-        s += p.s[next] - p.s[j] + p.s[wrap];
-        sx += p.sx[next] - p.sx[j] + p.sx[wrap];
-        sz += p.sz[next] - p.sz[j] + p.sz[wrap];
+        const double* sums = p.sums->data();
+        const double* pn = sums + next * kSums;
+        const double* pj = sums + j * kSums;
+        const double* pw = sums + wrap * kSums;
+        for (std::size_t q = 0; q < kSums; ++q) poly[q] = pn[q] - pj[q] + pw[q];
+        double rs, rsx, rsz;
+        SumsAt(poly, t, rs, rsx, rsz);
+        p.Turn(rsx, rsz);
+        s += rs;
+        sx += rsx;
+        sz += rsz;
     }
     // The stretches along the waterline, from each crossing out to the next one in.
-    const double* c = at.Data();
-    for (std::size_t i = 0; i < nc; ++i) {
-        const std::size_t k = static_cast<std::size_t>(e[i]);
-        if (z[k] < w)
-            edge(c[i], w, c[i + 1 < nc ? i + 1 : 0], w);
-    }
+    const Crossing* cxs = at.Data();
+    for (std::size_t i = 0; i < nc; ++i)
+        if (e[i] & 1)
+            edge(cxs[i].x, w, cxs[i + 1 < nc ? i + 1 : 0].x, w);
     Waterline(at.Data(), nc, r);
-    Settle(s, sx, sz, below + nc, r);
+    // At least one point lies below where an edge crosses.
+    Settle(s, sx, sz, nc + 1, r);
 }
 
-void CutLoft(const double* x0, const double* z0, const double* x1, const double* z1, std::size_t n, double t,
-             double w, ImmersedSection& r)
+void CutPreparedLoft(const PreparedLoft& p, double t, double w, ImmersedSection& r, std::vector<std::size_t>& edges)
 {
-    if (t != 0.5) {
-        Cut(LoftedOffsets{x0, z0, x1, z1, t}, n, w, r, nullptr, nullptr);
-        return;
-    }
-    Cut(DoubledMiddle{x0, z0, x1, z1}, n, 2 * w, r, nullptr, nullptr);
-    r.waterlineZ = w;
-    r.area *= 0.25;
-    r.centroidX *= 0.5;
-    r.centroidZ *= 0.5;
-    r.waterlineBreadth *= 0.5;
-    r.breadthMoment *= 0.25;
-    r.breadthInertia *= 0.125;
-    r.waterlineMinX *= 0.5;
-    r.waterlineMaxX *= 0.5;
+    const bool allBelow = LoftCrossings(p, t, w, edges);
+    CutLoftAtCrossings(p, t, w, edges.data(), edges.size(), allBelow, r);
 }
 
 }  // namespace core

@@ -54,9 +54,8 @@ bool SectionShape::Transform(F f, bool rigid) {
         X[k] = ox;
         Z[k] = oz;
     }
-    if (!rigid) {
-        loftStart_.known = false;
-    } else {
+    OffsetsChanged(rigid);
+    if (rigid) {
         // The loft's up turns with the outline.
         double ux, uz, cx, cz;
         f(loftStart_.upX, loftStart_.upZ, ux, uz);

@@ -151,6 +151,14 @@ struct DeviceContext : DCState {
     std::vector<DCState> saved;
     // Called with the device rectangle after drawing, so a window can show it.
     std::function<void(const QRect&)> onDraw;
+    // A window's DC: where the window's image lies in the window now, and where it lay when
+    // the device coordinates were set (null for other DCs). The image is made again where
+    // the window shows once it moves or resizes; Follow moves the device coordinates with it.
+    // A canvas follows each time it hands out its DC; a DC from GetDC is for use until
+    // ReleaseDC, with nothing moved between.
+    const QPoint* imageAt = nullptr;
+    QPoint imageAtSet;
+    void Follow();
 
     QRect SurfaceRect() const;       // image rect cut by deviceBounds
     QRegion EffectiveClip() const;   // device coordinates

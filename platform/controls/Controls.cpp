@@ -54,8 +54,10 @@ void TControlCanvas::CreateHandle()
                                           : QRect(off.X + f, off.Y + f, control_->Width(), control_->Height()) &
                                                 QRect(f, f, client.Width(), client.Height());
     dc.deviceBounds = bounds.translated(-at);
-    dc.onDraw = [host = TControlRef<TWinControl>(host), at](const QRect& r) {
-        if (TWinControl* alive = host) alive->impl()->ScreenDrawn(r.translated(at));
+    dc.imageAt = &d->backingAt;
+    dc.imageAtSet = at;
+    dc.onDraw = [host = TControlRef<TWinControl>(host)](const QRect& r) {
+        if (TWinControl* alive = host) alive->impl()->ScreenDrawn(r.translated(alive->impl()->backingAt));
     };
     AttachDC(&dc);
 }

@@ -1093,8 +1093,10 @@ HDC GetDC(HWND h)
         const TRect client = c->ClientRect();
         dc->viewportOrg = QPoint(f, f) - at;
         dc->deviceBounds = QRect(f, f, client.Width(), client.Height()).translated(-at);
-        dc->onDraw = [c = TControlRef<TWinControl>(c), at](const QRect& r) {
-            if (TWinControl* alive = c) alive->impl()->ScreenDrawn(r.translated(at));
+        dc->imageAt = &c->impl()->backingAt;
+        dc->imageAtSet = at;
+        dc->onDraw = [c = TControlRef<TWinControl>(c)](const QRect& r) {
+            if (TWinControl* alive = c) alive->impl()->ScreenDrawn(r.translated(alive->impl()->backingAt));
         };
     } else {
         static QImage screen(1, 1, QImage::Format_RGB32);

@@ -43,6 +43,7 @@ HDC TCanvas::Handle()
 {
     if (!dc_) CreateHandle();
     if (!dc_) throw base::EInvalidOperation("Canvas does not allow drawing");
+    dc_->Follow();
     RequiredState();
     return dc_;
 }

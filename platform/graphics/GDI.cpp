@@ -43,6 +43,21 @@ QRect DeviceContext::SurfaceRect() const
     return r;
 }
 
+void DeviceContext::Follow()
+{
+    if (!imageAt || *imageAt == imageAtSet) return;
+    const QPoint d = imageAtSet - *imageAt;
+    imageAtSet = *imageAt;
+    auto move = [d](DCState& s) {
+        s.viewportOrg += d;
+        if (s.clip) s.clip->translate(d);
+    };
+    move(*this);
+    for (DCState& s : saved) move(s);
+    if (deviceBounds.isValid()) deviceBounds.translate(d);
+    if (systemClip) systemClip->translate(d);
+}
+
 QRegion DeviceContext::EffectiveClip() const
 {
     QRegion r(SurfaceRect());

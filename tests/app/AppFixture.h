@@ -39,8 +39,14 @@ protected:
         std::filesystem::current_path(dir.path());
         app::SetSettingsFileOverride(SettingsFile());
         platform::SetMessageBoxHook([this](const platform::TMessageBoxRequest& r) {
+            // Both or neither: a box that could not be noted is shown again.
             boxes.push_back(r.Text);
-            captions.push_back(r.Caption);
+            try {
+                captions.push_back(r.Caption);
+            } catch (...) {
+                boxes.pop_back();
+                throw;
+            }
             if (boxAnswers.empty()) return int(platform::mrOk);
             const int a = boxAnswers.front();
             boxAnswers.pop_front();

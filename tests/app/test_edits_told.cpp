@@ -4,11 +4,16 @@
 // has ended.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Faults.h"
@@ -36,6 +41,26 @@ protected:
     {
         list->SetItemIndex(index);
         list->OnChange(list);
+    }
+    // An array of three copies of the barge's first frame 1.5 m apart: the second collides.
+    void ArrayOfCollidingCopies()
+    {
+        main->ElementArray1->Click();
+        auto* d = app::ArrayDialog;
+        d->SelectionRadioGroup->SetItemIndex(0);
+        d->NewAppendageCheckBox->SetChecked(false);
+        d->CopyCountEdit->SetText("3");
+        d->YEdit->SetCaption("pitch");
+        d->YEdit->SetFloat(1.5);
+        d->ExecuteBtn->Click();
+    }
+    // The boxes noted again as the fixture notes them.
+    void NoteBoxes()
+    {
+        platform::SetMessageBoxHook([this](const platform::TMessageBoxRequest& r) {
+            boxes.push_back(r.Text);
+            return int(platform::mrOk);
+        });
     }
     std::string Saved(const std::string& name)
     {
@@ -272,26 +297,137 @@ TEST_F(EditsTold, AnArraysRefusalIsShownOnceAfterTheChange)
                             (SameAsFresh() ? "" : ", views behind"));
         return int(platform::mrOk);
     });
-    main->ElementArray1->Click();
-    auto* d = app::ArrayDialog;
-    d->SelectionRadioGroup->SetItemIndex(0);
-    d->NewAppendageCheckBox->SetChecked(false);
-    d->CopyCountEdit->SetText("3");
-    d->YEdit->SetCaption("pitch");
-    d->YEdit->SetFloat(1.5);
-    d->ExecuteBtn->Click();
+    ArrayOfCollidingCopies();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Frame Array Failed. ", 0), 0u) << boxes[0];
     const std::string frames = std::to_string(Hull().At(A(0)).GetFrameCount());
     EXPECT_GT(Hull().At(A(0)).GetFrameCount(), 11u);
     EXPECT_EQ(whenShown, std::vector<std::string>{frames + " lines for " + frames + " frames"});
     EXPECT_TRUE(Model().Modified());
-    d->Hide();
-    platform::SetMessageBoxHook([this](const platform::TMessageBoxRequest& r) {
+    app::ArrayDialog->Hide();
+    NoteBoxes();
+    MarkSaved();
+}
+
+// The array's refusal, its box failing for want of memory when the change ends, is not lost:
+// the array stands, and the refusal is shown once, when the loop idles.
+TEST_F(EditsTold, AnArraysRefusalThatCouldNotBeShownIsShownWhenTheLoopIdles)
+{
+    LoadHull(hulls::MakeBoxBarge);
+    app::EnsureAppForms();
+    Model().Select(app::Focus::Frame, A(0), F(0));
+    bool fail = true;
+    platform::SetMessageBoxHook([this, &fail](const platform::TMessageBoxRequest& r) {
+        if (std::exchange(fail, false)) throw std::bad_alloc();
         boxes.push_back(r.Text);
         return int(platform::mrOk);
     });
+    boxes.clear();
+    ArrayOfCollidingCopies();
+    EXPECT_FALSE(fail) << "no box was asked for";
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_GT(Hull().At(A(0)).GetFrameCount(), 11u);
+    EXPECT_TRUE(Model().Modified());
+    bool done = true;
+    main->RenderOnIdle(nullptr, done);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Frame Array Failed. ", 0), 0u) << boxes[0];
+    main->RenderOnIdle(nullptr, done);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(SameAsFresh());
+    app::ArrayDialog->Hide();
+    NoteBoxes();
     MarkSaved();
+}
+
+// An edit whose tree fails after it was made (an allocation failing at any step) has the
+// tree rebuilt whole when the loop idles, as it was: every appendage's nodes expanded as
+// before, the selection on the same node and the current point where a run without a
+// failure leaves them.
+TEST_F(EditsTold, ATreeRebuiltAfterAFailureKeepsItsExpansionSelectionAndPoint)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+        {"Add Frame", [&] { main->AddFrame1Click(nullptr); }},
+        {"Delete Frame", [&] { main->DeleteFrame1Click(nullptr); }},
+        {"rename an appendage", [&] { app::ShownIfFailed(Model().SetAppendageName(A(1), "Renamed")); }},
+        {"a frame's Y typed", [&] { TypeY(A(1), F(4), 40.25); }},
+    };
+    struct Shown {
+        std::string bytes;
+        std::vector<bool> open;  // each appendage's node, properties and frames
+        std::string selected;
+        int line = -1;
+        unsigned point = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    auto now = [&] {
+        Shown s;
+        s.bytes = Saved("now.hll");
+        for (int i = 0; i < main->AppendagesNode->Count(); ++i) {
+            TTreeNode* an = main->AppendagesNode->Item(i);
+            s.open.insert(s.open.end(), {an->Expanded(), an->Item(0)->Expanded(), an->Item(1)->Expanded()});
+        }
+        s.open.insert(s.open.end(), {main->InfoNode->Expanded(), main->AppendagesNode->Expanded()});
+        TTreeNode* selected = main->HullTreeView->Selected();
+        s.selected = selected ? selected->Text() : "";
+        s.line = selected ? selected->AbsoluteIndex() : -1;
+        s.point = Model().PointIndex().value;
+        return s;
+    };
+    auto begin = [&] {
+        LoadCaseHull(3, 7);
+        main->InfoNode->Expand(false);
+        main->AppendagesNode->Item(0)->Item(0)->Expand(false);
+        ExpandedFrames(A(0));
+        ExpandedFrames(A(2));
+        Model().Select(app::Focus::Frame, A(1), F(4));
+        main->OffsetGrid->SetRowEx(3);
+        ASSERT_EQ(Model().PointIndex(), core::OffsetIndex{2});
+        boxes.clear();
+    };
+    long left = 0;  // the allocations the command left
+    auto run = [&](const std::function<void()>& command) {
+        try {
+            command();
+        } catch (...) {
+        }
+        left = std::exchange(faults::left, -1);
+        // Whether the idle rebuilt the tree.
+        const unsigned rebuilds = main->Rebuilds(View::Tree);
+        bool idle = true;
+        main->RenderOnIdle(nullptr, idle);
+        return main->Rebuilds(View::Tree) != rebuilds;
+    };
+    // KORVELO_TREE_FAULTS=all: every allocation; else every 7th.
+    const char* every = std::getenv("KORVELO_TREE_FAULTS");
+    const long step = every && std::string(every) == "all" ? 1 : 7;
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        begin();
+        const Shown before = now();
+        faults::left = LONG_MAX / 2;
+        run(command);
+        const long allocations = LONG_MAX / 2 - left;
+        const Shown made = now();
+        ASSERT_NE(made.bytes, before.bytes);
+        std::printf("%s: %ld allocations\n", name, allocations);
+        unsigned repaired = 0;
+        for (long k = 0; k < allocations; k += step) {
+            SCOPED_TRACE("allocation " + std::to_string(k));
+            begin();
+            faults::left = k;
+            const bool rebuilt = run(command);
+            const Shown after = now();
+            if (after.bytes != made.bytes) continue;
+            repaired += rebuilt;
+            EXPECT_TRUE(after == made) << "selected " << after.selected << " against " << made.selected << ", point "
+                                       << after.point << " against " << made.point
+                                       << (after.open == made.open ? "" : ", nodes expanded otherwise");
+            EXPECT_TRUE(SameAsFresh());
+            if (HasFailure()) break;
+        }
+        EXPECT_GT(repaired, 0u) << "no failure had the tree rebuilt";
+    }
 }
 
 // A delete of checked frames reports each frame it could not delete and deletes the others;

@@ -3,6 +3,7 @@
 // made to fail, with the display replaced by the test's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -254,6 +255,57 @@ TEST_F(FailureCommands, TheDisplayIsAMessageBoxWithTheProgramsCaption)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Something failed.");
     EXPECT_EQ(captions.back(), "Korvelo");
+}
+
+// A held text that cannot be shown when its change ends (the display runs out of memory) is
+// owed: shown by the next idle or before the next text, in order, each once; a change put
+// back drops its own texts, never those owed from before.
+TEST(HeldFailures, ATextThatCouldNotBeShownIsShownLaterOnce)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> failingCalls;  // the display's calls (from 1) that throw
+        bool dropNext;                  // a change put back comes before the idle
+        std::vector<std::string> atEnd, atIdle;
+    };
+    const Case cases[] = {
+        {"all shown", {}, false, {"a", "b", "c"}, {"a", "b", "c"}},
+        {"the first fails", {1}, false, {}, {"a", "b", "c"}},
+        {"the second fails", {2}, false, {"a"}, {"a", "b", "c"}},
+        {"the last fails", {3}, false, {"a", "b"}, {"a", "b", "c"}},
+        {"the first fails at the end and again at the idle", {1, 2}, false, {}, {"a", "b", "c"}},
+        {"a change put back meanwhile", {2}, true, {"a"}, {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> shown;
+        int calls = 0;
+        app::FailureDisplay was = app::SetFailureDisplay([&](const std::string& text) {
+            ++calls;
+            if (std::find(c.failingCalls.begin(), c.failingCalls.end(), calls) != c.failingCalls.end())
+                throw std::bad_alloc();
+            shown.push_back(text);
+        });
+        app::HoldFailures();
+        for (const char* t : {"a", "b", "a", "c"}) app::ShowFailure(t);
+        app::ShowHeldFailures();
+        EXPECT_EQ(shown, c.atEnd);
+        if (c.dropNext) {
+            app::HoldFailures();
+            app::ShowFailure("refused by a change put back");
+            app::DropHeldFailures();
+        }
+        // Idles until nothing is owed; the display fails again at most once meanwhile.
+        for (int idle = 0; idle < 3; ++idle) app::ShowOwedFailures();
+        EXPECT_EQ(shown, c.atIdle);
+        // Nothing owed is shown again; a text shown outside a change comes after those owed.
+        app::ShowOwedFailures();
+        app::ShowFailure("d");
+        std::vector<std::string> all = c.atIdle;
+        all.push_back("d");
+        EXPECT_EQ(shown, all);
+        app::SetFailureDisplay(std::move(was));
+    }
 }
 
 }  // namespace

@@ -153,7 +153,9 @@ TEST_F(FileCommands, OpenGoodFileRebuildsTheViewsAndEntersTheRecentLists)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(FileCommands, BadFileKeepsTheHullAndTheRecentListsAndSaysWhy)
+// A file that could not be read leaves the hull as it was and says why; as every file
+// opened, it enters the front of both recent lists.
+TEST_F(FileCommands, BadFileKeepsTheHullSaysWhyAndEntersTheRecentLists)
 {
     const std::string good = SaveBarge("barge.hll");
     AnswerDialog(good);
@@ -166,9 +168,21 @@ TEST_F(FileCommands, BadFileKeepsTheHullAndTheRecentListsAndSaysWhy)
                             ". Not a hull file: no <HULL> tag");
     EXPECT_EQ(main->Model().Hull().name, "Box Barge");
     EXPECT_EQ(main->Model().Hull().GetAppendageCount(), 1u);
-    EXPECT_EQ(main->RF[0]->Caption(), "barge.hll");
-    EXPECT_FALSE(main->RF[1]->Enabled());
-    EXPECT_EQ(app::PrefForm->RecentFiles.Item(0), good);
+    EXPECT_EQ(main->Model().Path(), good);
+    EXPECT_EQ(main->RF[0]->Caption(), "bad.hll");
+    EXPECT_EQ(main->RF[1]->Caption(), "barge.hll");
+    EXPECT_FALSE(main->RF[2]->Enabled());
+    EXPECT_EQ(app::PrefForm->RecentFiles.Item(0), bad);
+    EXPECT_EQ(app::PrefForm->RecentFiles.Item(1), good);
+    EXPECT_EQ(main->RD[0]->Caption(), dir.str() + "/");
+    // Saved, the hull goes under its own file's name, never the bad one's.
+    std::string offered;
+    dialogAnswers.push_back([&](platform::TCommonDialog& d) {
+        offered = dynamic_cast<platform::TSaveDialog&>(d).FileName;
+        return false;
+    });
+    main->Save1->Click();
+    EXPECT_EQ(offered, good);
 }
 
 // The log's file has no place, neither in the current folder (a folder holds its name)

@@ -237,37 +237,48 @@ TEST(ClipAtWaterline, FewerThanThreeImmersedPointsGiveAZeroRecord)
     EXPECT_EQ(Cut(Section(), 0.5).area, 0);
 }
 
-// An outline prepared once and cut with work only at its crossings gives the frame's cut:
-// random outlines (points, plates, repeated offsets, heights shared by several offsets) cut
-// at random heights and at their offsets' own. KORVELO_GENERATOR_RUNS=n takes n outlines.
-TEST(ClipAtWaterline, PreparedOutlineCutsAsTheFrame)
+// A loft between two outlines prepared once and cut at a place with work only at its
+// crossings gives the cut of the frame of the loft's points there: random outline pairs
+// (points, plates, repeated offsets, heights shared by several offsets; a third of them one
+// outline twice) cut at random places and heights and at their offsets' own.
+// KORVELO_GENERATOR_RUNS=n takes n pairs.
+TEST(ClipAtWaterline, PreparedLoftCutsAsTheFrame)
 {
     const unsigned runs = testsupport::GeneratorRuns(300);
     for (unsigned seed = 0; seed < runs; ++seed) {
         testsupport::TRandom rnd(seed);
         const int n = rnd.Between(0, 40);
-        fixtures::Offsets offsets;
+        const bool same = seed % 3 == 0;
+        std::vector<double> x0, z0, x1, z1;
         for (int k = 0; k < n; ++k) {
             // Heights on a coarse grid, so that many offsets share one and cuts meet them.
-            const double x = rnd.Between(-20, 20) * 0.1, z = rnd.Between(0, 10) * 0.25;
-            if (k > 0 && rnd.Chance(10))
-                offsets.push_back(offsets.back());
-            else
-                offsets.emplace_back(x, z);
+            if (k > 0 && rnd.Chance(10)) {
+                x0.push_back(x0.back());
+                z0.push_back(z0.back());
+                x1.push_back(x1.back());
+                z1.push_back(z1.back());
+                continue;
+            }
+            x0.push_back(rnd.Between(-20, 20) * 0.1);
+            z0.push_back(rnd.Between(0, 10) * 0.25);
+            x1.push_back(same ? x0.back() : rnd.Between(-20, 20) * 0.1);
+            z1.push_back(same ? z0.back() : rnd.Between(0, 10) * 0.25);
         }
-        const Section frame = MakeFrame(0, offsets);
-        core::PreparedOutline prepared;
-        for (const auto& [x, z] : offsets) {
-            prepared.x.push_back(x);
-            prepared.z.push_back(z);
-        }
-        core::PrepareOutline(prepared);
+        core::PreparedLoft prepared;
+        core::PrepareLoft(x0.data(), z0.data(), x1.data(), z1.data(), x0.size(), prepared);
+        std::vector<std::size_t> edges;
         for (int c = 0; c < 12; ++c) {
+            const double t = c % 4 == 0 ? 0 : c % 4 == 1 ? 1 : c % 4 == 2 ? 0.5 : rnd.Between(1, 999) * 1e-3;
+            fixtures::Offsets offsets;
+            for (int k = 0; k < n; ++k)
+                offsets.emplace_back(x0[k] + t * (x1[k] - x0[k]), z0[k] + t * (z1[k] - z0[k]));
+            const Section frame = MakeFrame(0, offsets);
             const double w = c < 6 ? rnd.Between(-1, 11) * 0.25 : rnd.Between(-100, 2600) * 1e-3;
             ImmersedSection want, got;
             frame.CutAtWaterline(w, want);
-            core::CutPrepared(prepared, w, got);
-            const std::string what = "seed " + std::to_string(seed) + " w " + std::to_string(w);
+            core::CutPreparedLoft(prepared, t, w, got, edges);
+            const std::string what = "seed " + std::to_string(seed) + " t " + std::to_string(t) + " w " +
+                                     std::to_string(w);
             const double tol = 1e-12 * 100;
             EXPECT_NEAR(got.area, want.area, tol) << what;
             // An outline crossing itself can cut to lobes of no area in all but a moment.
@@ -276,14 +287,63 @@ TEST(ClipAtWaterline, PreparedOutlineCutsAsTheFrame)
                 EXPECT_NEAR(got.area * got.centroidZ, want.area * want.centroidZ, tol) << what;
             }
             EXPECT_EQ(got.crossings, want.crossings) << what;
-            EXPECT_EQ(got.waterlineBreadth, want.waterlineBreadth) << what;
-            EXPECT_EQ(got.breadthMoment, want.breadthMoment) << what;
-            EXPECT_EQ(got.breadthInertia, want.breadthInertia) << what;
+            // The waterline is taken the way round the immersed part runs, which for a part of
+            // no area is round-off: the same taken the way the outline is listed.
+            const double gs = got.clockwise ? -1 : 1, ws = want.clockwise ? -1 : 1;
+            EXPECT_EQ(gs * got.waterlineBreadth, ws * want.waterlineBreadth) << what;
+            EXPECT_EQ(gs * got.breadthMoment, ws * want.breadthMoment) << what;
+            EXPECT_EQ(gs * got.breadthInertia, ws * want.breadthInertia) << what;
             EXPECT_EQ(got.waterlineMinX, want.waterlineMinX) << what;
             EXPECT_EQ(got.waterlineMaxX, want.waterlineMaxX) << what;
             if (want.area > tol) {
                 EXPECT_EQ(got.clockwise, want.clockwise) << what;
             }
+            // The edges found here cut the loft at another place where every point is on the
+            // same side of the waterline as here, as a search there does.
+            const double t2 = rnd.Between(0, 1000) * 1e-3;
+            bool sameSides = true;
+            for (int k = 0; k < n; ++k)
+                sameSides = sameSides && (z0[k] + t * (z1[k] - z0[k]) < w) == (z0[k] + t2 * (z1[k] - z0[k]) < w);
+            if (sameSides) {
+                const bool allBelow = edges.empty() && n > 0 && z0[0] + t * (z1[0] - z0[0]) < w;
+                ImmersedSection reused, searched;
+                core::CutLoftAtCrossings(prepared, t2, w, edges.data(), edges.size(), allBelow, reused);
+                core::CutPreparedLoft(prepared, t2, w, searched, edges);
+                EXPECT_EQ(reused.area, searched.area) << what << " t2 " << t2;
+                EXPECT_EQ(reused.centroidX, searched.centroidX) << what << " t2 " << t2;
+                EXPECT_EQ(reused.centroidZ, searched.centroidZ) << what << " t2 " << t2;
+                EXPECT_EQ(reused.waterlineBreadth, searched.waterlineBreadth) << what << " t2 " << t2;
+                EXPECT_EQ(reused.breadthInertia, searched.breadthInertia) << what << " t2 " << t2;
+            }
+        }
+        // The loft turned from this one cuts as the loft prepared from the outlines turned.
+        const core::FrameTurn turn(core::Degrees{rnd.Between(-180, 180) * 1.0});
+        std::vector<double> tx0(x0.size()), tz0(x0.size()), tx1(x0.size()), tz1(x0.size());
+        for (std::size_t k = 0; k < x0.size(); ++k) {
+            turn(x0[k], z0[k], tx0[k], tz0[k]);
+            turn(x1[k], z1[k], tx1[k], tz1[k]);
+        }
+        double c, sn;
+        turn(1, 0, c, sn);
+        core::PreparedLoft turned, fresh;
+        core::TurnLoft(prepared, c, sn, tx0.data(), tz0.data(), tx1.data(), tz1.data(), turned);
+        core::PrepareLoft(tx0.data(), tz0.data(), tx1.data(), tz1.data(), tx0.size(), fresh);
+        for (int k = 0; k < 4; ++k) {
+            const double t = rnd.Between(0, 1000) * 1e-3, w = rnd.Between(-3000, 3000) * 1e-3;
+            ImmersedSection want, got;
+            core::CutPreparedLoft(fresh, t, w, want, edges);
+            core::CutPreparedLoft(turned, t, w, got, edges);
+            const std::string what = "seed " + std::to_string(seed) + " turned, t " + std::to_string(t) + " w " +
+                                     std::to_string(w);
+            EXPECT_NEAR(got.area, want.area, 1e-10) << what;
+            // Lobes of no area in all but a moment: that moment's sign is the round-off's.
+            if (want.area > 1e-9) {
+                EXPECT_NEAR(got.area * got.centroidX, want.area * want.centroidX, 1e-10) << what;
+                EXPECT_NEAR(got.area * got.centroidZ, want.area * want.centroidZ, 1e-10) << what;
+            }
+            const double gs = got.clockwise ? -1 : 1, ws = want.clockwise ? -1 : 1;
+            EXPECT_EQ(gs * got.waterlineBreadth, ws * want.waterlineBreadth) << what;
+            EXPECT_EQ(gs * got.breadthInertia, ws * want.breadthInertia) << what;
         }
         if (HasFailure()) break;
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -183,6 +184,49 @@ TEST(HydrostaticsRelisting, PlatesEncloseNothingAtAnyWaterline)
     }
 }
 
+// An hourglass frame, crossing itself at (0, 1): a lower lobe of area 1 running anticlockwise
+// and an upper one of 4 running clockwise, so the whole runs clockwise. Its cut counts each
+// point under water by how often the outline winds round it, its waterline likewise, so that
+// the waterline is the area's growth: the frame's cut the way round its immersed part runs,
+// the prism of it (and its loft, frames listed any way) the way round the whole runs, the
+// lower lobe against the upper.
+TEST(HydrostaticsRelisting, HourglassCountsItsLobesByTheWholeDirection)
+{
+    const fixtures::Offsets hourglass = {{-1, 0}, {1, 0}, {-2, 3}, {2, 3}};
+    struct Row {
+        double w, area, breadth;  // the frame's cut
+        double volume, wpa;       // the prism from Y 0 to 10
+    };
+    const Row rows[] = {
+        {0.5, 0.75, 1, -7.5, -10},
+        {1.5, 0.75, -1, -7.5, 10},
+        {2.5, 1.25, 3, 12.5, 30},
+        {3.5, 3, 0, 30, 0},
+    };
+    fixtures::Offsets reversed = hourglass, rotated = hourglass;
+    std::reverse(reversed.begin(), reversed.end());
+    std::rotate(rotated.begin(), rotated.begin() + 2, rotated.end());
+    for (const Row& row : rows) {
+        const std::string what = "draught " + std::to_string(row.w);
+        core::ImmersedSection cut;
+        fixtures::MakeFrame(0, hourglass).CutAtWaterline(row.w, cut);
+        EXPECT_NEAR(cut.area, row.area, 1e-12) << what;
+        EXPECT_NEAR(cut.waterlineBreadth, row.breadth, 1e-12) << what;
+        const fixtures::Offsets* const listings[] = {&hourglass, &reversed, &rotated};
+        for (const fixtures::Offsets* other : listings) {
+            fixtures::TempHull temp;
+            Fill(temp.hull, {fixtures::MakeFrame(0, hourglass), fixtures::MakeFrame(10, *other)});
+            const core::HydroData r = Solve(temp.hull, row.w);
+            EXPECT_NEAR(r.volume, row.volume, 1e-9) << what;
+            EXPECT_NEAR(r.WPA, row.wpa, 1e-9) << what;
+            const exactloft::Outline o = {{-1, 0}, {1, 0}, {-2, 3}, {2, 3}};
+            const exactloft::Figures want = exactloft::Loft({{{0, o}, {10, o}}}, row.w, 0);
+            EXPECT_NEAR(want.volume, row.volume, 1e-9) << what;
+            EXPECT_NEAR(want.WPA, row.wpa, 1e-9) << what;
+        }
+    }
+}
+
 // The first moment of a curve straight between its points.
 double CurveMoment(const core::LongitudinalCurve& c)
 {
@@ -339,13 +383,16 @@ int Count(const char* variable, int sample, int longRun)
     return std::getenv(variable) ? longRun : sample;
 }
 
-// The hulls a run takes: the first count, or longRun in a long run; KORVELO_RELISTING_HULL=n
-// takes hull n alone.
-std::vector<int> Hulls(int count, int longRun)
+// The hulls a run takes: the first count and those of fixed beyond them, or longRun in a long
+// run; KORVELO_RELISTING_HULL=n takes hull n alone.
+std::vector<int> Hulls(int count, int longRun, const std::vector<int>& fixed = {})
 {
     if (const char* one = std::getenv("KORVELO_RELISTING_HULL")) return {std::atoi(one)};
     std::vector<int> hulls;
-    for (int h = 0; h < Count("KORVELO_LONG_RELISTING", count, longRun); ++h) hulls.push_back(h);
+    const int n = Count("KORVELO_LONG_RELISTING", count, longRun);
+    for (int h = 0; h < n; ++h) hulls.push_back(h);
+    for (int h : fixed)
+        if (h >= n) hulls.push_back(h);
     return hulls;
 }
 
@@ -401,75 +448,6 @@ TEST(HydrostaticsRelisting, RelistedHullsGiveTheSameFigures)
     }
 }
 
-// The program against the loft of the stated rule worked out apart (support/ExactLoft.h): every
-// column within 1e-6 for random bodies at random draughts, trims and heels, a heeled body being
-// the upright one turned. KORVELO_LONG_RELISTING=1 runs 1,000 hulls.
-TEST(HydrostaticsRelisting, RandomBodiesMeetTheIndependentLoft)
-{
-    for (int h : Hulls(12, 1000)) {
-        Random rnd(static_cast<unsigned>(77 + h));
-        const std::vector<Body> bodies = rnd.Bodies();
-        fixtures::TempHull temp;
-        lofthull::Fill(temp.hull, bodies);
-        const double size = SizeOf(bodies);
-        for (int c = 0; c < 2; ++c) {
-            const double draught = rnd.U(-0.3, 2.5), trim = rnd.U(-2, 2), heel = c == 1 ? rnd.U(0, 60) : 0;
-            const std::string what = "hull " + std::to_string(h) + " draught " + std::to_string(draught) + " trim " +
-                                     std::to_string(trim) + " heel " + std::to_string(heel);
-            const auto heeled = temp.hull.HeeledCopy(core::Degrees{heel});
-            core::HydroData r;
-            ASSERT_TRUE(heeled->GetHydroStatics(draught, trim, r));
-            const exactloft::Figures want = exactloft::Loft(bodies, draught, trim, 64, heel);
-            ExpectColumns(Of(r), Of(want), 1e-6, 1e-2 * size, what);
-        }
-        if (HasFailure()) break;
-    }
-}
-
-// dV/dT against WPA at three random draughts of a body below its lowest deck: the difference
-// quotient over 1e-5 m within 1e-4 of the waterplane over the step (by Simpson's rule, as just
-// above a keel it grows fast and not straight). Gives how many draughts were checked.
-int ExpectVolumeGrowsByTheWaterplane(const std::vector<Body>& bodies, Random& rnd, int h)
-{
-    fixtures::TempHull temp;
-    lofthull::Fill(temp.hull, bodies);
-    double deck = 1e300, keel = 1e300;
-    for (const Body& b : bodies)
-        for (const auto& f : b) {
-            double top = -1e300;
-            for (const auto& p : f.outline) {
-                top = std::max(top, p.z);
-                keel = std::min(keel, p.z);
-            }
-            deck = std::min(deck, top);
-        }
-    if (!(deck > keel + 0.1)) return 0;
-    int checked = 0;
-    for (int c = 0; c < 3; ++c) {
-        const double draught = rnd.U(keel + 0.05, deck - 0.05);
-        const core::HydroData r = Solve(temp.hull, draught), up = Solve(temp.hull, draught + 1e-5);
-        if (r.WPA < 1e-3) continue;
-        const double wpa = (r.WPA + 4 * Solve(temp.hull, draught + 0.5e-5).WPA + up.WPA) / 6;
-        EXPECT_NEAR((up.volume - r.volume) / 1e-5, wpa, 1e-4 * wpa) << "hull " << h << " draught " << draught;
-        ++checked;
-    }
-    return checked;
-}
-
-// Bodies of symmetric frames. (Between star-shaped frames of unlike corners the loft's
-// sections can cross themselves, and there the waterline's paired crossings are not the
-// area's growth.)
-TEST(HydrostaticsRelisting, VolumeGrowsByTheWaterplane)
-{
-    const int count = Count("KORVELO_LONG_RELISTING", 30, 10000);
-    for (int h = 0; h < count; ++h) {
-        Random rnd(static_cast<unsigned>(300 + h));
-        const std::vector<Body> bodies = rnd.Bodies(true);
-        ExpectVolumeGrowsByTheWaterplane(bodies, rnd, h);
-        if (HasFailure()) break;
-    }
-}
-
 // Whether two edges cross at a point inside both.
 bool EdgesCross(const exactloft::Point& a, const exactloft::Point& b, const exactloft::Point& c, const exactloft::Point& d)
 {
@@ -507,15 +485,89 @@ bool LoftCrossesItself(const Body& body)
     return false;
 }
 
-// Bodies of any frames, symmetric or not, whose loft does not cross itself.
+// The program against the loft of the stated rule worked out apart (support/ExactLoft.h): every
+// column within 1e-6 for random bodies at random draughts, trims and heels, a heeled body being
+// the upright one turned. The sample holds hulls whose loft crosses itself, where each lobe
+// counts by the whole section's direction. KORVELO_LONG_RELISTING=1 runs 1,000 hulls.
+TEST(HydrostaticsRelisting, RandomBodiesMeetTheIndependentLoft)
+{
+    const std::vector<int> crossing = {154, 201, 267, 349, 466, 643, 877, 927};
+    int crossed = 0;
+    for (int h : Hulls(12, 1000, crossing)) {
+        Random rnd(static_cast<unsigned>(77 + h));
+        const std::vector<Body> bodies = rnd.Bodies();
+        crossed += std::any_of(bodies.begin(), bodies.end(), LoftCrossesItself);
+        fixtures::TempHull temp;
+        lofthull::Fill(temp.hull, bodies);
+        const double size = SizeOf(bodies);
+        for (int c = 0; c < 2; ++c) {
+            const double draught = rnd.U(-0.3, 2.5), trim = rnd.U(-2, 2), heel = c == 1 ? rnd.U(0, 60) : 0;
+            const std::string what = "hull " + std::to_string(h) + " draught " + std::to_string(draught) + " trim " +
+                                     std::to_string(trim) + " heel " + std::to_string(heel);
+            const auto heeled = temp.hull.HeeledCopy(core::Degrees{heel});
+            core::HydroData r;
+            ASSERT_TRUE(heeled->GetHydroStatics(draught, trim, r));
+            const exactloft::Figures want = exactloft::Loft(bodies, draught, trim, 64, heel);
+            ExpectColumns(Of(r), Of(want), 1e-6, 1e-2 * size, what);
+        }
+        if (HasFailure()) break;
+    }
+    if (!std::getenv("KORVELO_RELISTING_HULL")) {
+        EXPECT_GE(crossed, static_cast<int>(crossing.size()));
+    }
+    if (std::getenv("KORVELO_LONG_RELISTING"))
+        std::printf("independent loft: %d hulls whose loft crosses itself\n", crossed);
+}
+
+// dV/dT against WPA at three random draughts of a body below its lowest deck: the difference
+// quotient over 1e-5 m within 1e-4 of the waterplane over the step (by Simpson's rule, as just
+// above a keel it grows fast and not straight). Gives how many draughts were checked.
+int ExpectVolumeGrowsByTheWaterplane(const std::vector<Body>& bodies, Random& rnd, int h)
+{
+    fixtures::TempHull temp;
+    lofthull::Fill(temp.hull, bodies);
+    double deck = 1e300, keel = 1e300;
+    for (const Body& b : bodies)
+        for (const auto& f : b) {
+            double top = -1e300;
+            for (const auto& p : f.outline) {
+                top = std::max(top, p.z);
+                keel = std::min(keel, p.z);
+            }
+            deck = std::min(deck, top);
+        }
+    if (!(deck > keel + 0.1)) return 0;
+    int checked = 0;
+    for (int c = 0; c < 3; ++c) {
+        const double draught = rnd.U(keel + 0.05, deck - 0.05);
+        const core::HydroData r = Solve(temp.hull, draught), up = Solve(temp.hull, draught + 1e-5);
+        if (r.WPA < 1e-3) continue;
+        const double wpa = (r.WPA + 4 * Solve(temp.hull, draught + 0.5e-5).WPA + up.WPA) / 6;
+        EXPECT_NEAR((up.volume - r.volume) / 1e-5, wpa, 1e-4 * wpa) << "hull " << h << " draught " << draught;
+        ++checked;
+    }
+    return checked;
+}
+
+// Bodies of symmetric frames.
+TEST(HydrostaticsRelisting, VolumeGrowsByTheWaterplane)
+{
+    const int count = Count("KORVELO_LONG_RELISTING", 30, 10000);
+    for (int h = 0; h < count; ++h) {
+        Random rnd(static_cast<unsigned>(300 + h));
+        const std::vector<Body> bodies = rnd.Bodies(true);
+        ExpectVolumeGrowsByTheWaterplane(bodies, rnd, h);
+        if (HasFailure()) break;
+    }
+}
+
+// Bodies of any frames, symmetric or not, their loft crossing itself or not.
 TEST(HydrostaticsRelisting, VolumeOfAnyFramesGrowsByTheWaterplane)
 {
-    const int count = Count("KORVELO_LONG_RELISTING", 60, 10000);
     int checked = 0;
-    for (int h = 0; h < count; ++h) {
+    for (int h : Hulls(60, 10000)) {
         Random rnd(static_cast<unsigned>(9000 + h));
         const std::vector<Body> bodies = rnd.Bodies(false);
-        if (std::any_of(bodies.begin(), bodies.end(), LoftCrossesItself)) continue;
         checked += ExpectVolumeGrowsByTheWaterplane(bodies, rnd, h);
         if (HasFailure()) break;
     }
@@ -523,10 +575,9 @@ TEST(HydrostaticsRelisting, VolumeOfAnyFramesGrowsByTheWaterplane)
     if (std::getenv("KORVELO_LONG_RELISTING")) std::printf("dV/dT of any frames: %d draughts checked\n", checked);
 }
 
-// A ship of 30 frames of 27 and 42 offsets, some listed from the keel, some from the
-// waterline: its volume within 0.5 % of the trapezoid over the frames' own areas wherever ten
-// frames or more are wet.
-TEST(HydrostaticsRelisting, ShipOfUnlikeFramesMeetsTheTrapezoid)
+// A ship of 30 frames of 27 and 42 offsets, 60 m x 10 m x 6 m deep, every third listed from
+// its waterline point on the starboard side, some of the rest from the keel the other way.
+Body Ship()
 {
     const double L = 60, B = 10, T = 6;
     Body ship;
@@ -542,25 +593,163 @@ TEST(HydrostaticsRelisting, ShipOfUnlikeFramesMeetsTheTrapezoid)
             const double u = static_cast<double>(k) / (side - 1);
             o.push_back({-(B / 2 * scale * std::sqrt(u * (2 - u)) + 0.05), T * u});
         }
-        // Every third frame listed from its waterline point on the starboard side.
         if (i % 3 == 0) std::rotate(o.begin(), o.begin() + side / 2, o.end());
         if (i % 4 == 1) std::reverse(o.begin(), o.end());
         ship.push_back({y, o});
     }
+    return ship;
+}
+
+// The trapezoid rule over the frames' own areas at a draught, and how many frames are wet.
+double ShipTrapezoid(const Body& ship, double draught, int& wet)
+{
+    double trapezoid = 0;
+    wet = 0;
+    for (std::size_t i = 0; i + 1 < ship.size(); ++i) {
+        const double a = exactloft::CutBelow(ship[i].outline, draught).area;
+        const double b = exactloft::CutBelow(ship[i + 1].outline, draught).area;
+        trapezoid += (a + b) / 2 * (ship[i + 1].y - ship[i].y);
+    }
+    for (const auto& f : ship) wet += exactloft::CutBelow(f.outline, draught).area > 0;
+    return trapezoid;
+}
+
+// The ship's volume within 0.5 % of the trapezoid over the frames' own areas wherever ten
+// frames or more are wet, and dV/dT its waterplane within 1e-4.
+TEST(HydrostaticsRelisting, ShipOfUnlikeFramesMeetsTheTrapezoid)
+{
+    const Body ship = Ship();
     fixtures::TempHull temp;
     lofthull::Fill(temp.hull, {ship});
-    for (double d = 0.3; d < T; d += 0.3) {
-        double trapezoid = 0;
+    for (int step = 1; step < 20; ++step) {
+        const double d = 0.3 * step;  // up to 0.3 m below the deck
         int wet = 0;
-        for (std::size_t i = 0; i + 1 < ship.size(); ++i) {
-            const double a = exactloft::CutBelow(ship[i].outline, d).area, b = exactloft::CutBelow(ship[i + 1].outline, d).area;
-            trapezoid += (a + b) / 2 * (ship[i + 1].y - ship[i].y);
-        }
-        for (const auto& f : ship) wet += exactloft::CutBelow(f.outline, d).area > 0;
+        const double trapezoid = ShipTrapezoid(ship, d, wet);
         if (wet < 10) continue;
-        const core::HydroData r = Solve(temp.hull, d);
+        const core::HydroData r = Solve(temp.hull, d), up = Solve(temp.hull, d + 1e-5);
         EXPECT_NEAR(r.volume, trapezoid, 5e-3 * trapezoid) << "draught " << d;
+        const double wpa = (r.WPA + 4 * Solve(temp.hull, d + 0.5e-5).WPA + up.WPA) / 6;
+        EXPECT_NEAR((up.volume - r.volume) / 1e-5, wpa, 1e-4 * wpa) << "draught " << d;
     }
+}
+
+// The figures of the closing note, printed with KORVELO_PRINT_FIGURES=1: the box barge with
+// each frame relisted every way (its volumes held to 300 and 600), the Wigley hull of 32
+// strips against its closed forms, the ship's V, LCB and KMT against the trapezoid, and the
+// parts and halvings per strip of the ship's table and cross curves.
+TEST(HydrostaticsRelisting, ClosingFigures)
+{
+    const bool print = std::getenv("KORVELO_PRINT_FIGURES") != nullptr;
+    // The barge: every frame, from each corner, either way round.
+    const std::string path = std::string(KORVELO_SOURCE_DIR) + "/examples/box-barge.hll";
+    double least[2] = {1e300, 1e300}, most[2] = {-1e300, -1e300}, kmtLeast = 1e300, kmtMost = -1e300;
+    fixtures::TempHull barge;
+    ASSERT_TRUE(barge.hull.OpenHullFile(path));
+    const std::size_t frames = barge.hull.At(core::AppendageIndex{0}).Frames().size();
+    for (std::size_t f = 0; f < frames; ++f)
+        for (int start = 0; start < 4; ++start)
+            for (bool reversed : {false, true}) {
+                fixtures::TempHull t;
+                ASSERT_TRUE(t.hull.OpenHullFile(path));
+                core::SectionShape& frame =
+                    t.hull.EditAppendage(core::AppendageIndex{0}).EditFrame(core::FrameIndex{static_cast<unsigned>(f)});
+                ASSERT_EQ(frame.GetOffsetCount(), 4u);
+                fixtures::Offsets o;
+                for (std::size_t k = 0; k < 4; ++k) o.emplace_back(frame.Xs()[k], frame.Zs()[k]);
+                std::rotate(o.begin(), o.begin() + start, o.end());
+                if (reversed) std::reverse(o.begin(), o.end());
+                frame.ClearOffsets();
+                for (const auto& [x, z] : o) frame.AddOffset(x, z);
+                for (int d = 1; d <= 2; ++d) {
+                    const core::HydroData r = Solve(t.hull, d);
+                    EXPECT_NEAR(r.volume, 300.0 * d, 1e-9) << "frame " << f << " start " << start;
+                    least[d - 1] = std::min(least[d - 1], r.volume);
+                    most[d - 1] = std::max(most[d - 1], r.volume);
+                    if (d == 1) {
+                        kmtLeast = std::min(kmtLeast, r.KMT);
+                        kmtMost = std::max(kmtMost, r.KMT);
+                    }
+                }
+            }
+    if (print)
+        std::printf("box barge, each of %zu frames from each corner either way: V(1 m) %.9f..%.9f, V(2 m) "
+                    "%.9f..%.9f, KMT(1 m) %.6f..%.6f\n",
+                    frames, least[0], most[0], least[1], most[1], kmtLeast, kmtMost);
+
+    // Wigley: half-breadth (B/2)(1 - (2Y/L)^2)(1 - ((T - Z)/T)^2), 32 strips, 2001 offsets.
+    {
+        const double L = 20, B = 2, T = 1.25, d = 0.75;
+        Body w;
+        for (int i = 0; i <= 32; ++i) {
+            const double y = -L / 2 + L * i / 32, eta = 2 * y / L;
+            Outline o;
+            for (int k = 0; k <= 1000; ++k) {
+                const double z = T * k / 1000, u = z / T;
+                o.push_back({B / 2 * (1 - eta * eta) * (2 * u - u * u), z});
+            }
+            for (int k = 1000; k > 0; --k) {
+                const double z = T * k / 1000, u = z / T;
+                o.push_back({-B / 2 * (1 - eta * eta) * (2 * u - u * u), z});
+            }
+            w.push_back({y, o});
+        }
+        fixtures::TempHull t;
+        lofthull::Fill(t.hull, {w});
+        const core::HydroData r = Solve(t.hull, d);
+        EXPECT_NEAR(r.KMT, 0.860695, 2e-3);
+        EXPECT_NEAR(r.KML, 47.15104, 0.2);
+        if (print)
+            std::printf("Wigley, 32 strips: V %.6f (9.6), VCB %.6f (0.484375), WPA %.6f (22.4), KMT %.6f (0.860695, "
+                        "%+.3f %%), KML %.5f (47.15104, %+.3f %%)\n",
+                        r.volume, r.VCB, r.WPA, r.KMT, 100 * (r.KMT / 0.860695 - 1), r.KML,
+                        100 * (r.KML / 47.15104 - 1));
+    }
+
+    // The ship against the trapezoid over its frames.
+    const Body ship = Ship();
+    fixtures::TempHull t;
+    lofthull::Fill(t.hull, {ship});
+    double worstV = 0, worstLCB = 0, worstKMT = 0;
+    for (int step = 1; step < 20; ++step) {
+        const double d = 0.3 * step;  // up to 0.3 m below the deck
+        int wet = 0;
+        ShipTrapezoid(ship, d, wet);
+        if (wet < 10) continue;
+        const core::HydroData r = Solve(t.hull, d);
+        const exactloft::Figures tr = exactloft::TrapezoidRule({ship}, d, 0);
+        worstV = std::max(worstV, std::fabs(r.volume / tr.volume - 1));
+        worstLCB = std::max(worstLCB, std::fabs(r.LCB - tr.LCB));
+        worstKMT = std::max(worstKMT, std::fabs(r.KMT - tr.KMT));
+        if (print)
+            std::printf("ship d %.1f: V %.3f (trapezoid %.3f, %+.5f %%), LCB %.4f (%.4f), KMT %.4f (%.4f)\n", d,
+                        r.volume, tr.volume, 100 * (r.volume / tr.volume - 1), r.LCB, tr.LCB, r.KMT, tr.KMT);
+    }
+    EXPECT_LT(worstV, 5e-3);
+    if (print)
+        std::printf("ship, >= 10 frames wet: worst V %.5f %%, LCB %.4f m, KMT %.4f m from the trapezoid\n",
+                    100 * worstV, worstLCB, worstKMT);
+
+    // Parts and halvings per strip: a table of 200 draughts, and cross curves (heels 0 to 90
+    // by 10, ten displacements).
+    auto per = [](const core::LoftWork& a, const core::LoftWork& b) {
+        const double pairs = static_cast<double>(b.pairs - a.pairs);
+        return std::pair<double, double>{(b.parts - a.parts) / pairs, (b.halvings - a.halvings) / pairs};
+    };
+    const core::LoftWork before = core::LoftWorkDone();
+    for (int k = 0; k < 200; ++k) Solve(t.hull, 6.0 * (k + 0.5) / 200);
+    const core::LoftWork afterTable = core::LoftWorkDone();
+    const double full = Solve(t.hull, 6).displacement;
+    const core::LoftWork beforeCross = core::LoftWorkDone();
+    for (int heel = 0; heel <= 90; heel += 10) {
+        const auto heeled = t.hull.HeeledCopy(core::Degrees{static_cast<double>(heel)});
+        for (int k = 1; k <= 10; ++k) heeled->FindDraughtForDisplacement(full * k / 11, 0, 1e-4);
+    }
+    const core::LoftWork afterCross = core::LoftWorkDone();
+    const auto table = per(before, afterTable), cross = per(beforeCross, afterCross);
+    EXPECT_GE(table.first, 1.0);
+    if (print)
+        std::printf("ship, per strip: table %.2f parts %.2f halvings; cross curves %.2f parts %.2f halvings\n",
+                    table.first, table.second, cross.first, cross.second);
 }
 
 // The match is kept with the body and dropped when a frame changes: the second run after a
@@ -578,6 +767,55 @@ TEST(HydrostaticsRelisting, ChangedFrameIsMatchedAgain)
                       fixtures::MakeFrame(10, fixtures::BoxOffsets(-1, 3, 0, 2))});
     for (double d : {0.5, 1.0, 1.5})
         ExpectColumns(Of(Solve(temp.hull, d)), Of(Solve(fresh.hull, d)), 1e-12, 1, "draught " + std::to_string(d));
+}
+
+// Every way a frame's offsets change, and frames trading places or taking another's
+// offsets, drop the match: a body matched before the change gives what the same body
+// changed alike and matched only after gives.
+TEST(HydrostaticsRelisting, EveryChangeOfAFrameIsMatchedAgain)
+{
+    using core::OffsetIndex;
+    struct Case {
+        const char* what;
+        std::function<void(core::Appendage&)> change;
+    } cases[] = {
+        {"SetX", [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).SetX(OffsetIndex{1}, 3)); }},
+        {"SetZ", [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).SetZ(OffsetIndex{0}, 0.5)); }},
+        {"AddOffset", [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).AddOffset(-2, 1)); }},
+        {"InsertOffset",
+         [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).InsertOffset(OffsetIndex{1}, 0, -1)); }},
+        {"DeleteOffset",
+         [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).DeleteOffset(OffsetIndex{1})); }},
+        {"ClearOffsets", [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).ClearOffsets()); }},
+        {"Move", [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).Move(0.5, -0.25)); }},
+        {"Scale", [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).Scale(2, 1.5)); }},
+        {"Rotate", [](core::Appendage& a) { ASSERT_TRUE(a.EditFrame(core::FrameIndex{1}).Rotate(core::Degrees{20})); }},
+        {"frames trade places",
+         [](core::Appendage& a) {
+             std::swap(core::ModelTestAccess::Frame(a, 1), core::ModelTestAccess::Frame(a, 2));
+             (void)core::ModelTestAccess::Frame(a, 1).SetY(5);
+             (void)core::ModelTestAccess::Frame(a, 2).SetY(10);
+         }},
+        {"a frame takes another's offsets",
+         [](core::Appendage& a) {
+             core::ModelTestAccess::Frame(a, 1) = core::ModelTestAccess::Frame(a, 2);
+             (void)core::ModelTestAccess::Frame(a, 1).SetY(5);
+         }},
+    };
+    const std::vector<core::Section> frames = {fixtures::MakeFrame(0, fixtures::BoxOffsets(-1, 1, 0, 2)),
+                                               fixtures::MakeFrame(5, fixtures::BoxOffsets(-1, 1, 0, 2)),
+                                               fixtures::MakeFrame(10, fixtures::BoxOffsets(-2, 2, 0, 3))};
+    for (const Case& c : cases) {
+        fixtures::TempHull temp, fresh;
+        Fill(temp.hull, frames);
+        Fill(fresh.hull, frames);
+        (void)Solve(temp.hull, 1);  // matched before the change
+        c.change(modeltest::Appendages(temp.hull)[0]);
+        c.change(modeltest::Appendages(fresh.hull)[0]);
+        for (double d : {0.5, 1.0, 1.5, 2.5})
+            ExpectColumns(Of(Solve(temp.hull, d)), Of(Solve(fresh.hull, d)), 1e-12, 1,
+                          std::string(c.what) + " draught " + std::to_string(d));
+    }
 }
 
 // A heeled copy integrates the body's own match turned, matching nothing itself: every column

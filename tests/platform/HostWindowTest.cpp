@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,4 +169,105 @@ TEST(HostWindow, AWindowFarLargerThanItsParentKeepsPixelsForWhatShows)
         // The form's picture, the child's (what shows of it) and the grab.
         EXPECT_LE(largeMade, 3LL * 400 * 300);
     }
+}
+
+namespace {
+
+class Plain : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    using TCustomControl::Canvas;
+    void Paint() override
+    {
+        Canvas()->Brush().SetColor(clWhite);
+        Canvas()->FillRect(ClientRect());
+    }
+};
+
+class Mark : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    using TGraphicControl::Canvas;
+    void Paint() override
+    {
+        Canvas()->Brush().SetColor(clSilver);
+        Canvas()->FillRect(ClientRect());
+    }
+};
+
+enum class Through { Window, Child };
+
+// A window 2000 wide in a panel of 300 x 200 on a form of 400 x 300, with a graphic child at
+// (150, 40) of it, 100 x 40. The window's or the child's canvas is taken outside paint before
+// `change` (held) or after it (fresh), then a red square drawn through it at (160, 50) of the
+// window, 20 x 20: the colours a fresh DC of the window reads at that square's corners and
+// just outside them.
+std::vector<COLORREF> DrawnThroughACanvas(bool held, Through through, const std::function<void(TPanel&, Plain&)>& change)
+{
+    auto* form = Construct<TForm>(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 400, 300);
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBevelOuter(bvNone);
+    panel->SetBounds(0, 0, 300, 200);
+    auto* c = new Plain(form);
+    c->SetParent(panel);
+    c->SetBounds(0, 0, 2000, 1000);
+    auto* mark = new Mark(form);
+    mark->SetParent(c);
+    mark->SetBounds(150, 40, 100, 40);
+    form->Show();
+    form->Repaint();
+    Application->ProcessMessages();
+    TCanvas* canvas = through == Through::Window ? c->Canvas() : mark->Canvas();
+    const TPoint at = through == Through::Window ? TPoint{160, 50} : TPoint{10, 10};
+    if (held) canvas->Handle();
+    change(*panel, *c);
+    canvas->Brush().SetColor(clRed);
+    canvas->FillRect(Rect(at.X, at.Y, at.X + 20, at.Y + 20));
+    std::vector<COLORREF> read;
+    HDC dc = GetDC(c->Handle());
+    for (const TPoint p : {TPoint{160, 50}, TPoint{179, 69}, TPoint{159, 50}, TPoint{180, 69}}) read.push_back(GetPixel(dc, p.X, p.Y));
+    ReleaseDC(c->Handle(), dc);
+    form->Free();
+    Application->ProcessMessages();
+    return read;
+}
+
+}  // namespace
+
+// A window's canvas taken outside paint draws where a fresh one does after the window's
+// pixels are kept for another part of it: the window moved, its parent moved or resized,
+// with a paint between or the pixels taken again before it.
+TEST(HostWindow, ACanvasTakenOutsidePaintDrawsWhereAFreshOneDoes)
+{
+    EnsurePlatform();
+    auto painted = [](TPanel& p) {
+        p.Parent()->Repaint();
+        Application->ProcessMessages();
+    };
+    auto taken = [](Plain& c) { ReleaseDC(c.Handle(), GetDC(c.Handle())); };
+    const struct {
+        const char* name;
+        std::function<void(TPanel&, Plain&)> change;
+    } cases[] = {
+        {"moved, painted", [&](TPanel& p, Plain& c) { c.SetLeft(-100), painted(p); }},
+        {"moved, taken", [&](TPanel&, Plain& c) { c.SetLeft(-100), taken(c); }},
+        {"parent moved, painted", [&](TPanel& p, Plain&) { p.SetLeft(-100), painted(p); }},
+        {"parent moved, taken", [&](TPanel& p, Plain& c) { p.SetLeft(-100), taken(c); }},
+        {"parent resized, taken", [&](TPanel& p, Plain& c) { p.SetBounds(-50, 0, 400, 250), taken(c); }},
+    };
+    const COLORREF red = ColorToRGB(clRed);
+    for (const auto& k : cases)
+        for (Through through : {Through::Window, Through::Child}) {
+            SCOPED_TRACE(std::string(k.name) + (through == Through::Window ? ", the window's canvas" : ", a child's"));
+            const std::vector<COLORREF> fresh = DrawnThroughACanvas(false, through, k.change);
+            const std::vector<COLORREF> held = DrawnThroughACanvas(true, through, k.change);
+            EXPECT_EQ(fresh[0], red);
+            EXPECT_EQ(fresh[1], red);
+            EXPECT_NE(fresh[2], red);
+            EXPECT_NE(fresh[3], red);
+            EXPECT_EQ(held, fresh);
+        }
 }

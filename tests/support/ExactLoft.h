@@ -6,7 +6,11 @@
 //   at the same place from the middle of the lowest points up to the middle of the highest
 //   and back down, each side by the fraction of its height climbed (a metre across counting
 //   1e-6 of one up). The body sliced finely in Y between the places where a ruling passes
-//   the waterline, each slice clipped exactly at the waterline and integrated.
+//   the waterline, each slice clipped exactly at the waterline and integrated. A section's
+//   immersed area is its immersed outline's signed area in the direction of the whole
+//   outline, so where the outline crosses itself a lobe running the other way counts
+//   against the rest; its waterline likewise, each stretch by how often the outline winds
+//   round it (CutBelow).
 // - TrapezoidRule: the frames cut at the waterline, each pair of neighbours joined by the
 //   trapezoid rule (mean areas and breadths, strip centres at the strip's middle, the
 //   centres of buoyancy weighted by the two frames' areas); with ends, taken further where
@@ -70,7 +74,8 @@ inline Cut CutBelow(const Outline& o, double w)
     Cut c;
     const std::size_t n = o.size();
     if (n < 3) return c;
-    // The outline's own direction, so that the immersed part counts positive.
+    // The outline's own direction, so that the immersed part counts positive; each point by
+    // how often the whole outline winds round it that way.
     double whole = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Point& p = o[i];
@@ -104,19 +109,24 @@ inline Cut CutBelow(const Outline& o, double w)
     c.area = sign * s / 2;
     c.momentX = sign * sx / 6;
     c.momentZ = sign * sz / 6;
-    // Where the outline passes the height w, paired from left to right.
-    std::vector<double> xs;
+    // Where the outline passes the height w, from left to right, and how often it winds
+    // round each stretch between (anticlockwise positive): one more past an edge on its way
+    // down, one fewer past one on its way up. Each stretch counts by that, in the outline's
+    // own direction, as the area does.
+    std::vector<std::pair<double, int>> xs;
     for (std::size_t i = 0; i < n; ++i) {
         const Point& p = o[i];
         const Point& q = o[(i + 1) % n];
-        if ((p.z < w) != (q.z < w)) xs.push_back(p.x + (w - p.z) * (q.x - p.x) / (q.z - p.z));
+        if ((p.z < w) != (q.z < w)) xs.push_back({p.x + (w - p.z) * (q.x - p.x) / (q.z - p.z), q.z < w ? 1 : -1});
     }
     std::sort(xs.begin(), xs.end());
-    for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
-        const double a = xs[k], b = xs[k + 1];
-        c.breadth += b - a;
-        c.firstX += (b * b - a * a) / 2;
-        c.secondX += (b * b * b - a * a * a) / 3;
+    int winding = 0;
+    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+        winding += xs[k].second;
+        const double a = xs[k].first, b = xs[k + 1].first, times = sign * winding;
+        c.breadth += times * (b - a);
+        c.firstX += times * (b * b - a * a) / 2;
+        c.secondX += times * (b * b * b - a * a * a) / 3;
     }
     return c;
 }

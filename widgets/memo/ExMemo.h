@@ -689,7 +689,10 @@ protected:
     std::unique_ptr<TExGutter> gutter_;
     std::unique_ptr<TExActiveLineSettings> activeLineSettings_;
     std::unique_ptr<TCharStyle> urlStyle_;
+    // One line of the text area, the part of it that shows: from lineLeft_ on, in pixels
+    // from the text area's left, drawn with that offset.
     std::unique_ptr<platform::TBitmap> lineBitmap_;
+    int lineLeft_ = 0;
     std::unique_ptr<TTokenizerSetup> tokenizer_;
     std::unique_ptr<platform::THintWindow> scrollHint_;
     std::unique_ptr<platform::TPopupMenu> contextMenu_;

@@ -153,10 +153,15 @@ void TExCustomMemo::Paint()
 
 void TExCustomMemo::FreshLineBitmap()
 {
-    // As wide as the text area, one line high.
+    // As wide as what shows of the text area, one line high.
     const TRect r = EditorRect();
-    const int bw = std::max(1, r.Width()), bh = std::max(1, FCharHeight);
+    const TRect shown = ShownRect();
+    const int left = std::clamp(shown.Left - r.Left, 0, std::max(0, r.Width()));
+    const int right = std::clamp(shown.Right - r.Left, left, std::max(0, r.Width()));
+    const int bw = std::max(1, right - left), bh = std::max(1, FCharHeight);
     if (lineBitmap_->Width() != bw || lineBitmap_->Height() != bh) lineBitmap_->SetSize(bw, bh);
+    lineLeft_ = left;
+    SetWindowOrgEx(lineBitmap_->Canvas()->Handle(), lineLeft_, 0, nullptr);
     lineBitmap_->Canvas()->Font().Assign(*Font());
 }
 
@@ -310,7 +315,7 @@ void TExCustomMemo::DrawRun(std::string_view text, const TStyle& st, int lineNo,
         int a = from, b = to;
         if (mode == dmScreen && charW > 0) {
             int first = 0, last = 0;
-            ColumnsInView(x, charW, lineBitmap_->Width(), first, last);
+            ColumnsInView(x - lineLeft_, charW, lineBitmap_->Width(), first, last);
             a = std::clamp(from + first, from, to);
             b = std::clamp(from + last, a, to);
             if (keyword && a < b) a = from, b = to;
@@ -372,7 +377,7 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
     std::size_t stop = std::string_view::npos;
     if (mode == dmScreen && charW > 0) {
         int first = 0, last = 0;
-        ColumnsInView(textRect.Left, charW, lineBitmap_->Width(), first, last);
+        ColumnsInView(textRect.Left - lineLeft_, charW, lineBitmap_->Width(), first, last);
         stop = std::size_t(std::max(0, last));
     }
     const TStyle start = style;
@@ -448,7 +453,7 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
         fill = activeLineSettings_->ActiveLineColor();
     c->Brush().SetStyle(bsSolid);
     c->Brush().SetColor(fill);
-    const int right = mode == dmScreen ? lineBitmap_->Width() : textRect.Right;
+    const int right = mode == dmScreen ? lineLeft_ + lineBitmap_->Width() : textRect.Right;
     if (x < right) c->FillRect(Rect(std::max(x, textRect.Left), textRect.Top, right, textRect.Top + FCharHeight));
     if (mode == dmScreen || mode == dmPrintPreview) {
         const int h = FCharHeight;
@@ -472,7 +477,10 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
                 c->LineTo((m->Col + m->Len - leftCol_) * charW, h - 2);
             }
         }
-        canvas->CopyRect(lineRect, lineBitmap_->Canvas(), Rect(0, 0, lineRect.Width(), FCharHeight));
+        const int from = mode == dmScreen ? lineLeft_ : 0;
+        const int to = mode == dmScreen ? std::min(lineRect.Width(), from + lineBitmap_->Width()) : lineRect.Width();
+        canvas->CopyRect(Rect(lineRect.Left + from, lineRect.Top, lineRect.Left + to, lineRect.Bottom),
+                         lineBitmap_->Canvas(), Rect(from, 0, to, FCharHeight));
     }
 }
 

@@ -463,16 +463,39 @@ namespace {
 int ScreenDepth() { return GetDeviceCaps(nullptr, BITSPIXEL); }
 }  // namespace
 
+TRect TPlotGraph::ShownPart() const
+{
+    const TRect whole{0, 0, std::max(0, Width()), std::max(0, Height())};
+    TWinControl* p = Parent();
+    if (!p) return whole;
+    TRect seen = p->ShownRect();
+    OffsetRect(seen, -Left(), -Top());
+    TRect r;
+    return IntersectRect(r, whole, seen) ? r : TRect{0, 0, 0, 0};
+}
+
+bool TPlotGraph::Holds(const TRect& part) const
+{
+    if (!bitmap_ || heldSize_.cx != Width() || heldSize_.cy != Height() || ScreenDepth() != colorDepth_)
+        return false;
+    TRect both;
+    return IsRectEmpty(part) || (UnionRect(both, held_, part) && both == held_);
+}
+
 void TPlotGraph::Paint()
 {
-    if (!dirty_ && (!bitmap_ || bitmap_->Width() != Width() || bitmap_->Height() != Height() ||
-                    ScreenDepth() != colorDepth_))
-        dirty_ = true;
+    // The picture holds what shows of the control, and the part this paint asks for.
+    const bool onWindow = Parent() && Visible();
+    TRect part = ShownPart();
+    TRect clip;
+    if (onWindow && IntersectRect(clip, Canvas()->ClipRect(), {0, 0, Width(), Height()}))
+        UnionRect(part, part, clip);
+    if (!dirty_ && !Holds(part)) dirty_ = true;
     const DWORD start = GetTickCount();
     const bool render = dirty_;
-    if (render) Render(static_cast<TCanvas*>(nullptr));
+    if (render) RenderPart(part);
     // A control on no window, or hidden, has nothing to copy to.
-    if (Parent() && Visible() && bitmap_) {
+    if (onWindow && bitmap_) {
         TCanvas* c = Canvas();
         const TRect clip = c->ClipRect();
         c->CopyRect(clip, bitmap_->Canvas(), clip);
@@ -483,40 +506,48 @@ void TPlotGraph::Paint()
 
 TCanvas& TPlotGraph::MeasureCanvas()
 {
-    if (!bitmap_) bitmap_ = std::make_unique<TBitmap>(Width(), Height());
+    // Text is measured on the picture's canvas; one pixel serves until a render sizes it.
+    if (!bitmap_) {
+        bitmap_ = std::make_unique<TBitmap>(1, 1);
+        held_ = {0, 0, 0, 0};
+    }
     return *bitmap_->Canvas();
 }
 
-void TPlotGraph::DrawGradient()
+// The lines of the gradient that cross `part`, onto c: line i of n has the colour the
+// running sum of n equal steps gives it.
+void TPlotGraph::DrawGradient(TCanvas& c, const TRect& part)
 {
-    TBitmap& bg = *background_;
     const bool rows = bgStyle_ == bgsLineHoriz;
-    const int n = rows ? bg.Height() : bg.Width();
+    const int n = rows ? Height() : Width();
     if (n <= 0) return;
     const COLORREF a = ColorToRGB(colorBg_), b = ColorToRGB(colorBg2_);
     const int from[3] = {GetRValue(a), GetGValue(a), GetBValue(a)};
     const int to[3] = {GetRValue(b), GetGValue(b), GetBValue(b)};
+    const int first = std::max(0, rows ? part.Top : part.Left);
+    const int last = std::min(n, rows ? part.Bottom : part.Right);
     long long acc[3], step[3];
     for (int k = 0; k < 3; ++k) {
-        acc[k] = (long long)from[k] << 20;
         step[k] = ((long long)(to[k] - from[k]) << 20) / n;  // truncates toward zero
+        acc[k] = ((long long)from[k] << 20) + step[k] * first;
     }
-    TCanvas& c = *bg.Canvas();
     c.Pen().SetStyle(psSolid);
-    for (int i = 0; i < n; ++i) {
+    for (int i = first; i < last; ++i) {
         c.Pen().SetColor(PColor(RGB(int(acc[0] >> 20), int(acc[1] >> 20), int(acc[2] >> 20))));
         if (rows) {
-            c.MoveTo(0, i);
-            c.LineTo(bg.Width(), i);
+            c.MoveTo(part.Left, i);
+            c.LineTo(part.Right, i);
         } else {
-            c.MoveTo(i, 0);
-            c.LineTo(i, bg.Height());
+            c.MoveTo(i, part.Top);
+            c.LineTo(i, part.Bottom);
         }
         for (int k = 0; k < 3; ++k) acc[k] += step[k];
     }
 }
 
-void TPlotGraph::DrawBackground(TCanvas& target)
+// The background of `part` onto target: a gradient from the picture kept of it when that
+// holds the part, else drawn straight.
+void TPlotGraph::DrawBackground(TCanvas& target, const TRect& part)
 {
     const bool image = bgStyle_ == bgsImageStretch || bgStyle_ == bgsImageTile || bgStyle_ == bgsImageMap;
     bool drawn = false;
@@ -534,12 +565,12 @@ void TPlotGraph::DrawBackground(TCanvas& target)
             if (background_ && img) {
                 drawn = true;
                 if (bgStyle_ == bgsImageStretch) {
-                    target.StretchDraw(Rect(0, 0, background_->Width(), background_->Height()), img);
+                    target.StretchDraw(Rect(0, 0, Width(), Height()), img);
                 } else if (bgStyle_ == bgsImageTile) {
                     const int w = img->Width(), h = img->Height();
                     if (w > 0 && h > 0)
-                        for (int y = 0; y < bitmap_->Height(); y += h)
-                            for (int x = 0; x < bitmap_->Width(); x += w) target.Draw(x, y, img);
+                        for (int y = part.Top / h * h; y < part.Bottom; y += h)
+                            for (int x = part.Left / w * w; x < part.Right; x += w) target.Draw(x, y, img);
                 } else {
                     target.Brush().SetStyle(bsSolid);
                     target.Brush().SetColor(colorBg_);
@@ -554,8 +585,12 @@ void TPlotGraph::DrawBackground(TCanvas& target)
                     PopClip(target);
                 }
             }
+        } else if (part == bgHeld_ && !bgReload_) {
+            BitBlt(target.Handle(), part.Left, part.Top, part.Width(), part.Height(), background_->Canvas()->Handle(),
+                   part.Left, part.Top, SRCCOPY);
+            drawn = true;
         } else {
-            target.Draw(0, 0, background_.get());
+            DrawGradient(target, part);
             drawn = true;
         }
     }
@@ -568,41 +603,60 @@ void TPlotGraph::DrawBackground(TCanvas& target)
     }
 }
 
+// Sizes `into` to hold `part` of the control, in the control's coordinates, and draws that
+// part there. A size whose pixels cannot be had is refused (EOutOfMemory).
+void TPlotGraph::RenderInto(TBitmap& into, const TRect& part)
+{
+    // Width and height are set together: a bitmap with no rows keeps no width.
+    if (into.Width() != part.Width() || into.Height() != part.Height()) into.SetSize(part.Width(), part.Height());
+    SetWindowOrgEx(into.Canvas()->Handle(), part.Left, part.Top, nullptr);
+    TCanvas& target = *into.Canvas();
+    DrawBackground(target, part);
+    Draw(target, target);
+}
+
+// A solid background is filled straight onto the picture: no bitmap for it.
+void TPlotGraph::NeedBackground()
+{
+    if (background_ || bgStyle_ == bgsSolid || !bgReload_) return;
+    background_ = std::make_unique<TBitmap>();
+    bgHeld_ = {0, 0, 0, 0};
+}
+
+void TPlotGraph::RenderPart(const TRect& part)
+{
+    const int depth = ScreenDepth();
+    if (!bitmap_ || depth != colorDepth_) {
+        bitmap_ = std::make_unique<TBitmap>();
+        if (background_) {
+            background_ = std::make_unique<TBitmap>();
+            bgReload_ = true;
+        }
+        colorDepth_ = depth;
+    }
+    if (background_ && part != bgHeld_) bgReload_ = true;
+    if (bgReload_) {
+        NeedBackground();
+        bgReload_ = false;
+        if (background_) {
+            background_->SetSize(part.Width(), part.Height());
+            SetWindowOrgEx(background_->Canvas()->Handle(), part.Left, part.Top, nullptr);
+            bgHeld_ = part;
+            if (bgStyle_ == bgsLineHoriz || bgStyle_ == bgsLineVert) DrawGradient(*background_->Canvas(), part);
+        }
+    }
+    held_ = part;
+    heldSize_ = {Width(), Height()};
+    dirty_ = false;
+    RenderInto(*bitmap_, part);
+}
+
 void TPlotGraph::Render(TCanvas* Canvas)
 {
-    if (!Canvas) {
-        const int depth = ScreenDepth();
-        if (!bitmap_ || depth != colorDepth_) {
-            bitmap_ = std::make_unique<TBitmap>();
-            if (background_) {
-                background_ = std::make_unique<TBitmap>();
-                bgReload_ = true;
-            }
-            colorDepth_ = depth;
-        }
-        // Width and height are set together: a bitmap with no rows keeps no width.
-        if (bitmap_->Width() != Width() || bitmap_->Height() != Height()) {
-            bitmap_->SetSize(Width(), Height());
-            if (background_) {
-                background_->SetSize(Width(), Height());
-                bgReload_ = true;
-            }
-        }
-    }
-    if (bgReload_) {
-        bgReload_ = false;
-        // A solid background is filled straight onto the picture: no bitmap for it.
-        if (!background_ && bgStyle_ != bgsSolid) background_ = std::make_unique<TBitmap>(Width(), Height());
-        if (bgStyle_ == bgsLineHoriz || bgStyle_ == bgsLineVert) DrawGradient();
-    }
-    if (!Canvas) {
-        TCanvas& target = *bitmap_->Canvas();
-        DrawBackground(target);
-        dirty_ = false;
-        Draw(target, target);
-    } else {
+    if (!Canvas)
+        RenderPart(ShownPart());
+    else
         Draw(*Canvas, MeasureCanvas());
-    }
 }
 
 // The ticks of the vertical axis for the plot rectangle and range r: each value with
@@ -1160,9 +1214,17 @@ void TPlotGraph::DrawPointSymbols(TCanvas& t, TCanvas& m, TPoints& s)
 
 void TPlotGraph::SaveAsBmp(const std::string& FileName)
 {
-    if (!dirty_ && (!bitmap_ || bitmap_->Width() != Width() || bitmap_->Height() != Height())) dirty_ = true;
-    if (dirty_) Render(static_cast<TCanvas*>(nullptr));
-    bitmap_->SaveToFile(FileName);
+    // The whole picture: the one painted when all of it shows, else drawn for the file.
+    const TRect whole{0, 0, std::max(0, Width()), std::max(0, Height())};
+    if (ShownPart() == whole) {
+        if (dirty_ || !Holds(whole)) RenderPart(whole);
+        bitmap_->SaveToFile(FileName);
+        return;
+    }
+    NeedBackground();
+    TBitmap picture;
+    RenderInto(picture, whole);
+    picture.SaveToFile(FileName);
 }
 
 void TPlotGraph::CopyToClipboard()

@@ -50,8 +50,8 @@ public:
     ~TPlotGraph() override;
 
     void Paint() override;
-    // Without a canvas: into the off-screen bitmap, clearing dirty. With one: into it,
-    // without background.
+    // Without a canvas: what shows of the control into the off-screen bitmap, clearing
+    // dirty. With one: the whole into it, without background.
     void Render(platform::TCanvas* Canvas);
     void AdjustZoom(TRect2D& R) const;
     void SaveAsBmp(const std::string& FileName);  // write failures propagate
@@ -76,8 +76,9 @@ public:
     std::size_t LinePointsMapped() const { return linePoints_; }
     bool Dirty() const { return dirty_; }
     platform::DWORD LastRenderTime() const { return lastRenderTime_; }
-    // The off-screen picture, null before the first render.
+    // The off-screen picture of what shows (BitmapPart), null before the first render.
     platform::TBitmap* Bitmap() const { return bitmap_.get(); }
+    const platform::TRect& BitmapPart() const { return held_; }
     // The picture of a gradient or image background; none for a solid one.
     platform::TBitmap* BackgroundBitmap() const { return background_.get(); }
 
@@ -191,8 +192,16 @@ private:
     void DrawFunction(platform::TCanvas& target, TPoints& s);
     void DrawPointLines(platform::TCanvas& target, TPoints& s, std::vector<platform::TPoint>& line);
     void DrawPointSymbols(platform::TCanvas& target, platform::TCanvas& measure, TPoints& s);
-    void DrawBackground(platform::TCanvas& target);
-    void DrawGradient();
+    void DrawBackground(platform::TCanvas& target, const platform::TRect& part);
+    void DrawGradient(platform::TCanvas& c, const platform::TRect& part);
+    // The part of the control its parents let show, in its own coordinates (all of it on no
+    // parent).
+    platform::TRect ShownPart() const;
+    // Whether the picture holds `part` as the control now is.
+    bool Holds(const platform::TRect& part) const;
+    void RenderPart(const platform::TRect& part);
+    void NeedBackground();
+    void RenderInto(platform::TBitmap& into, const platform::TRect& part);
     platform::TCanvas& MeasureCanvas();
 
     std::unique_ptr<TSeries> ownSeries_;
@@ -200,6 +209,10 @@ private:
     std::unique_ptr<TExprParser> evaluator_;
     std::unique_ptr<platform::TBitmap> bitmap_;
     std::unique_ptr<platform::TBitmap> background_;
+    // What the picture and the background's picture hold, in the control's coordinates, and
+    // the control's size then.
+    platform::TRect held_{0, 0, 0, 0}, bgHeld_{0, 0, 0, 0};
+    platform::TSize heldSize_{0, 0};
     platform::TPictureFileCache bgPicture_;  // BgImage, read again only when its file changes
     TRect2D bgImageRect_{-1, -1, 1, 1};
     std::size_t lineCorners_ = 0;

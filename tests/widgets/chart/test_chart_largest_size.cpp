@@ -10,6 +10,7 @@
 #include "platform/Streaming.h"
 #include "platform/TestRig.h"
 #include "platform/graphics/GDI.h"
+#include "widgets/chart/SeeThroughChart.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartCanvas3D.h"
 #include "widgets/chart/ChartFont.h"
@@ -69,15 +70,7 @@ long long BufferPixels(TChart& c)
     return g && g->Bitmap() ? (long long)g->Bitmap()->Width() * g->Bitmap()->Height() : 0;
 }
 
-void SeeThrough(TChart& c)
-{
-    c.BackWall().SetTransparency(50);
-    c.SetView3DWalls(true);
-    c.Title().SetText({"A see-through shadow"});
-    c.Title().SetTransparent(false);
-    c.Title().SetShadowSize(6);
-    c.Title().Shadow()->SetTransparency(50);
-}
+using charttest::SeeThrough;
 
 // A chart as wide or as high as the setters take paints into a 400 x 300 surface with a
 // buffer no larger than that surface: the same as a chart of the visible size.

@@ -167,6 +167,46 @@ inline const TPropInfo* InfoAt(TPersistent& o, const std::string& path, TPropert
     return list.Find(dot == std::string::npos ? path : path.substr(dot + 1));
 }
 
+inline void DeclaredRange(platform::TOrdType t, std::int64_t& lo, std::int64_t& hi)
+{
+    switch (t) {
+    case platform::otSByte: lo = INT8_MIN, hi = INT8_MAX; break;
+    case platform::otUByte: lo = 0, hi = UINT8_MAX; break;
+    case platform::otSWord: lo = INT16_MIN, hi = INT16_MAX; break;
+    case platform::otUWord: lo = 0, hi = UINT16_MAX; break;
+    case platform::otSLong: lo = INT32_MIN, hi = INT32_MAX; break;
+    case platform::otULong: lo = 0, hi = UINT32_MAX; break;
+    }
+}
+
+struct IntSetting {
+    std::string path;
+    std::int64_t lo = 0, hi = 0;  // of the declared type
+};
+
+// The integer settings of o by path, sub-objects walked (each once); components it holds and
+// collections' items are left to their own classes.
+inline void Integers(TPersistent& o, const std::string& prefix, std::vector<IntSetting>& out,
+                     std::set<TPersistent*>& seen)
+{
+    if (!seen.insert(&o).second) return;
+    const TPropertyList list = platform::PublishedOf(o);
+    for (const TPropInfo& p : list.Items()) {
+        if (IsSubObject(p)) {
+            if (p.Exists && !p.Exists()) continue;
+            TPersistent* sub = p.GetObject ? p.GetObject() : nullptr;
+            if (!sub || dynamic_cast<platform::TComponent*>(sub) || dynamic_cast<platform::TCollection*>(sub))
+                continue;
+            Integers(*sub, prefix + p.Name + ".", out, seen);
+            continue;
+        }
+        if (p.Kind != platform::tkInteger || p.IsColor || !p.GetOrd || !p.SetOrd) continue;
+        IntSetting s{prefix + p.Name};
+        DeclaredRange(p.OrdType, s.lo, s.hi);
+        out.push_back(s);
+    }
+}
+
 // An ordinal setting by its path, as a number; a text where there is none.
 inline std::string ValueAt(TPersistent& o, const std::string& path)
 {

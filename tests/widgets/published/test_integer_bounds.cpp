@@ -32,43 +32,7 @@ namespace {
 constexpr const char* kDirVar = "KORVELO_INT_BOUNDS_DIR";
 constexpr int kLargest = 1000000;
 
-void DeclaredRange(TOrdType t, std::int64_t& lo, std::int64_t& hi)
-{
-    switch (t) {
-    case otSByte: lo = INT8_MIN, hi = INT8_MAX; break;
-    case otUByte: lo = 0, hi = UINT8_MAX; break;
-    case otSWord: lo = INT16_MIN, hi = INT16_MAX; break;
-    case otUWord: lo = 0, hi = UINT16_MAX; break;
-    case otSLong: lo = INT32_MIN, hi = INT32_MAX; break;
-    case otULong: lo = 0, hi = UINT32_MAX; break;
-    }
-}
-
-struct IntSetting {
-    std::string path;
-    std::int64_t lo = 0, hi = 0;
-};
-
-// The integer settings of o by path, sub-objects walked (each once); components it holds and
-// collections' items are left to their own classes.
-void Integers(TPersistent& o, const std::string& prefix, std::vector<IntSetting>& out, std::set<TPersistent*>& seen)
-{
-    if (!seen.insert(&o).second) return;
-    const TPropertyList list = PublishedOf(o);
-    for (const TPropInfo& p : list.Items()) {
-        if (pubtest::IsSubObject(p)) {
-            if (p.Exists && !p.Exists()) continue;
-            TPersistent* sub = p.GetObject ? p.GetObject() : nullptr;
-            if (!sub || dynamic_cast<TComponent*>(sub) || dynamic_cast<TCollection*>(sub)) continue;
-            Integers(*sub, prefix + p.Name + ".", out, seen);
-            continue;
-        }
-        if (p.Kind != tkInteger || p.IsColor || !p.GetOrd || !p.SetOrd) continue;
-        IntSetting s{prefix + p.Name};
-        DeclaredRange(p.OrdType, s.lo, s.hi);
-        out.push_back(s);
-    }
-}
+using pubtest::IntSetting;
 
 // Whether every sub-object on the way to the setting is written (a chart's back image only
 // with a picture in it): a setting of one that is not is not written at all.
@@ -102,7 +66,7 @@ std::string WriteClass(const std::string& cls, const std::string& dir, int first
     {
         std::unique_ptr<TComponent> probe(FindClass(cls)(nullptr));
         std::set<TPersistent*> seen;
-        Integers(*probe, "", settings, seen);
+        pubtest::Integers(*probe, "", settings, seen);
     }
     std::string problems;
     int n = first;

@@ -2,17 +2,35 @@
 // a paint in a window of a fixed size (windows' backing images, buffers) stay within a fixed
 // multiple of those made for the same control at its usual size. Pixels made are counted,
 // not seconds.
+//
+// The settings come from the registry (and the plot, which is not streamed): every integer
+// setting of every control whose setter takes 1,000,000, the largest value a size setter
+// takes.
+// They paint in a process of this binary started afresh whose address space is bounded, so
+// that a picture that follows the unseen size fails that case alone (the process is started
+// again from the next case). The normal run takes every fourth such
+// setting and the cases named below; KORVELO_LARGEST_SIZES=all takes every one, and
+// KORVELO_LARGEST_SIZE_CASE="TExMemo Width" that one alone (by hand; see tests/README.md).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "PublishedWalk.h"
 #include "platform/TestRig.h"
 #include "platform/controls/Controls.h"
 #include "platform/forms/Forms.h"
+#include "widgets/chart/SeeThroughChart.h"
+#include "widgets/frame/ExPageControl.h"
+#include "widgets/plot/PlotGraph.h"
 
 using namespace platform;
 
@@ -26,17 +44,64 @@ struct Painted {
     int width = 0, height = 0;
 };
 
+// What a class shows before its sizes are set: parts whose pictures may follow the size.
+using Look = std::function<void(TControl&)>;
+
+void ChartSeeThrough(TControl& c) { charttest::SeeThrough(dynamic_cast<chart::TChart&>(c)); }
+
+void PlotGradient(TControl& c)
+{
+    auto& g = dynamic_cast<plot::TPlotGraph&>(c);
+    g.SetBgStyle(plot::bgsLineVert);
+    g.SetColorBg2(clNavy);
+}
+
+// Sheets whose tabs are drawn from pictures stretched along them.
+void PagesWithTabPictures(TControl& c)
+{
+    auto& pc = dynamic_cast<frame::TExPageControl&>(c);
+    for (const char* caption : {"Hull", "Frames"}) {
+        auto* s = new frame::TExTabSheet(pc.Owner());
+        s->SetCaption(caption);
+        s->SetExPageControl(&pc);
+    }
+    TBitmap back(20, 16), active(20, 16);
+    back.Canvas()->Brush().SetColor(clTeal);
+    back.Canvas()->FillRect(Rect(0, 0, 20, 16));
+    active.Canvas()->Brush().SetColor(clYellow);
+    active.Canvas()->FillRect(Rect(0, 0, 20, 16));
+    pc.SetTabBackGround(&back);
+    pc.SetTabBackGroundActive(&active);
+    pc.Loaded();
+}
+
+Look LookOf(const std::string& cls)
+{
+    if (cls == "TExPageControl") return PagesWithTabPictures;
+    if (cls == "TChart" || cls == "TDBChart") return ChartSeeThrough;
+    if (cls == "TPlotGraph") return PlotGradient;
+    return [](TControl&) {};
+}
+
+// A control of the class, owned by `owner`: from the registry, or the plot.
+TComponent* Make(const std::string& cls, TComponent* owner)
+{
+    if (cls == "TPlotGraph") return new plot::TPlotGraph(owner);
+    return FindClass(cls)(owner);
+}
+
 // The control in a shown form of a fixed size, with the setting at `value` (none: as made).
 Painted PaintIn(const std::string& cls, const std::string& path, const std::int64_t* value)
 {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, kFormW, kFormH);
-    TComponent* made = FindClass(cls)(form.get());
+    TComponent* made = Make(cls, form.get());
     auto* c = dynamic_cast<TControl*>(made);
     EXPECT_TRUE(c) << cls;
     if (!c) return {};
     c->SetParent(form.get());
     c->SetBounds(10, 10, 200, 150);
+    LookOf(cls)(*c);
     if (value) {
         EXPECT_TRUE(pubtest::SetAt(*c, path, *value)) << cls << " " << path;
     }
@@ -52,31 +117,167 @@ Painted PaintIn(const std::string& cls, const std::string& path, const std::int6
     return p;
 }
 
-struct LargeSetting {
-    const char* cls;
-    const char* path;
+// The classes registered that make a control on a form, and the plot.
+std::vector<std::string> ControlClasses()
+{
+    std::vector<std::string> out{"TPlotGraph"};
+    for (const std::string& cls : RegisteredClassNames()) {
+        try {
+            TForm form(nullptr);
+            TComponent* c = FindClass(cls)(&form);
+            if (dynamic_cast<TControl*>(c) && !dynamic_cast<TCustomForm*>(c)) out.push_back(cls);
+        } catch (const std::exception&) {
+            // made only with an owner of its kind
+        }
+    }
+    return out;
+}
+
+// Whether the setting of a fresh control on a form, set to v, reads v back.
+bool Takes(const std::string& cls, const std::string& path, std::int64_t v)
+{
+    TForm form(nullptr);
+    auto* c = dynamic_cast<TControl*>(Make(cls, &form));
+    try {
+        if (!pubtest::SetAt(*c, path, v)) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return pubtest::ValueAt(*c, path) == std::to_string(v);
+}
+
+// The settings of a class whose setter takes the largest size.
+std::vector<std::string> SizeSettings(const std::string& cls)
+{
+    std::vector<pubtest::IntSetting> all;
+    {
+        TForm form(nullptr);
+        std::set<TPersistent*> seen;
+        pubtest::Integers(*Make(cls, &form), "", all, seen);
+    }
+    std::vector<std::string> out;
+    for (const pubtest::IntSetting& s : all)
+        if (s.hi >= kLargest && Takes(cls, s.path, kLargest))
+            out.push_back(s.path);
+    return out;
+}
+
+// Named by the fault they showed: run in the normal run whatever the sample.
+const std::set<std::string> kNamed = {
+    "TChart Width",           "TChart Height",          "TExPanel Constraints.MinWidth", "TExPanel Caption.Height",
+    "TPlotGraph Width",       "TPlotGraph Height",      "TExEditBtn ButtonWidth",        "TExMemo Gutter.GutterWidth",
+    "TExMemo Width",          "TPanel Constraints.MinWidth", "TExPageControl Width",     "TExPageControl Height",
+    "TExPageControl TabMargin.LeftMargin", "TExStringGrid GridLineWidth",
 };
 
-constexpr LargeSetting kLargeSettings[] = {
-    {"TExPanel", "Constraints.MinWidth"}, {"TExPanel", "Constraints.MinHeight"}, {"TExPanel", "Caption.Height"},
-    {"TExEditBtn", "ButtonWidth"},        {"TExMemo", "Gutter.GutterWidth"},     {"TPanel", "Constraints.MinWidth"},
+bool TakeAll()
+{
+    const char* v = std::getenv("KORVELO_LARGEST_SIZES");
+    return v && std::string(v) == "all";
+}
+
+// The address space the cases may grow by: far below what a picture of the largest size takes.
+constexpr long long kRoom = 1536LL << 20;
+
+void BoundAddressSpace()
+{
+    long long pages = 0;
+    if (std::ifstream statm("/proc/self/statm"); !(statm >> pages)) return;
+    const rlim_t cap = rlim_t(pages * 4096 + kRoom);
+    struct rlimit lim {cap, cap};
+    ::setrlimit(RLIMIT_AS, &lim);
+}
+
+constexpr const char* kDirVar = "KORVELO_LARGEST_SIZE_DIR";
+constexpr const char* kTest = "LargestSizePaint.EverySizeSettingAtTheLargestValuePaintsWhatShows";
+
+struct Case {
+    std::string cls, path;
 };
 
-TEST(LargestSizePaint, ASettingAtTheLargestValuePaintsWhatShows)
+// In a process of this binary started afresh (forked children would share the toolkit's
+// drawing threads, which are not there): the cases from the one in `from` on, each with an
+// alarm as its hang guard, `at` naming the case under way and `results` what each made.
+void RunCases(const std::string& dir)
+{
+    std::vector<Case> cases;
+    {
+        std::ifstream in(dir + "/cases");
+        for (std::string cls, path; std::getline(in, cls, '\t') && std::getline(in, path);) cases.push_back({cls, path});
+    }
+    std::size_t from = 0;
+    std::ifstream(dir + "/from") >> from;
+    BoundAddressSpace();
+    std::ofstream results(dir + "/results", std::ios::app);
+    std::string usualOf;
+    Painted usual;
+    for (std::size_t i = from; i < cases.size(); ++i) {
+        std::ofstream(dir + "/at") << i;
+        ::alarm(60);
+        const Case& k = cases[i];
+        if (usualOf != k.cls) usual = PaintIn(k.cls, "", nullptr), usualOf = k.cls;
+        const std::int64_t v = kLargest;
+        const Painted large = PaintIn(k.cls, k.path, &v);
+        ::alarm(0);
+        results << i << " " << usual.pixels << " " << large.pixels << " " << large.width << " " << large.height
+                << std::endl;
+    }
+}
+
+TEST(LargestSizePaint, EverySizeSettingAtTheLargestValuePaintsWhatShows)
 {
     EnsurePlatform();
-    for (const LargeSetting& s : kLargeSettings) {
-        SCOPED_TRACE(std::string(s.cls) + " " + s.path);
-        const Painted usual = PaintIn(s.cls, s.path, nullptr);
-        const std::int64_t v = kLargest;
-        const Painted large = PaintIn(s.cls, s.path, &v);
-        std::printf("LARGESTSIZE | %s %s | %lld pixels made at the usual size | %lld at %d x %d\n", s.cls, s.path,
-                    usual.pixels, large.pixels, large.width, large.height);
-        // The grab of the form counts once in each.
-        EXPECT_LE(large.pixels, 3 * usual.pixels + 2LL * kFormW * kFormH)
-            << "usual " << usual.pixels << ", largest " << large.pixels << " (control " << large.width << " x "
-            << large.height << ")";
+    if (const char* dir = std::getenv(kDirVar)) {
+        RunCases(dir);
+        return;
     }
+    const bool all = TakeAll();
+    const char* only = std::getenv("KORVELO_LARGEST_SIZE_CASE");
+    std::vector<Case> cases;
+    int settings = 0;
+    for (const std::string& cls : ControlClasses())
+        for (const std::string& path : SizeSettings(cls)) {
+            const std::string name = cls + " " + path;
+            const bool take = only ? name == only : all || settings % 4 == 0 || kNamed.count(name);
+            ++settings;
+            if (take) cases.push_back({cls, path});
+        }
+    testsupport::TempDir dir("largest-size-paint");
+    {
+        std::ofstream out(dir.file("cases"));
+        for (const Case& k : cases) out << k.cls << "\t" << k.path << "\n";
+    }
+    // A process that ends inside a case fails that case; the next goes on from the one after.
+    std::vector<std::string> problems;
+    for (std::size_t from = 0; from < cases.size();) {
+        pubtest::Save(dir.file("from"), std::to_string(from));
+        pubtest::Save(dir.file("at"), std::to_string(from));
+        testsupport::RunTestInChild(kTest, std::string(kDirVar) + "=" + dir.str());
+        std::size_t done = from, at = from;
+        {
+            std::ifstream in(dir.file("results"));
+            for (std::string line; std::getline(in, line);) done = std::max(done, std::size_t(std::stoul(line)) + 1);
+        }
+        std::ifstream(dir.file("at")) >> at;
+        if (done >= cases.size()) break;
+        problems.push_back(cases[at].cls + " " + cases[at].path + ": the process ended inside the case");
+        from = at + 1;
+    }
+    std::ifstream in(dir.file("results"));
+    for (std::size_t i; in >> i;) {
+        long long usual = 0, large = 0;
+        int w = 0, h = 0;
+        in >> usual >> large >> w >> h;
+        const std::string name = cases[i].cls + " " + cases[i].path;
+        // The grab of the form counts once in each.
+        const bool ok = large <= 3 * usual + 2LL * kFormW * kFormH;
+        std::printf("LARGESTSIZE | %s | %lld pixels made at the usual size | %lld at %d x %d%s\n", name.c_str(), usual,
+                    large, w, h, ok ? "" : " | too many");
+        if (!ok) problems.push_back(name + ": usual " + std::to_string(usual) + ", largest " + std::to_string(large));
+    }
+    std::printf("LARGESTSIZE | %zu cases of %d size settings\n", cases.size(), settings);
+    EXPECT_FALSE(cases.empty());
+    EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
 }
 
 }  // namespace
