@@ -1,5 +1,11 @@
-// The hull tree of the model inspector: built from the hull, its node selection, its
-// in-place edits and the add and delete commands.
+// The hull tree of the model inspector. A map of this file, top to bottom:
+// - Node kinds and tags: SetKind, TagOf, AppendageOf, FrameOf, OwnerOf, KindOf.
+// - Building: BuildHullTree (keeping what was expanded when asked), MakeAppendageNode,
+//   UpdateHullTree, MoveFrameNodes, MakeFrameNodes, RefreshTreeTexts.
+// - Selection: the tree's change events and ShowSelectionInTree.
+// - In-place edits: the parameter links, ShowNodeAsModel, ChangeHullValue, MoveFrameTo.
+// - Commands: add and delete an appendage or a frame, editing, word wrap, expand and collapse.
+// - Selecting quietly: SelectNodeQuietly, SelectAppendageNode, SelectAppendageOf, SelectFrameNode.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -175,9 +175,8 @@ Sample Integrator::MiddleSample()
 // there the section is no polynomial in Y and Simpson's rule is not exact.
 bool Integrator::SlantedEdgeAtWater() const
 {
-    const std::vector<std::size_t>& slanted = pair_->slanted;  // in order
     for (std::size_t e : edges_)
-        if (std::binary_search(slanted.begin(), slanted.end(), e / 2))
+        if (pair_->slanted[e / 2])
             return true;
     return false;
 }

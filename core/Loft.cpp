@@ -250,16 +250,15 @@ void MatchByGirth(const std::vector<double>& x0, const std::vector<double>& z0, 
 // The edges whose height difference changes from one frame to the other.
 void FindSlanted(LoftPair& pair)
 {
-    pair.slanted.clear();
     const std::size_t m = pair.x0.size();
+    pair.slanted.resize(m);
     double scale = 0;
     for (std::size_t k = 0; k < m; ++k)
         scale = std::max({scale, std::fabs(pair.z0[k]), std::fabs(pair.z1[k])});
     for (std::size_t k = 0; k < m; ++k) {
         const std::size_t j = k + 1 < m ? k + 1 : 0;
         const double d0 = pair.z0[j] - pair.z0[k], d1 = pair.z1[j] - pair.z1[k];
-        if (std::fabs(d0 - d1) > 1e-12 * scale)
-            pair.slanted.push_back(k);
+        pair.slanted[k] = std::fabs(d0 - d1) > 1e-12 * scale;
     }
 }
 
@@ -365,11 +364,16 @@ void Finish(LoftPair& pair, const LoftPair* from = nullptr, double c = 1, double
 {
     FindSlanted(pair);
     IndexHeights(pair);
-    FindTurns(pair);
-    if (from)
+    if (from) {
+        // A turn keeps every section's signed area.
+        pair.turns = from->turns;
+        std::copy(from->turn, from->turn + 2, pair.turn);
+        std::copy(from->twiceArea, from->twiceArea + 3, pair.twiceArea);
         TurnLoft(from->loft, c, s, pair.x0.data(), pair.z0.data(), pair.x1.data(), pair.z1.data(), pair.loft);
-    else
+    } else {
+        FindTurns(pair);
         PrepareLoft(pair.x0.data(), pair.z0.data(), pair.x1.data(), pair.z1.data(), pair.Size(), pair.loft);
+    }
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ void CanonicalOutline(const SectionShape& frame, std::vector<double>& x, std::ve
 // outline joined to the point of the other at the same fraction of the girth.
 struct LoftPair {
     std::vector<double> x0, z0, x1, z1;
-    // Whether every edge keeps its height difference from one frame to the other, the
-    // edges that do not (k: from point k to the next).
-    std::vector<std::size_t> slanted;
+    // Per edge (k: from point k to the next), whether its height difference changes from
+    // one frame to the other.
+    std::vector<char> slanted;
     // The points by height on the first frame (their heights there and on the second
     // frame), the most a ruling rises or falls, and the lowest height on each frame: the
     // rulings a waterline can pass are found without a walk over all of them.

@@ -653,6 +653,10 @@ int SetScrollPos(HWND h, int bar, int pos, bool redraw);  // the old position
 int GetScrollPos(HWND h, int bar);
 bool SetScrollRange(HWND h, int bar, int minPos, int maxPos, bool redraw);
 bool ShowScrollBar(HWND h, int bar, bool show);
+// Hides both bars of h. A control whose content fits the room without bars calls it before
+// settling its bars, which then start from none: two bars that each only make room for the
+// other do not keep each other.
+void HideScrollBars(HWND h);
 
 // Ends the drag under way, if any, without a drop.
 void CancelDrag();

@@ -159,8 +159,7 @@ void TCustomGrid::ChangeSize(int newCols, int newRows)
     clampCell(anchor_);
     clampCell(topLeft_);
     SizeChanged(oldCols, oldRows);
-    UpdateScrollRange();
-    MoveTopLeft(topLeft_.X, topLeft_.Y);  // fewer cells may leave room above
+    UpdateScrollRange();  // fewer cells may leave room above
     Invalidate();
     InvalidateEditor();
 }
@@ -615,6 +614,13 @@ void TCustomGrid::UpdateScrollRange()
 {
     if (!HandleAllocated() || updatingScroll_) return;
     updatingScroll_ = true;
+    // Cells that fit the room without bars need none, whatever showed before.
+    auto fits = [this](bool vertical) {
+        Axis a = Layout(vertical);
+        a.extent = (vertical ? Height() : Width()) - 2 * FrameWidth();
+        return a.MaxFirst() <= a.fixed;
+    };
+    if (fits(true) && fits(false)) HideScrollBars(Handle());
     // A bar that shows narrows the client area, which may call for the other bar.
     for (int pass = 0; pass < 3; ++pass) {
         bool changed = false;
@@ -646,6 +652,10 @@ void TCustomGrid::UpdateScrollRange()
         if (!changed) break;
     }
     updatingScroll_ = false;
+    // Every change of the cells, their sizes, the client area or the bars comes here: the
+    // view is brought back into range, so that no room below the last row or right of the
+    // last column stays blank while cells are scrolled away.
+    MoveTopLeft(topLeft_.X, topLeft_.Y);
 }
 
 void TCustomGrid::WMHScroll(TWMHScroll& m) { ScrollMessage(false, m.ScrollCode(), m.ScrollPos()); }
@@ -791,8 +801,6 @@ void TCustomGrid::WMSize(TWMSize& m)
 {
     TCustomControl::WMSize(m);
     UpdateScrollRange();
-    // A larger window may show cells left of the view.
-    MoveTopLeft(topLeft_.X, topLeft_.Y);
     InvalidateEditor();
 }
 

@@ -405,15 +405,17 @@ int TCustomListBox::VisibleRows() const
     return std::max(1, rows);
 }
 
-int TCustomListBox::LastTopIndex() const
+int TCustomListBox::LastTopIndex() const { return LastTopIndexIn(ClientHeight()); }
+
+int TCustomListBox::LastTopIndexIn(int height) const
 {
     const int n = Count();
     if (n == 0) return 0;
-    if (style_ != lbOwnerDrawVariable) return std::max(0, n - std::max(1, ClientHeight() / itemHeight_));
+    if (style_ != lbOwnerDrawVariable) return std::max(0, n - std::max(1, height / itemHeight_));
     int y = 0, i = n - 1;
     for (; i >= 0; --i) {
         y += RowHeight(i);
-        if (y > ClientHeight()) break;
+        if (y > height) break;
     }
     return std::min(n - 1, i + 1);
 }
@@ -463,6 +465,9 @@ void TCustomListBox::ScrollIntoView(int Index)
 void TCustomListBox::UpdateScrollBar()
 {
     if (!HandleAllocated()) return;
+    // Rows and an extent that fit the room without bars need neither, whatever showed before.
+    const int f = FrameWidth();
+    if (LastTopIndexIn(Height() - 2 * f) == 0 && hExtent_ <= Width() - 2 * f) HideScrollBars(Handle());
     // Every change of the items, the size, the rows' heights or the bars comes here: the top
     // item is brought back into range, so that no rows below the last item stay blank.
     const int top = std::clamp(topIndex_, 0, LastTopIndex());

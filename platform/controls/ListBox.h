@@ -190,6 +190,7 @@ private:
     void SelectRange(int from, int to);
     void ScrollIntoView(int Index);
     int LastTopIndex() const;
+    int LastTopIndexIn(int height) const;  // with that much room for rows
 
     std::unique_ptr<TListItems> items_;
     int itemIndex_ = -1;

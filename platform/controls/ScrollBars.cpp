@@ -232,6 +232,14 @@ bool ScrollWindow(HWND h, int dx, int dy, const TRect* scrollRect, const TRect* 
     return true;
 }
 
+void HideScrollBars(HWND h)
+{
+    SCROLLINFO none;
+    none.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    SetScrollInfo(h, SB_HORZ, none, true);
+    SetScrollInfo(h, SB_VERT, none, true);
+}
+
 bool ShowScrollBar(HWND h, int bar, bool show)
 {
     TWinControl* c = TWinControl::FromHandle(h);

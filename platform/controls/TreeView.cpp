@@ -270,6 +270,9 @@ void TCustomTreeView::UpdateScrollBars()
         const TTreeNode* n = rows[r];
         if (n->textWidth_ < 0 && left(r) + n->textBound_ > widest) widest = std::max(widest, left(r) + TextWidthOf(n));
     }
+    // Rows and text that fit the room without bars need neither, whatever showed before.
+    const int f = FrameWidth();
+    if (widest <= Width() - 2 * f && rowCount <= std::max(1, (Height() - 2 * f) / itemHeight_)) HideScrollBars(Handle());
     // A bar that comes or goes changes the room for the other: settle in a few rounds.
     for (int round = 0; round < 3; ++round) {
         const TRect before = ClientRect();

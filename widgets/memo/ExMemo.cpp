@@ -272,7 +272,9 @@ void TExCustomMemo::ResizeEditor()
     ResizeScrollBars(false);
     ResizeGutter();
     MakeVisible();
+    // The same top, brought back into range: a taller view shows no rows past the last page.
     topLine_ = top;
+    ClampTopLine();
     caretMoved_ = false;  // the caret was put back where it stood: no move the view follows
     UpdateBars();
     ReadBarsBack();
@@ -318,6 +320,18 @@ void TExCustomMemo::ResizeScrollBars(bool repaint)
     }
     if (!FNotify) return;
     const TFlagFor bars(settingBars_, true);
+    // Text that fits the room without bars needs neither, whatever showed before: the bars
+    // settle from none, so two that each only make room for the other go.
+    if (barVisible_[SB_VERT] && barVisible_[SB_HORZ] && FCharWidth > 0 && FCharHeight > 0) {
+        const int f = FrameWidth();
+        const TRect r = EditorRect();
+        const int rows = (std::max(0, r.Bottom - 1 - r.Top) + Height() - 2 * f - ClientHeight()) / FCharHeight;
+        const int cols = (std::max(0, r.Right - 1 - r.Left) + Width() - 2 * f - ClientWidth()) / FCharWidth;
+        if ((rows < 1 || lines_->Count() <= rows) && !(cols > 0 && cols < FMaxLength) && curX_ < cols) {
+            HideScrollBars(h);
+            barVisible_[SB_VERT] = barVisible_[SB_HORZ] = 0;
+        }
+    }
     // No view past the text: at most the half page past the last line that SetTopLine allows.
     topLine_ = std::clamp(topLine_, 0, std::max(BarMaxPos(SB_VERT), lines_->Count() - GetVisible(1) / 2));
     for (int round = 0; round < 3; ++round) {
@@ -849,7 +863,7 @@ void TExCustomMemo::SetMemoFont(const TFont& f)
         lastCaretPos_ = {-1, -1};
         ShowCaret(true);
     }
-    ResizeScrollBars(false);
+    ResizeEditor();
     Invalidate();
 }
 
@@ -858,7 +872,8 @@ void TExCustomMemo::CMFontChanged(TMessage& m)
     TCustomControl::CMFontChanged(m);
     if (creating_) return;
     ApplyFont();
-    ResizeScrollBars(false);
+    // Another character size is another geometry: laid out as a resize is.
+    ResizeEditor();
 }
 
 void TExCustomMemo::Notification(TComponent* c, TOperation op)

@@ -480,8 +480,12 @@ TExGutter::TExGutter(TExCustomMemo* memo) : memo_(memo)
 
 void TExGutter::SetVisible(bool v)
 {
+    const bool changed = v != visible_;
     visible_ = v;
-    if (memo_) memo_->Invalidate();
+    if (!memo_) return;
+    // The text area widens or narrows with it: laid out as a change of width is.
+    if (changed) memo_->ResizeEditor();
+    memo_->Invalidate();
 }
 
 void TExGutter::SetGutterWidth(int w)

@@ -133,6 +133,21 @@ TEST(ChartAxisLists, IndexesOutsideTheListsAreTheListIndexError)
     }
 }
 
+// The sixth axis of the list is the depth-top axis; an axis title's angle is kept modulo 360
+// with its sign.
+TEST(ChartAxisLists, TheLastStandardAxisAndTitleAngles)
+{
+    EnsurePlatform();
+    TChart c;
+    ASSERT_EQ(c.AxisList().Count(), 6);
+    EXPECT_EQ(c.AxisList().Get(5), static_cast<TChartAxis*>(&c.DepthTopAxis()));
+    EXPECT_THROW(c.AxisList().Get(6), base::EListError);
+    for (const auto& [set, kept] : {std::pair{450, 90}, {-90, -90}, {-450, -90}, {360, 0}, {45, 45}}) {
+        c.BottomAxis().Title().SetAngle(set);
+        EXPECT_EQ(c.BottomAxis().Title().Angle(), kept) << set;
+    }
+}
+
 int Runs()
 {
     const char* n = std::getenv("KORVELO_AXIS_LIST_RUNS");

@@ -523,6 +523,9 @@ TEST_F(PanelFixture, GroupArrangesItsPanels)
     EXPECT_EQ(group->Panels(0), added);
     EXPECT_THROW(group->GetPanel(1), base::EListError);
     EXPECT_THROW(group->GetPanel(-1), base::EListError);
+    EXPECT_THROW(group->InsertPanel(5), base::EListError);
+    EXPECT_THROW(group->InsertPanel(-1), base::EListError);
+    EXPECT_EQ(group->PanelCount(), 1);
     group->RemovePanel(-1);
     group->RemovePanel(1);
     EXPECT_EQ(group->PanelCount(), 1);

@@ -522,6 +522,147 @@ std::string AssignCase(const std::string& toCls, const std::string& fromCls)
     return said + w.Check(to);
 }
 
+// The integer settings of a class by their paths (colours left out: they are not sizes or
+// limits), sub-objects walked as SettingPaths walks them.
+std::vector<std::string> IntegerPaths(TComponent& c)
+{
+    std::vector<std::string> paths, out;
+    std::set<TPersistent*> walked;
+    SettingPaths(c, "", paths, false, walked);
+    for (const std::string& path : paths) {
+        std::string name;
+        TPersistent* holder = Holder(c, path, name);
+        if (!holder) continue;
+        const TPropertyList list = PublishedOf(*holder);
+        const TPropInfo* p = Setting(list, name);
+        if (p && p->Kind == tkInteger && p->SetOrd && !p->IsColor) out.push_back(path);
+    }
+    return out;
+}
+
+// "class<TAB>first<TAB>second" for every two integer settings of every class.
+std::vector<std::string> AllPairs()
+{
+    std::vector<std::string> out;
+    for (const std::string& cls : SweptClasses()) {
+        World w;
+        const std::vector<std::string> ints = IntegerPaths(*w.Make(cls));
+        for (std::size_t i = 0; i < ints.size(); ++i)
+            for (std::size_t j = i + 1; j < ints.size(); ++j) out.push_back(cls + "\t" + ints[i] + "\t" + ints[j]);
+    }
+    return out;
+}
+
+// Two settings changed together, a size and a limit say, each order: the largest size a
+// setter takes against nothing, against itself, and the ends of the integers.
+std::string PairCase(const std::string& cls, const std::string& first, const std::string& second)
+{
+    World w;
+    TComponent* c = w.Make(cls);
+    auto set = [&](const std::string& path, std::int64_t v) {
+        std::string name;
+        TPersistent* holder = Holder(*c, path, name);
+        if (!holder) return;
+        const TPropertyList list = PublishedOf(*holder);
+        if (const TPropInfo* p = Setting(list, name); p && p->SetOrd) {
+            try {
+                p->SetOrd(v);
+            } catch (const std::exception&) {
+                // refused: the value is not one this setting takes
+            }
+        }
+    };
+    const std::pair<std::int64_t, std::int64_t> values[] = {
+        {1000000, 0}, {0, 1000000}, {1000000, 1000000}, {-1, 1000000}, {INT_MAX, INT_MIN}};
+    for (const auto& [a, b] : values) {
+        for (int order = 0; order < 2; ++order) {
+            if (order == 0) {
+                set(first, a);
+                set(second, b);
+            } else {
+                set(second, b);
+                set(first, a);
+            }
+            if (std::string said = w.Check(c); !said.empty())
+                return std::to_string(a) + ", " + std::to_string(b) + (order ? " (second first)" : "") + ": " + said;
+        }
+    }
+    return "";
+}
+
+// A series owned by the form whose chart goes before it. A chart freed takes the series still
+// in it along: the form lets it go, a series it fed lets it go. The variants: the chart freed
+// with the series in it; the series feeding a series of another chart; the series moved to a
+// second chart, the first freed, then the second; the series taken out of its chart, the
+// chart freed, then the series; the series freed first. Each step is checked, painted and
+// written.
+const char* const kSeriesVariants[] = {"chart freed with it", "feeding another chart", "moved to a second chart",
+                                       "taken out and freed after its chart", "freed before its chart"};
+
+std::string SeriesOutlivesChartCase(const std::string& cls, int variant)
+{
+    World w;
+    auto chartOf = [&](const std::string& name) {
+        auto* ch = new chart::TChart(&w.Root());
+        ch->SetName(name);
+        ch->SetParent(&w.Root());
+        ch->SetBounds(0, 0, 300, 200);
+        return ch;
+    };
+    chart::TChart* a = chartOf("ChartA");
+    auto* s = static_cast<chart::TChartSeries*>(sweep::Factory(cls)(&w.Root()));
+    s->SetName("Outliving");
+    a->AddSeries(s);
+    for (int i = 0; i < 5; ++i) s->AddXY(i, 1 + (i * 7) % 5, "L" + std::to_string(i));
+    std::string said = w.Check(s);
+    auto gone = [&] { return w.Alive().count(s) ? "the series outlived the chart it was in; " : ""; };
+    switch (variant) {
+    case 0:
+        w.Free(a);
+        said += gone();
+        break;
+    case 1: {
+        chart::TChart* b = chartOf("ChartB");
+        auto* fed = new chart::TLineSeries(b);
+        fed->SetName("Fed");
+        b->AddSeries(fed);
+        try {
+            fed->SetDataSource(s);
+        } catch (const std::exception&) {
+            return said;  // refused
+        }
+        said += w.Check(fed);
+        w.Free(a);
+        said += gone();
+        said += w.Check(fed);
+        w.Free(b);
+        break;
+    }
+    case 2: {
+        chart::TChart* b = chartOf("ChartB");
+        s->SetParentChart(b);
+        said += w.Check(s);
+        w.Free(a);
+        said += w.Check(s);
+        w.Free(b);
+        said += gone();
+        break;
+    }
+    case 3:
+        s->SetParentChart(nullptr);
+        w.Free(a);
+        said += w.Check(s);
+        w.Free(s);
+        break;
+    default:
+        w.Free(s);
+        said += w.Check(a);
+        w.Free(a);
+        break;
+    }
+    return said + w.Check(nullptr);
+}
+
 // ---------------------------------------------------------------- running them
 
 struct SweepCase {
@@ -688,6 +829,33 @@ TEST(Sweep, EveryClassUnderEveryClassFreedInEachOrder)
         for (const std::string& c : children)
             all.push_back({c + " under " + p, [p, c] { return ParentCase(p, c); }});
     RunSweep("parents", all, 10);
+}
+
+TEST(Sweep, EveryTwoIntegerSettingsChangedTogether)
+{
+    std::vector<SweepCase> all;
+    for (const std::string& line : ListedInChild(AllPairs)) {
+        const std::size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
+        const std::string cls = line.substr(0, t1), a = line.substr(t1 + 1, t2 - t1 - 1), b = line.substr(t2 + 1);
+        all.push_back({cls + "." + a + " with " + b, [cls, a, b] { return PairCase(cls, a, b); }});
+    }
+    RunSweep("pairs", all, 15);
+}
+
+TEST(Sweep, SeriesThatOutliveTheirChart)
+{
+    const std::vector<std::string> series = ListedInChild([] {
+        std::vector<std::string> out;
+        for (const std::string& cls : SweptClasses())
+            if (dynamic_cast<chart::TChartSeries*>(sweep::Alone(cls).get())) out.push_back(cls);
+        return out;
+    });
+    ASSERT_FALSE(series.empty());
+    std::vector<SweepCase> all;
+    for (const std::string& cls : series)
+        for (int v = 0; v < int(std::size(kSeriesVariants)); ++v)
+            all.push_back({cls + " " + kSeriesVariants[v], [cls, v] { return SeriesOutlivesChartCase(cls, v); }});
+    RunSweep("series", all, 12);
 }
 
 TEST(Sweep, AssignBetweenEveryPair)
