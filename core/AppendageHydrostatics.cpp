@@ -80,7 +80,8 @@ private:
         double ya, yb;
         Sample a, b;
     };
-    void Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSection& cb, bool first, bool last);
+    void Pair(std::size_t i, bool first, bool last);
+    Sample FrameSample(const Section& f);
     void CutLoftAt(double t, double y);
     Sample LoftSample(double y);
     Sample MiddleSample();
@@ -194,7 +195,7 @@ void Integrator::Refine(double ya, double yb, const Sample& a, const Sample& m, 
         const double halves = left.q[k] + right.q[k];
         // The volume closer, so that its difference over a small change of draught holds.
         const double tol = (k == 0 ? 1e-11 : 1e-9) * std::fabs(halves) + 1e-11 * scale_.q[k] * (yb - ya);
-        agree = std::fabs(halves - whole.q[k]) <= tol;
+        agree = std::fabs(halves - whole.q[k]) <= 15 * tol;
     }
     if (agree || depth >= kDeepest) {
         for (int k = 0; k < Sample::kCount; ++k) {
@@ -254,9 +255,24 @@ void Integrator::CurvePart(double ya, double yb, double areaA, double areaB, con
     AddPoint(s, valueAt(s));
 }
 
+// A frame cut at the waterline at its Y, read as its loft reads it: in the direction of the
+// whole frame.
+Sample Integrator::FrameSample(const Section& f)
+{
+    const double y = f.GetY();
+    ImmersedSection c;
+    f.CutAtWaterline(d_ + y * tan_, c);
+    Widen(c);
+    bool reversed = false;
+    f.LoftStart(reversed);
+    return SampleOf(c, y, reversed ? -1 : 1);
+}
+
 // One pair of frames: split where the waterplane passes a ruling of the loft, each part by
-// Simpson's rule, refined where an edge the waterline crosses changes its height.
-void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSection& cb, bool first, bool last)
+// Simpson's rule, refined where an edge the waterline crosses changes its height. Every
+// section of a part, its ends at the frames too, is the loft's, cut where the waterline
+// crosses the edges it crosses in the part's middle.
+void Integrator::Pair(std::size_t i, bool first, bool last)
 {
     const std::vector<Section>& frames = body_.Frames();
     const Section& f0 = frames[i];
@@ -264,17 +280,10 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     y0_ = f0.GetY();
     y1_ = f1.GetY();
     const double len = y1_ - y0_;
-    Widen(ca);
-    Widen(cb);
-    // Each frame read as its loft reads it: in the direction of the whole frame.
-    bool reversed0 = false, reversed1 = false;
-    f0.LoftStart(reversed0);
-    f1.LoftStart(reversed1);
-    const Sample sa = SampleOf(ca, y0_, reversed0 ? -1 : 1), sb = SampleOf(cb, y1_, reversed1 ? -1 : 1);
     if (!(len > 0)) {
         framePointPut_ = false;
         // Frames at one Y: their curve points fall together and add up.
-        AddPoint((y0_ + y1_) * 0.5, (sa.Area() + sb.Area()) * 0.5);
+        AddPoint((y0_ + y1_) * 0.5, (FrameSample(f0).Area() + FrameSample(f1).Area()) * 0.5);
         return;
     }
     pair_ = &pairs_[i];
@@ -284,9 +293,15 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     ++LoftWorkDone().pairs;
     const double w0 = d_ + y0_ * tan_, w1 = d_ + y1_ * tan_;
 
+    // Without a loft (a frame without offsets) each figure runs straight between the frames.
+    Sample sa, sb;
+    if (p.Size() == 0) {
+        sa = FrameSample(f0);
+        sb = FrameSample(f1);
+    }
     // The places where a ruling passes the waterplane, as Y.
     work_.clear();
-    bool wet = p.Size() == 0 ? (ca.area > 0 || cb.area > 0) : false;
+    bool wet = p.Size() == 0 ? (sa.Area() != 0 || sb.Area() != 0) : false;
     const double level = 1e-12 * (std::fabs(w0) + std::fabs(w1) + std::fabs(f0.GetMaxZ() - f0.GetMinZ()) +
                                   std::fabs(f1.GetMaxZ() - f1.GetMinZ()));
     int atWater0 = 0, atWater1 = 0;
@@ -368,8 +383,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
     // the section turns inside out).
     auto directionIn = [&](double ya, double yb) { return p.DirectionAt(((ya + yb) * 0.5 - y0_) / len); };
     direction_ = directionIn(y0_, work_[0]);
-    // At a frame with an edge in the waterline, the limit from inside the pair.
-    Sample a = atWater0 >= 2 ? beside(y0_, near) : sa;
+    Sample a;
     double ya = y0_;
     bool firstWet = first;
     bool wetEnd = false;
@@ -379,31 +393,38 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
         const bool end = k + 1 == work_.size();
         const bool jump = !end && flags_[k];
         const double direction = directionIn(ya, yb);
-        if (direction != direction_) {
+        const bool fresh = k == 0 || flags_[k - 1];
+        if (direction != direction_ && !fresh) {
             // Turned inside out at ya: the same section, read the other way round.
             for (double& q : a.q) q = -q;
-            direction_ = direction;
         }
-        // At a frame with an edge in the waterline, the limit from inside the pair.
-        const Sample b = end ? (atWater1 >= 2 ? beside(y1_, -near) : sb) : jump ? beside(yb, -near) : LoftSample(yb);
+        direction_ = direction;
         const double ym = (ya + yb) * 0.5;
-        Sample part;
+        Sample part, b;
         if (p.Size() == 0) {
             // Without a loft (a frame without offsets) each figure runs straight.
+            a = k == 0 ? sa : a;
+            b = end ? sb : LoftSample(yb);
             for (int q = 0; q < Sample::kCount; ++q) part.q[q] = (a.q[q] + b.q[q]) * 0.5 * (yb - ya);
             part.q[1] = (yb - ya) / 6 * (a.q[0] * (2 * ya + yb) + b.q[0] * (ya + 2 * yb));
         } else {
+            // The middle finds the edges the waterline crosses; they hold over the part.
             const Sample m = ya == y0_ && yb == y1_ ? MiddleSample() : LoftSample(ym);
+            partEdges_ = true;
+            // At a frame with an edge in the waterline, and on either side of a split where
+            // the breadth jumps, the limit from inside the part.
+            if (k == 0)
+                a = atWater0 >= 2 ? beside(y0_, near) : LoftSample(y0_);
+            else if (flags_[k - 1])
+                a = beside(ya, near);
+            b = end ? (atWater1 >= 2 ? beside(y1_, -near) : LoftSample(y1_)) : jump ? beside(yb, -near) : LoftSample(yb);
             const Sample whole = Simpson(a, m, b, yb - ya);
             ++LoftWorkDone().parts;
-            if (SlantedEdgeAtWater()) {
-                // Inside the part the waterline crosses the edges it crosses in its middle.
-                partEdges_ = true;
+            if (SlantedEdgeAtWater())
                 Refine(ya, yb, a, m, b, whole, 1, part);
-                partEdges_ = false;
-            } else {
+            else
                 part = whole;
-            }
+            partEdges_ = false;
         }
         Add(part);
         const bool wetPart = part.q[0] != 0;
@@ -431,7 +452,7 @@ void Integrator::Pair(std::size_t i, const ImmersedSection& ca, const ImmersedSe
                 r_.waterlineMaxY = wb;
             waterlineSeen_ = true;
         }
-        a = jump ? beside(yb, near) : b;
+        a = b;
         ya = yb;
     }
     // The section where the last wet part ends: inside the pair, just inside the body's last
@@ -456,13 +477,7 @@ void Integrator::Run()
         ++firstPair;
     while (lastPair > 0 && !(frames[lastPair + 1].GetY() > frames[lastPair].GetY()))
         --lastPair;
-    ImmersedSection cut[2];
-    frames[0].CutAtWaterline(d_ + frames[0].GetY() * tan_, cut[0]);
-    for (std::size_t i = 1; i < frames.size(); ++i) {
-        const Section& f1 = frames[i];
-        frames[i].CutAtWaterline(d_ + f1.GetY() * tan_, cut[i & 1]);
-        Pair(i - 1, cut[(i - 1) & 1], cut[i & 1], i - 1 == firstPair, i - 1 == lastPair);
-    }
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) Pair(i, i == firstPair, i == lastPair);
     Finish();
 }
 

@@ -113,10 +113,20 @@ void CanonicalOutline(const SectionShape& frame, std::vector<double>& x, std::ve
     const std::size_t m = x.size();
     double girth = 0;
     fraction.resize(m);
-    for (std::size_t k = 0; k < m; ++k) {
-        fraction[k] = girth;
-        const std::size_t j = k + 1 < m ? k + 1 : 0;
-        girth += std::fabs(z[j] - z[k]) + kAcross * std::fabs(x[j] - x[k]);
+    auto walk = [&](double unit) {
+        girth = 0;
+        for (std::size_t k = 0; k < m; ++k) {
+            fraction[k] = girth;
+            const std::size_t j = k + 1 < m ? k + 1 : 0;
+            girth += std::fabs(z[j] * unit - z[k] * unit) + kAcross * std::fabs(x[j] * unit - x[k] * unit);
+        }
+    };
+    walk(1);
+    if (!std::isfinite(girth)) {
+        // A finite outline whose girth passes the largest double: taken over its size.
+        double size = 0;
+        for (std::size_t k = 0; k < m; ++k) size = std::max({size, std::fabs(x[k]), std::fabs(z[k])});
+        if (std::isfinite(size)) walk(1 / size);
     }
     if (!(girth > 0) || !std::isfinite(girth)) {
         x.resize(1);
