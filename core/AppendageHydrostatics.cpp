@@ -63,9 +63,10 @@ Sample Simpson(const Sample& a, const Sample& m, const Sample& b, double len)
 class Integrator {
 public:
     Integrator(const Appendage& body, const std::vector<LoftPair>& pairs, std::vector<double>& work,
-               std::vector<char>& flags, std::vector<std::size_t>& edges, double draught, double trim, bool curves,
-               HydroData& r)
-        : body_(body), pairs_(pairs), work_(work), flags_(flags), edges_(edges), d_(draught), r_(r), curves_(curves)
+               std::vector<char>& flags, std::vector<std::size_t>& edges, LoftPartCut& part, double draught,
+               double trim, bool curves, HydroData& r)
+        : body_(body), pairs_(pairs), work_(work), flags_(flags), edges_(edges), part_(part), d_(draught), r_(r),
+          curves_(curves)
     {
         const double theta = trim * kPi * (1.0 / 180);
         tan_ = std::tan(theta);
@@ -84,7 +85,7 @@ private:
     Sample FrameSample(const Section& f);
     void CutLoftAt(double t, double y);
     Sample LoftSample(double y);
-    Sample MiddleSample();
+    void EnterPart(double t, double y);
     bool SlantedEdgeAtWater() const;
     void Refine(double ya, double yb, const Sample& a, const Sample& m, const Sample& b, const Sample& whole,
                 int depth, Sample& into);
@@ -98,10 +99,11 @@ private:
     const std::vector<LoftPair>& pairs_;
     std::vector<double>& work_;  // the splits of a pair
     std::vector<char>& flags_;   // whether an edge lies in the waterline at a split
-    // The loft's edges crossing the waterline at the last cut, and whether they hold for the
-    // part being integrated (no point passes the waterline inside a part).
+    // The loft's edges crossing the waterline in the part being integrated (no point passes
+    // the waterline inside a part).
     std::vector<std::size_t>& edges_;
-    bool partEdges_ = false, allBelow_ = false;
+    bool allBelow_ = false;
+    LoftPartCut& part_;  // the loft made ready to cut at those edges
     double d_, tan_, cos_, rho_;
     HydroData& r_;
     bool curves_;
@@ -147,13 +149,11 @@ void Integrator::Widen(const ImmersedSection& c)
     xSeen_ = true;
 }
 
-// The loft of the pair at t (at Y) cut at the waterline there, into cut_.
+// The loft of the pair at t (at Y) cut at the waterline there where it crosses the part's
+// edges, into cut_.
 void Integrator::CutLoftAt(double t, double y)
 {
-    const double w = d_ + y * tan_;
-    if (!partEdges_)
-        allBelow_ = LoftCrossings(pair_->loft, t, w, edges_);
-    CutLoftAtCrossings(pair_->loft, t, w, edges_.data(), edges_.size(), allBelow_, cut_);
+    CutLoftPart(part_, t, d_ + y * tan_, cut_);
     Widen(cut_);
 }
 
@@ -164,12 +164,12 @@ Sample Integrator::LoftSample(double y)
     return SampleOf(cut_, y, direction_);
 }
 
-// The loft halfway between the pair's frames cut at the waterline there.
-Sample Integrator::MiddleSample()
+// The edges the waterline crosses at t (at Y), which hold over the part about it: the loft
+// made ready to be cut there.
+void Integrator::EnterPart(double t, double y)
 {
-    const double y = (y0_ + y1_) * 0.5;
-    CutLoftAt(0.5, y);
-    return SampleOf(cut_, y, direction_);
+    allBelow_ = LoftCrossings(pair_->loft, t, d_ + y * tan_, edges_);
+    PrepareLoftPart(pair_->loft, edges_.data(), edges_.size(), allBelow_, part_);
 }
 
 // Whether the waterline at the last cut crosses an edge whose height changes along the pair:
@@ -409,8 +409,11 @@ void Integrator::Pair(std::size_t i, bool first, bool last)
             part.q[1] = (yb - ya) / 6 * (a.q[0] * (2 * ya + yb) + b.q[0] * (ya + 2 * yb));
         } else {
             // The middle finds the edges the waterline crosses; they hold over the part.
-            const Sample m = ya == y0_ && yb == y1_ ? MiddleSample() : LoftSample(ym);
-            partEdges_ = true;
+            const bool whole = ya == y0_ && yb == y1_;
+            const double tm = whole ? 0.5 : (ym - y0_) / len;
+            EnterPart(tm, ym);
+            CutLoftAt(tm, ym);
+            const Sample m = SampleOf(cut_, ym, direction_);
             // At a frame with an edge in the waterline, and on either side of a split where
             // the breadth jumps, the limit from inside the part.
             if (k == 0)
@@ -418,13 +421,12 @@ void Integrator::Pair(std::size_t i, bool first, bool last)
             else if (flags_[k - 1])
                 a = beside(ya, near);
             b = end ? (atWater1 >= 2 ? beside(y1_, -near) : LoftSample(y1_)) : jump ? beside(yb, -near) : LoftSample(yb);
-            const Sample whole = Simpson(a, m, b, yb - ya);
+            const Sample simpson = Simpson(a, m, b, yb - ya);
             ++LoftWorkDone().parts;
             if (SlantedEdgeAtWater())
-                Refine(ya, yb, a, m, b, whole, 1, part);
+                Refine(ya, yb, a, m, b, simpson, 1, part);
             else
-                part = whole;
-            partEdges_ = false;
+                part = simpson;
         }
         Add(part);
         const bool wetPart = part.q[0] != 0;
@@ -554,7 +556,7 @@ bool Appendage::GetHydroStatics(double draught, double trim, HydroData& result, 
     if (frames.size() < 2 || !FramesAscend())
         return false;
     result.draught = draught;
-    Integrator(*this, loft_.Pairs(frames), loft_.work, loft_.flags, loft_.edges, draught, trim, curves, result)
+    Integrator(*this, loft_.Pairs(frames), loft_.work, loft_.flags, loft_.edges, loft_.part, draught, trim, curves, result)
         .Run();
     result.trim = trim;
     return true;

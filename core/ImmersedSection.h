@@ -67,6 +67,20 @@ void PrefetchLoftCut(const PreparedLoft& p);
 // serve wherever no point has passed the waterline since.
 void CutLoftAtCrossings(const PreparedLoft& p, double t, double w, const std::size_t* edges, std::size_t count,
                         bool allBelow, ImmersedSection& r);
+// The loft cut where one set of crossing edges holds (LoftCrossings somewhere between two
+// places where a point passes the waterline), made ready once for many cuts: each crossing
+// edge's points and, after each edge into the water, the run of points below it as one
+// polynomial in t. Cuts as CutLoftAtCrossings does with those edges, to the last bit.
+struct LoftPartCut {
+    std::vector<double> rows;  // per crossing edge
+    std::size_t count = 0;     // of crossing edges
+    std::size_t points = 0;    // of the loft
+    bool allBelow = false;
+    double turnC = 1, turnS = 0;
+};
+void PrepareLoftPart(const PreparedLoft& p, const std::size_t* edges, std::size_t count, bool allBelow,
+                     LoftPartCut& part);
+void CutLoftPart(const LoftPartCut& part, double t, double w, ImmersedSection& r);
 // Both: the loft at t cut at height w as a frame is cut (CutAtWaterline), to round-off;
 // edges: scratch, left holding the crossing edges.
 void CutPreparedLoft(const PreparedLoft& p, double t, double w, ImmersedSection& r, std::vector<std::size_t>& edges);

@@ -66,6 +66,7 @@ public:
     std::vector<double> work;
     std::vector<char> flags;
     std::vector<std::size_t> edges;
+    LoftPartCut part;
     // How many pairs were matched since this cache was made, for tests.
     std::size_t Matches() const { return matches_; }
 

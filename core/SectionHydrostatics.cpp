@@ -597,6 +597,105 @@ void CutLoftAtCrossings(const PreparedLoft& p, double t, double w, const std::si
     Settle(s, sx, sz, nc + 1, r);
 }
 
+namespace {
+
+// A row of a part cut: the edge's points (x, z and their ways to the second outline, at k
+// and at j), whether it leaves the water, and the run below after it.
+constexpr std::size_t kRowPoints = 8, kRowOut = 8, kRowRun = 9, kRow = kRowRun + kSums;
+
+}  // namespace
+
+void PrepareLoftPart(const PreparedLoft& p, const std::size_t* e, std::size_t nc, bool allBelow, LoftPartCut& part)
+{
+    const std::size_t n = p.Size();
+    part.count = nc;
+    part.points = n;
+    part.allBelow = allBelow;
+    part.turnC = p.turnC;
+    part.turnS = p.turnS;
+    if (n == 0)
+        return;
+    const double* sums = p.sums->data();
+    if (nc == 0) {
+        part.rows.assign(sums + n * kSums, sums + (n + 1) * kSums);
+        return;
+    }
+    part.rows.resize(nc * kRow);
+    for (std::size_t i = 0; i < nc; ++i) {
+        const std::size_t k = e[i] / 2, j = k + 1 < n ? k + 1 : 0;
+        double* row = &part.rows[i * kRow];
+        const double points[kRowPoints] = {p.x0[k], p.z0[k], p.dx[k], p.dz[k], p.x0[j], p.z0[j], p.dx[j], p.dz[j]};
+        std::copy(points, points + kRowPoints, row);
+        row[kRowOut] = (e[i] & 1) ? 1 : 0;
+        if (e[i] & 1)
+            continue;
+        const std::size_t next = e[i + 1 < nc ? i + 1 : 0] / 2;
+        const std::size_t wrap = next >= j ? 0 : n;
+        const double* pn = sums + next * kSums;
+        const double* pj = sums + j * kSums;
+        const double* pw = sums + wrap * kSums;
+        for (std::size_t q = 0; q < kSums; ++q) row[kRowRun + q] = pn[q] - pj[q] + pw[q];
+    }
+}
+
+void CutLoftPart(const LoftPartCut& part, double t, double w, ImmersedSection& r)
+{
+    r = ImmersedSection();
+    r.waterlineZ = w;
+    const std::size_t n = part.points, nc = part.count;
+    if (n == 0)
+        return;
+    auto turn = [&](double& sx, double& sz) {
+        if (part.turnS == 0 && part.turnC == 1)
+            return;
+        const double x = sx;
+        sx = part.turnC * x - part.turnS * sz;
+        sz = part.turnS * x + part.turnC * sz;
+    };
+    if (nc == 0) {
+        if (part.allBelow) {
+            double s, sx, sz;
+            SumsAt(part.rows.data(), t, s, sx, sz);
+            turn(sx, sz);
+            Settle(s, sx, sz, n, r);
+        }
+        return;
+    }
+    double s = 0, sx = 0, sz = 0;
+    auto edge = [&](double xa, double za, double xb, double zb) {
+        const double cr = xa * zb - xb * za;
+        s += cr;
+        sx += cr * (xa + xb);
+        sz += cr * (za + zb);
+    };
+    CrossingList<Crossing> at;
+    for (std::size_t i = 0; i < nc; ++i) {
+        const double* row = &part.rows[i * kRow];
+        const double xk = row[0] + t * row[2], zk = row[1] + t * row[3];
+        const double xj = row[4] + t * row[6], zj = row[5] + t * row[7];
+        const double cx = XAt(xk, zk, xj, zj, w);
+        const bool out = row[kRowOut] != 0;
+        at.Add({cx, out});
+        if (out) {
+            edge(xk, zk, cx, w);
+            continue;
+        }
+        edge(cx, w, xj, zj);
+        double rs, rsx, rsz;
+        SumsAt(row + kRowRun, t, rs, rsx, rsz);
+        turn(rsx, rsz);
+        s += rs;
+        sx += rsx;
+        sz += rsz;
+    }
+    const Crossing* cxs = at.Data();
+    for (std::size_t i = 0; i < nc; ++i)
+        if (part.rows[i * kRow + kRowOut] != 0)
+            edge(cxs[i].x, w, cxs[i + 1 < nc ? i + 1 : 0].x, w);
+    Waterline(at.Data(), nc, r);
+    Settle(s, sx, sz, nc + 1, r);
+}
+
 void CutPreparedLoft(const PreparedLoft& p, double t, double w, ImmersedSection& r, std::vector<std::size_t>& edges)
 {
     const bool allBelow = LoftCrossings(p, t, w, edges);
