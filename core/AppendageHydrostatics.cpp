@@ -51,6 +51,23 @@ Sample SampleOf(const ImmersedSection& c, double y, double direction)
     return s;
 }
 
+// The same from a cut of the loft's part, direction that of the loft's section there.
+Sample SampleOf(const LoftCutSums& c, double y, double direction)
+{
+    Sample s;
+    const double a = direction * 0.5 * c.s, b = direction * c.breadth;
+    s.q[0] = a;
+    s.q[1] = a * y;
+    s.q[2] = direction * (1.0 / 6) * c.sx;
+    s.q[3] = direction * (1.0 / 6) * c.sz;
+    s.q[4] = b;
+    s.q[5] = b * y;
+    s.q[6] = b * y * y;
+    s.q[7] = direction * c.moment;
+    s.q[8] = direction * c.inertia;
+    return s;
+}
+
 // Simpson's rule over a part of length len with its end and middle samples.
 Sample Simpson(const Sample& a, const Sample& m, const Sample& b, double len)
 {
@@ -93,6 +110,7 @@ private:
     void AddPoint(double y, double area);
     void CurvePart(double ya, double yb, double areaA, double areaB, const Sample& part);
     void Widen(const ImmersedSection& c);
+    void Widen(double breadth, double minX, double maxX);
     void Finish();
 
     const Appendage& body_;
@@ -122,7 +140,7 @@ private:
     bool wetSeen_ = false;
     double wetMinY_ = 0, wetMaxY_ = 0;
     bool framePointPut_ = false;  // the curve holds the section at the pair's first frame
-    ImmersedSection cut_;
+    LoftCutSums cut_;
 };
 
 void Integrator::AddPoint(double y, double area)
@@ -138,15 +156,20 @@ void Integrator::Add(const Sample& s)
     for (int k = 0; k < Sample::kCount; ++k) sum_.q[k] += s.q[k];
 }
 
+void Integrator::Widen(double breadth, double minX, double maxX)
+{
+    if (!(breadth > kPierce))
+        return;
+    if (!xSeen_ || minX < r_.waterlineMinX)
+        r_.waterlineMinX = minX;
+    if (!xSeen_ || maxX > r_.waterlineMaxX)
+        r_.waterlineMaxX = maxX;
+    xSeen_ = true;
+}
+
 void Integrator::Widen(const ImmersedSection& c)
 {
-    if (!(c.waterlineBreadth > kPierce))
-        return;
-    if (!xSeen_ || c.waterlineMinX < r_.waterlineMinX)
-        r_.waterlineMinX = c.waterlineMinX;
-    if (!xSeen_ || c.waterlineMaxX > r_.waterlineMaxX)
-        r_.waterlineMaxX = c.waterlineMaxX;
-    xSeen_ = true;
+    Widen(c.waterlineBreadth, c.waterlineMinX, c.waterlineMaxX);
 }
 
 // The loft of the pair at t (at Y) cut at the waterline there where it crosses the part's
@@ -154,7 +177,8 @@ void Integrator::Widen(const ImmersedSection& c)
 void Integrator::CutLoftAt(double t, double y)
 {
     CutLoftPart(part_, t, d_ + y * tan_, cut_);
-    Widen(cut_);
+    // The breadth the way round the section's area runs.
+    Widen(cut_.s < 0 ? -cut_.breadth : cut_.breadth, cut_.minX, cut_.maxX);
 }
 
 // The loft of the pair at Y cut at the waterline there.

@@ -80,7 +80,16 @@ struct LoftPartCut {
 };
 void PrepareLoftPart(const PreparedLoft& p, const std::size_t* edges, std::size_t count, bool allBelow,
                      LoftPartCut& part);
-void CutLoftPart(const LoftPartCut& part, double t, double w, ImmersedSection& r);
+// What a cut of a part gives, as sums taken the way round the outline runs (no centres, so
+// no division): twice the signed immersed area and its first moments times six (shoelace
+// sums), the waterline's breadth, its first and second moments about X = 0 (each stretch by
+// how often the outline winds round it), and its extreme crossings.
+struct LoftCutSums {
+    double s = 0, sx = 0, sz = 0;
+    double breadth = 0, moment = 0, inertia = 0;
+    double minX = 0, maxX = 0;
+};
+void CutLoftPart(const LoftPartCut& part, double t, double w, LoftCutSums& r);
 // Both: the loft at t cut at height w as a frame is cut (CutAtWaterline), to round-off;
 // edges: scratch, left holding the crossing edges.
 void CutPreparedLoft(const PreparedLoft& p, double t, double w, ImmersedSection& r, std::vector<std::size_t>& edges);

@@ -232,15 +232,20 @@ struct Crossing {
 // crossings counted as often as the outline winds round it anticlockwise, which is the
 // growth of the immersed outline's signed area with the height of the cut; the second
 // moment about X = 0 (Settle takes it to the waterline's centre).
-void Waterline(Crossing* c, std::size_t nc, ImmersedSection& r)
+void WaterlineSums(Crossing* c, std::size_t nc, double& breadth, double& moment, double& inertia, double& minX,
+                   double& maxX)
 {
-    r.crossings = static_cast<std::int32_t>(nc);
     // In order across the frame, so that the stretches do not depend on where or in which
     // direction the outline starts.
-    std::sort(c, c + nc, [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    if (nc == 2) {
+        if (c[1].x < c[0].x)
+            std::swap(c[0], c[1]);
+    } else {
+        std::sort(c, c + nc, [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    }
     if (nc > 0) {
-        r.waterlineMinX = c[0].x;
-        r.waterlineMaxX = c[nc - 1].x;
+        minX = c[0].x;
+        maxX = c[nc - 1].x;
     }
     double winding = 0;
     for (std::size_t i = 0; i + 1 < nc; ++i) {
@@ -250,10 +255,16 @@ void Waterline(Crossing* c, std::size_t nc, ImmersedSection& r)
             continue;
         const double width = c[i + 1].x - c[i].x;
         const double mid = (c[i + 1].x + c[i].x) * 0.5;
-        r.waterlineBreadth += winding * width;
-        r.breadthMoment += winding * mid * width;
-        r.breadthInertia += winding * (width * width * width * (1.0 / 12) + mid * mid * width);
+        breadth += winding * width;
+        moment += winding * mid * width;
+        inertia += winding * (width * width * width * (1.0 / 12) + mid * mid * width);
     }
+}
+
+void Waterline(Crossing* c, std::size_t nc, ImmersedSection& r)
+{
+    r.crossings = static_cast<std::int32_t>(nc);
+    WaterlineSums(c, nc, r.waterlineBreadth, r.breadthMoment, r.breadthInertia, r.waterlineMinX, r.waterlineMaxX);
 }
 
 // The area and centroid of a cut from the shoelace sums of its immersed outline of count
@@ -638,28 +649,16 @@ void PrepareLoftPart(const PreparedLoft& p, const std::size_t* e, std::size_t nc
     }
 }
 
-void CutLoftPart(const LoftPartCut& part, double t, double w, ImmersedSection& r)
+void CutLoftPart(const LoftPartCut& part, double t, double w, LoftCutSums& r)
 {
-    r = ImmersedSection();
-    r.waterlineZ = w;
+    r = LoftCutSums();
     const std::size_t n = part.points, nc = part.count;
-    if (n == 0)
-        return;
-    auto turn = [&](double& sx, double& sz) {
-        if (part.turnS == 0 && part.turnC == 1)
-            return;
-        const double x = sx;
-        sx = part.turnC * x - part.turnS * sz;
-        sz = part.turnS * x + part.turnC * sz;
-    };
+    // The runs' sums come from the loft this one is turned from: turned once, at the end.
+    double rs = 0, rsx = 0, rsz = 0;
     if (nc == 0) {
-        if (part.allBelow) {
-            double s, sx, sz;
-            SumsAt(part.rows.data(), t, s, sx, sz);
-            turn(sx, sz);
-            Settle(s, sx, sz, n, r);
-        }
-        return;
+        // A cut of fewer than three points encloses nothing.
+        if (part.allBelow && n >= 3)
+            SumsAt(part.rows.data(), t, rs, rsx, rsz);
     }
     double s = 0, sx = 0, sz = 0;
     auto edge = [&](double xa, double za, double xb, double zb) {
@@ -668,32 +667,46 @@ void CutLoftPart(const LoftPartCut& part, double t, double w, ImmersedSection& r
         sx += cr * (xa + xb);
         sz += cr * (za + zb);
     };
-    CrossingList<Crossing> at;
+    constexpr std::size_t kFew = 16;
+    Crossing few[kFew];
+    thread_local std::vector<Crossing> many;
+    if (nc > kFew)
+        many.resize(nc);
+    Crossing* at = nc > kFew ? many.data() : few;
+    bool anyOut = false;
     for (std::size_t i = 0; i < nc; ++i) {
         const double* row = &part.rows[i * kRow];
         const double xk = row[0] + t * row[2], zk = row[1] + t * row[3];
         const double xj = row[4] + t * row[6], zj = row[5] + t * row[7];
         const double cx = XAt(xk, zk, xj, zj, w);
         const bool out = row[kRowOut] != 0;
-        at.Add({cx, out});
+        at[i] = {cx, out};
         if (out) {
+            anyOut = true;
             edge(xk, zk, cx, w);
             continue;
         }
         edge(cx, w, xj, zj);
-        double rs, rsx, rsz;
-        SumsAt(row + kRowRun, t, rs, rsx, rsz);
-        turn(rsx, rsz);
-        s += rs;
-        sx += rsx;
-        sz += rsz;
+        double a, ax, az;
+        SumsAt(row + kRowRun, t, a, ax, az);
+        rs += a;
+        rsx += ax;
+        rsz += az;
     }
-    const Crossing* cxs = at.Data();
-    for (std::size_t i = 0; i < nc; ++i)
-        if (part.rows[i * kRow + kRowOut] != 0)
-            edge(cxs[i].x, w, cxs[i + 1 < nc ? i + 1 : 0].x, w);
-    Waterline(at.Data(), nc, r);
-    Settle(s, sx, sz, nc + 1, r);
+    // The stretches along the waterline, from each crossing out to the next one in.
+    if (anyOut)
+        for (std::size_t i = 0; i < nc; ++i)
+            if (at[i].rises)
+                edge(at[i].x, w, at[i + 1 < nc ? i + 1 : 0].x, w);
+    if (part.turnS != 0 || part.turnC != 1) {
+        const double x = rsx;
+        rsx = part.turnC * x - part.turnS * rsz;
+        rsz = part.turnS * x + part.turnC * rsz;
+    }
+    r.s = s + rs;
+    r.sx = sx + rsx;
+    r.sz = sz + rsz;
+    WaterlineSums(at, nc, r.breadth, r.moment, r.inertia, r.minX, r.maxX);
 }
 
 void CutPreparedLoft(const PreparedLoft& p, double t, double w, ImmersedSection& r, std::vector<std::size_t>& edges)
