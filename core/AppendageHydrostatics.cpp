@@ -408,6 +408,7 @@ void Integrator::Pair(std::size_t i, bool first, bool last)
     auto directionIn = [&](double ya, double yb) { return p.DirectionAt(((ya + yb) * 0.5 - y0_) / len); };
     direction_ = directionIn(y0_, work_[0]);
     Sample a;
+    bool haveA = false;  // a holds the section at ya
     double ya = y0_;
     bool firstWet = first;
     bool wetEnd = false;
@@ -425,6 +426,7 @@ void Integrator::Pair(std::size_t i, bool first, bool last)
         direction_ = direction;
         const double ym = (ya + yb) * 0.5;
         Sample part, b;
+        bool sampledB = true;
         if (p.Size() == 0) {
             // Without a loft (a frame without offsets) each figure runs straight.
             a = k == 0 ? sa : a;
@@ -436,21 +438,50 @@ void Integrator::Pair(std::size_t i, bool first, bool last)
             const bool whole = ya == y0_ && yb == y1_;
             const double tm = whole ? 0.5 : (ym - y0_) / len;
             EnterPart(tm, ym);
-            CutLoftAt(tm, ym);
-            const Sample m = SampleOf(cut_, ym, direction_);
-            // At a frame with an edge in the waterline, and on either side of a split where
-            // the breadth jumps, the limit from inside the part.
-            if (k == 0)
-                a = atWater0 >= 2 ? beside(y0_, near) : LoftSample(y0_);
-            else if (flags_[k - 1])
-                a = beside(ya, near);
-            b = end ? (atWater1 >= 2 ? beside(y1_, -near) : LoftSample(y1_)) : jump ? beside(yb, -near) : LoftSample(yb);
-            const Sample simpson = Simpson(a, m, b, yb - ya);
             ++LoftWorkDone().parts;
-            if (SlantedEdgeAtWater())
-                Refine(ya, yb, a, m, b, simpson, 1, part);
-            else
-                part = simpson;
+            // Where the breadth jumps at an end, the limit from inside the part.
+            const bool jumpA = k == 0 ? atWater0 >= 2 : flags_[k - 1] != 0;
+            const bool jumpB = end ? atWater1 >= 2 : jump;
+            double exact[Sample::kCount];
+            const double ta = (ya - y0_) / len, tb = (yb - y0_) / len;
+            if (!jumpA && !jumpB && IntegrateLoftPart(part_, ta, tb, y0_, len, d_, tan_, yb - ya, exact)) {
+                const double f = direction_;
+                part.q[0] = f * 0.5 * exact[0];
+                part.q[1] = f * 0.5 * exact[1];
+                part.q[2] = f * (1.0 / 6) * exact[2];
+                part.q[3] = f * (1.0 / 6) * exact[3];
+                for (int q = 4; q < Sample::kCount; ++q) part.q[q] = f * exact[q];
+                for (const double y : {ya, yb}) {
+                    double breadth, minX = 0, maxX = 0;
+                    LoftPartWaterline(part_, (y - y0_) / len, d_ + y * tan_, breadth, minX, maxX);
+                    Widen(f * breadth, minX, maxX);
+                }
+                // The sections at the ends only for the curves.
+                if (curves_) {
+                    if (!haveA)
+                        a = LoftSample(ya);
+                    b = LoftSample(yb);
+                }
+                sampledB = curves_;
+            } else {
+                CutLoftAt(tm, ym);
+                const Sample m = SampleOf(cut_, ym, direction_);
+                // At a frame with an edge in the waterline, and on either side of a split
+                // where the breadth jumps, the limit from inside the part.
+                if (k == 0)
+                    a = atWater0 >= 2 ? beside(y0_, near) : LoftSample(y0_);
+                else if (flags_[k - 1])
+                    a = beside(ya, near);
+                else if (!haveA)
+                    a = LoftSample(ya);
+                b = end ? (atWater1 >= 2 ? beside(y1_, -near) : LoftSample(y1_))
+                        : jump ? beside(yb, -near) : LoftSample(yb);
+                const Sample simpson = Simpson(a, m, b, yb - ya);
+                if (SlantedEdgeAtWater())
+                    Refine(ya, yb, a, m, b, simpson, 1, part);
+                else
+                    part = simpson;
+            }
         }
         Add(part);
         const bool wetPart = part.q[0] != 0;
@@ -479,6 +510,7 @@ void Integrator::Pair(std::size_t i, bool first, bool last)
             waterlineSeen_ = true;
         }
         a = b;
+        haveA = sampledB;
         ya = yb;
     }
     // The section where the last wet part ends: inside the pair, just inside the body's last

@@ -90,6 +90,18 @@ struct LoftCutSums {
     double minX = 0, maxX = 0;
 };
 void CutLoftPart(const LoftPartCut& part, double t, double w, LoftCutSums& r);
+// The part's sums (LoftCutSums: S, SX, SZ, the breadth B, its moments M and I) integrated
+// along Y over the part from t = ta to tb (partLength long in Y), with Y = y0 + t len and the
+// waterline at d + Y slope: S, S Y, SX, SZ, B, B Y, B Y^2, M, I. Each crossing edge's place
+// across is a ratio of polynomials of t; the rule (Gauss's, of 5 to 9 points) is chosen by
+// how near its pole lies, so that its error stays far below 1e-12 of the figures. False where
+// a crossing edge's height difference changes too much over the part for that: the caller
+// then samples the part.
+bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0, double len, double d, double slope,
+                       double partLength, double q[9]);
+// The breadth of the part's waterline at t, the waterline at height w, and its extreme
+// crossings (left as they are without crossings).
+void LoftPartWaterline(const LoftPartCut& part, double t, double w, double& breadth, double& minX, double& maxX);
 // Both: the loft at t cut at height w as a frame is cut (CutAtWaterline), to round-off;
 // edges: scratch, left holding the crossing edges.
 void CutPreparedLoft(const PreparedLoft& p, double t, double w, ImmersedSection& r, std::vector<std::size_t>& edges);

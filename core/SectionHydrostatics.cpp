@@ -709,6 +709,137 @@ void CutLoftPart(const LoftPartCut& part, double t, double w, LoftCutSums& r)
     WaterlineSums(at, nc, r.breadth, r.moment, r.inertia, r.minX, r.maxX);
 }
 
+namespace {
+
+// Gauss's rules on [-1, 1] of an odd count: the nodes from 0 out, and their weights.
+struct GaussRule {
+    int count;
+    double node[5], weight[5];
+};
+constexpr GaussRule kGauss5 = {5,
+                               {0, 0.5384693101056831, 0.9061798459386640},
+                               {0.5688888888888889, 0.4786286704993665, 0.2369268850561891}};
+constexpr GaussRule kGauss7 = {7,
+                               {0, 0.4058451513773972, 0.7415311855993945, 0.9491079123427585},
+                               {0.4179591836734694, 0.3818300505051189, 0.2797053914892766, 0.1294849661688697}};
+constexpr GaussRule kGauss9 = {
+    9,
+    {0, 0.3242534234038089, 0.6133714327005904, 0.8360311073266358, 0.9681602395076261},
+    {0.3302393550012598, 0.3123470770400029, 0.2606106964029354, 0.1806481606948574, 0.0812743883615744}};
+
+}  // namespace
+
+void LoftPartWaterline(const LoftPartCut& part, double t, double w, double& breadth, double& minX, double& maxX)
+{
+    breadth = 0;
+    for (std::size_t i = 0; i < part.count; ++i) {
+        const double* row = &part.rows[i * kRow];
+        const double cx = XAt(row[0] + t * row[2], row[1] + t * row[3], row[4] + t * row[6], row[5] + t * row[7], w);
+        breadth += row[kRowOut] != 0 ? cx : -cx;
+        minX = i == 0 ? cx : std::min(minX, cx);
+        maxX = i == 0 ? cx : std::max(maxX, cx);
+    }
+}
+
+bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0, double len, double d, double slope,
+                       double partLength, double q[9])
+{
+    std::fill(q, q + 9, 0.0);
+    const std::size_t n = part.points, nc = part.count;
+    const double half = (tb - ta) * 0.5, tm = (ta + tb) * 0.5;
+    // The farthest reach of a pole: the change of an edge's height difference over half the
+    // part against that difference in the middle.
+    double reach = 0;
+    for (std::size_t i = 0; i < nc; ++i) {
+        const double* row = &part.rows[i * kRow];
+        const double change = row[7] - row[3], middle = (row[5] - row[1]) + tm * change;
+        const double k = std::fabs(change * half / middle);
+        if (!(k <= 0.3))
+            return false;
+        reach = std::max(reach, k);
+    }
+    const GaussRule& rule = reach <= 0.1 ? kGauss5 : reach <= 0.2 ? kGauss7 : kGauss9;
+    const bool whole = nc == 0;
+    if (whole && !(part.allBelow && n >= 3))
+        return true;  // nothing under water
+    // The runs' polynomials summed (they add); their X and Z sums turned at the end.
+    double runs[kSums] = {};
+    for (std::size_t i = 0; i < (whole ? 1 : nc); ++i) {
+        const double* row = whole ? part.rows.data() : &part.rows[i * kRow];
+        if (!whole && row[kRowOut] != 0)
+            continue;
+        const double* c = whole ? row : row + kRowRun;
+        for (std::size_t k = 0; k < kSums; ++k) runs[k] += c[k];
+    }
+    // The figures at t: S, S Y, SX, SZ, B, B Y, B Y^2, M, I (M and I without their factors of
+    // 1/2 and 1/3), the runs' X and Z sums last.
+    constexpr int kAt = 11;
+    auto at = [&](double t, double f[kAt]) {
+        const double y = y0 + t * len, w = d + y * slope;
+        double s, ax, az;
+        SumsAt(runs, t, s, ax, az);
+        double sx = 0, sz = 0, b = 0, m = 0, in = 0;
+        for (std::size_t i = 0; i < nc; ++i) {
+            const double* row = &part.rows[i * kRow];
+            const double xk = row[0] + t * row[2], zk = row[1] + t * row[3];
+            const double xj = row[4] + t * row[6], zj = row[5] + t * row[7];
+            const double x = XAt(xk, zk, xj, zj, w);
+            // Its edge below the water and its stretch of the waterline (out: to the next
+            // crossing, which is in; in: from the one before).
+            if (row[kRowOut] != 0) {
+                const double cr = xk * w - x * zk;
+                s += cr + w * x;
+                sx += cr * (xk + x) + w * x * x;
+                sz += cr * (zk + w) + 2 * w * w * x;
+                b += x;
+                m += x * x;
+                in += x * x * x;
+            } else {
+                const double cr = x * zj - xj * w;
+                s += cr - w * x;
+                sx += cr * (x + xj) - w * x * x;
+                sz += cr * (w + zj) - 2 * w * w * x;
+                b -= x;
+                m -= x * x;
+                in -= x * x * x;
+            }
+        }
+        f[0] = s;
+        f[1] = s * y;
+        f[2] = sx;
+        f[3] = sz;
+        f[4] = b;
+        f[5] = b * y;
+        f[6] = b * y * y;
+        f[7] = m;
+        f[8] = in;
+        f[9] = ax;
+        f[10] = az;
+    };
+    // The middle's figures times the length, and the others' differences from them by the
+    // rule: a part whose section does not change gives its section times its length.
+    double mid[kAt], sum[kAt] = {}, f[kAt];
+    at(tm, mid);
+    for (int k = 1; k <= rule.count / 2; ++k)
+        for (const double t : {tm - half * rule.node[k], tm + half * rule.node[k]}) {
+            at(t, f);
+            for (int q = 0; q < kAt; ++q) sum[q] += rule.weight[k] * (f[q] - mid[q]);
+        }
+    double total[kAt];
+    for (int k = 0; k < kAt; ++k) total[k] = partLength * mid[k] + partLength * 0.5 * sum[k];
+    if (part.turnS != 0 || part.turnC != 1) {
+        const double x = total[9];
+        total[9] = part.turnC * x - part.turnS * total[10];
+        total[10] = part.turnS * x + part.turnC * total[10];
+    }
+    for (int k = 0; k < 9; ++k) q[k] = total[k];
+    q[2] += total[9];
+    q[3] += total[10];
+    q[7] *= 0.5;
+    q[8] *= 1.0 / 3;
+    return true;
+}
+
 void CutPreparedLoft(const PreparedLoft& p, double t, double w, ImmersedSection& r, std::vector<std::size_t>& edges)
 {
     const bool allBelow = LoftCrossings(p, t, w, edges);
