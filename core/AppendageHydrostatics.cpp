@@ -451,7 +451,10 @@ void Integrator::Pair(std::size_t i, bool first, bool last)
                 part.q[2] = f * (1.0 / 6) * exact[2];
                 part.q[3] = f * (1.0 / 6) * exact[3];
                 for (int q = 4; q < Sample::kCount; ++q) part.q[q] = f * exact[q];
-                for (const double y : {ya, yb}) {
+                // The waterline at the part's ends (its start the last part's end but at the
+                // pair's first frame).
+                for (int e = k == 0 ? 0 : 1; e < 2; ++e) {
+                    const double y = e == 0 ? ya : yb;
                     double breadth, minX = 0, maxX = 0;
                     LoftPartWaterline(part_, (y - y0_) / len, d_ + y * tan_, breadth, minX, maxX);
                     Widen(f * breadth, minX, maxX);

@@ -716,6 +716,7 @@ struct GaussRule {
     int count;
     double node[5], weight[5];
 };
+constexpr GaussRule kGauss3 = {3, {0, 0.7745966692414834}, {0.8888888888888889, 0.5555555555555556}};
 constexpr GaussRule kGauss5 = {5,
                                {0, 0.5384693101056831, 0.9061798459386640},
                                {0.5688888888888889, 0.4786286704993665, 0.2369268850561891}};
@@ -748,8 +749,11 @@ bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0,
     const std::size_t n = part.points, nc = part.count;
     const double half = (tb - ta) * 0.5, tm = (ta + tb) * 0.5;
     // The farthest reach of a pole: the change of an edge's height difference over half the
-    // part against that difference in the middle.
+    // part against that difference in the middle. Where no edge's height difference changes
+    // and each crossing moves straight (its share of the edge, or the edge's width across,
+    // keeps still), every figure is a cubic.
     double reach = 0;
+    bool cubic = true;
     for (std::size_t i = 0; i < nc; ++i) {
         const double* row = &part.rows[i * kRow];
         const double change = row[7] - row[3], middle = (row[5] - row[1]) + tm * change;
@@ -757,8 +761,9 @@ bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0,
         if (!(k <= 0.3))
             return false;
         reach = std::max(reach, k);
+        cubic = cubic && change == 0 && (slope * len == row[3] || row[6] == row[2]);
     }
-    const GaussRule& rule = reach <= 0.1 ? kGauss5 : reach <= 0.2 ? kGauss7 : kGauss9;
+    const GaussRule& rule = cubic ? kGauss3 : reach <= 0.1 ? kGauss5 : reach <= 0.2 ? kGauss7 : kGauss9;
     const bool whole = nc == 0;
     if (whole && !(part.allBelow && n >= 3))
         return true;  // nothing under water
@@ -771,14 +776,12 @@ bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0,
         const double* c = whole ? row : row + kRowRun;
         for (std::size_t k = 0; k < kSums; ++k) runs[k] += c[k];
     }
-    // The figures at t: S, S Y, SX, SZ, B, B Y, B Y^2, M, I (M and I without their factors of
-    // 1/2 and 1/3), the runs' X and Z sums last.
-    constexpr int kAt = 11;
+    // The crossings' figures at t: S, S Y, SX, SZ, B, B Y, B Y^2, M, I (M and I without their
+    // factors of 1/2 and 1/3).
+    constexpr int kAt = 9;
     auto at = [&](double t, double f[kAt]) {
         const double y = y0 + t * len, w = d + y * slope;
-        double s, ax, az;
-        SumsAt(runs, t, s, ax, az);
-        double sx = 0, sz = 0, b = 0, m = 0, in = 0;
+        double s = 0, sx = 0, sz = 0, b = 0, m = 0, in = 0;
         for (std::size_t i = 0; i < nc; ++i) {
             const double* row = &part.rows[i * kRow];
             const double xk = row[0] + t * row[2], zk = row[1] + t * row[3];
@@ -813,28 +816,38 @@ bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0,
         f[6] = b * y * y;
         f[7] = m;
         f[8] = in;
-        f[9] = ax;
-        f[10] = az;
     };
     // The middle's figures times the length, and the others' differences from them by the
     // rule: a part whose section does not change gives its section times its length.
-    double mid[kAt], sum[kAt] = {}, f[kAt];
-    at(tm, mid);
-    for (int k = 1; k <= rule.count / 2; ++k)
+    double mid[kAt] = {}, sum[kAt] = {}, f[kAt];
+    if (nc > 0)
+        at(tm, mid);
+    for (int k = 1; k <= (nc > 0 ? rule.count / 2 : 0); ++k)
         for (const double t : {tm - half * rule.node[k], tm + half * rule.node[k]}) {
             at(t, f);
             for (int q = 0; q < kAt; ++q) sum[q] += rule.weight[k] * (f[q] - mid[q]);
         }
-    double total[kAt];
-    for (int k = 0; k < kAt; ++k) total[k] = partLength * mid[k] + partLength * 0.5 * sum[k];
+    for (int k = 0; k < kAt; ++k) q[k] = partLength * mid[k] + partLength * 0.5 * sum[k];
+    // The runs' polynomials exactly: about the middle (t = tm + half u), their means over the
+    // part are the constant and a third of the square's coefficients; S Y's also takes the
+    // linear one with Y's slope.
+    const double s0 = runs[0] + tm * (runs[1] + tm * runs[2]);
+    const double s1 = half * (runs[1] + 2 * tm * runs[2]), s2 = half * half * runs[2];
+    const double x0 = runs[3] + tm * (runs[4] + tm * (runs[5] + tm * runs[6]));
+    const double x2 = half * half * (runs[5] + 3 * tm * runs[6]);
+    const double z0 = runs[7] + tm * (runs[8] + tm * (runs[9] + tm * runs[10]));
+    const double z2 = half * half * (runs[9] + 3 * tm * runs[10]);
+    double rx = x0 + x2 * (1.0 / 3), rz = z0 + z2 * (1.0 / 3);
     if (part.turnS != 0 || part.turnC != 1) {
-        const double x = total[9];
-        total[9] = part.turnC * x - part.turnS * total[10];
-        total[10] = part.turnS * x + part.turnC * total[10];
+        const double x = rx;
+        rx = part.turnC * x - part.turnS * rz;
+        rz = part.turnS * x + part.turnC * rz;
     }
-    for (int k = 0; k < 9; ++k) q[k] = total[k];
-    q[2] += total[9];
-    q[3] += total[10];
+    const double ym = y0 + tm * len;
+    q[0] += partLength * (s0 + s2 * (1.0 / 3));
+    q[1] += partLength * (ym * (s0 + s2 * (1.0 / 3)) + half * len * s1 * (1.0 / 3));
+    q[2] += partLength * rx;
+    q[3] += partLength * rz;
     q[7] *= 0.5;
     q[8] *= 1.0 / 3;
     return true;
