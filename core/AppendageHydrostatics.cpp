@@ -77,6 +77,48 @@ Sample Simpson(const Sample& a, const Sample& m, const Sample& b, double len)
     return s;
 }
 
+// The first of a pair's points by height at or above low (its heights on the first frame),
+// searched from where the last search ended, with steps that double.
+std::size_t BandStart(const LoftPair& p, double low)
+{
+    const std::vector<double>& z = p.sortedZ0;
+    const std::size_t n = z.size();
+    std::size_t lo = 0, hi = n;  // z[lo - 1] < low <= z[hi] (past the ends: -inf, +inf)
+    std::size_t at = std::min(p.band, n);
+    if (at < n && z[at] < low) {
+        lo = at + 1;
+        for (std::size_t step = 1; lo + step - 1 < n; step *= 2) {
+            if (!(z[lo + step - 1] < low)) {
+                hi = lo + step - 1;
+                break;
+            }
+            lo += step;
+        }
+    } else {
+        hi = at;
+        for (std::size_t step = 1; hi >= step; step *= 2) {
+            if (z[hi - step] < low) {
+                lo = hi - step + 1;
+                break;
+            }
+            hi -= step;
+        }
+    }
+    const std::size_t first = static_cast<std::size_t>(std::lower_bound(z.begin() + lo, z.begin() + hi, low) - z.begin());
+    p.band = first;
+    return first;
+}
+
+// Asks for what the next pair's integration reads first, ahead of it.
+void Prefetch(const LoftPair& p)
+{
+    PrefetchLoftCut(p.loft);
+    if (p.band < p.sortedZ0.size()) {
+        __builtin_prefetch(&p.sortedZ0[p.band]);
+        __builtin_prefetch(&p.z1ByZ0[p.band]);
+    }
+}
+
 class Integrator {
 public:
     Integrator(const Appendage& body, const std::vector<LoftPair>& pairs, std::vector<double>& work,
@@ -313,7 +355,7 @@ void Integrator::Pair(std::size_t i, bool first, bool last)
     pair_ = &pairs_[i];
     const LoftPair& p = *pair_;
     if (i + 1 < pairs_.size())
-        PrefetchLoftCut(pairs_[i + 1].loft);
+        Prefetch(pairs_[i + 1]);
     ++LoftWorkDone().pairs;
     const double w0 = d_ + y0_ * tan_, w1 = d_ + y1_ * tan_;
 
@@ -332,7 +374,7 @@ void Integrator::Pair(std::size_t i, bool first, bool last)
     // Only a point within the rise of the rulings and of the waterplane from the waterline
     // at the first frame can pass it or lie in it; the rest are skipped by height.
     const double band = 2 * (p.rise + std::fabs(w1 - w0)) + 2 * level + 1e-9 * (std::fabs(w0) + p.rise);
-    const auto from = std::lower_bound(p.sortedZ0.begin(), p.sortedZ0.end(), w0 - band);
+    const auto from = p.sortedZ0.begin() + BandStart(p, w0 - band);
     if (p.Size() > 0)
         wet = wet || p.lowest0 < w0 || p.lowest1 < w1;
     for (auto at = from; at != p.sortedZ0.end() && *at <= w0 + band; ++at) {

@@ -93,7 +93,7 @@ void CutLoftPart(const LoftPartCut& part, double t, double w, LoftCutSums& r);
 // The part's sums (LoftCutSums: S, SX, SZ, the breadth B, its moments M and I) integrated
 // along Y over the part from t = ta to tb (partLength long in Y), with Y = y0 + t len and the
 // waterline at d + Y slope: S, S Y, SX, SZ, B, B Y, B Y^2, M, I. Each crossing edge's place
-// across is a ratio of polynomials of t; the rule (Gauss's, of 5 to 9 points) is chosen by
+// across is a ratio of polynomials of t; the rule (Gauss's, of 2 to 8 points) is chosen by
 // how near its pole lies, so that its error stays far below 1e-12 of the figures. False where
 // a crossing edge's height difference changes too much over the part for that: the caller
 // then samples the part.

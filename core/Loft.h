@@ -29,6 +29,9 @@ struct LoftPair {
     // rulings a waterline can pass are found without a walk over all of them.
     std::vector<double> sortedZ0, z1ByZ0;
     double rise = 0, lowest0 = 0, lowest1 = 0;
+    // Where the last search of those heights began: the next starts there. It changes no
+    // result, only the work.
+    mutable std::size_t band = 0;
     // Where between the frames (0 to 1) the loft's section turns inside out (its signed area
     // passes 0): at most two places, a part ends there.
     double turn[2] = {0, 0};

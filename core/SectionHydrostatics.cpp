@@ -711,22 +711,19 @@ void CutLoftPart(const LoftPartCut& part, double t, double w, LoftCutSums& r)
 
 namespace {
 
-// Gauss's rules on [-1, 1] of an odd count: the nodes from 0 out, and their weights.
+// Gauss's rules on [-1, 1] of an even count: the positive nodes and their weights.
 struct GaussRule {
     int count;
-    double node[5], weight[5];
+    double node[4], weight[4];
 };
-constexpr GaussRule kGauss3 = {3, {0, 0.7745966692414834}, {0.8888888888888889, 0.5555555555555556}};
-constexpr GaussRule kGauss5 = {5,
-                               {0, 0.5384693101056831, 0.9061798459386640},
-                               {0.5688888888888889, 0.4786286704993665, 0.2369268850561891}};
-constexpr GaussRule kGauss7 = {7,
-                               {0, 0.4058451513773972, 0.7415311855993945, 0.9491079123427585},
-                               {0.4179591836734694, 0.3818300505051189, 0.2797053914892766, 0.1294849661688697}};
-constexpr GaussRule kGauss9 = {
-    9,
-    {0, 0.3242534234038089, 0.6133714327005904, 0.8360311073266358, 0.9681602395076261},
-    {0.3302393550012598, 0.3123470770400029, 0.2606106964029354, 0.1806481606948574, 0.0812743883615744}};
+constexpr GaussRule kGauss2 = {2, {0.5773502691896258}, {1}};
+constexpr GaussRule kGauss4 = {4, {0.3399810435848563, 0.8611363115940526}, {0.6521451548625461, 0.3478548451374538}};
+constexpr GaussRule kGauss6 = {6,
+                               {0.2386191860831909, 0.6612093864662645, 0.9324695142031521},
+                               {0.4679139345726910, 0.3607615730481386, 0.1713244923791704}};
+constexpr GaussRule kGauss8 = {8,
+                               {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363},
+                               {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763}};
 
 }  // namespace
 
@@ -763,7 +760,7 @@ bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0,
         reach = std::max(reach, k);
         cubic = cubic && change == 0 && (slope * len == row[3] || row[6] == row[2]);
     }
-    const GaussRule& rule = cubic ? kGauss3 : reach <= 0.1 ? kGauss5 : reach <= 0.2 ? kGauss7 : kGauss9;
+    const GaussRule& rule = cubic ? kGauss2 : reach <= 0.05 ? kGauss4 : reach <= 0.15 ? kGauss6 : kGauss8;
     const bool whole = nc == 0;
     if (whole && !(part.allBelow && n >= 3))
         return true;  // nothing under water
@@ -817,16 +814,19 @@ bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0,
         f[7] = m;
         f[8] = in;
     };
-    // The middle's figures times the length, and the others' differences from them by the
-    // rule: a part whose section does not change gives its section times its length.
+    // The first node's figures times the length, and each node's difference from them by
+    // the rule: a part whose section does not change gives its section times its length.
     double mid[kAt] = {}, sum[kAt] = {}, f[kAt];
     if (nc > 0)
-        at(tm, mid);
-    for (int k = 1; k <= (nc > 0 ? rule.count / 2 : 0); ++k)
-        for (const double t : {tm - half * rule.node[k], tm + half * rule.node[k]}) {
-            at(t, f);
+        at(tm - half * rule.node[0], mid);
+    for (int k = 0; k < (nc > 0 ? rule.count / 2 : 0); ++k) {
+        if (k > 0) {
+            at(tm - half * rule.node[k], f);
             for (int q = 0; q < kAt; ++q) sum[q] += rule.weight[k] * (f[q] - mid[q]);
         }
+        at(tm + half * rule.node[k], f);
+        for (int q = 0; q < kAt; ++q) sum[q] += rule.weight[k] * (f[q] - mid[q]);
+    }
     for (int k = 0; k < kAt; ++k) q[k] = partLength * mid[k] + partLength * 0.5 * sum[k];
     // The runs' polynomials exactly: about the middle (t = tm + half u), their means over the
     // part are the constant and a third of the square's coefficients; S Y's also takes the
