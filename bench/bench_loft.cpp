@@ -1,6 +1,6 @@
 // The loft's hydrostatics beside the code before it (the trapezoid rule, TrapezoidHydrostatics.h),
 // in one run: a table of 200 draughts and 19 x 10 cross curves on a 101 x 201 hull, and the
-// splits and halvings per strip. Prints the ratios.
+// splits, rule points and sampled parts per strip. Prints the ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,8 +115,9 @@ void Report()
     const double pairs = double(w1.pairs - w0.pairs), parts = double(w1.parts - w0.parts);
     std::printf("table of 200 draughts, 101 x 201: before %.2f ms, loft %.2f ms, ratio %.2f\n", before * 1e3,
                 loft * 1e3, loft / before);
-    std::printf("  per wet strip: %.2f parts (%.2f splits), %.3f halvings\n", parts / pairs, parts / pairs - 1,
-                double(w1.halvings - w0.halvings) / pairs);
+    std::printf("  per wet strip: %.2f parts (%.2f splits), %.2f rule points, %.3f parts sampled, %.3f halvings\n",
+                parts / pairs, parts / pairs - 1, double(w1.points - w0.points) / pairs,
+                double(w1.sampled - w0.sampled) / pairs, double(w1.halvings - w0.halvings) / pairs);
     double cb, cl;
     const core::LoftWork w2 = core::LoftWorkDone();
     SideBySide([&] { CrossCurves(*hull, false); }, [&] { CrossCurves(*hull, true); }, 5, cb, cl);
@@ -124,8 +125,9 @@ void Report()
     std::printf("cross curves 19 x 10, 101 x 201: before %.2f ms, loft %.2f ms, ratio %.2f\n", cb * 1e3, cl * 1e3,
                 cl / cb);
     const double heeledPairs = double(w3.pairs - w2.pairs);
-    std::printf("  per wet strip: %.2f parts, %.3f halvings\n", double(w3.parts - w2.parts) / heeledPairs,
-                double(w3.halvings - w2.halvings) / heeledPairs);
+    std::printf("  per wet strip: %.2f parts, %.2f rule points, %.3f parts sampled, %.3f halvings\n",
+                double(w3.parts - w2.parts) / heeledPairs, double(w3.points - w2.points) / heeledPairs,
+                double(w3.sampled - w2.sampled) / heeledPairs, double(w3.halvings - w2.halvings) / heeledPairs);
 }
 
 }  // namespace

@@ -486,7 +486,9 @@ void Integrator::Pair(std::size_t i, bool first, bool last)
             const bool jumpB = end ? atWater1 >= 2 : jump;
             double exact[Sample::kCount];
             const double ta = (ya - y0_) / len, tb = (yb - y0_) / len;
-            if (!jumpA && !jumpB && IntegrateLoftPart(part_, ta, tb, y0_, len, d_, tan_, yb - ya, exact)) {
+            int points = 0;
+            if (!jumpA && !jumpB && IntegrateLoftPart(part_, ta, tb, y0_, len, d_, tan_, yb - ya, exact, points)) {
+                LoftWorkDone().points += static_cast<std::size_t>(points);
                 const double f = direction_;
                 part.q[0] = f * 0.5 * exact[0];
                 part.q[1] = f * 0.5 * exact[1];
@@ -509,6 +511,7 @@ void Integrator::Pair(std::size_t i, bool first, bool last)
                 }
                 sampledB = curves_;
             } else {
+                ++LoftWorkDone().sampled;
                 CutLoftAt(tm, ym);
                 const Sample m = SampleOf(cut_, ym, direction_);
                 // At a frame with an edge in the waterline, and on either side of a split

@@ -96,9 +96,9 @@ void CutLoftPart(const LoftPartCut& part, double t, double w, LoftCutSums& r);
 // across is a ratio of polynomials of t; the rule (Gauss's, of 2 to 8 points) is chosen by
 // how near its pole lies, so that its error stays far below 1e-12 of the figures. False where
 // a crossing edge's height difference changes too much over the part for that: the caller
-// then samples the part.
+// then samples the part. points: the rule's.
 bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0, double len, double d, double slope,
-                       double partLength, double q[9]);
+                       double partLength, double q[9], int& points);
 // The breadth of the part's waterline at t, the waterline at height w, and its extreme
 // crossings (left as they are without crossings).
 void LoftPartWaterline(const LoftPartCut& part, double t, double w, double& breadth, double& minX, double& maxX);

@@ -81,9 +81,11 @@ private:
 };
 
 // What the integration did since the program started, for benchmarks and tests: pairs of
-// frames integrated, parts between splits, and halvings of parts.
+// frames integrated, parts between splits, the points of the rules that integrated them,
+// parts sampled instead (by Simpson's rule, halved while the halves disagree) and their
+// halvings.
 struct LoftWork {
-    std::size_t pairs = 0, parts = 0, halvings = 0;
+    std::size_t pairs = 0, parts = 0, points = 0, sampled = 0, halvings = 0;
 };
 LoftWork& LoftWorkDone();
 

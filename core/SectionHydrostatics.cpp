@@ -740,9 +740,10 @@ void LoftPartWaterline(const LoftPartCut& part, double t, double w, double& brea
 }
 
 bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0, double len, double d, double slope,
-                       double partLength, double q[9])
+                       double partLength, double q[9], int& points)
 {
     std::fill(q, q + 9, 0.0);
+    points = 0;
     const std::size_t n = part.points, nc = part.count;
     const double half = (tb - ta) * 0.5, tm = (ta + tb) * 0.5;
     // The farthest reach of a pole: the change of an edge's height difference over half the
@@ -761,6 +762,7 @@ bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0,
         cubic = cubic && change == 0 && (slope * len == row[3] || row[6] == row[2]);
     }
     const GaussRule& rule = cubic ? kGauss2 : reach <= 0.05 ? kGauss4 : reach <= 0.15 ? kGauss6 : kGauss8;
+    points = nc > 0 ? rule.count : 0;
     const bool whole = nc == 0;
     if (whole && !(part.allBelow && n >= 3))
         return true;  // nothing under water

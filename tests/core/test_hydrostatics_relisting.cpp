@@ -731,9 +731,13 @@ TEST(HydrostaticsRelisting, ClosingFigures)
 
     // Parts and halvings per strip: a table of 200 draughts, and cross curves (heels 0 to 90
     // by 10, ten displacements).
+    struct Per {
+        double parts, points, sampled, halvings;
+    };
     auto per = [](const core::LoftWork& a, const core::LoftWork& b) {
         const double pairs = static_cast<double>(b.pairs - a.pairs);
-        return std::pair<double, double>{(b.parts - a.parts) / pairs, (b.halvings - a.halvings) / pairs};
+        return Per{(b.parts - a.parts) / pairs, (b.points - a.points) / pairs, (b.sampled - a.sampled) / pairs,
+                   (b.halvings - a.halvings) / pairs};
     };
     const core::LoftWork before = core::LoftWorkDone();
     for (int k = 0; k < 200; ++k) Solve(t.hull, 6.0 * (k + 0.5) / 200);
@@ -746,10 +750,11 @@ TEST(HydrostaticsRelisting, ClosingFigures)
     }
     const core::LoftWork afterCross = core::LoftWorkDone();
     const auto table = per(before, afterTable), cross = per(beforeCross, afterCross);
-    EXPECT_GE(table.first, 1.0);
+    EXPECT_GE(table.parts, 1.0);
     if (print)
-        std::printf("ship, per strip: table %.2f parts %.2f halvings; cross curves %.2f parts %.2f halvings\n",
-                    table.first, table.second, cross.first, cross.second);
+        for (const auto& [what, w] : {std::pair{"table", table}, std::pair{"cross curves", cross}})
+            std::printf("ship, per strip, %s: %.2f parts, %.2f rule points, %.3f parts sampled, %.3f halvings\n", what,
+                        w.parts, w.points, w.sampled, w.halvings);
 }
 
 // The match is kept with the body and dropped when a frame changes: the second run after a
