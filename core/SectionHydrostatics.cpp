@@ -785,10 +785,13 @@ bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0,
             const double* row = &part.rows[i * kRow];
             const double xk = row[0] + t * row[2], zk = row[1] + t * row[3];
             const double xj = row[4] + t * row[6], zj = row[5] + t * row[7];
-            const double x = XAt(xk, zk, xj, zj, w);
+            // Inside the part the edge's lower end is k where it leaves the water, j where it
+            // enters, as the cut takes it (XAt).
+            const bool out = row[kRowOut] != 0;
+            const double x = out ? xk + (w - zk) * (xj - xk) / (zj - zk) : xj + (w - zj) * (xk - xj) / (zk - zj);
             // Its edge below the water and its stretch of the waterline (out: to the next
             // crossing, which is in; in: from the one before).
-            if (row[kRowOut] != 0) {
+            if (out) {
                 const double cr = xk * w - x * zk;
                 s += cr + w * x;
                 sx += cr * (xk + x) + w * x * x;
