@@ -486,9 +486,11 @@ void Integrator::Pair(std::size_t i, bool first, bool last)
             const bool jumpB = end ? atWater1 >= 2 : jump;
             double exact[Sample::kCount];
             const double ta = (ya - y0_) / len, tb = (yb - y0_) / len;
-            int points = 0;
-            if (!jumpA && !jumpB && IntegrateLoftPart(part_, ta, tb, y0_, len, d_, tan_, yb - ya, exact, points)) {
+            int points = 0, halvings = 0;
+            if (!jumpA && !jumpB) {
+                IntegrateLoftPart(part_, ta, tb, y0_, len, d_, tan_, yb - ya, scale_.q, exact, points, halvings);
                 LoftWorkDone().points += static_cast<std::size_t>(points);
+                LoftWorkDone().halvings += static_cast<std::size_t>(halvings);
                 const double f = direction_;
                 part.q[0] = f * 0.5 * exact[0];
                 part.q[1] = f * 0.5 * exact[1];

@@ -92,13 +92,14 @@ struct LoftCutSums {
 void CutLoftPart(const LoftPartCut& part, double t, double w, LoftCutSums& r);
 // The part's sums (LoftCutSums: S, SX, SZ, the breadth B, its moments M and I) integrated
 // along Y over the part from t = ta to tb (partLength long in Y), with Y = y0 + t len and the
-// waterline at d + Y slope: S, S Y, SX, SZ, B, B Y, B Y^2, M, I. Each crossing edge's place
-// across is a ratio of polynomials of t; the rule (Gauss's, of 2 to 8 points) is chosen by
-// how near its pole lies, so that its error stays far below 1e-12 of the figures. False where
-// a crossing edge's height difference changes too much over the part for that: the caller
-// then samples the part. points: the rule's.
-bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0, double len, double d, double slope,
-                       double partLength, double q[9], int& points);
+// waterline at d + Y slope: S, S Y, SX, SZ, B, B Y, B Y^2, M, I. The runs below the water
+// are polynomials, integrated exactly. Where every crossing moves straight the rest is a
+// cubic, integrated by Gauss's rule of two points; elsewhere a crossing's place is a ratio
+// of polynomials, integrated by Simpson's rule halved while the halves disagree beyond the
+// tolerances (the area to 1e-11, the rest to 1e-9 of themselves, each beside 1e-11 of its
+// scale, per unit length, times the length). Gives the sections cut (points) and halvings.
+void IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0, double len, double d, double slope,
+                       double partLength, const double scale[9], double q[9], int& points, int& halvings);
 // The breadth of the part's waterline at t, the waterline at height w, and its extreme
 // crossings (left as they are without crossings).
 void LoftPartWaterline(const LoftPartCut& part, double t, double w, double& breadth, double& minX, double& maxX);

@@ -711,20 +711,6 @@ void CutLoftPart(const LoftPartCut& part, double t, double w, LoftCutSums& r)
 
 namespace {
 
-// Gauss's rules on [-1, 1] of an even count: the positive nodes and their weights.
-struct GaussRule {
-    int count;
-    double node[4], weight[4];
-};
-constexpr GaussRule kGauss2 = {2, {0.5773502691896258}, {1}};
-constexpr GaussRule kGauss4 = {4, {0.3399810435848563, 0.8611363115940526}, {0.6521451548625461, 0.3478548451374538}};
-constexpr GaussRule kGauss6 = {6,
-                               {0.2386191860831909, 0.6612093864662645, 0.9324695142031521},
-                               {0.4679139345726910, 0.3607615730481386, 0.1713244923791704}};
-constexpr GaussRule kGauss8 = {8,
-                               {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363},
-                               {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763}};
-
 }  // namespace
 
 void LoftPartWaterline(const LoftPartCut& part, double t, double w, double& breadth, double& minX, double& maxX)
@@ -739,56 +725,37 @@ void LoftPartWaterline(const LoftPartCut& part, double t, double w, double& brea
     }
 }
 
-bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0, double len, double d, double slope,
-                       double partLength, double q[9], int& points)
-{
-    std::fill(q, q + 9, 0.0);
-    points = 0;
-    const std::size_t n = part.points, nc = part.count;
-    const double half = (tb - ta) * 0.5, tm = (ta + tb) * 0.5;
-    // The farthest reach of a pole: the change of an edge's height difference over half the
-    // part against that difference in the middle. Where no edge's height difference changes
-    // and each crossing moves straight (its share of the edge, or the edge's width across,
-    // keeps still), every figure is a cubic.
-    double reach = 0;
-    bool cubic = true;
-    for (std::size_t i = 0; i < nc; ++i) {
-        const double* row = &part.rows[i * kRow];
-        const double change = row[7] - row[3], middle = (row[5] - row[1]) + tm * change;
-        const double k = std::fabs(change * half / middle);
-        if (!(k <= 0.3))
-            return false;
-        reach = std::max(reach, k);
-        cubic = cubic && change == 0 && (slope * len == row[3] || row[6] == row[2]);
+namespace {
+
+constexpr int kFigures = 9;
+constexpr int kDeepest = 14;  // halvings of a part at most
+
+// A part's crossings' figures at any t, integrated over Y.
+class PartRule {
+public:
+    PartRule(const LoftPartCut& part, double y0, double len, double d, double slope, const double* scale)
+        : part_(part), y0_(y0), len_(len), d_(d), slope_(slope), scale_(scale)
+    {
     }
-    const GaussRule& rule = cubic ? kGauss2 : reach <= 0.05 ? kGauss4 : reach <= 0.15 ? kGauss6 : kGauss8;
-    points = nc > 0 ? rule.count : 0;
-    const bool whole = nc == 0;
-    if (whole && !(part.allBelow && n >= 3))
-        return true;  // nothing under water
-    // The runs' polynomials summed (they add); their X and Z sums turned at the end.
-    double runs[kSums] = {};
-    for (std::size_t i = 0; i < (whole ? 1 : nc); ++i) {
-        const double* row = whole ? part.rows.data() : &part.rows[i * kRow];
-        if (!whole && row[kRowOut] != 0)
-            continue;
-        const double* c = whole ? row : row + kRowRun;
-        for (std::size_t k = 0; k < kSums; ++k) runs[k] += c[k];
-    }
+
     // The crossings' figures at t: S, S Y, SX, SZ, B, B Y, B Y^2, M, I (M and I without their
     // factors of 1/2 and 1/3).
-    constexpr int kAt = 9;
-    auto at = [&](double t, double f[kAt]) {
-        const double y = y0 + t * len, w = d + y * slope;
+    void At(double t, double f[kFigures])
+    {
+        ++points;
+        const double y = y0_ + t * len_, w = d_ + y * slope_;
         double s = 0, sx = 0, sz = 0, b = 0, m = 0, in = 0;
-        for (std::size_t i = 0; i < nc; ++i) {
-            const double* row = &part.rows[i * kRow];
+        for (std::size_t i = 0; i < part_.count; ++i) {
+            const double* row = &part_.rows[i * kRow];
             const double xk = row[0] + t * row[2], zk = row[1] + t * row[3];
             const double xj = row[4] + t * row[6], zj = row[5] + t * row[7];
             // Inside the part the edge's lower end is k where it leaves the water, j where it
-            // enters, as the cut takes it (XAt).
+            // enters, as the cut takes it (XAt); at an end of the part where the edge lies
+            // in the waterline, its lower end there.
             const bool out = row[kRowOut] != 0;
-            const double x = out ? xk + (w - zk) * (xj - xk) / (zj - zk) : xj + (w - zj) * (xk - xj) / (zk - zj);
+            const double x = zj == zk ? (out ? xk : xj)
+                             : out    ? xk + (w - zk) * (xj - xk) / (zj - zk)
+                                      : xj + (w - zj) * (xk - xj) / (zk - zj);
             // Its edge below the water and its stretch of the waterline (out: to the next
             // crossing, which is in; in: from the one before).
             if (out) {
@@ -818,21 +785,104 @@ bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0,
         f[6] = b * y * y;
         f[7] = m;
         f[8] = in;
-    };
-    // The first node's figures times the length, and each node's difference from them by
-    // the rule: a part whose section does not change gives its section times its length.
-    double mid[kAt] = {}, sum[kAt] = {}, f[kAt];
-    if (nc > 0)
-        at(tm - half * rule.node[0], mid);
-    for (int k = 0; k < (nc > 0 ? rule.count / 2 : 0); ++k) {
-        if (k > 0) {
-            at(tm - half * rule.node[k], f);
-            for (int q = 0; q < kAt; ++q) sum[q] += rule.weight[k] * (f[q] - mid[q]);
-        }
-        at(tm + half * rule.node[k], f);
-        for (int q = 0; q < kAt; ++q) sum[q] += rule.weight[k] * (f[q] - mid[q]);
     }
-    for (int k = 0; k < kAt; ++k) q[k] = partLength * mid[k] + partLength * 0.5 * sum[k];
+
+    // Gauss's rule of two points over ta to tb (length long in Y), exact for cubics: the first
+    // point's figures times the length and the other's difference from them, so that a part
+    // whose section does not change gives its section times its length.
+    void Cubic(double ta, double tb, double length, double into[kFigures])
+    {
+        constexpr double kNode = 0.5773502691896258;
+        const double tm = (ta + tb) * 0.5, half = (tb - ta) * 0.5;
+        double f[kFigures], g[kFigures];
+        At(tm - half * kNode, f);
+        At(tm + half * kNode, g);
+        for (int k = 0; k < kFigures; ++k) into[k] += length * f[k] + length * 0.5 * (g[k] - f[k]);
+    }
+
+    // Simpson's rule over ta to tb with its ends and middle, halved while the halves disagree
+    // (the area to 1e-11 of itself, the other figures to 1e-9, each beside 1e-11 of its scale
+    // over the length); the halves then taken with their difference from the whole.
+    void Halve(double ta, double tb, double length, const double* a, const double* m, const double* b,
+               const double* whole, int depth, double into[kFigures])
+    {
+        const double tm = (ta + tb) * 0.5;
+        double q1[kFigures], q3[kFigures], left[kFigures], right[kFigures];
+        At((ta + tm) * 0.5, q1);
+        At((tm + tb) * 0.5, q3);
+        ++halvings;
+        const double w = length * (1.0 / 12);
+        bool agree = true;
+        for (int k = 0; k < kFigures; ++k) {
+            left[k] = w * (a[k] + 4 * q1[k] + m[k]);
+            right[k] = w * (m[k] + 4 * q3[k] + b[k]);
+            const double halves = left[k] + right[k];
+            const double tol = (k == 0 ? 1e-11 : 1e-9) * std::fabs(halves) + 1e-11 * scale_[k] * length;
+            agree = agree && std::fabs(halves - whole[k]) <= 15 * tol;
+        }
+        if (agree || depth >= kDeepest) {
+            for (int k = 0; k < kFigures; ++k) {
+                const double halves = left[k] + right[k];
+                into[k] += halves + (halves - whole[k]) * (1.0 / 15);
+            }
+            return;
+        }
+        Halve(ta, tm, length * 0.5, a, q1, m, left, depth + 1, into);
+        Halve(tm, tb, length * 0.5, m, q3, b, right, depth + 1, into);
+    }
+
+    int points = 0, halvings = 0;
+
+private:
+    const LoftPartCut& part_;
+    double y0_, len_, d_, slope_;
+    const double* scale_;
+};
+
+}  // namespace
+
+void IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0, double len, double d, double slope,
+                       double partLength, const double scale[9], double q[9], int& points, int& halvings)
+{
+    std::fill(q, q + kFigures, 0.0);
+    points = halvings = 0;
+    const std::size_t n = part.points, nc = part.count;
+    const double half = (tb - ta) * 0.5, tm = (ta + tb) * 0.5;
+    const bool whole = nc == 0;
+    if (whole && !(part.allBelow && n >= 3))
+        return;  // nothing under water
+    // The runs' polynomials summed (they add); their X and Z sums turned at the end.
+    double runs[kSums] = {};
+    for (std::size_t i = 0; i < (whole ? 1 : nc); ++i) {
+        const double* row = whole ? part.rows.data() : &part.rows[i * kRow];
+        if (!whole && row[kRowOut] != 0)
+            continue;
+        const double* c = whole ? row : row + kRowRun;
+        for (std::size_t k = 0; k < kSums; ++k) runs[k] += c[k];
+    }
+    if (!whole) {
+        // Where no crossing edge's height difference changes and each crossing moves straight
+        // (its share of the edge, or the edge's width across, keeps still), every figure is a
+        // cubic; elsewhere a crossing's place is a ratio of polynomials.
+        bool cubic = true;
+        for (std::size_t i = 0; i < nc && cubic; ++i) {
+            const double* row = &part.rows[i * kRow];
+            cubic = row[7] == row[3] && (slope * len == row[3] || row[6] == row[2]);
+        }
+        PartRule rule(part, y0, len, d, slope, scale);
+        if (cubic) {
+            rule.Cubic(ta, tb, partLength, q);
+        } else {
+            double a[kFigures], m[kFigures], b[kFigures], simpson[kFigures];
+            rule.At(ta, a);
+            rule.At(tm, m);
+            rule.At(tb, b);
+            for (int k = 0; k < kFigures; ++k) simpson[k] = partLength * (1.0 / 6) * (a[k] + 4 * m[k] + b[k]);
+            rule.Halve(ta, tb, partLength, a, m, b, simpson, 1, q);
+        }
+        points = rule.points;
+        halvings = rule.halvings;
+    }
     // The runs' polynomials exactly: about the middle (t = tm + half u), their means over the
     // part are the constant and a third of the square's coefficients; S Y's also takes the
     // linear one with Y's slope.
@@ -855,7 +905,6 @@ bool IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0,
     q[3] += partLength * rz;
     q[7] *= 0.5;
     q[8] *= 1.0 / 3;
-    return true;
 }
 
 void CutPreparedLoft(const PreparedLoft& p, double t, double w, ImmersedSection& r, std::vector<std::size_t>& edges)

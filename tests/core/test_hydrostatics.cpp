@@ -349,6 +349,90 @@ TEST(ClipAtWaterline, PreparedLoftCutsAsTheFrame)
     }
 }
 
+// A part of a loft (where no point passes the waterline) integrated by its rule gives what
+// its sections cut one by one give, integrated finely: random lofts (a third of them
+// turned), random places and sloping waterlines, each part about the place as far as the
+// points keep their sides; the figures to 1e-9 of their size. KORVELO_GENERATOR_RUNS=n
+// takes n.
+TEST(ClipAtWaterline, ALoftPartIntegratesAsItsSectionsDo)
+{
+    const unsigned runs = testsupport::GeneratorRuns(200);
+    for (unsigned seed = 0; seed < runs; ++seed) {
+        testsupport::TRandom rnd(seed + 7000);
+        const int n = rnd.Between(3, 30);
+        std::vector<double> x0, z0, x1, z1;
+        for (int k = 0; k < n; ++k) {
+            // Round outlines of a few lobes, the second frame another of the kind.
+            const double a = 6.283185307179586 * k / n;
+            const double r0 = 1 + 0.3 * std::sin(3 * a + seed), r1 = 1 + 0.3 * std::sin(2 * a + seed) + 0.1 * (seed % 5);
+            x0.push_back(r0 * std::cos(a));
+            z0.push_back(r0 * std::sin(a));
+            x1.push_back(r1 * std::cos(a) * (1 + 0.2 * (seed % 3)));
+            z1.push_back(r1 * std::sin(a) + 0.05 * (seed % 7));
+        }
+        core::PreparedLoft base, loft;
+        core::PrepareLoft(x0.data(), z0.data(), x1.data(), z1.data(), x0.size(), base);
+        if (seed % 3 == 0) {
+            const core::FrameTurn turn(core::Degrees{rnd.Between(-90, 90) * 1.0});
+            std::vector<double> tx0(x0.size()), tz0(x0.size()), tx1(x0.size()), tz1(x0.size());
+            for (std::size_t k = 0; k < x0.size(); ++k) {
+                turn(x0[k], z0[k], tx0[k], tz0[k]);
+                turn(x1[k], z1[k], tx1[k], tz1[k]);
+            }
+            double c, sn;
+            turn(1, 0, c, sn);
+            core::TurnLoft(base, c, sn, tx0.data(), tz0.data(), tx1.data(), tz1.data(), loft);
+            x0 = tx0, z0 = tz0, x1 = tx1, z1 = tz1;
+        } else {
+            loft = base;
+        }
+        const double y0 = rnd.Between(-50, 50) * 0.1, len = rnd.Between(1, 40) * 0.1;
+        // Level as well as sloping waterlines.
+        const double d = rnd.Between(-100, 100) * 0.01, slope = seed % 4 == 1 ? 0 : rnd.Between(-30, 30) * 0.01;
+        const double tm = rnd.Between(1, 999) * 1e-3;
+        auto w = [&](double t) { return d + (y0 + t * len) * slope; };
+        // The part about tm: as far as each point keeps its side of the waterline.
+        double ta = 0, tb = 1;
+        for (int k = 0; k < n; ++k) {
+            const double h0 = z0[k] - w(0), h1 = z1[k] - w(1);
+            if ((h0 < 0) == (h1 < 0))
+                continue;
+            const double t = h0 / (h0 - h1);
+            if (t <= tm)
+                ta = std::max(ta, t);
+            else
+                tb = std::min(tb, t);
+        }
+        std::vector<std::size_t> edges;
+        const bool allBelow = core::LoftCrossings(loft, tm, w(tm), edges);
+        core::LoftPartCut part;
+        core::PrepareLoftPart(loft, edges.data(), edges.size(), allBelow, part);
+        double q[9];
+        const double scale[9] = {};
+        int points = 0, halvings = 0;
+        core::IntegrateLoftPart(part, ta, tb, y0, len, d, slope, (tb - ta) * len, scale, q, points, halvings);
+        // Simpson's rule over 2000 panels of the part's sections, and the size of each figure.
+        double want[9] = {}, size[9] = {};
+        const int panels = 2000;
+        for (int i = 0; i <= panels; ++i) {
+            const double t = ta + (tb - ta) * i / panels, y = y0 + t * len;
+            const double weight = (i == 0 || i == panels ? 1 : i % 2 ? 4 : 2) * (tb - ta) * len / (3 * panels);
+            core::LoftCutSums c;
+            core::CutLoftPart(part, t, w(t), c);
+            const double f[9] = {c.s, c.s * y, c.sx, c.sz, c.breadth, c.breadth * y, c.breadth * y * y, c.moment,
+                                 c.inertia};
+            for (int k = 0; k < 9; ++k) {
+                want[k] += weight * f[k];
+                size[k] += weight * std::fabs(f[k]);
+            }
+        }
+        const std::string what = "seed " + std::to_string(seed) + ", " + std::to_string(points) + " sections, " +
+                                 std::to_string(halvings) + " halvings";
+        for (int k = 0; k < 9; ++k) EXPECT_NEAR(q[k], want[k], 1e-9 * size[k] + 1e-14) << what << ", figure " << k;
+        if (HasFailure()) break;
+    }
+}
+
 TEST(Section, CrossingTestAndWaterlineX)
 {
     const Section s = MakeFrame(0, {{0, 0}, {2, 2}, {2, 4}, {0, 1}});
