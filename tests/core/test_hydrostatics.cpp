@@ -411,12 +411,16 @@ TEST(ClipAtWaterline, ALoftPartIntegratesAsItsSectionsDo)
         const double scale[9] = {};
         int points = 0, halvings = 0;
         core::IntegrateLoftPart(part, ta, tb, y0, len, d, slope, (tb - ta) * len, scale, q, points, halvings);
-        // Simpson's rule over 2000 panels of the part's sections, and the size of each figure.
+        // Simpson's rule over 4000 panels of the part's sections, crowded towards the ends
+        // (t = ta + (tb - ta) (1 - cos pi u) / 2), where a crossing may move fast; and the size
+        // of each figure.
         double want[9] = {}, size[9] = {};
-        const int panels = 2000;
+        const int panels = 4000;
         for (int i = 0; i <= panels; ++i) {
-            const double t = ta + (tb - ta) * i / panels, y = y0 + t * len;
-            const double weight = (i == 0 || i == panels ? 1 : i % 2 ? 4 : 2) * (tb - ta) * len / (3 * panels);
+            const double u = 3.141592653589793 * i / panels;
+            const double t = ta + (tb - ta) * (1 - std::cos(u)) * 0.5, y = y0 + t * len;
+            const double weight = (i == 0 || i == panels ? 1 : i % 2 ? 4 : 2) * (tb - ta) * len * 0.5 * std::sin(u) *
+                                  3.141592653589793 / (3 * panels);
             core::LoftCutSums c;
             core::CutLoftPart(part, t, w(t), c);
             const double f[9] = {c.s, c.s * y, c.sx, c.sz, c.breadth, c.breadth * y, c.breadth * y * y, c.moment,
