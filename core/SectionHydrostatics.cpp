@@ -441,8 +441,12 @@ void PrepareLoft(const double* x0, const double* z0, const double* x1, const dou
 void TurnLoft(const PreparedLoft& from, double c, double s, const double* x0, const double* z0, const double* x1,
               const double* z1, PreparedLoft& p)
 {
-    const std::size_t n = from.Size();
-    SetLoftPoints(x0, z0, x1, z1, n, p);
+    SetLoftPoints(x0, z0, x1, z1, from.Size(), p);
+    TurnLoftSums(from, c, s, p);
+}
+
+void TurnLoftSums(const PreparedLoft& from, double c, double s, PreparedLoft& p)
+{
     // The cross products keep their values; the sums of X and of Z turn as a point does:
     // the sums are shared, turned where they are read.
     p.sums = from.sums;
