@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Section.h"
+#include "core/TwoLanes.h"
 
 namespace core {
 
@@ -274,20 +275,24 @@ void SortByHeight(const double* z0, const double* z1, std::size_t m, std::size_t
         // waiting for the last comparison). Every point is taken once: the heights are sorted
         // unless they fall somewhere, where the outline rises and falls more than once.
         std::size_t i = low, j = low == 0 ? m - 1 : low - 1, k = 0;
+        double last = z0[low];
+        bool falls = false;
         while (k < m) {
             while (k < m && !(z0[j] < z0[i])) {
+                falls |= z0[i] < last;
+                last = z0[i];
                 out0[k] = z0[i];
                 out1[k++] = z1[i];
                 i = i + 1 == m ? 0 : i + 1;
             }
             while (k < m && z0[j] < z0[i]) {
+                falls |= z0[j] < last;
+                last = z0[j];
                 out0[k] = z0[j];
                 out1[k++] = z1[j];
                 j = j == 0 ? m - 1 : j - 1;
             }
         }
-        bool falls = false;
-        for (std::size_t q = 1; q < m; ++q) falls |= out0[q] < out0[q - 1];
         if (!falls)
             return;
     }
@@ -428,10 +433,13 @@ void Finish(Matched& points, LoftPair& pair)
     IndexHeights(e, pair);
 }
 
-// Pair from turned about the origin by turn (cosine c, sine s): its points turned in one
-// pass, the loft's sums shared, and what follows from the points found again but for the
-// places the section turns inside out, as a turn keeps every signed area.
-void CarryPair(const LoftPair& from, const FrameTurn& turn, double c, double s, LoftPair& pair)
+using namespace lanes;
+
+// Pair from turned about the origin by the angle of cosine c and sine s: its points turned in
+// one pass (as a frame's are, but for the sign of a zero at the origin), the loft's sums
+// shared, and what follows from the points found again but for the places the section turns
+// inside out, as a turn keeps every signed area.
+void CarryPair(const LoftPair& from, double c, double s, LoftPair& pair)
 {
     const std::size_t m = from.Size();
     PreparedLoft& loft = pair.loft;
@@ -451,12 +459,42 @@ void CarryPair(const LoftPair& from, const FrameTurn& turn, double c, double s, 
     double* dz = loft.dz.data();
     double* x1 = pair.x1.data();
     double* z1 = pair.z1.data();
+    // Two points at a time, each of the two gathering its own extremes; then the odd one
+    // left, and the two joined.
+    const Two cc = {c, c}, ss = {s, s}, two = {2, 2};
+    Two size0 = {0, 0}, size1 = size0, rise = size0, lowest0 = {HUGE_VAL, HUGE_VAL}, lowest1 = lowest0;
+    Two at = {0, 1}, low = at;  // indices, exact as doubles
+    std::size_t k = 0;
+    for (; k + 2 <= m; k += 2, at += two) {
+        const Two px = Load(fx0 + k), pz = Load(fz0 + k), qx = Load(fx1 + k), qz = Load(fz1 + k);
+        const Two ax = px * cc - pz * ss, az = px * ss + pz * cc;
+        const Two bx = qx * cc - qz * ss, bz = qx * ss + qz * cc;
+        const Two d = bz - az;
+        Store(x0 + k, ax);
+        Store(z0 + k, az);
+        Store(x1 + k, bx);
+        Store(z1 + k, bz);
+        Store(dx + k, bx - ax);
+        Store(dz + k, d);
+        size0 = Max(size0, Abs(az));
+        size1 = Max(size1, Abs(bz));
+        rise = Max(rise, Abs(d));
+        low = Select(az < lowest0, at, low);
+        lowest0 = Min(lowest0, az);
+        lowest1 = Min(lowest1, bz);
+    }
     Extremes e;
-    const FrameTurn f = turn;  // a copy no store can reach: kept in registers
-    for (std::size_t k = 0; k < m; ++k) {
-        double ax, az, bx, bz;
-        f(fx0[k], fz0[k], ax, az);
-        f(fx1[k], fz1[k], bx, bz);
+    e.size0 = std::max(size0[0], size0[1]);
+    e.size1 = std::max(size1[0], size1[1]);
+    e.rise = std::max(rise[0], rise[1]);
+    e.lowest1 = std::min(lowest1[0], lowest1[1]);
+    // The first of the lowest: the lower, or of equal ones the earlier.
+    const int lane = lowest0[1] < lowest0[0] || (lowest0[1] == lowest0[0] && low[1] < low[0]) ? 1 : 0;
+    e.lowest0 = lowest0[lane];
+    e.low = static_cast<std::size_t>(low[lane]);
+    for (; k < m; ++k) {
+        const double ax = fx0[k] * c - fz0[k] * s, az = fx0[k] * s + fz0[k] * c;
+        const double bx = fx1[k] * c - fz1[k] * s, bz = fx1[k] * s + fz1[k] * c;
         x0[k] = ax;
         z0[k] = az;
         x1[k] = bx;
@@ -550,7 +588,7 @@ void LoftCache::CarryTurned(const LoftCache& from, const FrameTurn* turn, const 
         double c, s;
         (*turn)(1, 0, c, s);
         pairs_.resize(from.pairs_.size());
-        for (std::size_t i = 0; i < pairs_.size(); ++i) CarryPair(from.pairs_[i], *turn, c, s, pairs_[i]);
+        for (std::size_t i = 0; i < pairs_.size(); ++i) CarryPair(from.pairs_[i], c, s, pairs_[i]);
     }
     revisions_.resize(n);
     for (std::size_t i = 0; i < n; ++i) revisions_[i] = frames[i].Revision();

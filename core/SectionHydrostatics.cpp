@@ -7,6 +7,7 @@
 
 #include "core/ImmersedSection.h"
 #include "core/Section.h"
+#include "core/TwoLanes.h"
 
 namespace core {
 
@@ -389,16 +390,15 @@ void SetLoftPoints(const double* x0, const double* z0, const double* x1, const d
 // own.
 void FindChains(PreparedLoft& p)
 {
+    using namespace lanes;
     const std::size_t n = p.Size();
     const double* z0 = p.z0.data();
     const double* dz = p.dz.data();
     p.chainStart.clear();
     p.near.clear();
     int dir = 0;  // of the chain being grown: 0 while all its edges are level
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t j = k + 1 < n ? k + 1 : 0;
-        const double a = z0[j] - z0[k], b = (z0[j] + dz[j]) - (z0[k] + dz[k]);
-        const int d0 = a > 0 ? 1 : a < 0 ? -1 : 0, d1 = b > 0 ? 1 : b < 0 ? -1 : 0;
+    // Edge k, going d0 and d1 at the two ends (1 up, -1 down, 0 level).
+    auto edge = [&](std::size_t k, int d0, int d1) {
         const int d = d0 != 0 ? d0 : d1;
         const bool mixed = d0 * d1 < 0;
         if (k == 0 || mixed || (d != 0 && dir != 0 && d != dir)) {
@@ -407,6 +407,35 @@ void FindChains(PreparedLoft& p)
         } else if (dir == 0) {
             dir = d;
         }
+    };
+    // An edge that goes the ways the edge before went (ways: 3 d0 + d1 + 4), and not up at
+    // one end and down at the other (ways 2 or 6), continues its chain and changes nothing:
+    // edges are read two at a time and such pairs passed.
+    std::int64_t last = -1;
+    auto same = [&](std::int64_t ways) { return ways == last && ways != 2 && ways != 6; };
+    std::size_t k = 0;
+    for (; k + 2 < n; k += 2) {
+        const Two h0 = Load(z0 + k), g0 = Load(z0 + k + 1);
+        const Two a = g0 - h0, b = (g0 + Load(dz + k + 1)) - (h0 + Load(dz + k));
+        const Mask d0 = Sign(a), d1 = Sign(b);
+        const Mask ways = 3 * d0 + d1 + 4;
+        if (same(ways[0]) && ways[1] == ways[0])
+            continue;
+        for (int l = 0; l < 2; ++l) {
+            if (same(ways[l]))
+                continue;
+            last = ways[l];
+            edge(k + l, static_cast<int>(d0[l]), static_cast<int>(d1[l]));
+        }
+    }
+    for (; k < n; ++k) {
+        const std::size_t j = k + 1 < n ? k + 1 : 0;
+        const double a = z0[j] - z0[k], b = (z0[j] + dz[j]) - (z0[k] + dz[k]);
+        const int d0 = (a > 0) - (a < 0), d1 = (b > 0) - (b < 0);
+        if (same(3 * d0 + d1 + 4))
+            continue;
+        last = 3 * d0 + d1 + 4;
+        edge(k, d0, d1);
     }
     p.chainStart.push_back(n);
 }
