@@ -73,6 +73,7 @@ public:
     std::size_t Matches() const { return matches_; }
 
 private:
+    friend struct ModelTestAccess;  // tests read the pairs as kept
     std::vector<LoftPair> pairs_;
     std::vector<std::uint64_t> revisions_;  // each frame's offsets' revision when matched
     std::vector<char> dirty_;
