@@ -215,7 +215,7 @@ struct Matched {
 // (Places); the two halves of both agree unless one outline has no halves.
 void MatchByGirth(const std::vector<double>& x0, const std::vector<double>& z0, const std::vector<double>& s0,
                   const std::vector<double>& x1, const std::vector<double>& z1, const std::vector<double>& s1,
-                  Matched& pair)
+                  Matched& points)
 {
     std::vector<double> u0, u1, u;
     double low0, high0, low1, high1;
@@ -244,10 +244,10 @@ void MatchByGirth(const std::vector<double>& x0, const std::vector<double>& z0, 
     std::sort(u.begin(), u.end());
     u.erase(std::unique(u.begin(), u.end()), u.end());
     const std::size_t m = u.size();
-    pair.Resize(m);
+    points.Resize(m);
     for (std::size_t k = 0; k < m; ++k) {
-        PointAt(x0, z0, s0, low0, high0, u[k], pair.x0[k], pair.z0[k]);
-        PointAt(x1, z1, s1, low1, high1, u[k], pair.x1[k], pair.z1[k]);
+        PointAt(x0, z0, s0, low0, high0, u[k], points.x0[k], points.z0[k]);
+        PointAt(x1, z1, s1, low1, high1, u[k], points.x1[k], points.z1[k]);
     }
 }
 
