@@ -273,11 +273,12 @@ void SortByHeight(const double* z0, const double* z1, std::size_t m, std::size_t
         // Each way round from the lowest point, the lower of the two next points is the next
         // by height, taken in stretches (branches mostly foreseen, not a chain of loads each
         // waiting for the last comparison). Every point is taken once: the heights are sorted
-        // unless they fall somewhere, where the outline rises and falls more than once.
+        // unless they fall somewhere, where the outline rises and falls more than once (seen
+        // at the end of a stretch at the latest).
         std::size_t i = low, j = low == 0 ? m - 1 : low - 1, k = 0;
         double last = z0[low];
         bool falls = false;
-        while (k < m) {
+        while (k < m && !falls) {
             while (k < m && !(z0[j] < z0[i])) {
                 falls |= z0[i] < last;
                 last = z0[i];
