@@ -396,11 +396,19 @@ void FindChains(PreparedLoft& p)
     const double* dz = p.dz.data();
     p.chainStart.clear();
     p.near.clear();
-    int dir = 0;  // of the chain being grown: 0 while all its edges are level
-    // Edge k, going d0 and d1 at the two ends (1 up, -1 down, 0 level).
-    auto edge = [&](std::size_t k, int d0, int d1) {
-        const int d = d0 != 0 ? d0 : d1;
+    int dir = 0;   // of the chain being grown: 0 while all its edges are level
+    int last = 9;  // the ways of the edge before (none before the first)
+    // Edge k, rising by a and b at the two ends. Its ways (3 d0 + d1 + 4, each d 1 up, -1
+    // down, 0 level): an edge that goes the ways the edge before went, and not up at one end
+    // and down at the other (ways 2 or 6), continues its chain and changes nothing.
+    auto edge = [&](std::size_t k, double a, double b) {
+        const int d0 = (a > 0) - (a < 0), d1 = (b > 0) - (b < 0);
+        const int ways = 3 * d0 + d1 + 4;
         const bool mixed = d0 * d1 < 0;
+        if (ways == last && !mixed)
+            return;
+        last = ways;
+        const int d = d0 != 0 ? d0 : d1;
         if (k == 0 || mixed || (d != 0 && dir != 0 && d != dir)) {
             p.chainStart.push_back(k);
             dir = mixed ? 2 : d;
@@ -408,34 +416,22 @@ void FindChains(PreparedLoft& p)
             dir = d;
         }
     };
-    // An edge that goes the ways the edge before went (ways: 3 d0 + d1 + 4), and not up at
-    // one end and down at the other (ways 2 or 6), continues its chain and changes nothing:
-    // edges are read two at a time and such pairs passed.
-    std::int64_t last = -1;
-    auto same = [&](std::int64_t ways) { return ways == last && ways != 2 && ways != 6; };
+    // Two edges at a time; two that rise at both ends after an edge that did (ways 8), or
+    // fall at both after one that fell (ways 0), are passed at once.
+    const Two zero = {0, 0};
     std::size_t k = 0;
     for (; k + 2 < n; k += 2) {
-        const Two h0 = Load(z0 + k), g0 = Load(z0 + k + 1);
-        const Two a = g0 - h0, b = (g0 + Load(dz + k + 1)) - (h0 + Load(dz + k));
-        const Mask d0 = Sign(a), d1 = Sign(b);
-        const Mask ways = 3 * d0 + d1 + 4;
-        if (same(ways[0]) && ways[1] == ways[0])
+        const Two h = Load(z0 + k), g = Load(z0 + k + 1);
+        const Two a = g - h, b = (g + Load(dz + k + 1)) - (h + Load(dz + k));
+        const Mask run = last == 8 ? (a > zero) & (b > zero) : last == 0 ? (a < zero) & (b < zero) : Mask{0, 0};
+        if ((run[0] & run[1]) != 0)
             continue;
-        for (int l = 0; l < 2; ++l) {
-            if (same(ways[l]))
-                continue;
-            last = ways[l];
-            edge(k + l, static_cast<int>(d0[l]), static_cast<int>(d1[l]));
-        }
+        edge(k, a[0], b[0]);
+        edge(k + 1, a[1], b[1]);
     }
     for (; k < n; ++k) {
         const std::size_t j = k + 1 < n ? k + 1 : 0;
-        const double a = z0[j] - z0[k], b = (z0[j] + dz[j]) - (z0[k] + dz[k]);
-        const int d0 = (a > 0) - (a < 0), d1 = (b > 0) - (b < 0);
-        if (same(3 * d0 + d1 + 4))
-            continue;
-        last = 3 * d0 + d1 + 4;
-        edge(k, d0, d1);
+        edge(k, z0[j] - z0[k], (z0[j] + dz[j]) - (z0[k] + dz[k]));
     }
     p.chainStart.push_back(n);
 }

@@ -25,7 +25,5 @@ inline Two Abs(Two v)
     const Mask sign = {INT64_MIN, INT64_MIN};
     return (Two)((Mask)v & ~sign);
 }
-// The sign of each lane: 1, -1 or 0.
-inline Mask Sign(Two v) { return (v < 0) - (v > 0); }
 
 }  // namespace core::lanes
