@@ -1,6 +1,7 @@
 // The loft's hydrostatics beside the code before it (the trapezoid rule, TrapezoidHydrostatics.h),
-// in one run: a table of 200 draughts and 19 x 10 cross curves on a 101 x 201 hull, and the
-// splits, rule points and sampled parts per strip. Prints the ratios.
+// in one run: a table of 200 draughts and 19 x 10 cross curves on a 101 x 201 hull, the splits,
+// rule points and sampled parts per strip, and the cross curves' heeled copies alone. Prints
+// the ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,6 +62,19 @@ std::unique_ptr<core::Hullform> HeeledAsBefore(const core::Hullform& hull, doubl
         copy->AppendAppendage(std::move(turned));
     }
     return copy;
+}
+
+// The code before's reuse of one copy for the next heel: its frames assigned from the hull's
+// and turned in place.
+void HeelIntoAsBefore(const core::Hullform& hull, double degrees, core::Hullform& into)
+{
+    for (std::size_t i = 0; i < hull.Appendages().size(); ++i) {
+        core::Appendage& b = into.EditAppendage(core::AppendageIndex{static_cast<unsigned>(i)});
+        b = hull.Appendages()[i];
+        if (degrees != 0)
+            for (std::size_t j = 0; j < b.Frames().size(); ++j)
+                (void)b.EditFrame(core::FrameIndex{static_cast<unsigned>(j)}).Rotate(core::Degrees{degrees});
+    }
 }
 
 // 19 heels of 5 degrees, each 10 draughts on the heeled copy; each side builds its copies as
@@ -128,6 +142,18 @@ void Report()
     std::printf("  per wet strip: %.2f parts, %.2f rule points, %.3f parts sampled, %.3f halvings\n",
                 double(w3.parts - w2.parts) / heeledPairs, double(w3.points - w2.points) / heeledPairs,
                 double(w3.sampled - w2.sampled) / heeledPairs, double(w3.halvings - w2.halvings) / heeledPairs);
+    // The 19 heeled copies alone: made afresh, and one copy reused for each next heel.
+    double hb, hl, rb, rl;
+    SideBySide([&] { for (int h = 0; h < 19; ++h) HeeledAsBefore(*hull, 5.0 * h); },
+               [&] { for (int h = 0; h < 19; ++h) hull->HeeledCopy(core::Degrees{5.0 * h}); }, 15, hb, hl);
+    const auto reusedBefore = HeeledAsBefore(*hull, 0);
+    const auto reused = hull->HeeledCopy(core::Degrees{0});
+    SideBySide([&] { for (int h = 0; h < 19; ++h) HeelIntoAsBefore(*hull, 5.0 * h, *reusedBefore); },
+               [&] { for (int h = 0; h < 19; ++h) (void)hull->HeelInto(core::Degrees{5.0 * h}, *reused); }, 15, rb,
+               rl);
+    std::printf("19 heeled copies: before %.2f ms, loft %.2f ms, ratio %.2f; reused: before %.2f ms, loft %.2f ms, "
+                "ratio %.2f\n",
+                hb * 1e3, hl * 1e3, hl / hb, rb * 1e3, rl * 1e3, rl / rb);
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ void PrepareLoft(const double* x0, const double* z0, const double* x1, const dou
 // c X - s Z, Z to s X + c Z), whose outlines turned are those given.
 void TurnLoft(const PreparedLoft& from, double c, double s, const double* x0, const double* z0, const double* x1,
               const double* z1, PreparedLoft& p);
+// The same where p already holds the points turned (x0, z0 and the ways dx, dz, each the
+// difference of the turned points).
+void TurnLoftSums(const PreparedLoft& from, double c, double s, PreparedLoft& p);
 // The edges of the loft at t that cross height w, in order, each as 2 k + 1 (edge k, from
 // point k under water to the next above) or 2 k (the other way); with none, whether the
 // whole section lies under water.

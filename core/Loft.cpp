@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Section.h"
+#include "core/TwoLanes.h"
 
 namespace core {
 
@@ -208,20 +209,23 @@ void PointAt(const std::vector<double>& x, const std::vector<double>& z, const s
     pz = z[k] + e * (z[j] - z[k]);
 }
 
-// Room for m matched points on each frame.
-void SizePoints(LoftPair& pair, std::size_t m)
-{
-    pair.x0.resize(m);
-    pair.z0.resize(m);
-    pair.x1.resize(m);
-    pair.z1.resize(m);
-}
+// Matched points of two frames, point k of one joined to point k of the other.
+struct Matched {
+    std::vector<double> x0, z0, x1, z1;
+    void Resize(std::size_t m)
+    {
+        x0.resize(m);
+        z0.resize(m);
+        x1.resize(m);
+        z1.resize(m);
+    }
+};
 
 // Every point of either outline joined to the point of the other at the same place
 // (Places); the two halves of both agree unless one outline has no halves.
 void MatchByGirth(const std::vector<double>& x0, const std::vector<double>& z0, const std::vector<double>& s0,
                   const std::vector<double>& x1, const std::vector<double>& z1, const std::vector<double>& s1,
-                  LoftPair& pair)
+                  Matched& points)
 {
     std::vector<double> u0, u1, u;
     double low0, high0, low1, high1;
@@ -250,50 +254,81 @@ void MatchByGirth(const std::vector<double>& x0, const std::vector<double>& z0, 
     std::sort(u.begin(), u.end());
     u.erase(std::unique(u.begin(), u.end()), u.end());
     const std::size_t m = u.size();
-    SizePoints(pair, m);
+    points.Resize(m);
     for (std::size_t k = 0; k < m; ++k) {
-        PointAt(x0, z0, s0, low0, high0, u[k], pair.x0[k], pair.z0[k]);
-        PointAt(x1, z1, s1, low1, high1, u[k], pair.x1[k], pair.z1[k]);
+        PointAt(x0, z0, s0, low0, high0, u[k], points.x0[k], points.z0[k]);
+        PointAt(x1, z1, s1, low1, high1, u[k], points.x1[k], points.z1[k]);
     }
 }
 
-// The edges whose height difference changes from one frame to the other.
-void FindSlanted(LoftPair& pair)
-{
-    const std::size_t m = pair.x0.size();
-    pair.slanted.resize(m);
-    double scale = 0;
-    for (std::size_t k = 0; k < m; ++k)
-        scale = std::max({scale, std::fabs(pair.z0[k]), std::fabs(pair.z1[k])});
-    for (std::size_t k = 0; k < m; ++k) {
-        const std::size_t j = k + 1 < m ? k + 1 : 0;
-        const double d0 = pair.z0[j] - pair.z0[k], d1 = pair.z1[j] - pair.z1[k];
-        pair.slanted[k] = std::fabs(d0 - d1) > 1e-12 * scale;
-    }
-}
+// Heights on the first frame and on the second, ordered by the first.
+struct HeightPair {
+    double z0, z1;
+};
 
-// The indices of the points by height (order) and the heights so ordered (sorted): an
-// outline's heights rise and fall in a few runs, merged in turn.
-void SortByHeight(const std::vector<double>& z, std::vector<std::size_t>& order, std::vector<double>& sorted)
+// The heights z0 of a closed outline in order (sorted), with their z1 alongside (z1By); low:
+// the index of a lowest point. Where the heights rise and fall once round the outline (a
+// convex one, most frames), the two ways round from the lowest point are merged as they are
+// read; otherwise the runs in which they rise or fall are merged in turn.
+void SortByHeight(const double* z0, const double* z1, std::size_t m, std::size_t low, std::vector<double>& sorted,
+                  std::vector<double>& z1By)
 {
-    const std::size_t m = z.size();
-    order.resize(m);
     sorted.resize(m);
-    // Scratch kept from call to call: where each run starts in order, and the merged order.
-    thread_local std::vector<std::size_t> runs, into;
+    z1By.resize(m);
+    if (m == 0)
+        return;
+    double* out0 = sorted.data();
+    double* out1 = z1By.data();
+    {
+        // Each way round from the lowest point, the lower of the two next points is the next
+        // by height, taken in stretches (branches mostly foreseen, not a chain of loads each
+        // waiting for the last comparison). Every point is taken once: the heights are sorted
+        // unless they fall somewhere, where the outline rises and falls more than once (seen
+        // at the end of a stretch at the latest).
+        std::size_t i = low, j = low == 0 ? m - 1 : low - 1, k = 0;
+        double last = z0[low];
+        bool falls = false;
+        while (k < m && !falls) {
+            while (k < m && !(z0[j] < z0[i])) {
+                falls |= z0[i] < last;
+                last = z0[i];
+                out0[k] = z0[i];
+                out1[k++] = z1[i];
+                i = i + 1 == m ? 0 : i + 1;
+            }
+            while (k < m && z0[j] < z0[i]) {
+                falls |= z0[j] < last;
+                last = z0[j];
+                out0[k] = z0[j];
+                out1[k++] = z1[j];
+                j = j == 0 ? m - 1 : j - 1;
+            }
+        }
+        if (!falls)
+            return;
+    }
+    // Scratch kept from call to call: where each run starts, the runs and the merged runs.
+    thread_local std::vector<std::size_t> runs;
+    thread_local std::vector<HeightPair> order, into;
     runs.clear();
+    order.resize(m);
     std::size_t k = 0;
     while (k < m) {
         std::size_t e = k + 1;
-        const bool falling = e < m && z[e] < z[k];
-        while (e < m && (falling ? !(z[e] > z[e - 1]) : !(z[e] < z[e - 1]))) ++e;
+        const bool falling = e < m && z0[e] < z0[k];
+        if (falling) {
+            while (e < m && !(z0[e] > z0[e - 1])) ++e;
+            for (std::size_t i = k; i < e; ++i) order[k + e - 1 - i] = {z0[i], z1[i]};
+        } else {
+            while (e < m && !(z0[e] < z0[e - 1])) ++e;
+            for (std::size_t i = k; i < e; ++i) order[i] = {z0[i], z1[i]};
+        }
         runs.push_back(k);
-        for (std::size_t i = k; i < e; ++i) order[i] = falling ? k + e - 1 - i : i;
         k = e;
     }
     runs.push_back(m);
     into.resize(m);
-    auto less = [&](std::size_t a, std::size_t b) { return z[a] < z[b]; };
+    auto less = [](const HeightPair& a, const HeightPair& b) { return a.z0 < b.z0; };
     while (runs.size() > 2) {
         std::size_t out = 0;
         std::size_t r = 0;
@@ -310,36 +345,64 @@ void SortByHeight(const std::vector<double>& z, std::vector<std::size_t>& order,
         runs.resize(out);
         order.swap(into);
     }
-    for (std::size_t i = 0; i < m; ++i) sorted[i] = z[order[i]];
+    for (std::size_t i = 0; i < m; ++i) {
+        out0[i] = order[i].z0;
+        out1[i] = order[i].z1;
+    }
 }
 
-// The points by height on the first frame, the greatest rise of a ruling, the lowest points.
-void IndexHeights(LoftPair& pair)
-{
-    const std::size_t m = pair.x0.size();
-    thread_local std::vector<std::size_t> order;
-    SortByHeight(pair.z0, order, pair.sortedZ0);
-    pair.z1ByZ0.resize(m);
-    pair.rise = 0;
-    pair.lowest0 = pair.lowest1 = HUGE_VAL;
-    for (std::size_t k = 0; k < m; ++k) {
-        pair.z1ByZ0[k] = pair.z1[order[k]];
-        pair.rise = std::max(pair.rise, std::fabs(pair.z1[k] - pair.z0[k]));
-        if (pair.z0[k] < pair.lowest0) pair.lowest0 = pair.z0[k];
-        if (pair.z1[k] < pair.lowest1) pair.lowest1 = pair.z1[k];
+// The extremes of a pair's heights, gathered point by point as its points are made: the
+// greatest height on either frame, the greatest rise of a ruling, the lowest point on each
+// frame (low: the first lowest on the first).
+struct Extremes {
+    double size0 = 0, size1 = 0, rise = 0, lowest0 = HUGE_VAL, lowest1 = HUGE_VAL;
+    std::size_t low = 0;
+    void Add(std::size_t k, double z0, double z1, double dz)
+    {
+        size0 = std::max(size0, std::fabs(z0));
+        size1 = std::max(size1, std::fabs(z1));
+        rise = std::max(rise, std::fabs(dz));
+        low = z0 < lowest0 ? k : low;
+        lowest0 = std::min(lowest0, z0);
+        lowest1 = std::min(lowest1, z1);
     }
+};
+
+// What the cut of a pair reads beside its loft, from its points and their extremes: per edge
+// whether its height difference changes from one frame to the other; the points by height
+// on the first frame, the greatest rise of a ruling, the lowest points.
+void IndexHeights(const Extremes& e, LoftPair& pair)
+{
+    const std::size_t m = pair.Size();
+    const double* z0 = pair.loft.z0.data();
+    const double* z1 = pair.z1.data();
+    pair.rise = e.rise;
+    pair.lowest0 = e.lowest0;
+    pair.lowest1 = e.lowest1;
+    pair.slanted.resize(m);
+    char* slanted = pair.slanted.data();
+    const double level = 1e-12 * std::max(e.size0, e.size1);
+    for (std::size_t k = 0; k + 1 < m; ++k)
+        slanted[k] = std::fabs((z0[k + 1] - z0[k]) - (z1[k + 1] - z1[k])) > level;
+    if (m > 0)
+        slanted[m - 1] = std::fabs((z0[0] - z0[m - 1]) - (z1[0] - z1[m - 1])) > level;
+    SortByHeight(z0, z1, m, e.low, pair.sortedZ0, pair.z1ByZ0);
 }
 
 // The places where the section's signed area, a quadratic in the place between the
 // frames, passes 0 inside the pair.
 void FindTurns(LoftPair& pair)
 {
-    const std::size_t m = pair.x0.size();
+    const std::size_t m = pair.Size();
+    const double* x0 = pair.loft.x0.data();
+    const double* z0 = pair.loft.z0.data();
+    const double* dx = pair.loft.dx.data();
+    const double* dz = pair.loft.dz.data();
     double c0 = 0, c1 = 0, c2 = 0;
     for (std::size_t k = 0; k < m; ++k) {
         const std::size_t j = k + 1 < m ? k + 1 : 0;
-        const double xk = pair.x0[k], zk = pair.z0[k], xj = pair.x0[j], zj = pair.z0[j];
-        const double dxk = pair.x1[k] - xk, dzk = pair.z1[k] - zk, dxj = pair.x1[j] - xj, dzj = pair.z1[j] - zj;
+        const double xk = x0[k], zk = z0[k], xj = x0[j], zj = z0[j];
+        const double dxk = dx[k], dzk = dz[k], dxj = dx[j], dzj = dz[j];
         c0 += xk * zj - xj * zk;
         c1 += xk * dzj + dxk * zj - xj * dzk - dxj * zk;
         c2 += dxk * dzj - dxj * dzk;
@@ -368,22 +431,94 @@ void FindTurns(LoftPair& pair)
     if (r1 != r0) put(std::max(r0, r1));
 }
 
-// What follows from the matched points; the loft prepared, or turned from that of the pair
-// turned (from, by the angle of cosine c and sine s).
-void Finish(LoftPair& pair, const LoftPair* from = nullptr, double c = 1, double s = 0)
+// The pair from its matched points.
+void Finish(Matched& points, LoftPair& pair)
 {
-    FindSlanted(pair);
-    IndexHeights(pair);
-    if (from) {
-        // A turn keeps every section's signed area.
-        pair.turns = from->turns;
-        std::copy(from->turn, from->turn + 2, pair.turn);
-        std::copy(from->twiceArea, from->twiceArea + 3, pair.twiceArea);
-        TurnLoft(from->loft, c, s, pair.x0.data(), pair.z0.data(), pair.x1.data(), pair.z1.data(), pair.loft);
-    } else {
-        FindTurns(pair);
-        PrepareLoft(pair.x0.data(), pair.z0.data(), pair.x1.data(), pair.z1.data(), pair.Size(), pair.loft);
+    const std::size_t m = points.x0.size();
+    PrepareLoft(points.x0.data(), points.z0.data(), points.x1.data(), points.z1.data(), m, pair.loft);
+    pair.x1.swap(points.x1);
+    pair.z1.swap(points.z1);
+    FindTurns(pair);
+    Extremes e;
+    for (std::size_t k = 0; k < m; ++k) e.Add(k, pair.loft.z0[k], pair.z1[k], pair.loft.dz[k]);
+    IndexHeights(e, pair);
+}
+
+using namespace lanes;
+
+// Pair from turned about the origin by the angle of cosine c and sine s: its points turned in
+// one pass (as a frame's are, but for the sign of a zero at the origin), the loft's sums
+// shared, and what follows from the points found again but for the places the section turns
+// inside out, as a turn keeps every signed area.
+void CarryPair(const LoftPair& from, double c, double s, LoftPair& pair)
+{
+    const std::size_t m = from.Size();
+    PreparedLoft& loft = pair.loft;
+    loft.x0.resize(m);
+    loft.z0.resize(m);
+    loft.dx.resize(m);
+    loft.dz.resize(m);
+    pair.x1.resize(m);
+    pair.z1.resize(m);
+    const double* fx0 = from.loft.x0.data();
+    const double* fz0 = from.loft.z0.data();
+    const double* fx1 = from.x1.data();
+    const double* fz1 = from.z1.data();
+    double* x0 = loft.x0.data();
+    double* z0 = loft.z0.data();
+    double* dx = loft.dx.data();
+    double* dz = loft.dz.data();
+    double* x1 = pair.x1.data();
+    double* z1 = pair.z1.data();
+    // Two points at a time, each of the two gathering its own extremes; then the odd one
+    // left, and the two joined.
+    const Two cc = {c, c}, ss = {s, s}, two = {2, 2};
+    Two size0 = {0, 0}, size1 = size0, rise = size0, lowest0 = {HUGE_VAL, HUGE_VAL}, lowest1 = lowest0;
+    Two at = {0, 1}, low = at;  // indices, exact as doubles
+    std::size_t k = 0;
+    for (; k + 2 <= m; k += 2, at += two) {
+        const Two px = Load(fx0 + k), pz = Load(fz0 + k), qx = Load(fx1 + k), qz = Load(fz1 + k);
+        const Two ax = px * cc - pz * ss, az = px * ss + pz * cc;
+        const Two bx = qx * cc - qz * ss, bz = qx * ss + qz * cc;
+        const Two d = bz - az;
+        Store(x0 + k, ax);
+        Store(z0 + k, az);
+        Store(x1 + k, bx);
+        Store(z1 + k, bz);
+        Store(dx + k, bx - ax);
+        Store(dz + k, d);
+        size0 = Max(size0, Abs(az));
+        size1 = Max(size1, Abs(bz));
+        rise = Max(rise, Abs(d));
+        low = Select(az < lowest0, at, low);
+        lowest0 = Min(lowest0, az);
+        lowest1 = Min(lowest1, bz);
     }
+    Extremes e;
+    e.size0 = std::max(size0[0], size0[1]);
+    e.size1 = std::max(size1[0], size1[1]);
+    e.rise = std::max(rise[0], rise[1]);
+    e.lowest1 = std::min(lowest1[0], lowest1[1]);
+    // The first of the lowest: the lower, or of equal ones the earlier.
+    const int lane = lowest0[1] < lowest0[0] || (lowest0[1] == lowest0[0] && low[1] < low[0]) ? 1 : 0;
+    e.lowest0 = lowest0[lane];
+    e.low = static_cast<std::size_t>(low[lane]);
+    for (; k < m; ++k) {
+        const double ax = fx0[k] * c - fz0[k] * s, az = fx0[k] * s + fz0[k] * c;
+        const double bx = fx1[k] * c - fz1[k] * s, bz = fx1[k] * s + fz1[k] * c;
+        x0[k] = ax;
+        z0[k] = az;
+        x1[k] = bx;
+        z1[k] = bz;
+        dx[k] = bx - ax;
+        dz[k] = bz - az;
+        e.Add(k, az, bz, bz - az);
+    }
+    TurnLoftSums(from.loft, c, s, loft);
+    pair.turns = from.turns;
+    std::copy(from.turn, from.turn + 2, pair.turn);
+    std::copy(from.twiceArea, from.twiceArea + 3, pair.twiceArea);
+    IndexHeights(e, pair);
 }
 
 }  // namespace
@@ -393,23 +528,19 @@ void MatchOutlines(const SectionShape& f0, const SectionShape& f1, LoftPair& pai
     std::vector<double> x0, z0, s0, x1, z1, s1;
     CanonicalOutline(f0, x0, z0, s0);
     CanonicalOutline(f1, x1, z1, s1);
-    pair.x0.clear();
-    pair.z0.clear();
-    pair.x1.clear();
-    pair.z1.clear();
-    pair.slanted.clear();
+    Matched points;
     if (x0.empty() || x1.empty()) {
-        Finish(pair);
+        Finish(points, pair);
         return;
     }
     if (x0.size() == x1.size()) {
         // As many corners: corner to corner.
-        pair.x0 = x0;
-        pair.z0 = z0;
-        pair.x1 = x1;
-        pair.z1 = z1;
+        points.x0.swap(x0);
+        points.z0.swap(z0);
+        points.x1.swap(x1);
+        points.z1.swap(z1);
     } else {
-        MatchByGirth(x0, z0, s0, x1, z1, s1, pair);
+        MatchByGirth(x0, z0, s0, x1, z1, s1, points);
     }
     // Back from each frame's own axes.
     auto back = [](const SectionShape& f, std::vector<double>& x, std::vector<double>& z) {
@@ -423,9 +554,9 @@ void MatchOutlines(const SectionShape& f0, const SectionShape& f1, LoftPair& pai
             z[k] = -across * ux + up * uz;
         }
     };
-    back(f0, pair.x0, pair.z0);
-    back(f1, pair.x1, pair.z1);
-    Finish(pair);
+    back(f0, points.x0, points.z0);
+    back(f1, points.x1, points.z1);
+    Finish(points, pair);
 }
 
 LoftWork& LoftWorkDone()
@@ -468,17 +599,7 @@ void LoftCache::CarryTurned(const LoftCache& from, const FrameTurn* turn, const 
         double c, s;
         (*turn)(1, 0, c, s);
         pairs_.resize(from.pairs_.size());
-        for (std::size_t i = 0; i < pairs_.size(); ++i) {
-            const LoftPair& a = from.pairs_[i];
-            LoftPair& p = pairs_[i];
-            const std::size_t m = a.Size();
-            SizePoints(p, m);
-            for (std::size_t k = 0; k < m; ++k) {
-                (*turn)(a.x0[k], a.z0[k], p.x0[k], p.z0[k]);
-                (*turn)(a.x1[k], a.z1[k], p.x1[k], p.z1[k]);
-            }
-            Finish(p, &a, c, s);
-        }
+        for (std::size_t i = 0; i < pairs_.size(); ++i) CarryPair(from.pairs_[i], c, s, pairs_[i]);
     }
     revisions_.resize(n);
     for (std::size_t i = 0; i < n; ++i) revisions_[i] = frames[i].Revision();

@@ -20,7 +20,10 @@ void CanonicalOutline(const SectionShape& frame, std::vector<double>& x, std::ve
 // The points of two neighbouring frames joined by rulings: every point of either canonical
 // outline joined to the point of the other at the same fraction of the girth.
 struct LoftPair {
-    std::vector<double> x0, z0, x1, z1;
+    // The points on the second frame; those on the first are the loft's (X0, Z0).
+    std::vector<double> x1, z1;
+    const std::vector<double>& X0() const { return loft.x0; }
+    const std::vector<double>& Z0() const { return loft.z0; }
     // Per edge (k: from point k to the next), whether its height difference changes from
     // one frame to the other.
     std::vector<char> slanted;
@@ -42,7 +45,7 @@ struct LoftPair {
     double DirectionAt(double t) const { return twiceArea[0] + t * (twiceArea[1] + t * twiceArea[2]) < 0 ? -1 : 1; }
     // The loft, cut at any place and height with work only at its crossings.
     PreparedLoft loft;
-    std::size_t Size() const { return x0.size(); }
+    std::size_t Size() const { return x1.size(); }
 };
 
 void MatchOutlines(const SectionShape& f0, const SectionShape& f1, LoftPair& pair);
@@ -74,6 +77,7 @@ public:
     std::size_t Matches() const { return matches_; }
 
 private:
+    friend struct ModelTestAccess;  // tests read the pairs as kept
     std::vector<LoftPair> pairs_;
     std::vector<std::uint64_t> revisions_;  // each frame's offsets' revision when matched
     std::vector<char> dirty_;

@@ -7,6 +7,7 @@
 
 #include "core/ImmersedSection.h"
 #include "core/Section.h"
+#include "core/TwoLanes.h"
 
 namespace core {
 
@@ -400,24 +401,48 @@ void SetLoftPoints(const double* x0, const double* z0, const double* x1, const d
 // own.
 void FindChains(PreparedLoft& p)
 {
+    using namespace lanes;
     const std::size_t n = p.Size();
     const double* z0 = p.z0.data();
     const double* dz = p.dz.data();
     p.chainStart.clear();
     p.near.clear();
-    int dir = 0;  // of the chain being grown: 0 while all its edges are level
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t j = k + 1 < n ? k + 1 : 0;
-        const double a = z0[j] - z0[k], b = (z0[j] + dz[j]) - (z0[k] + dz[k]);
-        const int d0 = a > 0 ? 1 : a < 0 ? -1 : 0, d1 = b > 0 ? 1 : b < 0 ? -1 : 0;
-        const int d = d0 != 0 ? d0 : d1;
+    int dir = 0;   // of the chain being grown: 0 while all its edges are level
+    int last = 9;  // the ways of the edge before (none before the first)
+    // Edge k, rising by a and b at the two ends. Its ways (3 d0 + d1 + 4, each d 1 up, -1
+    // down, 0 level): an edge that goes the ways the edge before went, and not up at one end
+    // and down at the other (ways 2 or 6), continues its chain and changes nothing.
+    auto edge = [&](std::size_t k, double a, double b) {
+        const int d0 = (a > 0) - (a < 0), d1 = (b > 0) - (b < 0);
+        const int ways = 3 * d0 + d1 + 4;
         const bool mixed = d0 * d1 < 0;
+        if (ways == last && !mixed)
+            return;
+        last = ways;
+        const int d = d0 != 0 ? d0 : d1;
         if (k == 0 || mixed || (d != 0 && dir != 0 && d != dir)) {
             p.chainStart.push_back(k);
             dir = mixed ? 2 : d;
         } else if (dir == 0) {
             dir = d;
         }
+    };
+    // Two edges at a time; two that rise at both ends after an edge that did (ways 8), or
+    // fall at both after one that fell (ways 0), are passed at once.
+    const Two zero = {0, 0};
+    std::size_t k = 0;
+    for (; k + 2 < n; k += 2) {
+        const Two h = Load(z0 + k), g = Load(z0 + k + 1);
+        const Two a = g - h, b = (g + Load(dz + k + 1)) - (h + Load(dz + k));
+        const Mask run = last == 8 ? (a > zero) & (b > zero) : last == 0 ? (a < zero) & (b < zero) : Mask{0, 0};
+        if ((run[0] & run[1]) != 0)
+            continue;
+        edge(k, a[0], b[0]);
+        edge(k + 1, a[1], b[1]);
+    }
+    for (; k < n; ++k) {
+        const std::size_t j = k + 1 < n ? k + 1 : 0;
+        edge(k, z0[j] - z0[k], (z0[j] + dz[j]) - (z0[k] + dz[k]));
     }
     p.chainStart.push_back(n);
 }
@@ -452,8 +477,12 @@ void PrepareLoft(const double* x0, const double* z0, const double* x1, const dou
 void TurnLoft(const PreparedLoft& from, double c, double s, const double* x0, const double* z0, const double* x1,
               const double* z1, PreparedLoft& p)
 {
-    const std::size_t n = from.Size();
-    SetLoftPoints(x0, z0, x1, z1, n, p);
+    SetLoftPoints(x0, z0, x1, z1, from.Size(), p);
+    TurnLoftSums(from, c, s, p);
+}
+
+void TurnLoftSums(const PreparedLoft& from, double c, double s, PreparedLoft& p)
+{
     // The cross products keep their values; the sums of X and of Z turn as a point does:
     // the sums are shared, turned where they are read.
     p.sums = from.sums;

@@ -847,4 +847,155 @@ TEST(HydrostaticsRelisting, HeeledCopyKeepsTheMatch)
     }
 }
 
+// The chains of a loft as the rule reads, edge by edge: a chain starts at the first edge, at
+// an edge that rises at one end and falls at the other, and at an edge that goes against the
+// way of the chain (its way: the first not level since it started, the first end's before
+// the second's).
+std::vector<std::size_t> ChainsByRule(const std::vector<double>& z0, const std::vector<double>& dz)
+{
+    const std::size_t n = z0.size();
+    std::vector<std::size_t> starts;
+    int way = 0;  // 2: a chain of one edge going both ways
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t j = (k + 1) % n;
+        const double a = z0[j] - z0[k], b = (z0[j] + dz[j]) - (z0[k] + dz[k]);
+        const int d0 = a > 0 ? 1 : a < 0 ? -1 : 0, d1 = b > 0 ? 1 : b < 0 ? -1 : 0;
+        const int d = d0 != 0 ? d0 : d1;
+        const bool both = (d0 > 0 && d1 < 0) || (d0 < 0 && d1 > 0);
+        if (k == 0 || both || (d != 0 && way != 0 && d != way)) {
+            starts.push_back(k);
+            way = both ? 2 : d;
+        } else if (way == 0) {
+            way = d;
+        }
+    }
+    starts.push_back(n);
+    return starts;
+}
+
+// How often the heights of a closed outline turn from rising to falling or back.
+int TurnsOfHeight(const std::vector<double>& z)
+{
+    std::vector<int> ways;
+    for (std::size_t k = 0; k < z.size(); ++k) {
+        const double d = z[(k + 1) % z.size()] - z[k];
+        if (d != 0) ways.push_back(d > 0 ? 1 : -1);
+    }
+    int turns = 0;
+    for (std::size_t k = 0; k < ways.size(); ++k) turns += ways[k] != ways[(k + 1) % ways.size()];
+    return turns;
+}
+
+// What a pair keeps beside its points follows from them: the edges slanted, the heights in
+// order with those on the second frame alongside, the rise and lowest points, the chains.
+void ExpectIndexed(const core::LoftPair& p, const std::string& what)
+{
+    const std::size_t m = p.Size();
+    const std::vector<double>&z0 = p.Z0(), &z1 = p.z1;
+    ASSERT_EQ(p.loft.Size(), m) << what;
+    ASSERT_EQ(z1.size(), m) << what;
+    double scale = 0, rise = 0, lowest0 = HUGE_VAL, lowest1 = HUGE_VAL;
+    for (std::size_t k = 0; k < m; ++k) {
+        scale = std::max({scale, std::fabs(z0[k]), std::fabs(z1[k])});
+        rise = std::max(rise, std::fabs(z1[k] - z0[k]));
+        lowest0 = std::min(lowest0, z0[k]);
+        lowest1 = std::min(lowest1, z1[k]);
+        EXPECT_EQ(p.loft.dz[k], z1[k] - z0[k]) << what << " point " << k;
+    }
+    EXPECT_EQ(p.rise, rise) << what;
+    EXPECT_EQ(p.lowest0, lowest0) << what;
+    EXPECT_EQ(p.lowest1, lowest1) << what;
+    ASSERT_EQ(p.slanted.size(), m) << what;
+    for (std::size_t k = 0; k < m; ++k) {
+        const std::size_t j = (k + 1) % m;
+        EXPECT_EQ(p.slanted[k] != 0, std::fabs((z0[j] - z0[k]) - (z1[j] - z1[k])) > 1e-12 * scale)
+            << what << " edge " << k;
+    }
+    // In order, and the same heights paired alike (equal heights in any order).
+    ASSERT_EQ(p.sortedZ0.size(), m) << what;
+    ASSERT_EQ(p.z1ByZ0.size(), m) << what;
+    EXPECT_TRUE(std::is_sorted(p.sortedZ0.begin(), p.sortedZ0.end())) << what;
+    std::vector<std::pair<double, double>> want, got;
+    for (std::size_t k = 0; k < m; ++k) {
+        want.emplace_back(z0[k], z1[k]);
+        got.emplace_back(p.sortedZ0[k], p.z1ByZ0[k]);
+    }
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want) << what;
+    EXPECT_EQ(p.loft.chainStart, ChainsByRule(p.loft.z0, p.loft.dz)) << what;
+}
+
+// A heeled copy's pairs, carried from the body's, are the body's points turned with all that
+// follows from them found anew; a copy reused for another heel (HeelInto) holds the same. The
+// body's pairs, matched, follow from their points alike. Both ways of sorting the heights
+// are taken: outlines whose heights rise and fall once, and others. KORVELO_LONG_RELISTING=1
+// runs 10,000 hulls.
+TEST(HydrostaticsRelisting, HeeledCopyCarriesEachPairAsItsPointsTurned)
+{
+    int once = 0, more = 0;
+    auto reused = std::make_unique<core::Hullform>(std::string());
+    for (int h : Hulls(40, 10000)) {
+        Random rnd(static_cast<unsigned>(11000 + h));
+        const std::vector<Body> bodies = rnd.Bodies();
+        fixtures::TempHull kept;
+        lofthull::Fill(kept.hull, bodies);
+        const double heel = h % 4 == 0 ? 5.0 * rnd.I(-36, 36) : rnd.U(-180, 180);
+        const auto copy = kept.hull.HeeledCopy(core::Degrees{heel});
+        ASSERT_TRUE(kept.hull.HeelInto(core::Degrees{heel}, *reused));
+        const core::FrameTurn turn(core::Degrees{heel});
+        double c, s;
+        turn(1, 0, c, s);
+        const auto& upright = kept.hull.Appendages();
+        for (std::size_t i = 0; i < upright.size(); ++i) {
+            const auto& from = core::ModelTestAccess::Pairs(upright[i]);
+            const auto& to = core::ModelTestAccess::Pairs(copy->Appendages()[i]);
+            const auto& again = core::ModelTestAccess::Pairs(reused->Appendages()[i]);
+            ASSERT_EQ(to.size(), from.size());
+            ASSERT_EQ(again.size(), from.size());
+            for (std::size_t q = 0; q < from.size(); ++q) {
+                const std::string what = "hull " + std::to_string(h) + " heel " + std::to_string(heel) + " pair " +
+                                         std::to_string(q);
+                const core::LoftPair &a = from[q], &b = to[q], &r = again[q];
+                ExpectIndexed(a, what + " upright");
+                ExpectIndexed(b, what);
+                ASSERT_EQ(b.Size(), a.Size()) << what;
+                for (std::size_t k = 0; k < a.Size(); ++k) {
+                    // A zero keeps its place but perhaps not its sign: == holds either way.
+                    double x0, z0, x1, z1;
+                    turn(a.X0()[k], a.Z0()[k], x0, z0);
+                    turn(a.x1[k], a.z1[k], x1, z1);
+                    EXPECT_EQ(b.X0()[k], x0) << what << " point " << k;
+                    EXPECT_EQ(b.Z0()[k], z0) << what << " point " << k;
+                    EXPECT_EQ(b.x1[k], x1) << what << " point " << k;
+                    EXPECT_EQ(b.z1[k], z1) << what << " point " << k;
+                    EXPECT_EQ(b.loft.dx[k], x1 - x0) << what << " point " << k;
+                }
+                EXPECT_EQ(b.turns, a.turns) << what;
+                EXPECT_EQ(std::vector<double>(b.turn, b.turn + 2), std::vector<double>(a.turn, a.turn + 2)) << what;
+                EXPECT_EQ(std::vector<double>(b.twiceArea, b.twiceArea + 3),
+                          std::vector<double>(a.twiceArea, a.twiceArea + 3))
+                    << what;
+                EXPECT_EQ(b.loft.sums, a.loft.sums) << what;
+                EXPECT_EQ(b.loft.turnC, c) << what;
+                EXPECT_EQ(b.loft.turnS, s) << what;
+                // The copy reused holds what the fresh copy holds.
+                EXPECT_EQ(r.loft.x0, b.loft.x0) << what;
+                EXPECT_EQ(r.loft.z0, b.loft.z0) << what;
+                EXPECT_EQ(r.loft.dx, b.loft.dx) << what;
+                EXPECT_EQ(r.loft.dz, b.loft.dz) << what;
+                EXPECT_EQ(r.x1, b.x1) << what;
+                EXPECT_EQ(r.z1, b.z1) << what;
+                EXPECT_EQ(r.slanted, b.slanted) << what;
+                EXPECT_EQ(r.sortedZ0, b.sortedZ0) << what;
+                EXPECT_EQ(r.z1ByZ0, b.z1ByZ0) << what;
+                EXPECT_EQ(r.loft.chainStart, b.loft.chainStart) << what;
+                (TurnsOfHeight(b.Z0()) <= 2 ? once : more) += 1;
+            }
+        }
+    }
+    EXPECT_GT(once, 0);
+    EXPECT_GT(more, 0);
+}
+
 }  // namespace

@@ -29,6 +29,8 @@ struct ModelTestAccess {
     static std::vector<Appendage>& Appendages(Hullform& h) { return h.appendages; }
     // The body's matched loft, to count its matches.
     static const LoftCache& Loft(const Appendage& a) { return a.loft_; }
+    // Its pairs as kept, matched or carried, without matching again.
+    static const std::vector<LoftPair>& Pairs(const Appendage& a) { return a.loft_.pairs_; }
 };
 
 }  // namespace core
