@@ -1,4 +1,12 @@
-// Cutting a frame at a waterline height.
+// Cutting a frame at a waterline height, and the loft between two frames. A map of this
+// file, top to bottom:
+// - The crossing of an edge and the waterline; a frame's offsets asked one by one.
+// - A frame's cut: shoelace sums over runs of offsets below the water, the waterline from
+//   its crossings (Waterline), the area and centres (Settle).
+// - The prepared loft: its points and running sums (PrepareLoft, TurnLoft), its chains, the
+//   search for its crossing edges (LoftCrossings) and its cut at them (CutLoftAtCrossings).
+// - A part of the loft made ready at one set of crossing edges (PrepareLoftPart), cut
+//   (CutLoftPart), its waterline at an end, and integrated over the part (IntegrateLoftPart).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
