@@ -67,13 +67,14 @@ bool LoftCrossings(const PreparedLoft& p, double t, double w, std::vector<std::s
 // Asks for what a cut near the last one reads, ahead of the cut.
 void PrefetchLoftCut(const PreparedLoft& p);
 // Cuts the loft at t at height w where those edges cross it; edges found at another place
-// serve wherever no point has passed the waterline since.
+// serve wherever no point has passed the waterline since. A part cut (below) made and cut
+// once, settled as a frame's cut is.
 void CutLoftAtCrossings(const PreparedLoft& p, double t, double w, const std::size_t* edges, std::size_t count,
                         bool allBelow, ImmersedSection& r);
 // The loft cut where one set of crossing edges holds (LoftCrossings somewhere between two
 // places where a point passes the waterline), made ready once for many cuts: each crossing
 // edge's points and, after each edge into the water, the run of points below it as one
-// polynomial in t. Cuts as CutLoftAtCrossings does with those edges, to the last bit.
+// polynomial in t.
 struct LoftPartCut {
     std::vector<double> rows;  // per crossing edge
     std::size_t count = 0;     // of crossing edges

@@ -581,68 +581,22 @@ void PrefetchLoftCut(const PreparedLoft& p)
 void CutLoftAtCrossings(const PreparedLoft& p, double t, double w, const std::size_t* e, std::size_t nc,
                         bool allBelow, ImmersedSection& r)
 {
+    thread_local LoftPartCut part;
+    PrepareLoftPart(p, e, nc, allBelow, part);
+    LoftCutSums c;
+    CutLoftPart(part, t, w, c);
     r = ImmersedSection();
     r.waterlineZ = w;
-    const std::size_t n = p.Size();
-    if (n == 0)
+    if (p.Size() == 0 || (nc == 0 && !allBelow))
         return;
-    if (nc == 0) {
-        if (allBelow) {
-            double s, sx, sz;
-            SumsAt(&(*p.sums)[n * kSums], t, s, sx, sz);
-            p.Turn(sx, sz);
-            Settle(s, sx, sz, n, r);
-        }
-        return;
-    }
-    const double* x0 = p.x0.data();
-    const double* z0 = p.z0.data();
-    const double* dx = p.dx.data();
-    const double* dz = p.dz.data();
-    double s = 0, sx = 0, sz = 0;
-    auto edge = [&](double xa, double za, double xb, double zb) {
-        const double cr = xa * zb - xb * za;
-        s += cr;
-        sx += cr * (xa + xb);
-        sz += cr * (za + zb);
-    };
-    CrossingList<Crossing> at;
-    double poly[kSums];
-    for (std::size_t i = 0; i < nc; ++i) {
-        const std::size_t k = e[i] / 2, j = k + 1 < n ? k + 1 : 0;
-        const double xk = x0[k] + t * dx[k], zk = z0[k] + t * dz[k];
-        const double xj = x0[j] + t * dx[j], zj = z0[j] + t * dz[j];
-        const double cx = XAt(xk, zk, xj, zj, w);
-        at.Add({cx, (e[i] & 1) != 0});
-        if (e[i] & 1) {
-            // Out of the water at this crossing.
-            edge(xk, zk, cx, w);
-            continue;
-        }
-        // Into the water: to point j, then the edges below it up to the next crossing edge.
-        edge(cx, w, xj, zj);
-        const std::size_t next = e[i + 1 < nc ? i + 1 : 0] / 2;
-        const std::size_t wrap = next >= j ? 0 : n;
-        const double* sums = p.sums->data();
-        const double* pn = sums + next * kSums;
-        const double* pj = sums + j * kSums;
-        const double* pw = sums + wrap * kSums;
-        for (std::size_t q = 0; q < kSums; ++q) poly[q] = pn[q] - pj[q] + pw[q];
-        double rs, rsx, rsz;
-        SumsAt(poly, t, rs, rsx, rsz);
-        p.Turn(rsx, rsz);
-        s += rs;
-        sx += rsx;
-        sz += rsz;
-    }
-    // The stretches along the waterline, from each crossing out to the next one in.
-    const Crossing* cxs = at.Data();
-    for (std::size_t i = 0; i < nc; ++i)
-        if (e[i] & 1)
-            edge(cxs[i].x, w, cxs[i + 1 < nc ? i + 1 : 0].x, w);
-    Waterline(at.Data(), nc, r);
+    r.crossings = static_cast<std::int32_t>(nc);
+    r.waterlineBreadth = c.breadth;
+    r.breadthMoment = c.moment;
+    r.breadthInertia = c.inertia;
+    r.waterlineMinX = c.minX;
+    r.waterlineMaxX = c.maxX;
     // At least one point lies below where an edge crosses.
-    Settle(s, sx, sz, nc + 1, r);
+    Settle(c.s, c.sx, c.sz, nc == 0 ? p.Size() : nc + 1, r);
 }
 
 namespace {
@@ -745,10 +699,6 @@ void CutLoftPart(const LoftPartCut& part, double t, double w, LoftCutSums& r)
     r.sz = sz + rsz;
     WaterlineSums(at, nc, r.breadth, r.moment, r.inertia, r.minX, r.maxX);
 }
-
-namespace {
-
-}  // namespace
 
 void LoftPartWaterline(const LoftPartCut& part, double t, double w, double& breadth, double& minX, double& maxX)
 {

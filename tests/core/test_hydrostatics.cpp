@@ -237,6 +237,21 @@ TEST(ClipAtWaterline, FewerThanThreeImmersedPointsGiveAZeroRecord)
     EXPECT_EQ(Cut(Section(), 0.5).area, 0);
 }
 
+// Turns two outlines in place, and the loft prepared from them into turned.
+void TurnOutlinesAndLoft(core::Degrees angle, std::vector<double>& x0, std::vector<double>& z0,
+                         std::vector<double>& x1, std::vector<double>& z1, const core::PreparedLoft& loft,
+                         core::PreparedLoft& turned)
+{
+    const core::FrameTurn turn(angle);
+    for (std::size_t k = 0; k < x0.size(); ++k) {
+        turn(x0[k], z0[k], x0[k], z0[k]);
+        turn(x1[k], z1[k], x1[k], z1[k]);
+    }
+    double c, s;
+    turn(1, 0, c, s);
+    core::TurnLoft(loft, c, s, x0.data(), z0.data(), x1.data(), z1.data(), turned);
+}
+
 // A loft between two outlines prepared once and cut at a place with work only at its
 // crossings gives the cut of the frame of the loft's points there: random outline pairs
 // (points, plates, repeated offsets, heights shared by several offsets; a third of them one
@@ -317,16 +332,9 @@ TEST(ClipAtWaterline, PreparedLoftCutsAsTheFrame)
             }
         }
         // The loft turned from this one cuts as the loft prepared from the outlines turned.
-        const core::FrameTurn turn(core::Degrees{rnd.Between(-180, 180) * 1.0});
-        std::vector<double> tx0(x0.size()), tz0(x0.size()), tx1(x0.size()), tz1(x0.size());
-        for (std::size_t k = 0; k < x0.size(); ++k) {
-            turn(x0[k], z0[k], tx0[k], tz0[k]);
-            turn(x1[k], z1[k], tx1[k], tz1[k]);
-        }
-        double c, sn;
-        turn(1, 0, c, sn);
+        std::vector<double> tx0 = x0, tz0 = z0, tx1 = x1, tz1 = z1;
         core::PreparedLoft turned, fresh;
-        core::TurnLoft(prepared, c, sn, tx0.data(), tz0.data(), tx1.data(), tz1.data(), turned);
+        TurnOutlinesAndLoft(core::Degrees{rnd.Between(-180, 180) * 1.0}, tx0, tz0, tx1, tz1, prepared, turned);
         core::PrepareLoft(tx0.data(), tz0.data(), tx1.data(), tz1.data(), tx0.size(), fresh);
         for (int k = 0; k < 4; ++k) {
             const double t = rnd.Between(0, 1000) * 1e-3, w = rnd.Between(-3000, 3000) * 1e-3;
@@ -373,16 +381,7 @@ TEST(ClipAtWaterline, ALoftPartIntegratesAsItsSectionsDo)
         core::PreparedLoft base, loft;
         core::PrepareLoft(x0.data(), z0.data(), x1.data(), z1.data(), x0.size(), base);
         if (seed % 3 == 0) {
-            const core::FrameTurn turn(core::Degrees{rnd.Between(-90, 90) * 1.0});
-            std::vector<double> tx0(x0.size()), tz0(x0.size()), tx1(x0.size()), tz1(x0.size());
-            for (std::size_t k = 0; k < x0.size(); ++k) {
-                turn(x0[k], z0[k], tx0[k], tz0[k]);
-                turn(x1[k], z1[k], tx1[k], tz1[k]);
-            }
-            double c, sn;
-            turn(1, 0, c, sn);
-            core::TurnLoft(base, c, sn, tx0.data(), tz0.data(), tx1.data(), tz1.data(), loft);
-            x0 = tx0, z0 = tz0, x1 = tx1, z1 = tz1;
+            TurnOutlinesAndLoft(core::Degrees{rnd.Between(-90, 90) * 1.0}, x0, z0, x1, z1, base, loft);
         } else {
             loft = base;
         }
