@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Appendage.h"
+#include "core/HalvedSimpson.h"
 #include "core/HydroData.h"
 #include "core/ImmersedSection.h"
 #include "core/Loft.h"
@@ -19,12 +20,11 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kPierce = 1e-6;     // waterline breadth of a section that pierces the waterline
 constexpr double kCurveEnd = 1e-10;  // offset of the end points of the curves
-constexpr int kDeepest = 14;         // halvings of a part at most
 
 // The quantities integrated along Y, of one section at Y: its immersed area and the
 // area's moments, its waterline breadth and the breadth's moments.
 struct Sample {
-    static constexpr int kCount = 9;
+    static constexpr int kCount = kHalvedFigures;
     double q[kCount] = {};  // area, area y, area x, area z, breadth, breadth y, breadth y^2, breadth x, breadth x^2
     double& Area() { return q[0]; }
     double Area() const { return q[0]; }
@@ -147,7 +147,7 @@ private:
     void EnterPart(double t, double y);
     bool SlantedEdgeAtWater() const;
     void Refine(double ya, double yb, const Sample& a, const Sample& m, const Sample& b, const Sample& whole,
-                int depth, Sample& into);
+                Sample& into);
     void Add(const Sample& s);
     void AddPoint(double y, double area);
     void CurvePart(double ya, double yb, double areaA, double areaB, const Sample& part);
@@ -250,28 +250,14 @@ bool Integrator::SlantedEdgeAtWater() const
 
 // Halves a part while Simpson's rule over the halves disagrees with that over the whole.
 void Integrator::Refine(double ya, double yb, const Sample& a, const Sample& m, const Sample& b, const Sample& whole,
-                        int depth, Sample& into)
+                        Sample& into)
 {
-    const double ym = (ya + yb) * 0.5, h = (yb - ya) * 0.5;
-    const Sample q1 = LoftSample(ya + h * 0.5), q3 = LoftSample(ym + h * 0.5);
-    ++LoftWorkDone().halvings;
-    const Sample left = Simpson(a, q1, m, h), right = Simpson(m, q3, b, h);
-    bool agree = true;
-    for (int k = 0; k < Sample::kCount && agree; ++k) {
-        const double halves = left.q[k] + right.q[k];
-        // The volume closer, so that its difference over a small change of draught holds.
-        const double tol = (k == 0 ? 1e-11 : 1e-9) * std::fabs(halves) + 1e-11 * scale_.q[k] * (yb - ya);
-        agree = std::fabs(halves - whole.q[k]) <= 15 * tol;
-    }
-    if (agree || depth >= kDeepest) {
-        for (int k = 0; k < Sample::kCount; ++k) {
-            const double halves = left.q[k] + right.q[k];
-            into.q[k] += halves + (halves - whole.q[k]) * (1.0 / 15);
-        }
-        return;
-    }
-    Refine(ya, ym, a, q1, m, left, depth + 1, into);
-    Refine(ym, yb, m, q3, b, right, depth + 1, into);
+    auto at = [&](double y, double f[Sample::kCount]) {
+        const Sample s = LoftSample(y);
+        std::copy(s.q, s.q + Sample::kCount, f);
+    };
+    auto halved = [] { ++LoftWorkDone().halvings; };
+    HalveSimpson(at, halved, scale_.q, ya, yb, yb - ya, a.q, m.q, b.q, whole.q, 1, into.q);
 }
 
 // The curve's points of one part from ya to yb, whose ends hold the areas given: a point
@@ -528,7 +514,7 @@ void Integrator::Pair(std::size_t i, bool first, bool last)
                         : jump ? beside(yb, -near) : LoftSample(yb);
                 const Sample simpson = Simpson(a, m, b, yb - ya);
                 if (SlantedEdgeAtWater())
-                    Refine(ya, yb, a, m, b, simpson, 1, part);
+                    Refine(ya, yb, a, m, b, simpson, part);
                 else
                     part = simpson;
             }

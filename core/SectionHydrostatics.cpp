@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/HalvedSimpson.h"
 #include "core/ImmersedSection.h"
 #include "core/Section.h"
 #include "core/TwoLanes.h"
@@ -714,14 +715,13 @@ void LoftPartWaterline(const LoftPartCut& part, double t, double w, double& brea
 
 namespace {
 
-constexpr int kFigures = 9;
-constexpr int kDeepest = 14;  // halvings of a part at most
+constexpr int kFigures = kHalvedFigures;
 
 // A part's crossings' figures at any t, integrated over Y.
 class PartRule {
 public:
-    PartRule(const LoftPartCut& part, double y0, double len, double d, double slope, const double* scale)
-        : part_(part), y0_(y0), len_(len), d_(d), slope_(slope), scale_(scale)
+    PartRule(const LoftPartCut& part, double y0, double len, double d, double slope)
+        : part_(part), y0_(y0), len_(len), d_(d), slope_(slope)
     {
     }
 
@@ -787,43 +787,11 @@ public:
         for (int k = 0; k < kFigures; ++k) into[k] += length * f[k] + length * 0.5 * (g[k] - f[k]);
     }
 
-    // Simpson's rule over ta to tb with its ends and middle, halved while the halves disagree
-    // (the area to 1e-11 of itself, the other figures to 1e-9, each beside 1e-11 of its scale
-    // over the length); the halves then taken with their difference from the whole.
-    void Halve(double ta, double tb, double length, const double* a, const double* m, const double* b,
-               const double* whole, int depth, double into[kFigures])
-    {
-        const double tm = (ta + tb) * 0.5;
-        double q1[kFigures], q3[kFigures], left[kFigures], right[kFigures];
-        At((ta + tm) * 0.5, q1);
-        At((tm + tb) * 0.5, q3);
-        ++halvings;
-        const double w = length * (1.0 / 12);
-        bool agree = true;
-        for (int k = 0; k < kFigures; ++k) {
-            left[k] = w * (a[k] + 4 * q1[k] + m[k]);
-            right[k] = w * (m[k] + 4 * q3[k] + b[k]);
-            const double halves = left[k] + right[k];
-            const double tol = (k == 0 ? 1e-11 : 1e-9) * std::fabs(halves) + 1e-11 * scale_[k] * length;
-            agree = agree && std::fabs(halves - whole[k]) <= 15 * tol;
-        }
-        if (agree || depth >= kDeepest) {
-            for (int k = 0; k < kFigures; ++k) {
-                const double halves = left[k] + right[k];
-                into[k] += halves + (halves - whole[k]) * (1.0 / 15);
-            }
-            return;
-        }
-        Halve(ta, tm, length * 0.5, a, q1, m, left, depth + 1, into);
-        Halve(tm, tb, length * 0.5, m, q3, b, right, depth + 1, into);
-    }
-
     int points = 0, halvings = 0;
 
 private:
     const LoftPartCut& part_;
     double y0_, len_, d_, slope_;
-    const double* scale_;
 };
 
 }  // namespace
@@ -856,7 +824,7 @@ void IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0,
             const double* row = &part.rows[i * kRow];
             cubic = row[7] == row[3] && (slope * len == row[3] || row[6] == row[2]);
         }
-        PartRule rule(part, y0, len, d, slope, scale);
+        PartRule rule(part, y0, len, d, slope);
         if (cubic) {
             rule.Cubic(ta, tb, partLength, q);
         } else {
@@ -865,7 +833,9 @@ void IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0,
             rule.At(tm, m);
             rule.At(tb, b);
             for (int k = 0; k < kFigures; ++k) simpson[k] = partLength * (1.0 / 6) * (a[k] + 4 * m[k] + b[k]);
-            rule.Halve(ta, tb, partLength, a, m, b, simpson, 1, q);
+            auto at = [&](double t, double f[kFigures]) { rule.At(t, f); };
+            auto halved = [&] { ++rule.halvings; };
+            HalveSimpson(at, halved, scale, ta, tb, partLength, a, m, b, simpson, 1, q);
         }
         points = rule.points;
         halvings = rule.halvings;

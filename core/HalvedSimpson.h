@@ -1,0 +1,48 @@
+#pragma once
+// Simpson's rule over a stretch, halved while its halves disagree, on any evaluator of the
+// nine figures integrated along Y (the immersed area and its moments, the waterline breadth
+// and its moments).
+#include <cmath>
+
+namespace core {
+
+constexpr int kHalvedFigures = 9;
+constexpr int kDeepestHalving = 14;  // halvings of a stretch at most
+
+// Simpson's rule from a to b (length long in Y) has given whole from the figures at a, at the
+// middle (m) and at b; the halves are taken while they disagree with the whole beyond the
+// tolerances (the area to 1e-11 of itself, the other figures to 1e-9, each beside 1e-11 of
+// its scale over the length), then added into `into` with their difference from the whole.
+// at(x, f) puts the figures at x into f; halved() is told of each halving.
+template <class At, class Halved>
+void HalveSimpson(At& at, Halved& halved, const double* scale, double a, double b, double length,
+                  const double* fa, const double* fm, const double* fb, const double* whole, int depth,
+                  double* into)
+{
+    const double mid = (a + b) * 0.5;
+    double q1[kHalvedFigures], q3[kHalvedFigures], left[kHalvedFigures], right[kHalvedFigures];
+    at((a + mid) * 0.5, q1);
+    at((mid + b) * 0.5, q3);
+    halved();
+    const double w = length * (1.0 / 12);
+    bool agree = true;
+    for (int k = 0; k < kHalvedFigures; ++k) {
+        left[k] = w * (fa[k] + 4 * q1[k] + fm[k]);
+        right[k] = w * (fm[k] + 4 * q3[k] + fb[k]);
+        const double halves = left[k] + right[k];
+        // The volume closer, so that its difference over a small change of draught holds.
+        const double tol = (k == 0 ? 1e-11 : 1e-9) * std::fabs(halves) + 1e-11 * scale[k] * length;
+        agree = agree && std::fabs(halves - whole[k]) <= 15 * tol;
+    }
+    if (agree || depth >= kDeepestHalving) {
+        for (int k = 0; k < kHalvedFigures; ++k) {
+            const double halves = left[k] + right[k];
+            into[k] += halves + (halves - whole[k]) * (1.0 / 15);
+        }
+        return;
+    }
+    HalveSimpson(at, halved, scale, a, mid, length * 0.5, fa, q1, fm, left, depth + 1, into);
+    HalveSimpson(at, halved, scale, mid, b, length * 0.5, fm, q3, fb, right, depth + 1, into);
+}
+
+}  // namespace core
