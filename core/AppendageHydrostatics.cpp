@@ -252,9 +252,10 @@ bool Integrator::SlantedEdgeAtWater() const
 void Integrator::Refine(double ya, double yb, const Sample& a, const Sample& m, const Sample& b, const Sample& whole,
                         Sample& into)
 {
-    auto at = [&](double y, double f[Sample::kCount]) {
-        const Sample s = LoftSample(y);
+    auto at = [&](double y, double u, double f[Sample::kCount], double g[Sample::kCount]) {
+        const Sample s = LoftSample(y), r = LoftSample(u);
         std::copy(s.q, s.q + Sample::kCount, f);
+        std::copy(r.q, r.q + Sample::kCount, g);
     };
     auto halved = [] { ++LoftWorkDone().halvings; };
     HalveSimpson(at, halved, scale_.q, ya, yb, yb - ya, a.q, m.q, b.q, whole.q, 1, into.q);

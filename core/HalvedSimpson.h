@@ -13,7 +13,8 @@ constexpr int kDeepestHalving = 14;  // halvings of a stretch at most
 // middle (m) and at b; the halves are taken while they disagree with the whole beyond the
 // tolerances (the area to 1e-11 of itself, the other figures to 1e-9, each beside 1e-11 of
 // its scale over the length), then added into `into` with their difference from the whole.
-// at(x, f) puts the figures at x into f; halved() is told of each halving.
+// at(x, u, f, g) puts the figures at x into f and at u into g; halved() is told of each
+// halving.
 template <class At, class Halved>
 void HalveSimpson(At& at, Halved& halved, const double* scale, double a, double b, double length,
                   const double* fa, const double* fm, const double* fb, const double* whole, int depth,
@@ -21,18 +22,18 @@ void HalveSimpson(At& at, Halved& halved, const double* scale, double a, double 
 {
     const double mid = (a + b) * 0.5;
     double q1[kHalvedFigures], q3[kHalvedFigures], left[kHalvedFigures], right[kHalvedFigures];
-    at((a + mid) * 0.5, q1);
-    at((mid + b) * 0.5, q3);
+    at((a + mid) * 0.5, (mid + b) * 0.5, q1, q3);
     halved();
     const double w = length * (1.0 / 12);
-    bool agree = true;
+    // The volume closer, so that its difference over a small change of draught holds.
+    constexpr double kOf[kHalvedFigures] = {1e-11, 1e-9, 1e-9, 1e-9, 1e-9, 1e-9, 1e-9, 1e-9, 1e-9};
+    bool agree = true;  // every figure read, without a branch for each
     for (int k = 0; k < kHalvedFigures; ++k) {
         left[k] = w * (fa[k] + 4 * q1[k] + fm[k]);
         right[k] = w * (fm[k] + 4 * q3[k] + fb[k]);
         const double halves = left[k] + right[k];
-        // The volume closer, so that its difference over a small change of draught holds.
-        const double tol = (k == 0 ? 1e-11 : 1e-9) * std::fabs(halves) + 1e-11 * scale[k] * length;
-        agree = agree && std::fabs(halves - whole[k]) <= 15 * tol;
+        const double tol = kOf[k] * std::fabs(halves) + 1e-11 * scale[k] * length;
+        agree &= std::fabs(halves - whole[k]) <= 15 * tol;
     }
     if (agree || depth >= kDeepestHalving) {
         for (int k = 0; k < kHalvedFigures; ++k) {

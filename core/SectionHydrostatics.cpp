@@ -725,28 +725,29 @@ public:
     {
     }
 
-    // The crossings' figures at t: S, S Y, SX, SZ, B, B Y, B Y^2, M, I (M and I without their
-    // factors of 1/2 and 1/3).
-    void At(double t, double f[kFigures])
+    // The crossings' figures at t and at u, one in each lane: S, S Y, SX, SZ, B, B Y, B Y^2,
+    // M, I (M and I without their factors of 1/2 and 1/3).
+    void At(double t, double u, double f[kFigures], double g[kFigures])
     {
-        ++points;
-        const double y = y0_ + t * len_, w = d_ + y * slope_;
-        double s = 0, sx = 0, sz = 0, b = 0, m = 0, in = 0;
+        using namespace lanes;
+        points += 2;
+        const Two tt = {t, u};
+        const Two y = y0_ + tt * len_, w = d_ + y * slope_;
+        Two s = {0, 0}, sx = s, sz = s, b = s, m = s, in = s;
         for (std::size_t i = 0; i < part_.count; ++i) {
             const double* row = &part_.rows[i * kRow];
-            const double xk = row[0] + t * row[2], zk = row[1] + t * row[3];
-            const double xj = row[4] + t * row[6], zj = row[5] + t * row[7];
+            const Two xk = row[0] + tt * row[2], zk = row[1] + tt * row[3];
+            const Two xj = row[4] + tt * row[6], zj = row[5] + tt * row[7];
             // Inside the part the edge's lower end is k where it leaves the water, j where it
             // enters, as the cut takes it (XAt); at an end of the part where the edge lies
             // in the waterline, its lower end there.
             const bool out = row[kRowOut] != 0;
-            const double x = zj == zk ? (out ? xk : xj)
-                             : out    ? xk + (w - zk) * (xj - xk) / (zj - zk)
-                                      : xj + (w - zj) * (xk - xj) / (zk - zj);
+            const Mask level = zj == zk;
             // Its edge below the water and its stretch of the waterline (out: to the next
             // crossing, which is in; in: from the one before).
             if (out) {
-                const double cr = xk * w - x * zk;
+                const Two x = Select(level, xk, xk + (w - zk) * (xj - xk) / (zj - zk));
+                const Two cr = xk * w - x * zk;
                 s += cr + w * x;
                 sx += cr * (xk + x) + w * x * x;
                 sz += cr * (zk + w) + 2 * w * w * x;
@@ -754,7 +755,8 @@ public:
                 m += x * x;
                 in += x * x * x;
             } else {
-                const double cr = x * zj - xj * w;
+                const Two x = Select(level, xj, xj + (w - zj) * (xk - xj) / (zk - zj));
+                const Two cr = x * zj - xj * w;
                 s += cr - w * x;
                 sx += cr * (x + xj) - w * x * x;
                 sz += cr * (w + zj) - 2 * w * w * x;
@@ -763,15 +765,12 @@ public:
                 in -= x * x * x;
             }
         }
-        f[0] = s;
-        f[1] = s * y;
-        f[2] = sx;
-        f[3] = sz;
-        f[4] = b;
-        f[5] = b * y;
-        f[6] = b * y * y;
-        f[7] = m;
-        f[8] = in;
+        const Two sy = s * y, by = b * y, byy = b * y * y;
+        const Two all[kFigures] = {s, sy, sx, sz, b, by, byy, m, in};
+        for (int k = 0; k < kFigures; ++k) {
+            f[k] = all[k][0];
+            g[k] = all[k][1];
+        }
     }
 
     // Gauss's rule of two points over ta to tb (length long in Y), exact for cubics: the first
@@ -782,8 +781,7 @@ public:
         constexpr double kNode = 0.5773502691896258;
         const double tm = (ta + tb) * 0.5, half = (tb - ta) * 0.5;
         double f[kFigures], g[kFigures];
-        At(tm - half * kNode, f);
-        At(tm + half * kNode, g);
+        At(tm - half * kNode, tm + half * kNode, f, g);
         for (int k = 0; k < kFigures; ++k) into[k] += length * f[k] + length * 0.5 * (g[k] - f[k]);
     }
 
@@ -828,12 +826,12 @@ void IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0,
         if (cubic) {
             rule.Cubic(ta, tb, partLength, q);
         } else {
-            double a[kFigures], m[kFigures], b[kFigures], simpson[kFigures];
-            rule.At(ta, a);
-            rule.At(tm, m);
-            rule.At(tb, b);
+            double a[kFigures], m[kFigures], b[kFigures], simpson[kFigures], none[kFigures];
+            rule.At(ta, tm, a, m);
+            rule.At(tb, tb, b, none);
+            --rule.points;  // the second lane the first again
             for (int k = 0; k < kFigures; ++k) simpson[k] = partLength * (1.0 / 6) * (a[k] + 4 * m[k] + b[k]);
-            auto at = [&](double t, double f[kFigures]) { rule.At(t, f); };
+            auto at = [&](double t, double u, double f[kFigures], double g[kFigures]) { rule.At(t, u, f, g); };
             auto halved = [&] { ++rule.halvings; };
             HalveSimpson(at, halved, scale, ta, tb, partLength, a, m, b, simpson, 1, q);
         }
