@@ -72,8 +72,7 @@ Sample SampleOf(const LoftCutSums& c, double y, double direction)
 Sample Simpson(const Sample& a, const Sample& m, const Sample& b, double len)
 {
     Sample s;
-    const double w = len * (1.0 / 6);
-    for (int k = 0; k < Sample::kCount; ++k) s.q[k] = w * (a.q[k] + 4 * m.q[k] + b.q[k]);
+    SimpsonRule(len, a.q, m.q, b.q, s.q);
     return s;
 }
 

@@ -9,6 +9,13 @@ namespace core {
 constexpr int kHalvedFigures = 9;
 constexpr int kDeepestHalving = 14;  // halvings of a stretch at most
 
+// Simpson's rule over a stretch `length` long with the figures at its ends and middle.
+inline void SimpsonRule(double length, const double* fa, const double* fm, const double* fb, double* into)
+{
+    const double w = length * (1.0 / 6);
+    for (int k = 0; k < kHalvedFigures; ++k) into[k] = w * (fa[k] + 4 * fm[k] + fb[k]);
+}
+
 // Simpson's rule from a to b (length long in Y) has given whole from the figures at a, at the
 // middle (m) and at b; the halves are taken while they disagree with the whole beyond the
 // tolerances (the area to 1e-11 of itself, the other figures to 1e-9, each beside 1e-11 of
@@ -24,13 +31,12 @@ void HalveSimpson(At& at, Halved& halved, const double* scale, double a, double 
     double q1[kHalvedFigures], q3[kHalvedFigures], left[kHalvedFigures], right[kHalvedFigures];
     at((a + mid) * 0.5, (mid + b) * 0.5, q1, q3);
     halved();
-    const double w = length * (1.0 / 12);
+    SimpsonRule(length * 0.5, fa, q1, fm, left);
+    SimpsonRule(length * 0.5, fm, q3, fb, right);
     // The volume closer, so that its difference over a small change of draught holds.
     constexpr double kOf[kHalvedFigures] = {1e-11, 1e-9, 1e-9, 1e-9, 1e-9, 1e-9, 1e-9, 1e-9, 1e-9};
     bool agree = true;  // every figure read, without a branch for each
     for (int k = 0; k < kHalvedFigures; ++k) {
-        left[k] = w * (fa[k] + 4 * q1[k] + fm[k]);
-        right[k] = w * (fm[k] + 4 * q3[k] + fb[k]);
         const double halves = left[k] + right[k];
         const double tol = kOf[k] * std::fabs(halves) + 1e-11 * scale[k] * length;
         agree &= std::fabs(halves - whole[k]) <= 15 * tol;

@@ -830,7 +830,7 @@ void IntegrateLoftPart(const LoftPartCut& part, double ta, double tb, double y0,
             rule.At(ta, tm, a, m);
             rule.At(tb, tb, b, none);
             --rule.points;  // the second lane the first again
-            for (int k = 0; k < kFigures; ++k) simpson[k] = partLength * (1.0 / 6) * (a[k] + 4 * m[k] + b[k]);
+            SimpsonRule(partLength, a, m, b, simpson);
             auto at = [&](double t, double u, double f[kFigures], double g[kFigures]) { rule.At(t, u, f, g); };
             auto halved = [&] { ++rule.halvings; };
             HalveSimpson(at, halved, scale, ta, tb, partLength, a, m, b, simpson, 1, q);
