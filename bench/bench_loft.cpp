@@ -49,11 +49,12 @@ void BM_Table(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(Table(*hull, draughts, loft));
 }
 
-// A heeled copy as the code before the loft made it: the frames copied and turned, with no
-// match to carry.
+// A heeled copy as the code before the loft made it: a working copy, whose log writes no
+// header, the frames copied and turned, with no match to carry.
 std::unique_ptr<core::Hullform> HeeledAsBefore(const core::Hullform& hull, double degrees)
 {
-    auto copy = std::make_unique<core::Hullform>(std::string());
+    static core::ErrorLog quiet{core::ErrorLog::ListOnly{}};
+    auto copy = std::make_unique<core::Hullform>(core::ErrorLog::Into{quiet});
     for (const core::Appendage& a : hull.Appendages()) {
         core::Appendage turned = a;
         if (degrees != 0)
