@@ -57,6 +57,8 @@ count=$(printf '%s' "$cases" | grep -c . || true)
 [ "$count" -le "$max_cases" ] || fail "$count cases failed (at most $max_cases run again)"
 filter=$(printf '%s\n' "$cases" | paste -sd: -)
 echo "=== running again, alone: $filter"
+# The cases named, whatever share of them the first run had.
+unset GTEST_TOTAL_SHARDS GTEST_SHARD_INDEX GTEST_SHARD_STATUS_FILE
 run "$@" --gtest_filter="$filter"
 check_whole "the second run"
 [ "$rc" -eq 0 ] || fail "failed again alone: $(failed_cases | paste -sd' ' -)"

@@ -37,6 +37,7 @@
 #include "widgets/edit/ExEdBtn.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/MoneyEdit.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -350,6 +351,7 @@ Child RunChild(const std::string& command, const std::string& ks, bool forks = f
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         if (forks) unsetenv("DISPLAY");
         unsetenv("KORVELO_WINDOW_FAULTS");
+        testsupport::ForgetShards();
         const char* argv[] = {"app_tests", "--gtest_also_run_disabled_tests",
                               "--gtest_filter=WindowFaults.DISABLED_OneCommandWithOneAllocationFailing", nullptr};
         execv("/proc/self/exe", const_cast<char**>(argv));

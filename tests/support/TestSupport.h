@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -125,6 +126,32 @@ private:
     base::TFormatSettings old_;
 };
 
+// GoogleTest's variables that give a process a share of the cases: a child run on one named
+// case must not inherit them, or the case may fall to another share and the child run none.
+inline bool IsShardVariable(const char* entry)
+{
+    for (const char* name : {"GTEST_TOTAL_SHARDS=", "GTEST_SHARD_INDEX=", "GTEST_SHARD_STATUS_FILE="})
+        if (std::strncmp(entry, name, std::strlen(name)) == 0) return true;
+    return false;
+}
+
+// This process's environment for a child that runs named cases of this binary.
+inline std::vector<std::string> ChildEnvironment()
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (!IsShardVariable(*e)) env.emplace_back(*e);
+    return env;
+}
+
+// The same for a child forked from this process.
+inline void ForgetShards()
+{
+    unsetenv("GTEST_TOTAL_SHARDS");
+    unsetenv("GTEST_SHARD_INDEX");
+    unsetenv("GTEST_SHARD_STATUS_FILE");
+}
+
 // Runs one test of this binary again in a process of its own, with one more environment
 // variable ("NAME=value"); gives its exit status, or -1 when it could not run or ended by a
 // signal.
@@ -136,8 +163,7 @@ inline int RunTestInChild(const std::string& test, const std::string& variable)
     std::string exe(self, std::size_t(len));
     std::string filter = "--gtest_filter=" + test;
     std::vector<char*> argv = {exe.data(), filter.data(), nullptr};
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<std::string> env = ChildEnvironment();
     env.push_back(variable);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());

@@ -37,7 +37,10 @@ summary() {
 echo "Running main() from fake"
 if [ -n "$filter" ]; then
     IFS=: read -ra names <<<"$filter"
+    # Given a share of the cases, as GoogleTest does: the k-th named runs in share k % total.
+    total=${GTEST_TOTAL_SHARDS:-1} index=${GTEST_SHARD_INDEX:-0} k=0
     for n in "${names[@]}"; do
+        if [ $((k++ % total)) -ne "$index" ]; then continue; fi
         if [ "$scenario" = twice ]; then bad "$n"; else ok "$n"; fi
     done
     summary

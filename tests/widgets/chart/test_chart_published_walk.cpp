@@ -596,8 +596,7 @@ bool RunShares(const std::string& dir, const char* job)
     std::string filter = "--gtest_filter=ChartPublishedWalk.EveryListedNameTravelsToAChartOfAnotherProcess";
     std::vector<pid_t> pids;
     for (std::size_t k = 0; k < kShares; ++k) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        std::vector<std::string> env = testsupport::ChildEnvironment();
         env.push_back(std::string(kWalkDir) + "=" + dir);
         env.push_back(std::string("CHART_WALK_JOB=") + job + " " + std::to_string(k));
         std::vector<char*> envp;
