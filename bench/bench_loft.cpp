@@ -1,7 +1,7 @@
 // The loft's hydrostatics beside the code before it (the trapezoid rule, TrapezoidHydrostatics.h),
-// in one run: a table of 200 draughts and 19 x 10 cross curves on a 101 x 201 hull, the splits,
-// rule points and sampled parts per strip, and the cross curves' heeled copies alone. Prints
-// the ratios.
+// in one run: a table of 200 draughts and 19 x 10 cross curves on a 101 x 201 hull (a copy made
+// for each heel, and one copy reused), the splits, rule points and sampled parts per strip, and
+// the cross curves' heeled copies alone. Prints the ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -90,6 +90,20 @@ double CrossCurves(const core::Hullform& hull, bool loft)
     return sum;
 }
 
+// The same on one copy heeled anew for each next heel, as the program's cross curves run.
+double CrossCurvesReused(const core::Hullform& hull, bool loft, core::Hullform& copy)
+{
+    double sum = 0;
+    for (int h = 0; h < 19; ++h) {
+        if (loft)
+            (void)hull.HeelInto(core::Degrees{5.0 * h}, copy);
+        else
+            HeelIntoAsBefore(hull, 5.0 * h, copy);
+        sum += Table(copy, Draughts(10, -4, 6), loft);
+    }
+    return sum;
+}
+
 void BM_CrossCurves(benchmark::State& state)
 {
     const auto hull = MakeHull(101, 201);
@@ -139,6 +153,12 @@ void Report()
     const core::LoftWork w3 = core::LoftWorkDone();
     std::printf("cross curves 19 x 10, 101 x 201: before %.2f ms, loft %.2f ms, ratio %.2f\n", cb * 1e3, cl * 1e3,
                 cl / cb);
+    const auto copyBefore = HeeledAsBefore(*hull, 0);
+    const auto copyLoft = hull->HeeledCopy(core::Degrees{0});
+    double ub, ul;
+    SideBySide([&] { CrossCurvesReused(*hull, false, *copyBefore); },
+               [&] { CrossCurvesReused(*hull, true, *copyLoft); }, 5, ub, ul);
+    std::printf("  on one copy reused: before %.2f ms, loft %.2f ms, ratio %.2f\n", ub * 1e3, ul * 1e3, ul / ub);
     const double heeledPairs = double(w3.pairs - w2.pairs);
     std::printf("  per wet strip: %.2f parts, %.2f rule points, %.3f parts sampled, %.3f halvings\n",
                 double(w3.parts - w2.parts) / heeledPairs, double(w3.points - w2.points) / heeledPairs,
