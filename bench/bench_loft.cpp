@@ -79,27 +79,22 @@ void HeelIntoAsBefore(const core::Hullform& hull, double degrees, core::Hullform
 }
 
 // 19 heels of 5 degrees, each 10 draughts on the heeled copy; each side builds its copies as
-// its code does.
-double CrossCurves(const core::Hullform& hull, bool loft)
+// its code does: afresh for each heel, or (reused given) heeling that one copy anew, as the
+// program's cross curves run.
+double CrossCurves(const core::Hullform& hull, bool loft, core::Hullform* reused = nullptr)
 {
     double sum = 0;
+    std::unique_ptr<core::Hullform> fresh;
     for (int h = 0; h < 19; ++h) {
-        const auto heeled = loft ? hull.HeeledCopy(core::Degrees{5.0 * h}) : HeeledAsBefore(hull, 5.0 * h);
-        sum += Table(*heeled, Draughts(10, -4, 6), loft);
-    }
-    return sum;
-}
-
-// The same on one copy heeled anew for each next heel, as the program's cross curves run.
-double CrossCurvesReused(const core::Hullform& hull, bool loft, core::Hullform& copy)
-{
-    double sum = 0;
-    for (int h = 0; h < 19; ++h) {
-        if (loft)
-            (void)hull.HeelInto(core::Degrees{5.0 * h}, copy);
+        const double degrees = 5.0 * h;
+        if (!reused)
+            fresh = loft ? hull.HeeledCopy(core::Degrees{degrees}) : HeeledAsBefore(hull, degrees);
+        else if (loft)
+            (void)hull.HeelInto(core::Degrees{degrees}, *reused);
         else
-            HeelIntoAsBefore(hull, 5.0 * h, copy);
-        sum += Table(copy, Draughts(10, -4, 6), loft);
+            HeelIntoAsBefore(hull, degrees, *reused);
+        sum += Table(reused ? *reused : *fresh, Draughts(10, -4, 6), loft);
+        fresh.reset();  // gone before the next is made
     }
     return sum;
 }
@@ -156,8 +151,8 @@ void Report()
     const auto copyBefore = HeeledAsBefore(*hull, 0);
     const auto copyLoft = hull->HeeledCopy(core::Degrees{0});
     double ub, ul;
-    SideBySide([&] { CrossCurvesReused(*hull, false, *copyBefore); },
-               [&] { CrossCurvesReused(*hull, true, *copyLoft); }, 5, ub, ul);
+    SideBySide([&] { CrossCurves(*hull, false, copyBefore.get()); },
+               [&] { CrossCurves(*hull, true, copyLoft.get()); }, 5, ub, ul);
     std::printf("  on one copy reused: before %.2f ms, loft %.2f ms, ratio %.2f\n", ub * 1e3, ul * 1e3, ul / ub);
     const double heeledPairs = double(w3.pairs - w2.pairs);
     std::printf("  per wet strip: %.2f parts, %.2f rule points, %.3f parts sampled, %.3f halvings\n",

@@ -128,28 +128,27 @@ private:
 
 // GoogleTest's variables that give a process a share of the cases: a child run on one named
 // case must not inherit them, or the case may fall to another share and the child run none.
-inline bool IsShardVariable(const char* entry)
-{
-    for (const char* name : {"GTEST_TOTAL_SHARDS=", "GTEST_SHARD_INDEX=", "GTEST_SHARD_STATUS_FILE="})
-        if (std::strncmp(entry, name, std::strlen(name)) == 0) return true;
-    return false;
-}
+inline constexpr const char* kShardVariables[] = {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"};
 
 // This process's environment for a child that runs named cases of this binary.
 inline std::vector<std::string> ChildEnvironment()
 {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (!IsShardVariable(*e)) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        bool shard = false;
+        for (const char* name : kShardVariables) {
+            const std::size_t n = std::strlen(name);
+            shard = shard || (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=');
+        }
+        if (!shard) env.emplace_back(*e);
+    }
     return env;
 }
 
 // The same for a child forked from this process.
 inline void ForgetShards()
 {
-    unsetenv("GTEST_TOTAL_SHARDS");
-    unsetenv("GTEST_SHARD_INDEX");
-    unsetenv("GTEST_SHARD_STATUS_FILE");
+    for (const char* name : kShardVariables) unsetenv(name);
 }
 
 // Runs one test of this binary again in a process of its own, with one more environment
