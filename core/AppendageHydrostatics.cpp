@@ -242,7 +242,7 @@ void Integrator::EnterPart(double t, double y)
 bool Integrator::SlantedEdgeAtWater() const
 {
     for (std::size_t e : edges_)
-        if (pair_->slanted[e / 2])
+        if (pair_->Slanted(e / 2))
             return true;
     return false;
 }

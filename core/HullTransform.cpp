@@ -306,11 +306,12 @@ bool Hullform::HeelInto(Degrees heel, Hullform& into) const {
     const FrameTurn turn(heel);
     for (std::size_t i = 0; i < appendages.size(); ++i) {
         std::vector<Section>& frames = into.appendages[i].frames;
-        bool turned = angle != 0;
+        const std::vector<Section>& upright = appendages[i].frames;
+        bool turned = angle != 0 && turn.Valid();
         if (turned)
-            for (Section& s : frames)
-                if (!s.Rotate(heel)) {
-                    frames = appendages[i].frames;
+            for (std::size_t j = 0; j < frames.size(); ++j)
+                if (!frames[j].TurnFrom(upright[j], turn)) {
+                    frames = upright;
                     turned = false;
                     break;
                 }

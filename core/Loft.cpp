@@ -368,9 +368,9 @@ struct Extremes {
     }
 };
 
-// What the cut of a pair reads beside its loft, from its points and their extremes: per edge
-// whether its height difference changes from one frame to the other; the points by height
-// on the first frame, the greatest rise of a ruling, the lowest points.
+// What the cut of a pair reads beside its loft, from its points and their extremes: the
+// level of a slanted edge; the points by height on the first frame, the greatest rise of a
+// ruling, the lowest points.
 void IndexHeights(const Extremes& e, LoftPair& pair)
 {
     const std::size_t m = pair.Size();
@@ -379,13 +379,7 @@ void IndexHeights(const Extremes& e, LoftPair& pair)
     pair.rise = e.rise;
     pair.lowest0 = e.lowest0;
     pair.lowest1 = e.lowest1;
-    pair.slanted.resize(m);
-    char* slanted = pair.slanted.data();
-    const double level = 1e-12 * std::max(e.size0, e.size1);
-    for (std::size_t k = 0; k + 1 < m; ++k)
-        slanted[k] = std::fabs((z0[k + 1] - z0[k]) - (z1[k + 1] - z1[k])) > level;
-    if (m > 0)
-        slanted[m - 1] = std::fabs((z0[0] - z0[m - 1]) - (z1[0] - z1[m - 1])) > level;
+    pair.slantLevel = 1e-12 * std::max(e.size0, e.size1);
     SortByHeight(z0, z1, m, e.low, pair.sortedZ0, pair.z1ByZ0);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The straight loft between neighbouring frames, matched by their outlines alone.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,9 +25,15 @@ struct LoftPair {
     std::vector<double> x1, z1;
     const std::vector<double>& X0() const { return loft.x0; }
     const std::vector<double>& Z0() const { return loft.z0; }
-    // Per edge (k: from point k to the next), whether its height difference changes from
-    // one frame to the other.
-    std::vector<char> slanted;
+    // Whether edge k (from point k to the next) changes its height difference from one frame
+    // to the other by more than slantLevel, the round-off of the pair's heights.
+    double slantLevel = 0;
+    bool Slanted(std::size_t k) const
+    {
+        const std::size_t j = k + 1 < Size() ? k + 1 : 0;
+        const double* z0 = loft.z0.data();
+        return std::fabs((z0[j] - z0[k]) - (z1[j] - z1[k])) > slantLevel;
+    }
     // The points by height on the first frame (their heights there and on the second
     // frame), the most a ruling rises or falls, and the lowest height on each frame: the
     // rulings a waterline can pass are found without a walk over all of them.

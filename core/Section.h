@@ -29,6 +29,7 @@ public:
     }
 
 private:
+    friend class SectionShape;  // turns a frame's offsets two at a time
     double angle_, c_, s_;
 };
 
@@ -87,6 +88,9 @@ public:
     bool Move(double dx, double dz);
     // About X = 0, Z = 0; a positive angle lowers the +X side.
     bool Rotate(Degrees angle);
+    // This frame's offsets made upright's turned as Rotate turns them, read once: for a copy
+    // made to be turned. False, with upright's offsets, when one would not be finite.
+    bool TurnFrom(const SectionShape& upright, const FrameTurn& turn);
 
     bool RecomputeMaxX();
     bool RecomputeMinX();
@@ -137,6 +141,9 @@ protected:
 
 private:
     void RecomputeExtents();
+    // The loft's up, turned by f as the outline was.
+    template <class F>
+    void TurnLoftUp(F f);
     // rigid: the outline keeps its start and direction for the loft.
     template <class F>
     bool Transform(F f, bool rigid);

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "core/Section.h"
+#include "core/TwoLanes.h"
 
 namespace core {
 
@@ -55,18 +57,102 @@ bool SectionShape::Transform(F f, bool rigid) {
         Z[k] = oz;
     }
     OffsetsChanged(rigid);
-    if (rigid) {
-        // The loft's up turns with the outline.
-        double ux, uz, cx, cz;
-        f(loftStart_.upX, loftStart_.upZ, ux, uz);
-        f(0, 0, cx, cz);
-        const double len = std::hypot(ux - cx, uz - cz);
-        if (len > 0 && std::isfinite(len)) {
-            loftStart_.upX = (ux - cx) / len;
-            loftStart_.upZ = (uz - cz) / len;
-        }
-    }
+    if (rigid) TurnLoftUp(f);
     RecomputeExtents();
+    return true;
+}
+
+template <class F>
+void SectionShape::TurnLoftUp(F f) {
+    double ux, uz, cx, cz;
+    f(loftStart_.upX, loftStart_.upZ, ux, uz);
+    f(0, 0, cx, cz);
+    const double len = std::hypot(ux - cx, uz - cz);
+    if (len > 0 && std::isfinite(len)) {
+        loftStart_.upX = (ux - cx) / len;
+        loftStart_.upZ = (uz - cz) / len;
+    }
+}
+
+bool SectionShape::TurnFrom(const SectionShape& upright, const FrameTurn& turn) {
+    using namespace lanes;
+    const std::size_t n = std::min(upright.X.size(), upright.Z.size());
+    X.resize(n);
+    Z.resize(n);
+    // The turn, its finiteness and the extents in one pass, two offsets at a time: each lane
+    // keeps its own extents, joined after.
+    const double* ux = upright.X.data();
+    const double* uz = upright.Z.data();
+    double* x = X.data();
+    double* z = Z.data();
+    const Two cc = {turn.c_, turn.c_}, ss = {turn.s_, turn.s_}, zero = {0, 0};
+    // x - x is 0 for a finite x and NaN for any other: the sum stays 0 while all are finite.
+    Two notFinite = {0, 0};
+    Two hiX = {-HUGE_VAL, -HUGE_VAL}, loX = {HUGE_VAL, HUGE_VAL}, hiZ = hiX, loZ = loX;
+    std::size_t k = 0;
+    for (; k + 2 <= n; k += 2) {
+        const Two px = Load(ux + k), pz = Load(uz + k);
+        // The origin stays exactly where it is, as the turn keeps it.
+        const Mask origin = (px == zero) & (pz == zero);
+        const Two ox = Select(origin, px, px * cc - pz * ss), oz = Select(origin, pz, px * ss + pz * cc);
+        Store(x + k, ox);
+        Store(z + k, oz);
+        notFinite += (ox - ox) + (oz - oz);
+        hiX = Max(hiX, ox);
+        loX = Min(loX, ox);
+        hiZ = Max(hiZ, oz);
+        loZ = Min(loZ, oz);
+    }
+    bool finite = notFinite[0] == 0 && notFinite[1] == 0;
+    // The lanes joined as one pass in order would find them: the greater (the lesser), or of
+    // equal ones the first; equal zeros of either sign are found again in order.
+    auto join = [&](Two v, const double* of, bool greatest) {
+        if (v[0] == v[1] && v[0] == 0 && std::signbit(v[0]) != std::signbit(v[1])) {
+            double e = of[0];
+            for (std::size_t i = 1; i < k; ++i) e = greatest ? (of[i] > e ? of[i] : e) : (of[i] < e ? of[i] : e);
+            return e;
+        }
+        return greatest ? (v[1] > v[0] ? v[1] : v[0]) : (v[1] < v[0] ? v[1] : v[0]);
+    };
+    double hx = 0, lx = 0, hz = 0, lz = 0;
+    if (k > 0) {
+        hx = join(hiX, x, true);
+        lx = join(loX, x, false);
+        hz = join(hiZ, z, true);
+        lz = join(loZ, z, false);
+    }
+    // The last offset of an odd count.
+    for (; k < n; ++k) {
+        double ox, oz;
+        turn(ux[k], uz[k], ox, oz);
+        x[k] = ox;
+        z[k] = oz;
+        finite = finite && std::isfinite(ox) && std::isfinite(oz);
+        if (k == 0) {
+            hx = lx = ox;
+            hz = lz = oz;
+        }
+        hx = ox > hx ? ox : hx;
+        lx = ox < lx ? ox : lx;
+        hz = oz > hz ? oz : hz;
+        lz = oz < lz ? oz : lz;
+    }
+    bool reversed;
+    (void)upright.LoftStart(reversed);
+    loftStart_ = upright.loftStart_;
+    // Without offsets the extents are kept, as Transform keeps them.
+    maxX = n > 0 && finite ? hx : upright.maxX;
+    minX = n > 0 && finite ? lx : upright.minX;
+    maxZ = n > 0 && finite ? hz : upright.maxZ;
+    minZ = n > 0 && finite ? lz : upright.minZ;
+    if (!finite) {
+        X.assign(upright.X.begin(), upright.X.begin() + n);
+        Z.assign(upright.Z.begin(), upright.Z.begin() + n);
+        revision_ = upright.revision_;
+        return false;
+    }
+    OffsetsChanged(true);
+    TurnLoftUp(turn);
     return true;
 }
 

@@ -905,10 +905,9 @@ void ExpectIndexed(const core::LoftPair& p, const std::string& what)
     EXPECT_EQ(p.rise, rise) << what;
     EXPECT_EQ(p.lowest0, lowest0) << what;
     EXPECT_EQ(p.lowest1, lowest1) << what;
-    ASSERT_EQ(p.slanted.size(), m) << what;
     for (std::size_t k = 0; k < m; ++k) {
         const std::size_t j = (k + 1) % m;
-        EXPECT_EQ(p.slanted[k] != 0, std::fabs((z0[j] - z0[k]) - (z1[j] - z1[k])) > 1e-12 * scale)
+        EXPECT_EQ(p.Slanted(k), std::fabs((z0[j] - z0[k]) - (z1[j] - z1[k])) > 1e-12 * scale)
             << what << " edge " << k;
     }
     // In order, and the same heights paired alike (equal heights in any order).
@@ -986,7 +985,7 @@ TEST(HydrostaticsRelisting, HeeledCopyCarriesEachPairAsItsPointsTurned)
                 EXPECT_EQ(r.loft.dz, b.loft.dz) << what;
                 EXPECT_EQ(r.x1, b.x1) << what;
                 EXPECT_EQ(r.z1, b.z1) << what;
-                EXPECT_EQ(r.slanted, b.slanted) << what;
+                EXPECT_EQ(r.slantLevel, b.slantLevel) << what;
                 EXPECT_EQ(r.sortedZ0, b.sortedZ0) << what;
                 EXPECT_EQ(r.z1ByZ0, b.z1ByZ0) << what;
                 EXPECT_EQ(r.loft.chainStart, b.loft.chainStart) << what;

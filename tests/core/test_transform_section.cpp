@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "core/Section.h"
+#include "support/Generators.h"
 #include "test_transform_helpers.h"
 
 using core::Section;
@@ -134,4 +137,62 @@ TEST(SectionRotate, KeepsSmallOffsetsBesideTheXAxis) {
             EXPECT_NEAR(s.GetZ(core::OffsetIndex(k)), static_cast<double>(z * std::cos(a) - x * std::sin(a)), 1e-14 * r) << k;
         }
     }
+}
+
+// Two ways to a turned frame: a copy turned in place (Rotate) and the offsets written turned
+// from the upright frame in one pass (TurnFrom, as heeled copies are made). Every offset,
+// extent, the loft's start and up, and the answer agree bit for bit; where an offset would
+// pass the largest number both answer false and keep the upright offsets. Random frames:
+// zeros of either sign, points at the origin, offsets near the largest number, none at all,
+// frames on one side of an axis.
+TEST(SectionRotate, TurnFromAgreesWithRotateOfACopy) {
+    const double angles[] = {0, 90, -90, 180, 45, -30, 1e-7, 360, 725};
+    const int failed = testsupport::RunSessions(testsupport::GeneratorRuns(400), [&](unsigned seed) {
+        testsupport::TRandom rnd(seed);
+        auto value = [&] {
+            switch (rnd.Below(8)) {
+            case 0: return 0.0;
+            case 1: return -0.0;
+            case 2: return (rnd.Chance(50) ? 1 : -1) * 1.5e308;
+            default: return (rnd.Below(20001) - 10000) * 1e-3;
+            }
+        };
+        // Some frames lie on one side of an axis (X never above 0, Z never below), so that
+        // an extent may be a zero of either sign.
+        const bool sided = rnd.Chance(30);
+        Offsets points;
+        const int n = rnd.Below(4) == 0 ? rnd.Below(3) : rnd.Between(3, 30);
+        for (int k = 0; k < n; ++k) {
+            double x = value(), z = value();
+            if (sided && x > 0) x = -x;
+            if (sided && z < 0) z = -z;
+            points.push_back({x, z});
+        }
+        const Section upright = Frame("F", 1, points);
+        const double angle = rnd.Chance(50) ? rnd.Pick(angles) : (rnd.Below(72001) - 36000) * 1e-2;
+        std::ostringstream what;
+        what << "seed " << seed << " angle " << angle << " offsets " << n;
+        Section rotated = upright, turned = upright;
+        const bool r = rotated.Rotate(core::Degrees{angle});
+        // The frame written into may hold other offsets.
+        if (rnd.Chance(30)) turned = Frame("F", 1, {{7, 7}});
+        const bool t = turned.TurnFrom(upright, core::FrameTurn(core::Degrees{angle}));
+        if (r != t) return what.str() + ": Rotate " + std::to_string(r) + ", TurnFrom " + std::to_string(t);
+        if (!t) {
+            if (!transform_test::SameFrame(turned, upright)) return what.str() + ": not left upright";
+            if (turned.Revision() != upright.Revision()) return what.str() + ": revision changed";
+            return std::string();
+        }
+        rotated.name = turned.name;
+        if (auto same = transform_test::SameFrame(turned, rotated); !same) return what.str() + ": " + same.message();
+        bool rr, rt;
+        if (turned.LoftStart(rt) != rotated.LoftStart(rr) || rt != rr) return what.str() + ": loft start";
+        double ax, az, bx, bz;
+        turned.LoftUp(ax, az);
+        rotated.LoftUp(bx, bz);
+        if (!transform_test::Bits(ax, bx) || !transform_test::Bits(az, bz)) return what.str() + ": loft up";
+        if (n > 0 && turned.Revision() == upright.Revision()) return what.str() + ": revision kept";
+        return std::string();
+    });
+    EXPECT_EQ(failed, 0);
 }
