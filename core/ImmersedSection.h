@@ -46,6 +46,9 @@ struct PreparedLoft {
     // Runs of edges along which the height never falls (or never rises) at any t: edges
     // chainStart[c] to chainStart[c + 1] - 1, each crossed at one edge at most.
     std::vector<std::size_t> chainStart;
+    // Per chain start (the last: the first point again), its height and way: z0, dz. A cut
+    // reads which chains it crosses here, without a walk to each start.
+    std::vector<double> chainZ;
     // Per chain, the edge where a cut last crossed it: where the next search starts. It
     // changes no result, only the work.
     mutable std::vector<std::size_t> near;

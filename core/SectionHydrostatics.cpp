@@ -454,6 +454,12 @@ void FindChains(PreparedLoft& p)
         edge(k, z0[j] - z0[k], (z0[j] + dz[j]) - (z0[k] + dz[k]));
     }
     p.chainStart.push_back(n);
+    p.chainZ.resize(2 * p.chainStart.size());
+    for (std::size_t c = 0; c < p.chainStart.size(); ++c) {
+        const std::size_t i = p.chainStart[c] < n ? p.chainStart[c] : 0;
+        p.chainZ[2 * c] = n > 0 ? z0[i] : 0;
+        p.chainZ[2 * c + 1] = n > 0 ? dz[i] : 0;
+    }
 }
 
 }  // namespace
@@ -517,10 +523,13 @@ bool LoftCrossings(const PreparedLoft& p, double t, double w, std::vector<std::s
     const std::size_t chains = p.chainStart.size() - 1;
     if (p.near.size() != chains)
         p.near.assign(p.chainStart.begin(), p.chainStart.end() - 1);
+    const double* ends = p.chainZ.data();
+    bool belowB = ends[0] + t * ends[1] < w;
     for (std::size_t c = 0; c < chains; ++c) {
         const std::size_t a = p.chainStart[c], b = p.chainStart[c + 1];  // points a to b (b: n is 0)
-        const bool belowA = zAt(a) < w;
-        if (belowA == (zAt(b) < w))
+        const bool belowA = belowB;
+        belowB = ends[2 * c + 2] + t * ends[2 * c + 3] < w;
+        if (belowA == belowB)
             continue;
         std::size_t lo = a, hi = b;  // the status at lo is a's, at hi b's
         const std::size_t h = std::min(std::max(p.near[c], a), b - 1);

@@ -887,7 +887,8 @@ int TurnsOfHeight(const std::vector<double>& z)
 }
 
 // What a pair keeps beside its points follows from them: the edges slanted, the heights in
-// order with those on the second frame alongside, the rise and lowest points, the chains.
+// order with those on the second frame alongside, the rise and lowest points, the chains and
+// their starts' heights.
 void ExpectIndexed(const core::LoftPair& p, const std::string& what)
 {
     const std::size_t m = p.Size();
@@ -923,6 +924,13 @@ void ExpectIndexed(const core::LoftPair& p, const std::string& what)
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, want) << what;
     EXPECT_EQ(p.loft.chainStart, ChainsByRule(p.loft.z0, p.loft.dz)) << what;
+    // Each chain's start read beside the chains: its height and way (the last, point 0's).
+    std::vector<double> ends;
+    for (std::size_t c : p.loft.chainStart) {
+        ends.push_back(m > 0 ? z0[c < m ? c : 0] : 0);
+        ends.push_back(m > 0 ? p.loft.dz[c < m ? c : 0] : 0);
+    }
+    EXPECT_EQ(p.loft.chainZ, ends) << what;
 }
 
 // A heeled copy's pairs, carried from the body's, are the body's points turned with all that
@@ -989,6 +997,7 @@ TEST(HydrostaticsRelisting, HeeledCopyCarriesEachPairAsItsPointsTurned)
                 EXPECT_EQ(r.sortedZ0, b.sortedZ0) << what;
                 EXPECT_EQ(r.z1ByZ0, b.z1ByZ0) << what;
                 EXPECT_EQ(r.loft.chainStart, b.loft.chainStart) << what;
+                EXPECT_EQ(r.loft.chainZ, b.loft.chainZ) << what;
                 (TurnsOfHeight(b.Z0()) <= 2 ? once : more) += 1;
             }
         }
