@@ -76,6 +76,7 @@ void SectionShape::TurnLoftUp(F f) {
 
 bool SectionShape::TurnFrom(const SectionShape& upright, const FrameTurn& turn) {
     using namespace lanes;
+    if (&upright == this) return Transform(turn, true);
     const std::size_t n = std::min(upright.X.size(), upright.Z.size());
     X.resize(n);
     Z.resize(n);

@@ -192,6 +192,11 @@ TEST(SectionRotate, TurnFromAgreesWithRotateOfACopy) {
         rotated.LoftUp(bx, bz);
         if (!transform_test::Bits(ax, bx) || !transform_test::Bits(az, bz)) return what.str() + ": loft up";
         if (n > 0 && turned.Revision() == upright.Revision()) return what.str() + ": revision kept";
+        // Turned from itself, as Rotate turns it.
+        Section self = upright;
+        if (self.TurnFrom(self, core::FrameTurn(core::Degrees{angle})) != r) return what.str() + ": from itself";
+        self.name = rotated.name;
+        if (auto same = transform_test::SameFrame(self, rotated); !same) return what.str() + " from itself: " + same.message();
         return std::string();
     });
     EXPECT_EQ(failed, 0);
