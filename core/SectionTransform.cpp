@@ -106,22 +106,14 @@ bool SectionShape::TurnFrom(const SectionShape& upright, const FrameTurn& turn) 
     }
     bool finite = notFinite[0] == 0 && notFinite[1] == 0;
     // The lanes joined as one pass in order would find them: the greater (the lesser), or of
-    // equal ones the first; equal zeros of either sign are found again in order.
-    auto join = [&](Two v, const double* of, bool greatest) {
-        if (v[0] == v[1] && v[0] == 0 && std::signbit(v[0]) != std::signbit(v[1])) {
-            double e = of[0];
-            for (std::size_t i = 1; i < k; ++i) e = greatest ? (of[i] > e ? of[i] : e) : (of[i] < e ? of[i] : e);
-            return e;
-        }
-        return greatest ? (v[1] > v[0] ? v[1] : v[0]) : (v[1] < v[0] ? v[1] : v[0]);
+    // equal ones the first. Equal zeros of either sign (the lanes cannot tell which came
+    // first) are found again in order, over all the offsets.
+    bool again = false;
+    auto join = [&](Two v, bool greatest) {
+        again |= v[0] == v[1] && v[0] == 0 && std::signbit(v[0]) != std::signbit(v[1]);
+        return greatest ? std::max(v[0], v[1]) : std::min(v[0], v[1]);
     };
-    double hx = 0, lx = 0, hz = 0, lz = 0;
-    if (k > 0) {
-        hx = join(hiX, x, true);
-        lx = join(loX, x, false);
-        hz = join(hiZ, z, true);
-        lz = join(loZ, z, false);
-    }
+    double hx = join(hiX, true), lx = join(loX, false), hz = join(hiZ, true), lz = join(loZ, false);
     // The last offset of an odd count.
     for (; k < n; ++k) {
         double ox, oz;
@@ -129,14 +121,10 @@ bool SectionShape::TurnFrom(const SectionShape& upright, const FrameTurn& turn) 
         x[k] = ox;
         z[k] = oz;
         finite = finite && std::isfinite(ox) && std::isfinite(oz);
-        if (k == 0) {
-            hx = lx = ox;
-            hz = lz = oz;
-        }
-        hx = ox > hx ? ox : hx;
-        lx = ox < lx ? ox : lx;
-        hz = oz > hz ? oz : hz;
-        lz = oz < lz ? oz : lz;
+        hx = std::max(hx, ox);
+        lx = std::min(lx, ox);
+        hz = std::max(hz, oz);
+        lz = std::min(lz, oz);
     }
     bool reversed;
     (void)upright.LoftStart(reversed);
@@ -152,6 +140,7 @@ bool SectionShape::TurnFrom(const SectionShape& upright, const FrameTurn& turn) 
         revision_ = upright.revision_;
         return false;
     }
+    if (again) RecomputeExtents();
     OffsetsChanged(true);
     TurnLoftUp(turn);
     return true;
