@@ -101,6 +101,7 @@ void TMainForm::FillOffsetGrid()
         z = s->GetZ(*p);
         return true;
     });
+    ShowCurrentPoint();
 }
 
 void TMainForm::RefreshOffsetGrid()
@@ -123,7 +124,8 @@ void TMainForm::RefreshOffsetGrid()
 
 void TMainForm::ShowCurrentPoint()
 {
-    // A selection of the model's own (a new focus starts at the first point) moves the row.
+    // The one place that decides the table's current row: the current point's, after every
+    // fill and every change (a new focus starts at the first point).
     const core::SectionShape* f = model_.Frame();
     const core::OffsetIndex p = model_.PointIndex();
     if (f && p.Below(f->GetOffsetCount()) && OffsetGrid->PointCount() == int(f->GetOffsetCount()) &&

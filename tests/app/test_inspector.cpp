@@ -14,6 +14,7 @@
 #include "Hulls.h"
 #include "app/ArrayDialog.h"
 #include "app/HullTreeText.h"
+#include "app/ListLines.h"
 #include "app/OffsetsTable.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
@@ -1232,6 +1233,41 @@ TEST_F(Inspector, InsertAndDeletePoint)
     EXPECT_TRUE(main->Modified());
 }
 
+// A page switch leaves the table's current row on the current point, whatever pages it
+// passes: the highlighted row is the point, and Delete Point deletes that row's point.
+TEST_F(Inspector, APageSwitchHighlightsTheCurrentPointAndDeletePointDeletesIt)
+{
+    const std::vector<std::vector<int>> paths = {{1, 2}, {0, 2}, {2}, {1, 0, 1, 2}, {0, 1}};
+    for (const std::vector<int>& pages : paths) {
+        std::string trace;
+        for (int p : pages) trace += std::to_string(p) + " ";
+        SCOPED_TRACE("pages " + trace);
+        LoadHull(hulls::MakeWigley);
+        ShowOffsets(0);
+        main->OffsetGrid->SetRowEx(4);  // point 3 of frame 0, Z 0.75
+        ASSERT_EQ(Model().PointIndex(), core::OffsetIndex{3});
+        for (int p : pages) {
+            main->ModelInspector->SetActivePageIndex(p);
+            main->ModelInspectorChange(main->ModelInspector);
+        }
+        const core::Section& f = main->Model().Hull().Appendages()[0].Frames()[0];
+        const core::OffsetIndex point = Model().PointIndex();
+        const int row = main->OffsetGrid->Row();
+        ASSERT_EQ(row, app::RowOfPoint(point));
+        // A switch through the tree's page shows the whole hull, from the first point.
+        EXPECT_EQ(point, core::OffsetIndex{std::find(pages.begin(), pages.end(), 0) == pages.end() ? 3u : 0u});
+        const std::string x = main->OffsetGrid->Cells(1, row), z = main->OffsetGrid->Cells(2, row);
+        char wanted[64];
+        std::snprintf(wanted, sizeof wanted, "%.3f", f.GetZ(point));
+        ASSERT_EQ(z, wanted);
+        std::vector<double> zs = f.Zs();
+        zs.erase(zs.begin() + point.value);
+        main->DeletePoint1Click(main->DeletePoint1);
+        EXPECT_EQ(f.Zs(), zs) << "deleted another point than row " << row << " (" << x << ", " << z << ")";
+        EXPECT_EQ(main->OffsetGrid->Row(), app::RowOfPoint(Model().PointIndex()));
+    }
+}
+
 TEST_F(Inspector, DeletingTheLastPointMakesThePointBeforeItCurrent)
 {
     ShowOffsets(2);
@@ -1520,7 +1556,9 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
     ASSERT_TRUE(Hull().ExportGfFile(gf));
     app::EnsureAppForms();
     // Copies of the current frame (of 0) or appendage (of 1), each 40 m further along Y.
-    auto array = [](int of, const char* count) {
+    auto array = [&](int of, const char* count) {
+        // Shown, it takes the current element.
+        main->ElementArray1->Click();
         app::ArrayDialog->SelectionRadioGroup->SetItemIndex(of);
         app::ArrayDialog->CopyCountEdit->SetText(count);
         app::ArrayDialog->YEdit->SetFloat(40);
@@ -1582,7 +1620,10 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
         {"Delete Point", [&] { main->DeletePoint1Click(main->DeletePoint1); }},
         {"frame array", [&] { array(0, "2"); }},
         {"appendage array", [&] { array(1, "1"); }},
-        {"split", [&] { app::SplitDialog->SplitYBtnClick(nullptr); }},
+        {"split", [&] {
+             main->Split1->Click();  // shown, it takes the current frame
+             app::SplitDialog->SplitYBtnClick(nullptr);
+         }},
         {"transform", [&] {
              app::TransformDialog->SelectionRadioGroup->SetItemIndex(2);
              app::TransformDialog->OperationRadioGroup->SetItemIndex(1);
