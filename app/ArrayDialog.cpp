@@ -99,18 +99,20 @@ void TArrayDialog::FillElementCombo(bool quiet)
     if (!Model) return;
     const core::Hullform& h = Model->Hull();
     ElementComboBox->Items().Clear();
-    if (!h.IsAppendageIndexValid(choice_.appendage)) {
-        if (!quiet) ShowFailure("Invalid Appendage Index - " + core::IndexText(choice_.appendage));
-        return;
-    }
+    // The list holds what can be picked, the choice's line highlighted, or none when the
+    // choice names none.
+    const bool appendage = choice_.NamesAppendage(h);
+    if (!appendage && !quiet) ShowFailure("Invalid Appendage Index - " + core::IndexText(choice_.appendage));
     if (Operand() == ArrayRequest::Of::Frame) {
+        if (!appendage) return;
         NewAppendageCheckBox->SetEnabled(true);
         for (const core::Section& s : h.At(choice_.appendage).Frames()) ElementComboBox->Items().Add(ShownName(s.name));
-        ElementComboBox->SetItemIndex(ListLine(choice_.frame));
+        ElementComboBox->SetItemIndex(choice_.NamesFrame(h) ? ListLine(choice_.frame) : -1);
     } else {
+        if (!appendage && !quiet) return;
         NewAppendageCheckBox->SetEnabled(false);
         for (const core::Appendage& a : h.Appendages()) ElementComboBox->Items().Add(ShownName(a.name));
-        ElementComboBox->SetItemIndex(ListLine(choice_.appendage));
+        ElementComboBox->SetItemIndex(appendage ? ListLine(choice_.appendage) : -1);
     }
 }
 
@@ -121,7 +123,8 @@ void TArrayDialog::ElementComboBoxChange(TObject*)
     const int line = ElementComboBox->ItemIndex();
     if (Operand() == ArrayRequest::Of::Frame) {
         const std::optional<core::FrameIndex> j = FrameOfLine(line);
-        if (j && h.IsFrameIndexValid(choice_.appendage, *j)) choice_.Choose(h, choice_.appendage, *j);
+        if (j && choice_.NamesAppendage(h) && h.IsFrameIndexValid(choice_.appendage, *j))
+            choice_.Choose(h, choice_.appendage, *j);
         return;
     }
     const std::optional<core::AppendageIndex> i = AppendageOfLine(line);
@@ -147,11 +150,11 @@ void TArrayDialog::ExecuteBtnClick(TObject*)
 {
     if (!Model) return;
     const core::Hullform& h = Model->Hull();
-    if (!h.IsAppendageIndexValid(choice_.appendage)) {
+    if (!choice_.NamesAppendage(h)) {
         ShowFailure("Invalid Appendage Index - " + core::IndexText(choice_.appendage));
         return;
     }
-    if (!h.IsFrameIndexValid(choice_.appendage, choice_.frame)) {
+    if (!choice_.NamesFrame(h)) {
         ShowFailure("Invalid Frame Index - " + core::IndexText(choice_.frame));
         return;
     }

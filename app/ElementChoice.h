@@ -1,7 +1,9 @@
 #pragma once
 // An appendage and a frame chosen by their indexes, which follow what they named: after a
 // change of the hull they name the same elements wherever those went, and fall back only
-// when one is gone. The model's selection and the dialogs' own choices are such.
+// when one is gone. A frame index that named nothing when chosen names nothing after: it
+// follows no frame and takes none that comes to its place. The model's selection and the
+// dialogs' own choices are such.
 #include <optional>
 
 #include "core/Hullform.h"
@@ -49,7 +51,20 @@ struct ElementChoice {
             if (const std::optional<core::FrameIndex> j = h.At(appendage).FrameOf(*frameTag)) frame = *j;
         return appendage != was.appendage || frame != was.frame;
     }
-    // Whether what it chose is gone from h, or it chose nothing.
+    // Whether the appendage it chose is the one at its index in h (after Follow); false for
+    // one that named nothing.
+    bool NamesAppendage(const core::Hullform& h) const noexcept
+    {
+        return appendageTag && h.IsAppendageIndexValid(appendage) && h.At(appendage).Tag() == *appendageTag;
+    }
+    // Whether the frame it chose is the one at its indexes in h; false for one that named nothing.
+    bool NamesFrame(const core::Hullform& h) const noexcept
+    {
+        return frameTag && NamesAppendage(h) && frame.Below(h.At(appendage).GetFrameCount()) &&
+               h.At(appendage).At(frame).Tag() == *frameTag;
+    }
+    // Whether what it chose is gone from h, or it chose no appendage. A frame it did not
+    // name (its appendage had none) is not gone: it names none after, whatever frames come.
     bool Gone(const core::Hullform& h) const noexcept
     {
         if (!appendageTag) return true;
@@ -58,7 +73,8 @@ struct ElementChoice {
         return frameTag && !h.At(*i).FrameOf(*frameTag);
     }
     // A kept choice after a change of the hull: it follows its elements; one gone gives way
-    // to current (the model's selection, which is on an element that is there).
+    // to current (the model's selection, which is on an element that is there, or names
+    // none where there is none).
     void FollowOr(const core::Hullform& h, const ElementChoice& current) noexcept
     {
         if (Gone(h)) *this = current;

@@ -52,19 +52,22 @@ TSplitDialog::TSplitDialog(TComponent* AOwner) : TForm(AOwner)
     OnActivate = [this](TObject*) { ShowChoice(); };
 }
 
-bool TSplitDialog::ChoiceValid() const { return Model && Model->Hull().IsFrameIndexValid(choice_.appendage, choice_.frame); }
+bool TSplitDialog::ChoiceValid() const { return Model && choice_.NamesFrame(Model->Hull()); }
 
 void TSplitDialog::UpdateList(bool frames)
 {
+    // Each list holds what can be picked, its line of the choice highlighted, or none when
+    // the choice names none.
     const core::Hullform& h = Model->Hull();
     edit::TExComboBox* c = frames ? FrameComboBox : AppComboBox;
     c->Items().Clear();
     if (frames) {
+        if (!choice_.NamesAppendage(h)) return;
         for (const core::Section& f : h.At(choice_.appendage).Frames()) c->Items().Add(ShownName(f.name));
-        c->SetItemIndex(ListLine(choice_.frame));
+        c->SetItemIndex(choice_.NamesFrame(h) ? ListLine(choice_.frame) : -1);
     } else {
         for (const core::Appendage& a : h.Appendages()) c->Items().Add(ShownName(a.name));
-        c->SetItemIndex(ListLine(choice_.appendage));
+        c->SetItemIndex(choice_.NamesAppendage(h) ? ListLine(choice_.appendage) : -1);
     }
 }
 
@@ -84,13 +87,9 @@ void TSplitDialog::UpdateOrLog(bool frames, const char* where)
 
 void TSplitDialog::ShowChoice()
 {
-    if (ChoiceValid()) {
-        UpdateList(false);
-        UpdateList(true);
-        return;
-    }
-    AppComboBox->Items().Clear();
-    FrameComboBox->Items().Clear();
+    if (!Model) return;
+    UpdateList(false);
+    UpdateList(true);
 }
 
 void TSplitDialog::ModelChanged(bool current)
@@ -124,7 +123,8 @@ void TSplitDialog::FrameComboBoxChange(TObject*)
 {
     if (!Model) return;
     const std::optional<core::FrameIndex> j = FrameOfLine(FrameComboBox->ItemIndex());
-    if (j && Model->Hull().IsFrameIndexValid(choice_.appendage, *j)) choice_.Choose(Model->Hull(), choice_.appendage, *j);
+    if (j && choice_.NamesAppendage(Model->Hull()) && Model->Hull().IsFrameIndexValid(choice_.appendage, *j))
+        choice_.Choose(Model->Hull(), choice_.appendage, *j);
 }
 
 void TSplitDialog::SplitYBtnClick(TObject*)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -22,6 +23,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "widgets/edit/ExCombo.h"
+#include "widgets/edit/MoneyEdit.h"
 #include "Hulls.h"
 #include "app/ListLines.h"
 #include "base/StrUtils.h"
@@ -245,33 +247,118 @@ TEST_F(NoticeGenerator, RandomChangesUpdateTheRowsAFreshWindowShows)
     std::printf("[ generator ] %u runs, %u steps: %u told rows, %u whole\n", runs, steps, rowSteps, wholeSteps);
 }
 
-// The same sessions with the split, array and transform dialogs open, and picks made in the
-// first two: after a change of the hull each one's choice names the elements it named,
-// wherever they went, or the current ones when one of them is gone; a new current element
-// chosen alone becomes the choice; the dialogs' lists show the choice.
+// The same sessions with the split, array and transform dialogs open, picks made in the
+// first two, appendages emptied and frames added to them, the current frame moved by the
+// transform dialog. Every element has a name of its own (the test renames what a command
+// names by default), and what each dialog's choice must name is worked out by those names,
+// notice by notice: after a change of the hull the elements it named wherever they went,
+// or the current ones when one of them is gone (or it named no appendage); no frame where
+// it named none, whatever frames its appendage takes; after a new
+// current element chosen alone, that one; after a pick, what was picked. The dialogs' lists
+// hold what can be picked, their highlighted lines the choice or none; Split Y splits at the
+// frame the choice names, or at none.
 TEST_F(NoticeGenerator, OpenDialogsChoicesFollowTheirElements)
 {
-    const std::vector<Step> changes = Changes(), choices = Choices();
+    std::vector<Step> changes = Changes();
+    const std::vector<Step> choices = Choices();
+    // What a choice names: an appendage and a frame by name, or none.
+    struct Named {
+        std::optional<std::string> appendage, frame;
+        bool operator==(const Named&) const = default;
+    };
+    auto text = [](const Named& n) {
+        return (n.appendage ? *n.appendage : std::string("(none)")) + " / " + (n.frame ? *n.frame : std::string("(none)"));
+    };
+    auto appendageNamed = [this](const std::string& name) -> std::optional<core::AppendageIndex> {
+        for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull().GetAppendageCount()))
+            if (Hull().At(i).name == name) return i;
+        return std::nullopt;
+    };
+    auto frameNamed = [this](core::AppendageIndex i, const std::string& name) -> std::optional<core::FrameIndex> {
+        for (core::FrameIndex j : core::Indexes<core::FrameIndex>(Hull().At(i).GetFrameCount()))
+            if (Hull().At(i).At(j).name == name) return j;
+        return std::nullopt;
+    };
+    auto namedAt = [this](core::AppendageIndex i, std::optional<core::FrameIndex> j) {
+        Named n;
+        if (!Hull().IsAppendageIndexValid(i)) return n;
+        n.appendage = Hull().At(i).name;
+        if (j && Hull().IsFrameIndexValid(i, *j)) n.frame = Hull().At(i).At(*j).name;
+        return n;
+    };
+    // Names a command gave by default, or that two elements share, made the element's own.
+    std::map<std::string, std::string> renamed;  // old name, new name: told before the change
+    auto unique = [&] {
+        renamed.clear();
+        std::map<std::string, int> seen;
+        for (const core::Appendage& a : Hull().Appendages()) {
+            ++seen[a.name];
+            for (const core::Section& f : a.Frames()) ++seen[f.name];
+        }
+        for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(Hull().GetAppendageCount())) {
+            if (seen[Hull().At(i).name] > 1 || Hull().At(i).name.rfind("New Appendage", 0) == 0) {
+                const std::string name = "U" + std::to_string(made++);
+                renamed[Hull().At(i).name] = name;
+                ASSERT_TRUE(Model().SetAppendageName(i, name).Ok());
+            }
+            for (core::FrameIndex j : core::Indexes<core::FrameIndex>(Hull().At(i).GetFrameCount()))
+                if (const std::string& was = Hull().At(i).At(j).name;
+                    seen[was] > 1 || was == "New Section" || was == "Blank Frame") {
+                    const std::string name = "U" + std::to_string(made++);
+                    renamed[Hull().At(i).At(j).name] = name;
+                    ASSERT_TRUE(Model().SetFrameName(i, j, name).Ok());
+                }
+        }
+    };
+    // The renames of the generator's own steps, told the same way.
+    for (Step& step : changes) {
+        if (std::string(step.name) == "a frame renamed")
+            step.act = [&](NoticeViews&, testsupport::TRandom& r) {
+                if (const auto f = SomeFrame(r)) {
+                    const std::string name = "R" + std::to_string(made++);
+                    renamed[Hull().At(f->first).At(f->second).name] = name;
+                    (void)Model().SetFrameName(f->first, f->second, name);
+                }
+            };
+        if (std::string(step.name) == "an appendage renamed")
+            step.act = [&](NoticeViews&, testsupport::TRandom& r) {
+                if (const auto i = SomeAppendage(r)) {
+                    const std::string name = "B" + std::to_string(made++);
+                    renamed[Hull().At(*i).name] = name;
+                    (void)Model().SetAppendageName(*i, name);
+                }
+            };
+    }
+    changes.push_back({"an appendage emptied", [this](NoticeViews&, testsupport::TRandom& r) {
+                           const auto i = r.Chance(50) && Model().Appendage() ? std::optional(Model().AppendageIndex())
+                                                                               : SomeAppendage(r);
+                           if (!i) return;
+                           (void)EditHull([&](core::Hullform& h) {
+                               core::Appendage& a = h.EditAppendage(*i);
+                               while (a.GetFrameCount() > 0) a.DeleteFrame(core::FrameIndex{0});
+                               return true;
+                           });
+                       }});
+    changes.push_back({"the current frame moved in Y by the transform dialog", [](NoticeViews&, testsupport::TRandom& r) {
+                           auto* d = app::TransformDialog;
+                           d->SelectionRadioGroup->SetItemIndex(0);
+                           d->RangeCheckBox->SetChecked(false);
+                           d->UpdateSelectionInfo();
+                           d->OperationRadioGroup->SetItemIndex(1);
+                           d->XEdit->SetValue(0);
+                           d->YEdit->SetValue(0.25 * r.Between(1, 40));
+                           d->ZEdit->SetValue(0);
+                           d->CopyCheckBox->SetChecked(false);
+                           d->ExecuteBtnClick(nullptr);
+                       }});
+    // Add Frame more often: an emptied appendage takes frames again.
+    changes.push_back(changes.front());
     const unsigned runs = testsupport::GeneratorRuns(5);
-    unsigned steps = 0, followed = 0, fellBack = 0, taken = 0;
+    unsigned steps = 0, followed = 0, fellBack = 0, taken = 0, none = 0, splits = 0;
     auto pick = [](edit::TExComboBox* list, int index) {
         list->SetItemIndex(index);
         list->OnChange(list);
     };
-    // What a choice named, by tag.
-    struct Named {
-        app::ElementChoice choice;
-        std::optional<core::ElementTag> appendage, frame;
-    };
-    auto named = [this](const app::ElementChoice& c) {
-        Named n{c, {}, {}};
-        if (Hull().IsAppendageIndexValid(c.appendage)) {
-            n.appendage = Hull().At(c.appendage).Tag();
-            if (Hull().IsFrameIndexValid(c.appendage, c.frame)) n.frame = Hull().At(c.appendage).At(c.frame).Tag();
-        }
-        return n;
-    };
-    // What each choice must name, worked out notice by notice as the model tells them.
     Named wantSplit, wantArray;
     // The view outlives the test: it looks at nothing once the flag it shares is down.
     const auto watching = std::make_shared<bool>(false);
@@ -280,21 +367,22 @@ TEST_F(NoticeGenerator, OpenDialogsChoicesFollowTheirElements)
         const bool hull = Has(n.what, app::HullChange::Structure) || Has(n.what, app::HullChange::Values);
         for (Named* want : {&wantSplit, &wantArray}) {
             if (hull) {
-                const auto i = want->appendage ? Hull().AppendageOf(*want->appendage) : std::nullopt;
-                const auto j = i && want->frame ? Hull().At(*i).FrameOf(*want->frame) : std::nullopt;
-                if (!i || (want->frame && !j)) {
-                    *want = named(Model().Current());
+                for (std::optional<std::string>* name : {&want->appendage, &want->frame})
+                    if (*name && renamed.count(**name)) *name = renamed[**name];
+                const auto i = want->appendage ? appendageNamed(*want->appendage) : std::nullopt;
+                if (i && !want->frame) ++none;
+                if (!i || (want->frame && !frameNamed(*i, *want->frame))) {
+                    *want = namedAt(Model().AppendageIndex(), Model().FrameIndex());
                     ++fellBack;
                 } else {
-                    want->choice.appendage = *i;
-                    if (j) want->choice.frame = *j;
                     ++followed;
                 }
             } else if (Has(n.what, app::HullChange::Selection)) {
-                *want = named(Model().Current());
+                *want = namedAt(Model().AppendageIndex(), Model().FrameIndex());
                 ++taken;
             }
         }
+        renamed.clear();
     });
     for (unsigned seed = 1; seed <= runs; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -306,15 +394,15 @@ TEST_F(NoticeGenerator, OpenDialogsChoicesFollowTheirElements)
         main->Split1->Click();
         auto* split = app::SplitDialog;
         auto* array = app::ArrayDialog;
-        wantSplit = named(split->Choice());
-        wantArray = named(array->Choice());
+        wantSplit = namedAt(Model().AppendageIndex(), Model().FrameIndex());
+        wantArray = wantSplit;
         *watching = true;
         std::vector<std::string> trail;
         std::optional<std::size_t> last;
-        for (int step = 0; step < 20; ++step) {
+        for (int step = 0; step < 25; ++step) {
             told.clear();
+            renamed.clear();
             const int kind = r.Below(100);
-            bool picked = false;
             if (kind < 45) {
                 last = std::size_t(r.Below(int(changes.size())));
                 trail.push_back(changes[*last].name);
@@ -333,31 +421,33 @@ TEST_F(NoticeGenerator, OpenDialogsChoicesFollowTheirElements)
                 } catch (const Rollback&) {
                 }
             } else if (kind < 90) {
-                // A pick in a dialog's list.
-                picked = true;
+                // A pick in a dialog's lists: an appendage, then one of its frames.
                 const auto i = SomeAppendage(r);
                 if (!i) continue;
                 const int frames = int(Hull().At(*i).GetFrameCount());
+                const std::optional<core::FrameIndex> j =
+                    frames > 0 ? std::optional(core::FrameIndex(unsigned(r.Below(frames)))) : std::nullopt;
                 if (r.Chance(50)) {
                     trail.push_back("split dialog: appendage " + std::to_string(i->value));
-                    pick(split->AppComboBox, int(i->value));
-                    if (frames > 0 && split->FrameComboBox->Items().Count() == frames) {
-                        const int j = r.Below(frames);
-                        trail.push_back("split dialog: frame " + std::to_string(j));
-                        pick(split->FrameComboBox, j);
+                    pick(split->AppComboBox, app::ListLine(*i));
+                    if (j) {
+                        trail.push_back("split dialog: frame " + std::to_string(j->value));
+                        ASSERT_EQ(split->FrameComboBox->Items().Count(), frames);
+                        pick(split->FrameComboBox, app::ListLine(*j));
                     }
+                    wantSplit = namedAt(*i, j);
                 } else {
                     trail.push_back("array dialog: appendage " + std::to_string(i->value));
                     array->SelectionRadioGroup->SetItemIndex(1);
                     array->FillElementCombo(true);
-                    pick(array->ElementComboBox, int(i->value));
+                    pick(array->ElementComboBox, app::ListLine(*i));
                     array->SelectionRadioGroup->SetItemIndex(0);
                     array->FillElementCombo(true);
-                    if (frames > 0) {
-                        const int j = r.Below(frames);
-                        trail.push_back("array dialog: frame " + std::to_string(j));
-                        pick(array->ElementComboBox, j);
+                    if (j) {
+                        trail.push_back("array dialog: frame " + std::to_string(j->value));
+                        pick(array->ElementComboBox, app::ListLine(*j));
                     }
+                    wantArray = namedAt(*i, j);
                 }
             } else {
                 trail.push_back("Open");
@@ -365,46 +455,87 @@ TEST_F(NoticeGenerator, OpenDialogsChoicesFollowTheirElements)
                 {
                     core::Hullform h("");
                     MakeHull(h, r.Between(1, 3), r.Between(1, 30));
+                    // Names of their own: none of the hull before is there.
+                    const std::string prefix = "O" + std::to_string(made++) + "_";
+                    for (core::AppendageIndex i : core::Indexes<core::AppendageIndex>(h.GetAppendageCount())) {
+                        h.EditAppendage(i).name = prefix + h.At(i).name;
+                        for (core::FrameIndex j : core::Indexes<core::FrameIndex>(h.At(i).GetFrameCount()))
+                            h.EditAppendage(i).EditFrame(j).name = prefix + h.At(i).At(j).name;
+                    }
                     ASSERT_TRUE(h.SaveHullFile(path));
                 }
                 ASSERT_TRUE(main->OpenHull(path));
             }
+            unique();
             ++steps;
             std::string trace;
             for (const std::string& t : trail) trace += t + "; ";
-            if (picked) {
-                wantSplit = named(split->Choice());
-                wantArray = named(array->Choice());
-                continue;
+            // What each dialog shows and holds, read by names.
+            auto shownName = [](const std::optional<std::string>& n) { return n ? app::ShownName(*n) : std::string(); };
+            auto lineOf = [&](edit::TExComboBox* list) {
+                const int k = list->ItemIndex();
+                return k >= 0 && k < list->Items().Count() ? std::optional(list->Items().Get(k)) : std::nullopt;
+            };
+            auto framesOf = [&](const Named& n) {
+                std::vector<std::string> lines;
+                if (const auto i = n.appendage ? appendageNamed(*n.appendage) : std::nullopt)
+                    for (const core::Section& f : Hull().At(*i).Frames()) lines.push_back(app::ShownName(f.name));
+                return lines;
+            };
+            auto linesOf = [](edit::TExComboBox* list) {
+                std::vector<std::string> lines;
+                for (int k = 0; k < list->Items().Count(); ++k) lines.push_back(list->Items().Get(k));
+                return lines;
+            };
+            std::vector<std::string> appendages;
+            for (const core::Appendage& a : Hull().Appendages()) appendages.push_back(app::ShownName(a.name));
+            {
+                SCOPED_TRACE("split: " + text(wantSplit));
+                const app::ElementChoice& c = split->Choice();
+                ASSERT_EQ(c.NamesAppendage(Hull()) ? namedAt(c.appendage, std::nullopt).appendage : std::nullopt,
+                          wantSplit.appendage)
+                    << trace;
+                ASSERT_EQ(c.NamesFrame(Hull()) ? namedAt(c.appendage, c.frame).frame : std::nullopt, wantSplit.frame) << trace;
+                ASSERT_EQ(linesOf(split->AppComboBox), appendages) << trace;
+                ASSERT_EQ(lineOf(split->AppComboBox).value_or(""), shownName(wantSplit.appendage)) << trace;
+                ASSERT_EQ(linesOf(split->FrameComboBox), framesOf(wantSplit)) << trace;
+                ASSERT_EQ(lineOf(split->FrameComboBox).value_or(""), shownName(wantSplit.frame)) << trace;
             }
-            for (const auto& [dialog, want, now] :
-                 {std::tuple{"split", wantSplit, &split->Choice()}, std::tuple{"array", wantArray, &array->Choice()}}) {
-                SCOPED_TRACE(dialog);
-                ASSERT_EQ(now->appendage, want.choice.appendage) << trace;
-                ASSERT_EQ(now->frame, want.choice.frame) << trace;
-            }
-            // The lists show the choices.
-            const app::ElementChoice& s = split->Choice();
-            if (Hull().IsFrameIndexValid(s.appendage, s.frame)) {
-                ASSERT_EQ(split->AppComboBox->ItemIndex(), int(s.appendage.value)) << trace;
-                ASSERT_EQ(split->FrameComboBox->Items().Count(), int(Hull().At(s.appendage).GetFrameCount())) << trace;
-                ASSERT_EQ(split->FrameComboBox->ItemIndex(), int(s.frame.value)) << trace;
-            }
-            const app::ElementChoice& a = array->Choice();
-            if (Hull().IsAppendageIndexValid(a.appendage) && array->SelectionRadioGroup->ItemIndex() == 0) {
-                ASSERT_EQ(array->ElementComboBox->Items().Count(), int(Hull().At(a.appendage).GetFrameCount())) << trace;
-                if (Hull().IsFrameIndexValid(a.appendage, a.frame)) {
-                    ASSERT_EQ(array->ElementComboBox->ItemIndex(), int(a.frame.value)) << trace;
+            {
+                SCOPED_TRACE("array: " + text(wantArray));
+                const app::ElementChoice& c = array->Choice();
+                ASSERT_EQ(c.NamesAppendage(Hull()) ? namedAt(c.appendage, std::nullopt).appendage : std::nullopt,
+                          wantArray.appendage)
+                    << trace;
+                ASSERT_EQ(c.NamesFrame(Hull()) ? namedAt(c.appendage, c.frame).frame : std::nullopt, wantArray.frame) << trace;
+                if (array->SelectionRadioGroup->ItemIndex() == 0) {
+                    ASSERT_EQ(linesOf(array->ElementComboBox), framesOf(wantArray)) << trace;
+                    ASSERT_EQ(lineOf(array->ElementComboBox).value_or(""), shownName(wantArray.frame)) << trace;
                 }
             }
+            // Split Y asks for the split of the frame the choice names, or for none.
+            std::optional<app::SplitRequest> asked;
+            const auto onSplit = split->OnSplit;
+            split->OnSplit = [&](const app::SplitRequest& q) { asked = q; };
+            split->SplitYBtnClick(nullptr);
+            split->OnSplit = onSplit;
+            if (wantSplit.frame) {
+                ASSERT_TRUE(asked) << trace;
+                ASSERT_EQ(namedAt(asked->appendage, asked->frame), wantSplit) << trace;
+                ++splits;
+            } else {
+                ASSERT_FALSE(asked) << trace;
+            }
+            boxes.clear();
         }
         *watching = false;
         app::TransformDialog->Hide();
         array->Hide();
         split->Hide();
     }
-    std::printf("[ generator ] %u runs, %u steps: choices followed %u, fell back %u, took the current %u\n", runs, steps,
-                followed, fellBack, taken);
+    std::printf("[ generator ] %u runs, %u steps: choices followed %u, fell back %u, named no frame %u, took the current %u; "
+                "%u splits asked\n",
+                runs, steps, followed, fellBack, none, taken, splits);
 }
 
 // --------------------------------------------------------------- one case a kind
