@@ -719,6 +719,93 @@ TEST_F(ViewsTest, PngReferenceImageShowsAndAFailureSaysWhy)
     EXPECT_NE(v->Bitmap()->Canvas()->Pixel(v->WorldToPixelX(2), v->WorldToPixelY(7)), clLime);
 }
 
+// Each zoom command paints the body plan once with its new rectangle: the reference image
+// of that paint lies where the rectangle shown puts it, read straight after the command.
+TEST_F(ViewsTest, TheReferenceImageIsInPlaceStraightAfterEachZoomCommand)
+{
+    // A 400 x 300 picture: green above, yellow below.
+    TBitmap pic;
+    pic.SetSize(400, 300);
+    pic.Canvas()->Brush().SetColor(clLime);
+    pic.Canvas()->FillRect(TRect{0, 0, 400, 150});
+    pic.Canvas()->Brush().SetColor(clYellow);
+    pic.Canvas()->FillRect(TRect{0, 150, 400, 300});
+    const std::string file = dir.file("ref.bmp");
+    pic.SaveToFile(file);
+    TTimer closer(nullptr);
+    closer.SetInterval(50);
+    closer.OnTimer = [&closer, &file, this](TObject*) {
+        closer.SetEnabled(false);
+        app::TImportRefForm* f = app::MainForm->ImportRefForm;
+        AnswerDialog(file);
+        f->ImportBtn->Click();
+        f->UpdateBtn->Click();
+        f->CloseBtn->Click();
+    };
+    closer.SetEnabled(true);
+    main->ImportRefImage1->Click();
+    plot::TPlotGraph* v = main->SectionView;
+    ASSERT_EQ(v->BgStyle(), plot::bgsImageMap);
+    ASSERT_NEAR(double(v->BgImageRect().y2), 15, 1e-6);  // -10, 10, 0, 15
+    main->HullTreeView->SetSelected(main->HullTreeView->Items()->Item(0)->Item(1)->Item(0));
+    ASSERT_NE(main->Model().Frame(), nullptr);
+
+    // Every tenth pixel of the plot away from the image's edges, its middle and the
+    // barge's outline (X -5 and 5, Z 0 and 4) and its corners: the picture's colour inside,
+    // neither outside.
+    auto inPlace = [&](const std::string& after) {
+        SCOPED_TRACE(after);
+        const TRect p = v->PlotRect();
+        TCanvas& c = *v->Bitmap()->Canvas();
+        int inside = 0, wrong = 0;
+        auto near = [](int a, int b) { return std::abs(a - b) <= 3; };
+        for (int y = p.Top + 2; y < p.Bottom - 2; y += 10)
+            for (int x = p.Left + 2; x < p.Right - 2; x += 10) {
+                const int l = v->WorldToPixelX(-10), r = v->WorldToPixelX(10), t = v->WorldToPixelY(15),
+                          b = v->WorldToPixelY(0), m = v->WorldToPixelY(7.5);
+                if (near(x, l) || near(x, r) || near(y, t) || near(y, b) || near(y, m)) continue;
+                if (near(x, v->WorldToPixelX(-5)) || near(x, v->WorldToPixelX(5)) || near(y, v->WorldToPixelY(4)))
+                    continue;
+                // The points' numbers on the Offsets page, beside the corners.
+                bool numbered = false;
+                for (double cx : {-5.0, 5.0})
+                    for (double cz : {0.0, 4.0})
+                        numbered = numbered || (std::abs(x - v->WorldToPixelX(cx)) < 24 && std::abs(y - v->WorldToPixelY(cz)) < 24);
+                if (numbered) continue;
+                const bool in = x > l && x < r && y > t && y < b;
+                const TColor want = !in ? clNone : y < m ? clLime : clYellow;
+                const TColor got = c.Pixel(x, y);
+                // The grid and the axes are drawn over the picture.
+                if (got == v->ColorGrid() || got == clRed || got == clBlue) continue;
+                if (in) ++inside;
+                if (in ? got != want : got == clLime || got == clYellow) {
+                    if (++wrong <= 3) ADD_FAILURE() << "pixel " << x << ", " << y << " reads " << got;
+                }
+            }
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(wrong, 0);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> zooms = {
+        {"Zoom Active Frame", [&] { main->ZoomActiveFrame1Click(nullptr); }},
+        {"Zoom All", [&] { main->ZoomAll1Click(nullptr); }},
+        {"Zoom Active Appendage", [&] { main->ZoomActiveAppendage1Click(nullptr); }},
+        {"the tool bar's Zoom All, on the tree's page", [&] { main->FitViewsBtnClick(nullptr); }},
+        {"the tool bar's Zoom All, on the offsets page",
+         [&] {
+             main->ModelInspector->SetActivePageIndex(2);
+             main->ModelInspectorChange(main->ModelInspector);
+             v->SetVisRect(plot::Rect2D(-40, -20, 40, 40));
+             main->FitViewsBtnClick(nullptr);
+         }},
+    };
+    for (const auto& [name, zoom] : zooms) {
+        // Zoomed out first, as a right click does.
+        v->SetVisRect(plot::Rect2D(-30, -10, 30, 30));
+        zoom();
+        inPlace(name);
+    }
+}
+
 TEST_F(ViewsTest, ReferenceImageLiesUnderTheBodyPlan)
 {
     // A 400 x 300 picture, all green.

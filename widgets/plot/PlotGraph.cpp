@@ -8,7 +8,8 @@
 //   quadrant, labelling events), BeginUpdate/EndUpdate, the series' change notices.
 // - Mapping: WorldToPixelX/Y, GetGraphCoords, AdjustZoom, the axis labels.
 // - Painting: Paint, the measuring canvas, DrawGradient, DrawBackground, Render (the cached
-//   bitmap), the ticks (YTicks, XTicks), Draw (grid, axes, numbers), SeriesClip.
+//   bitmap), the ticks (YTicks, XTicks), LayOut (the plot rectangle and range), Draw (grid,
+//   axes, numbers), SeriesClip.
 // - Series: DrawSeries, DrawFunction, DrawPointLines (runs of points off the view passed
 //   over whole), DrawPointSymbols.
 // - Export: SaveAsBmp, CopyToClipboard.
@@ -575,7 +576,7 @@ void TPlotGraph::DrawBackground(TCanvas& target, const TRect& part)
                     target.Brush().SetStyle(bsSolid);
                     target.Brush().SetColor(colorBg_);
                     target.FillRect(Rect(0, 0, Width(), Height()));
-                    // The plot rectangle and VisRect of the previous render.
+                    // The plot rectangle and VisRect this render laid out.
                     PushClip(target, Rect(plot_.Left, plot_.Top, plot_.Right + 1, plot_.Bottom + 1));
                     int l = WorldToPixelX(bgImageRect_.x1), r = WorldToPixelX(bgImageRect_.x2);
                     int t = WorldToPixelY(bgImageRect_.y2), b = WorldToPixelY(bgImageRect_.y1);
@@ -611,8 +612,9 @@ void TPlotGraph::RenderInto(TBitmap& into, const TRect& part)
     if (into.Width() != part.Width() || into.Height() != part.Height()) into.SetSize(part.Width(), part.Height());
     SetWindowOrgEx(into.Canvas()->Handle(), part.Left, part.Top, nullptr);
     TCanvas& target = *into.Canvas();
+    const Layout laid = LayOut(target);
     DrawBackground(target, part);
-    Draw(target, target);
+    Draw(target, target, laid);
 }
 
 // A solid background is filled straight onto the picture: no bitmap for it.
@@ -653,10 +655,13 @@ void TPlotGraph::RenderPart(const TRect& part)
 
 void TPlotGraph::Render(TCanvas* Canvas)
 {
-    if (!Canvas)
+    if (!Canvas) {
         RenderPart(ShownPart());
-    else
-        Draw(*Canvas, MeasureCanvas());
+        return;
+    }
+    TCanvas& m = MeasureCanvas();
+    const Layout laid = LayOut(m);
+    Draw(*Canvas, m, laid);
 }
 
 // The ticks of the vertical axis for the plot rectangle and range r: each value with
@@ -718,10 +723,20 @@ std::vector<TPlotGraph::Tick> TPlotGraph::XTicks(TCanvas& m) const
     return ticks;
 }
 
-void TPlotGraph::Draw(TCanvas& t, TCanvas& m)
+// The plot rectangle and the range it shows, widened for the kept ratio: what every part of
+// the picture, the background image too, is mapped with. Laid out before anything is drawn.
+TPlotGraph::Layout TPlotGraph::LayOut(TCanvas& m)
 {
-    TRect area{0, 0, Width() - 1, Height() - 1};
-    DrawBorder(t, borderStyle_, colorBorder_, area);
+    Layout laid;
+    laid.area = {0, 0, Width() - 1, Height() - 1};
+    // Inside the control's border, as DrawBorder leaves it.
+    TRect area = laid.area;
+    if (borderStyle_ != bstNone) {
+        area.Left += 1;
+        area.Top += 1;
+        area.Right -= 1;
+        area.Bottom -= 1;
+    }
     const int th0 = m.TextHeight("Xy");
     auto layout = [&](int margin) {
         plot_ = area;
@@ -735,26 +750,36 @@ void TPlotGraph::Draw(TCanvas& t, TCanvas& m)
         }
     };
     const int th = std::max(1, th0);
+    laid.textHeight = th;
     int margin = m.TextWidth("88888,888");
     layout(margin);
     // The numbers left of the plot get room for the widest of them. They depend on the
     // range, which the kept ratio ties to the plot's width, which depends on the room:
     // a few rounds settle it. Half the control is the most they get.
     const int most = std::max(margin, (area.Right - area.Left) / 2);
-    std::vector<Tick> yTicks;
-    const bool yAxis = gridStyle_ != gsNone || numbVert_;
-    for (int round = 0; yAxis; ++round) {
+    laid.yAxis = gridStyle_ != gsNone || numbVert_;
+    for (int round = 0; laid.yAxis; ++round) {
         TRect2D r = visRect_;
         AdjustZoom(r);
-        yTicks = YTicks(r, th);
+        laid.yTicks = YTicks(r, th);
         int widest = 0;
-        for (const Tick& k : yTicks) widest = std::max(widest, m.TextWidth(k.text));
+        for (const Tick& k : laid.yTicks) widest = std::max(widest, m.TextWidth(k.text));
         widest = std::min(widest, most);
         if (!numbVert_ || widest <= margin || round == 3) break;
         margin = widest;
         layout(margin);
     }
     AdjustZoom(visRect_);
+    return laid;
+}
+
+void TPlotGraph::Draw(TCanvas& t, TCanvas& m, const Layout& laid)
+{
+    TRect area = laid.area;
+    DrawBorder(t, borderStyle_, colorBorder_, area);
+    const int th = laid.textHeight;
+    const bool yAxis = laid.yAxis;
+    const std::vector<Tick>& yTicks = laid.yTicks;
 
     const int L = plot_.Left, T = plot_.Top, R = plot_.Right, B = plot_.Bottom;
 

@@ -186,7 +186,16 @@ protected:
     std::vector<Tick> XTicks(platform::TCanvas& measure) const;
 
 private:
-    void Draw(platform::TCanvas& target, platform::TCanvas& measure);
+    // The plot rectangle (plot_) and the range (visRect_) a picture is drawn with, set by
+    // LayOut before anything of it is drawn, and what the axes need of them.
+    struct Layout {
+        platform::TRect area;  // the control's, its border on it
+        int textHeight = 1;
+        bool yAxis = false;
+        std::vector<Tick> yTicks;
+    };
+    Layout LayOut(platform::TCanvas& measure);
+    void Draw(platform::TCanvas& target, platform::TCanvas& measure, const Layout& laid);
     void DrawSeries(platform::TCanvas& target, platform::TCanvas& measure);
     platform::TRect SeriesClip() const;
     void DrawFunction(platform::TCanvas& target, TPoints& s);

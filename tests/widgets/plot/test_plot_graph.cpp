@@ -597,6 +597,68 @@ TEST(PlotGraphBackground, ReferenceImageCoversItsWorldRectangle)
     EXPECT_EQ(Px(*g, MapX(*g, -5), MapY(*g, -5)), kBg);
 }
 
+namespace {
+// A picture whose top half is one colour and bottom half another.
+std::string WriteTwoColourImage(const testsupport::TempDir& dir, int w, int h, PColor top, PColor bottom)
+{
+    TBitmap b(w, h);
+    b.Canvas()->Brush().SetColor(top);
+    b.Canvas()->FillRect(platform::Rect(0, 0, w, h / 2));
+    b.Canvas()->Brush().SetColor(bottom);
+    b.Canvas()->FillRect(platform::Rect(0, h / 2, w, h));
+    const std::string path = dir.file("two.bmp");
+    b.SaveToFile(path);
+    return path;
+}
+}  // namespace
+
+// The paint a new visible rectangle makes maps the image with the range it shows, widened
+// for the kept ratio, and the plot rectangle of that paint: checked on that paint alone.
+TEST(PlotGraphBackground, AnImageIsMappedWithTheRectangleThePaintShows)
+{
+    constexpr PColor kTop = RGB(0, 0, 200), kBottom = RGB(200, 0, 0);
+    testsupport::TempDir dir("plotctl");
+    const std::string file = WriteTwoColourImage(dir, 40, 30, kTop, kBottom);
+    struct Case {
+        int w, h;
+        bool numbers;
+        TRect2D vis;
+    };
+    const Case cases[] = {
+        {301, 101, false, Rect2D(-2, -2, 6, 6)},     // widened across
+        {101, 301, false, Rect2D(-2, -2, 6, 6)},     // widened upwards
+        {301, 151, true, Rect2D(-12, -8, 12, 20)},   // numbers: the plot rectangle moves too
+        {201, 201, true, Rect2D(-15, -1, 15, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        auto g = Bare(c.w, c.h, Rect2D(-100, -100, 100, 100));
+        g->SetMaintainRatio(true);
+        g->SetAspectRatio(1);
+        g->SetNumbHoriz(c.numbers);
+        g->SetNumbVert(c.numbers);
+        g->SetBgImageRect(Rect2D(0, 0, 4, 3));
+        g->SetBgStyle(bgsImageMap);
+        g->SetBgImage(file);
+        g->Paint();
+        g->SetVisRect(c.vis);  // paints
+        const TRect2D& v = g->VisRect();
+        ASSERT_NEAR(double((v.x2 - v.x1) / (v.y2 - v.y1)),
+                    double(g->PlotRect().Right - g->PlotRect().Left) / (g->PlotRect().Bottom - g->PlotRect().Top), 0.02);
+        const int l = MapX(*g, 0), r = MapX(*g, 4), t = MapY(*g, 3), b = MapY(*g, 0), m = MapY(*g, 1.5);
+        ASSERT_GT(r - l, 6);
+        ASSERT_GT(b - t, 6);
+        EXPECT_EQ(Px(*g, (l + r) / 2, (t + m) / 2), kTop);
+        EXPECT_EQ(Px(*g, (l + r) / 2, (m + b) / 2), kBottom);
+        EXPECT_EQ(Px(*g, l + 1, t + 1), kTop);
+        EXPECT_EQ(Px(*g, r - 2, b - 2), kBottom);
+        EXPECT_EQ(Px(*g, l - 3, (t + b) / 2), kBg);
+        EXPECT_EQ(Px(*g, r + 3, (t + b) / 2), kBg);
+        EXPECT_EQ(Px(*g, (l + r) / 2, t - 3), kBg);
+        EXPECT_EQ(Px(*g, (l + r) / 2, b + 3), kBg);
+    }
+}
+
 TEST(PlotGraphBackground, StretchedAndTiledImagesCoverTheControl)
 {
     testsupport::TempDir dir("plotctl");
