@@ -61,6 +61,7 @@ void EnsureAppForms()
         TransformDialog->Model = &owner->Model();
         TransformDialog->OnExecute = [owner](const TransformRequest& r) { owner->Apply(r); };
         TransformDialog->OnDelete = [owner](const DeleteRequest& r) { owner->Apply(r); };
+        TransformDialog->OnShowOwed = [owner] { owner->RepairDialogsWhenIdle(); };
     }
     if (EnsureForm(ArrayDialog)) {
         ArrayDialog->Model = &owner->Model();

@@ -649,6 +649,7 @@ bool TMainForm::ShowIn(std::size_t k, const HullNotice& notice) noexcept
     } catch (...) {
         redrawing_ = outer;
         broken_ |= 1u << k;
+        if (k == std::size_t(HullView::Tree)) treeOwed_ = treeOwed_ | notice.what;
         return false;
     }
 }
@@ -660,6 +661,10 @@ void TMainForm::RepairViews()
     all.what = HullChange::Structure | HullChange::Selection | HullChange::Focus | HullChange::Marks;
     const unsigned broken = std::exchange(broken_, 0u);
     repairing_ = true;
+    // The tree rebuilt keeps its selected node unless what it failed to show moved it.
+    const HullChange owed = std::exchange(treeOwed_, HullChange::None);
+    treeKeepsSelection_ = !Has(owed, HullChange::Structure) && !Has(owed, HullChange::Selection) &&
+                          !Has(owed, HullChange::Focus);
     for (std::size_t k = 0; k <= std::size_t(HullView::Count); ++k)
         if (broken & (1u << k)) ShowIn(k, all);
     repairing_ = false;
@@ -678,7 +683,8 @@ void TMainForm::ShowInTree(const HullNotice& notice)
     const HullChange what = notice.what;
     if (notice.Whole()) BuildHullTree(repairing_);
     else if (Has(what, HullChange::Structure) || Has(what, HullChange::Values)) UpdateHullTree(notice);
-    if (Has(what, HullChange::Structure) || Has(what, HullChange::Selection) || Has(what, HullChange::Focus))
+    const bool kept = repairing_ && treeKeepsSelection_;
+    if (!kept && (Has(what, HullChange::Structure) || Has(what, HullChange::Selection) || Has(what, HullChange::Focus)))
         ShowSelectionInTree();
 }
 

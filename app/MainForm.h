@@ -159,9 +159,12 @@ public:
     // drawn): each is rebuilt whole, as RefreshAll does, when the loop next idles.
     bool ViewsToRepair() const { return broken_ != 0; }
     void RepairViews();
+    // A dialog that could not show the model reads it again when RepairViews runs.
+    void RepairDialogsWhenIdle() noexcept { broken_ |= 1u << unsigned(HullView::Count); }
     // Views the later parts of the window fill; each is rebuilt from the hull and shows the
     // model's selection. keepOpen: the nodes of what is still there stay expanded as they
-    // were (a tree rebuilt for the hull it showed); else they open as a fresh tree's.
+    // were and the selected node stays selected (a tree rebuilt for the hull it showed);
+    // else they open as a fresh tree's.
     void BuildHullTree(bool keepOpen = false);
     void FillFramesList();
     void DrawAllViews();
@@ -396,6 +399,8 @@ private:
     void AfterChange(bool clearResults, const std::string& remember) noexcept;
     void AfterMade(bool clearResults, const std::string& remember) noexcept;
     unsigned broken_ = 0;  // by view, then the dialogs and the old results to clear
+    HullChange treeOwed_ = HullChange::None;  // what the notices the tree failed to show changed
+    bool treeKeepsSelection_ = false;          // the tree repaired keeps its selected node
     static constexpr unsigned kResultsOwed = 1u << (unsigned(HullView::Count) + 1);
     void Redrawn(HullView view) { ++redraws_[std::size_t(view)]; }
     void Rebuilt(HullView view) { ++rebuilds_[std::size_t(view)]; }

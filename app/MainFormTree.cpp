@@ -106,6 +106,42 @@ TreeOpen OpenNodes(TTreeNode* hull)
     return open;
 }
 
+// Where a node stands: its places from the hull's node down, or from its appendage's node,
+// which is named by its tag. Read from the nodes alone, as TreeOpen is.
+struct TreeSpot {
+    std::optional<std::uint64_t> appendage;
+    std::vector<int> path;
+};
+
+TreeSpot SpotOf(TTreeNode* node)
+{
+    TreeSpot spot;
+    for (TTreeNode* n = node; n && n->Parent(); n = n->Parent()) {
+        if (TMainForm::KindOf(n) == TreeNodeKind::Appendage) {
+            spot.appendage = TagOf(n);
+            break;
+        }
+        spot.path.insert(spot.path.begin(), n->Index());
+    }
+    return spot;
+}
+
+// The node at spot in the tree under hull, or none when the tree has none there.
+TTreeNode* NodeAt(const TreeSpot& spot, TTreeNode* hull, TTreeNode* appendages)
+{
+    TTreeNode* n = hull;
+    if (spot.appendage) {
+        n = nullptr;
+        for (int i = 0; appendages && i < appendages->Count() && !n; ++i)
+            if (TagOf(appendages->Item(i)) == *spot.appendage) n = appendages->Item(i);
+    }
+    for (int k : spot.path) {
+        if (!n || k >= n->Count()) return nullptr;
+        n = n->Item(k);
+    }
+    return n;
+}
+
 // The appendage and the frame a node stands for, by where it stands: an appendage's node
 // is its appendage's line, a frame's its frame's, and a property's or a frame's appendage
 // two levels up. None for a node without one.
@@ -133,6 +169,9 @@ void TMainForm::BuildHullTree(bool keepOpen)
     const core::Hullform& Hull = model_.Hull();
     TTreeNodes* items = HullTreeView->Items();
     const TreeOpen open = keepOpen ? OpenNodes(items->GetFirstNode()) : TreeOpen{};
+    // Kept open, the tree keeps its selected node too.
+    const bool keepSelected = keepOpen && HullTreeView->Selected();
+    const TreeSpot selected = keepSelected ? SpotOf(HullTreeView->Selected()) : TreeSpot{};
     Redrawn(HullView::Tree);
     Rebuilt(HullView::Tree);
     TTreeNodesUpdate many(items);  // the rows laid out once
@@ -166,7 +205,8 @@ void TMainForm::BuildHullTree(bool keepOpen)
         }
     }
     many.End();
-    HullTreeView->SetSelected(AppendagesNode);
+    TTreeNode* again = keepSelected ? NodeAt(selected, HullNode, AppendagesNode) : nullptr;
+    HullTreeView->SetSelected(again ? again : AppendagesNode);
 }
 
 TTreeNode* TMainForm::MakeAppendageNode(core::AppendageIndex i, TTreeNode* next, bool editing)

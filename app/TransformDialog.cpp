@@ -256,12 +256,13 @@ void TTransformDialog::Transform(Operation op)
 void TTransformDialog::AfterChange() noexcept
 {
     // The change stands whatever happens here: a dialog that cannot show it reads the model
-    // again when it is next told or activated.
+    // again, its list filled anew, when the loop idles.
     try {
         UpdateSelectionInfo();
         FillCheckList();
     } catch (...) {
         listedKind_.reset();
+        if (OnShowOwed) OnShowOwed();
     }
 }
 

@@ -3,6 +3,7 @@
 // or the whole hull, or of a range of checked frames or appendages, on copies when asked,
 // or for the delete of checked frames, checked appendages or the hull. Its owner applies
 // what it asks for.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     // The change and the delete the user asked for, for the main window to make.
     TTransformEvent OnExecute;
     TDeleteEvent OnDelete;
+    // The dialog could not show the model after a change: it is to be read again when the
+    // main window's loop idles.
+    std::function<void()> OnShowOwed;
 
     // Reads the main window's selection again. keepMarks keeps the check marks when the
     // list still names the same items.

@@ -346,11 +346,23 @@ TEST_F(EditsTold, AnArraysRefusalThatCouldNotBeShownIsShownWhenTheLoopIdles)
 // failure leaves them.
 TEST_F(EditsTold, ATreeRebuiltAfterAFailureKeepsItsExpansionSelectionAndPoint)
 {
-    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        std::function<void()> before = {};  // the user's steps before it, which do not fail
+    };
+    const std::vector<Command> commands = {
         {"Add Frame", [&] { main->AddFrame1Click(nullptr); }},
         {"Delete Frame", [&] { main->DeleteFrame1Click(nullptr); }},
         {"rename an appendage", [&] { app::ShownIfFailed(Model().SetAppendageName(A(1), "Renamed")); }},
         {"a frame's Y typed", [&] { TypeY(A(1), F(4), 40.25); }},
+        // The whole hull in focus: the hull's node stays selected.
+        {"the hull's name typed",
+         [&] { main->HullTreeView->ControlUpdate(main->HullTreeView, "hull name", "A renamed hull"); },
+         [&] { main->HullTreeView->SetSelected(main->HullNode); }},
+        {"the density typed",
+         [&] { main->HullTreeView->ControlUpdate(main->HullTreeView, "density", "1.0125"); },
+         [&] { main->HullTreeView->SetSelected(main->InfoNode->Item(0)); }},
     };
     struct Shown {
         std::string bytes;
@@ -401,9 +413,13 @@ TEST_F(EditsTold, ATreeRebuiltAfterAFailureKeepsItsExpansionSelectionAndPoint)
     // KORVELO_TREE_FAULTS=all: every allocation; else every 7th.
     const char* every = std::getenv("KORVELO_TREE_FAULTS");
     const long step = every && std::string(every) == "all" ? 1 : 7;
-    for (const auto& [name, command] : commands) {
+    for (const auto& [name, command, before_] : commands) {
         SCOPED_TRACE(name);
-        begin();
+        const auto start = [&, before_ = before_] {
+            begin();
+            if (before_) before_();
+        };
+        start();
         const Shown before = now();
         faults::left = LONG_MAX / 2;
         run(command);
@@ -414,7 +430,7 @@ TEST_F(EditsTold, ATreeRebuiltAfterAFailureKeepsItsExpansionSelectionAndPoint)
         unsigned repaired = 0;
         for (long k = 0; k < allocations; k += step) {
             SCOPED_TRACE("allocation " + std::to_string(k));
-            begin();
+            start();
             faults::left = k;
             const bool rebuilt = run(command);
             const Shown after = now();
