@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 
@@ -26,6 +27,20 @@ double SectionShape::Snap(double v, double step) {
     const double n = step * 0.5 > r ? std::floor(steps) : std::ceil(steps);
     // The multiple above the largest double gives way to the one below.
     const double snapped = std::isfinite(step * n) ? step * n : step * std::floor(steps);
+    // The nearest double to the decimal the step's own decimals give: 301 steps of 0.01
+    // are 3.01, not the product's 3.0100000000000002. A step that no short decimal
+    // writes (a third) keeps the product.
+    char text[400];
+    for (int decimals = 0; decimals <= 17; ++decimals) {
+        const auto written = std::to_chars(text, text + sizeof text, step, std::chars_format::fixed, decimals);
+        double back = 0;
+        if (written.ec != std::errc{} || std::from_chars(text, written.ptr, back).ec != std::errc{} || back != step)
+            continue;
+        const auto value = std::to_chars(text, text + sizeof text, snapped, std::chars_format::fixed, decimals);
+        double decimal = snapped;
+        if (value.ec == std::errc{} && std::from_chars(text, value.ptr, decimal).ec == std::errc{}) return g * decimal;
+        break;
+    }
     return g * snapped;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "HullFixtures.h"
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SnapCase{0.2, 0.5, 0.0}, SnapCase{-0.2, 0.5, -0.0}, SnapCase{1.3, 0.5, 1.5},
                       SnapCase{-0.13, 0.25, -0.25}, SnapCase{0.125, 0.25, 0.25}, SnapCase{0.0, 0.5, 0.0},
                       SnapCase{-0.0, 0.5, 0.0}, SnapCase{7.0, 1.0, 7.0}, SnapCase{-7.49, 1.0, -7.0},
-                      SnapCase{0.3, 0.1, 0.30000000000000004},
+                      SnapCase{0.3, 0.1, 0.3},
                       // Beyond 32-bit counts of steps the snap still rounds.
                       SnapCase{3e9 + 0.3, 0.5, 3e9 + 0.5}, SnapCase{-3e10, 1.0, -3e10},
                       // Finite values stay finite: steps too small to count, and the
@@ -84,6 +86,36 @@ INSTANTIATE_TEST_SUITE_P(
                       SnapCase{1.3, 0.0, 1.3}, SnapCase{-1.3, -0.0, -1.3}, SnapCase{1.3, -0.5, 1.3},
                       SnapCase{1.3, kNaN, 1.3}, SnapCase{1.3, kInf, 1.3}, SnapCase{kNaN, 0.5, kNaN},
                       SnapCase{kInf, 0.5, kInf}, SnapCase{-kInf, 0.5, -kInf}));
+
+// A snapped value is the nearest double to its decimal, written with the step's own
+// decimals: the file and the fields show that decimal, not the product's rounding.
+TEST(Section, ASnappedValueIsTheNearestDoubleToItsDecimal) {
+    struct Case {
+        double value, step;
+        const char* decimal;
+    };
+    const Case cases[] = {
+        {3.0149, 0.01, "3.01"},     {3.006, 0.01, "3.01"},      {0.29, 0.1, "0.3"},       {0.7, 0.1, "0.7"},
+        {-7.777, 0.05, "-7.8"},     {1.23456, 0.001, "1.235"},  {0.123456789, 1e-5, "0.12346"},
+        {12.3456, 0.125, "12.375"}, {7.4, 2.5, "7.5"},          {-2.1, 0.3, "-2.1"},      {1234.5678, 0.01, "1234.57"},
+        {0.0049, 0.01, "0"},        {-0.0049, 0.01, "-0"},      {5.55, 0.0, "5.55"},
+    };
+    for (const Case& c : cases) {
+        const double got = Section::Snap(c.value, c.step);
+        char shortest[64];
+        std::snprintf(shortest, sizeof shortest, "%.17g", got);
+        // The shortest decimal that reads back as the value.
+        for (int digits = 1; digits <= 17; ++digits) {
+            std::snprintf(shortest, sizeof shortest, "%.*g", digits, got);
+            if (std::strtod(shortest, nullptr) == got) break;
+        }
+        EXPECT_STREQ(shortest, c.decimal) << c.value << " step " << c.step;
+        EXPECT_EQ(got, std::strtod(c.decimal, nullptr)) << c.value << " step " << c.step;
+    }
+    // A step no short decimal writes keeps the multiple as the product gives it.
+    EXPECT_EQ(Section::Snap(1.01, 1.0 / 3), 3 * (1.0 / 3));
+    EXPECT_EQ(Section::Snap(0.7, 1.0 / 7), 5 * (1.0 / 7));
+}
 
 TEST(Section, SnappedOperationsSnapEachCoordinateWithItsOwnStep) {
     Section s;
