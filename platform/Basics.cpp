@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <functional>
@@ -287,9 +288,15 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation)
         ForgetReferences(AComponent);
         RemoveFreeNotification(AComponent);
     }
-    const std::vector<TComponent*> owned = components_;
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
-        if (*it != AComponent) (*it)->Notification(AComponent, Operation);
+    // Passed on from the last owned component without a copy of the list, which could fail
+    // in a destructor: the place is checked again after each call, which may take
+    // components out.
+    for (std::size_t k = components_.size(); k > 0;) {
+        k = std::min(k, components_.size());
+        if (k == 0) break;
+        TComponent* c = components_[--k];
+        if (c != AComponent) c->Notification(AComponent, Operation);
+    }
 }
 
 namespace {

@@ -93,6 +93,13 @@ void TCustomTabControl::SetImages(TImageList* Value)
     Invalidate();
 }
 
+void TCustomTabControl::ForgetImages() noexcept
+{
+    // Taking a reference away erases, never allocates.
+    Refer(images_, nullptr);
+    images_ = nullptr;
+}
+
 void TCustomTabControl::Notification(TComponent* AComponent, TOperation Operation)
 {
     if (Operation == opRemove && AComponent == images_) images_ = nullptr;

@@ -45,6 +45,9 @@ public:
     void SetTabWidth(int Value);
     TImageList* Images() const { return images_; }
     void SetImages(TImageList* Value);
+    // Lets go of the pictures without laying out or painting: for a destructor, which
+    // must not allocate.
+    void ForgetImages() noexcept;
     // Tabs that do not fit wrap into more rows; the selected tab's row lies next to the
     // page. Rows are stretched to the full length unless RaggedRight.
     bool MultiLine() const { return multiLine_; }

@@ -28,11 +28,15 @@
 #include "app/AppForms.h"
 #include "app/ArrayDialog.h"
 #include "app/Failure.h"
+#include "app/PrefForm.h"
+#include "app/AboutForm.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/forms/Forms.h"
+#include "widgets/flat/FlatCheckListBox.h"
 #include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdBtn.h"
 #include "widgets/edit/ExEdit.h"
@@ -195,7 +199,9 @@ protected:
         }
         ASSERT_TRUE(main->OpenHull(dir.file("start.hll")));
         Model().Select(app::Focus::Frame, A(1), F(3));
-        Model().SelectPoint(core::OffsetIndex{1});
+        // The second point, chosen in the table as the user does.
+        main->OffsetGrid->SetRowEx(app::RowOfPoint(core::OffsetIndex{1}));
+        ASSERT_EQ(Model().PointIndex(), core::OffsetIndex{1});
         if (command.before) command.before(*this);
         boxes.clear();
         told.clear();
@@ -226,6 +232,42 @@ protected:
     {
         bool done = true;
         main->RenderOnIdle(nullptr, done);
+    }
+    // What the views show beside the hull that a fresh window, given the hull and the
+    // selection, cannot tell: the offsets table's current row, the tree's selected node
+    // (its place and text from the root), the open dialogs' lists (lines and highlighted line).
+    struct Views {
+        int row = -1;
+        std::string selected;
+        std::vector<std::string> lists;
+        bool operator==(const Views&) const = default;
+    };
+    Views ViewsNow()
+    {
+        Views v;
+        v.row = main->OffsetGrid->Row();
+        for (TTreeNode* n = main->HullTreeView->Selected(); n; n = n->Parent())
+            v.selected = std::to_string(n->Index()) + " " + AppTest::Shown(n) + " / " + v.selected;
+        auto list = [&](const char* name, auto& items, int highlighted) {
+            std::string text = std::string(name) + " [" + std::to_string(highlighted) + "]";
+            for (int k = 0; k < items.Count(); ++k) text += " | " + items.Get(k);
+            v.lists.push_back(text);
+        };
+        if (app::TransformDialog && app::TransformDialog->Visible())
+            list("transform", app::TransformDialog->CheckListBox->Items(), -1);
+        if (app::ArrayDialog && app::ArrayDialog->Visible())
+            list("array", app::ArrayDialog->ElementComboBox->Items(), app::ArrayDialog->ElementComboBox->ItemIndex());
+        if (app::SplitDialog && app::SplitDialog->Visible()) {
+            list("split appendages", app::SplitDialog->AppComboBox->Items(), app::SplitDialog->AppComboBox->ItemIndex());
+            list("split frames", app::SplitDialog->FrameComboBox->Items(), app::SplitDialog->FrameComboBox->ItemIndex());
+        }
+        return v;
+    }
+    static std::string Text(const Views& v)
+    {
+        std::string text = "row " + std::to_string(v.row) + ", selected " + v.selected;
+        for (const std::string& l : v.lists) text += "\n  " + l;
+        return text;
     }
 };
 
@@ -259,12 +301,14 @@ TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
     // As the command leaves it without a failure.
     Begin(*command);
     const State before = Now();
+    const Views viewsBefore = ViewsNow();
     if (k0 < 0) faults::left = LONG_MAX / 2;
     Run(*command);
     const long used = k0 < 0 ? LONG_MAX / 2 - faults::left : 0;
     faults::left = -1;
     Idle();
     const State made = Now();
+    const Views viewsMade = ViewsNow();
     const std::vector<std::string> madeBoxes = Shown();
     ASSERT_FALSE(HasFailure());
     if (k0 < 0) {
@@ -281,7 +325,12 @@ TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
         faults::left = -1;
         Idle();
         const State after = Now();
+        const Views views = ViewsNow();
         if (after == before) {
+            // The dialogs a command opens show the hull as it stands: the main window's
+            // views as at the start.
+            EXPECT_TRUE(views.row == viewsBefore.row && views.selected == viewsBefore.selected)
+                << "views after a failed command:\n" << Text(views) << "\nagainst\n" << Text(viewsBefore);
             // Failed before anything changed: told to no view, its reason shown once.
             EXPECT_TRUE(told.empty()) << "a failed command was told";
             const std::vector<std::string> shown = Shown();
@@ -294,6 +343,10 @@ TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
                                        << (after.bytes == made.bytes ? "" : ", the hull otherwise")
                                        << (after.path == made.path ? "" : ", the file name otherwise");
             EXPECT_EQ(Shown(), madeBoxes) << "a command made was reported otherwise";
+            // The tree may select another node of the whole hull than the run without a
+            // failure: a node of the hull names it.
+            EXPECT_TRUE(views.row == viewsMade.row && views.lists == viewsMade.lists)
+                << "views after a command made:\n" << Text(views) << "\nagainst\n" << Text(viewsMade);
             std::printf("made\n");
         }
         EXPECT_FALSE(main->ViewsToRepair());
@@ -326,6 +379,76 @@ TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
     }
 }
 
+// The program's end with one allocation failing, from a start with the transform, array and
+// split dialogs, the preferences and the about window open: the windows closed, the main
+// window closed, the windows freed and the platform done, as the program's exit runs them.
+// The process ends by itself, whatever fails: no destructor lets an exception out. A step
+// that throws is the loop's to report and the end goes on. "closing:k1,k2,..." takes each k
+// in a process forked for it; k below 0 prints the allocations of the end.
+TEST_F(WindowFaults, DISABLED_ClosingWithOneAllocationFailing)
+{
+    const char* spec = std::getenv(kCase);
+    ASSERT_NE(spec, nullptr);
+    const std::string s = spec;
+    std::vector<long> ks;
+    for (const char* at = s.c_str() + s.rfind(':') + 1; *at;) {
+        char* end = nullptr;
+        const long k = std::strtol(at, &end, 10);
+        if (end == at) break;
+        ks.push_back(k);
+        at = *end == ',' ? end + 1 : end;
+    }
+    ASSERT_FALSE(ks.empty());
+    Begin(Command{"closing", {}});
+    main->Transform1->Click();
+    main->ElementArray1->Click();
+    main->Split1->Click();
+    main->Preferences1->Click();
+    main->About2->Click();
+    platform::Application->ProcessMessages();
+    boxes.clear();
+    // Each step as the loop runs it: what it lets out is reported and the end goes on.
+    auto end = [] {
+        unsigned reported = 0;
+        auto step = [&](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const std::exception&) {
+                ++reported;
+            }
+        };
+        for (platform::TForm* f : std::initializer_list<platform::TForm*>{
+                 app::TransformDialog, app::ArrayDialog, app::SplitDialog, app::PrefForm, app::AboutForm})
+            step([f] {
+                if (f && f->Visible()) f->Close();
+            });
+        step([] { app::MainForm->Close(); });
+        step([] { app::FreeAppForms(); });
+        step([] { platform::DonePlatform(); });
+        return reported;
+    };
+    for (long k : ks) {
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            alarm(120);
+            faults::left = k < 0 ? LONG_MAX / 2 : k;
+            const unsigned reported = end();
+            const long used = LONG_MAX / 2 - faults::left;
+            faults::left = -1;
+            if (k < 0) std::printf("allocations %ld\n", used);
+            std::printf("allocation %ld: ended, %u steps reported\n", k, reported);
+            std::fflush(nullptr);
+            _exit(0);
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "allocation " << k << (WIFSIGNALED(status) ? ": ended by signal " + std::to_string(WTERMSIG(status)) : ": failed");
+    }
+}
+
 // Runs this binary again for one case, offscreen; gives its exit status and output.
 struct Child {
     int status = -1;
@@ -334,8 +457,10 @@ struct Child {
 };
 
 // Forked for several allocations, the process takes no X connection, which its forks would share.
-Child RunChild(const std::string& command, const std::string& ks, bool forks = false, int timeoutSeconds = 120)
+Child RunChild(const std::string& command, const std::string& ks, bool forks = false, int timeoutSeconds = 120,
+               const char* test = "WindowFaults.DISABLED_OneCommandWithOneAllocationFailing")
 {
+    const std::string filter = std::string("--gtest_filter=") + test;
     Child c;
     int fds[2];
     if (pipe(fds) != 0) return c;
@@ -352,8 +477,7 @@ Child RunChild(const std::string& command, const std::string& ks, bool forks = f
         if (forks) unsetenv("DISPLAY");
         unsetenv("KORVELO_WINDOW_FAULTS");
         testsupport::ForgetShards();
-        const char* argv[] = {"app_tests", "--gtest_also_run_disabled_tests",
-                              "--gtest_filter=WindowFaults.DISABLED_OneCommandWithOneAllocationFailing", nullptr};
+        const char* argv[] = {"app_tests", "--gtest_also_run_disabled_tests", filter.c_str(), nullptr};
         execv("/proc/self/exe", const_cast<char**>(argv));
         _exit(127);
     }
@@ -447,6 +571,36 @@ TEST(WindowFaultRun, EveryCommandIsWholeOrNothingWithAnAllocationFailing)
         }
     }
     std::printf("[ window faults ] %u runs: %u failed whole, %u made\n", runs, failed, made);
+}
+
+// The program's end with each allocation failing in turn, each in a process forked for it: it
+// ends by itself. A sample of every 40th allocation in the normal run;
+// KORVELO_WINDOW_FAULTS=all takes every one, =n every n-th.
+TEST(WindowFaultRun, TheProgramEndsWithAnAllocationFailing)
+{
+    const char* how = std::getenv("KORVELO_WINDOW_FAULTS");
+    const std::string every = how ? how : "";
+    const long step = every == "all" ? 1 : every.empty() ? 40 : std::max(1L, std::strtol(every.c_str(), nullptr, 10));
+    const char* test = "WindowFaults.DISABLED_ClosingWithOneAllocationFailing";
+    const Child count = RunChild("closing", "-1", true, 120, test);
+    ASSERT_TRUE(Passed(count)) << Tail(count.output);
+    const std::size_t at = count.output.find("allocations ");
+    ASSERT_NE(at, std::string::npos) << Tail(count.output);
+    const long n = std::strtol(count.output.c_str() + at + 12, nullptr, 10);
+    ASSERT_GT(n, 0);
+    unsigned runs = 0;
+    for (long from = 0; from < n; from += 60 * step) {
+        std::string list;
+        for (long k = from; k < n && k < from + 60 * step; k += step) {
+            list += (list.empty() ? "" : ",") + std::to_string(k);
+            ++runs;
+        }
+        const Child c = RunChild("closing", list, true, 900, test);
+        EXPECT_TRUE(Passed(c)) << "allocations " << list << " of " << n << (c.hung ? ": hung" : "") << "\n" << Tail(c.output);
+        if (step == 1) std::printf("[ window faults ] closing: %u of %ld runs%s\n", runs, n, Passed(c) ? "" : "; this share FAILED");
+        std::fflush(stdout);
+    }
+    std::printf("[ window faults ] closing: %u runs of %ld allocations\n", runs, n);
 }
 
 }  // namespace

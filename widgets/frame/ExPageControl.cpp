@@ -294,7 +294,8 @@ TExPageControl::~TExPageControl()
     for (TExTabSheet* p : pages_) p->control_ = nullptr;
     pages_.clear();
     while (!closed_.empty()) ForgetClosed(closed_.back().second);
-    SetImages(nullptr);
+    // Nothing laid out or painted on the way out.
+    ForgetImages();
 }
 
 bool TExPageControl::Vertical() const { return TabPosition() == tpLeft || TabPosition() == tpRight; }
