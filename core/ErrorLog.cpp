@@ -1,5 +1,7 @@
 #include "core/ErrorLog.h"
 
+#include <new>
+
 #include <string_view>
 
 #include "base/DateTime.h"
@@ -67,10 +69,14 @@ void ErrorLog::WriteHeader() {
 
 ErrorLog::~ErrorLog() {
     if (!file_) return;
-    WriteSeparator();
-    Log("Destructor called, Application shutting down.");
-    WriteDateTime();
-    WriteSeparator();
+    // The closing block needs memory for its texts: with none left the log ends without it.
+    try {
+        WriteSeparator();
+        Log("Destructor called, Application shutting down.");
+        WriteDateTime();
+        WriteSeparator();
+    } catch (const std::bad_alloc&) {
+    }
     std::fclose(file_);
     file_ = nullptr;
 }
