@@ -434,6 +434,9 @@ private:
     void RefreshOffsetGrid();
     // The current point's row current in the table, where it is scrolled.
     void ShowCurrentPoint();
+    // The current point set by the window alone, which the model tells no view: the table
+    // shows it once the change is made (nothing when the change is put back).
+    void SelectPoint(core::OffsetIndex point);
     // The 2D views' parts: appendage i's outlines (in the section view too with section),
     // frame hi red; every active appendage's; the body plan of the current frame.
     void AddAppendageOutlines(core::AppendageIndex i, core::FrameIndex hi, bool section);

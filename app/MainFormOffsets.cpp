@@ -133,6 +133,12 @@ void TMainForm::ShowCurrentPoint()
         ShowPoint(p);
 }
 
+void TMainForm::SelectPoint(core::OffsetIndex point)
+{
+    model_.SelectPoint(point);
+    ShowWhenMade(HullView::Offsets, [this] { ShowCurrentPoint(); });
+}
+
 void TMainForm::OffsetGridSelectCell(TObject*, int, int ARow, bool&)
 {
     // A row the table moves to while it shows the model is no choice of the user's.
@@ -196,7 +202,7 @@ void TMainForm::InsertPoint1Click(TObject*)
             if (!placed) return s.AddOffset(0, 0);
             return at.index.Below(s.GetOffsetCount()) ? s.InsertOffset(at.index, at.x, at.z) : s.AddOffset(at.x, at.z);
         });
-        if (r) model_.SelectPoint(at.index);
+        if (r) SelectPoint(at.index);
         return r;
     });
     ShownIfFailed(done);
@@ -211,10 +217,10 @@ void TMainForm::DeletePoint1Click(TObject*)
         core::Result r = EditCurrentFrame([&](core::SectionShape& s) { return s.DeleteOffset(point); });
         // After the last point the one before it becomes current.
         const unsigned n = model_.Frame()->GetOffsetCount();
-        if (!model_.PointIndex().Below(n)) model_.SelectPoint(core::OffsetIndex{n > 0 ? n - 1 : 0});
+        if (!model_.PointIndex().Below(n)) SelectPoint(core::OffsetIndex{n > 0 ? n - 1 : 0});
         return r;
     });
-    if (!ShownIfFailed(done)) ShowWhenMade(HullView::Offsets, [this] { ShowPoint(model_.PointIndex()); });
+    ShownIfFailed(done);
 }
 
 }  // namespace app

@@ -376,7 +376,7 @@ void TMainForm::HullTreeViewChange(TObject*, TTreeNode* Node, bool clicked)
 {
     // A node the tree selects while it shows the model is no choice of the user's.
     if (building_ || redrawing_) return;
-    model_.SelectPoint(core::OffsetIndex{0});
+    SelectPoint(core::OffsetIndex{0});
     if (!Node || HullTreeView->GetParamNodeRefCount(Node) == 0) return;
     const core::Hullform& Hull = model_.Hull();
     switch (KindOf(Node)) {

@@ -334,7 +334,6 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
             return model_.EditFrame(model_.AppendageIndex(), model_.FrameIndex(),
                                     [&](core::SectionShape& f) { return EditPoint(f, e); });
         };
-        bool edits = false;
         // An insert and a move of one press are one change.
         model_.AsOne([&] {
             const struct {
@@ -345,22 +344,19 @@ void TMainForm::SectionViewMouseDown(TObject*, TMouseButton Button, TShiftState 
                          {Button == mbLeft && (Shift & ssShift), PointEdit::kMove, "Could not move the point to X="}};
             for (const auto& step : steps) {
                 if (!step.asked || !ready()) continue;
-                edits = true;
                 const core::Result done = apply(step.kind);
                 if (!done)
                     ShowFailure(FailureText(step.refused + base::FloatToStr(x) + ", Z=" + base::FloatToStr(z), done.Reason()));
                 // The new point is highlighted, so it is the current one; with Shift too, the
                 // point current at the press is the one moved next.
                 if (done && step.kind == PointEdit::kInsertAfter && !(Shift & ssShift))
-                    model_.SelectPoint(model_.PointIndex().Next());
+                    SelectPoint(model_.PointIndex().Next());
             }
         });
-        if (edits) ShowWhenMade(HullView::Offsets, [this] { ShowPoint(model_.PointIndex()); });
         if (Button == mbRight && (Shift & (ssCtrl | ssShift)) && model_.Frame()) {
             const std::optional<core::OffsetIndex> nearest =
                 model_.Hull().FindNearestOffset(model_.AppendageIndex(), model_.FrameIndex(), x, z);
-            model_.SelectPoint(nearest.value_or(core::OffsetIndex{0}));
-            SetOffsetGridRows(OffsetGridTopRow(), RowOfPoint(model_.PointIndex()));
+            SelectPoint(nearest.value_or(core::OffsetIndex{0}));
         }
     });
     // A failed edit leaves the model as the steps before it left it.

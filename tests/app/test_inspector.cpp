@@ -1268,6 +1268,36 @@ TEST_F(Inspector, APageSwitchHighlightsTheCurrentPointAndDeletePointDeletesIt)
     }
 }
 
+// A node of the tree chosen sets the first point current, whether or not it changes the
+// current element or the focus: the table highlights it, and Delete Point deletes it.
+TEST_F(Inspector, ANodeChosenInTheTreeHighlightsTheFirstPoint)
+{
+    const struct {
+        const char* name;
+        std::function<TTreeNode*()> node;
+    } nodes[] = {
+        {"the density", [&] { return main->InfoNode->Item(0); }},
+        {"the hull", [&] { return main->HullNode; }},
+        {"the appendage", [&] { return AppNode(0); }},
+    };
+    for (const auto& n : nodes) {
+        SCOPED_TRACE(n.name);
+        LoadHull(hulls::MakeBoxBarge);
+        ShowOffsets(2);
+        main->OffsetGrid->SetRowEx(3);  // point 2 of (-5,0) (5,0) (5,4) (-5,4)
+        ASSERT_EQ(Model().PointIndex(), core::OffsetIndex{2});
+        main->HullTreeView->SetSelected(n.node());
+        ASSERT_EQ(Model().PointIndex(), core::OffsetIndex{0});
+        EXPECT_EQ(main->OffsetGrid->Row(), app::RowOfPoint(core::OffsetIndex{0}));
+        const core::Section& f = *Model().Frame();
+        std::vector<double> zs = f.Zs();
+        zs.erase(zs.begin());
+        main->DeletePoint1Click(main->DeletePoint1);
+        EXPECT_EQ(f.Zs(), zs);
+        EXPECT_EQ(main->OffsetGrid->Row(), app::RowOfPoint(Model().PointIndex()));
+    }
+}
+
 TEST_F(Inspector, DeletingTheLastPointMakesThePointBeforeItCurrent)
 {
     ShowOffsets(2);

@@ -326,6 +326,10 @@ TEST_F(WindowFaults, DISABLED_OneCommandWithOneAllocationFailing)
         Idle();
         const State after = Now();
         const Views views = ViewsNow();
+        // Whatever the command left, the table's current row is the current point's.
+        if (const core::Section* f = Model().Frame(); f && Model().PointIndex().Below(f->GetOffsetCount())) {
+            EXPECT_EQ(views.row, app::RowOfPoint(Model().PointIndex())) << "the table's row against the current point";
+        }
         if (after == before) {
             // The dialogs a command opens show the hull as it stands: the main window's
             // views as at the start.
