@@ -427,7 +427,7 @@ void TExCustomMemo::MoveCursor(int dx, int dy, TShiftState shift)
     if (!(shift & ssCtrl)) {
         if (dy) LayOutRowsTo(curY_ + dy);
         if (dy) SetCurY(curY_ + dy);
-        if (dx) SetCurX(curX_ + dx);
+        if (dx) StepColumn(dx);
     } else if (dx > 0) {
         // The line read in place, its trailing blanks left out unless a continuation follows.
         const int length = TrimmedLength(curY_);
@@ -536,7 +536,8 @@ void TExCustomMemo::InsertChar(char ch)
 {
     const THold hold(*this);
     if (lines_->Count() == 0) lines_->DoAdd("");
-    TPoint before = TextPos(curX_, curY_);
+    const TPoint before = TextPos(curX_, curY_);
+    TPoint at = before;  // where the text goes in
     std::string text;
     const bool overwrite = FOverwrite && !undo_->Performing();
     // Overwrite counts columns in the paragraph: its rows may go on in continuations.
@@ -553,7 +554,7 @@ void TExCustomMemo::InsertChar(char ch)
         const int end = curX_ + tabSize_ < lines_->LineLength(curY_) ? target + 1 : paragraphLength();
         if (target < end) {
             // Over the text the caret moves a tab on, perhaps into a later row.
-            CaretToText(target, before.Y);
+            KeyCaretTo(target, before.Y);
             return;
         }
         // Past the paragraph's end the tab pads it: the blanks go in (and are recorded) there.
@@ -561,7 +562,7 @@ void TExCustomMemo::InsertChar(char ch)
         curX_ = p.X;
         curY_ = p.Y;
         text = std::string(std::size_t(std::max(0, target - end)), ' ');
-        before = TextPos(curX_, curY_);
+        at = TextPos(curX_, curY_);
     }
     const int length = lines_->LineLength(curY_);
     // The line is edited in place: past its end the gap is filled with blanks first.
@@ -573,7 +574,7 @@ void TExCustomMemo::InsertChar(char ch)
         // At the end of a row that a continuation follows, the character typed over is the
         // first of the rows after it.
         if (overwrite && ch != '\t' && !replace && HasContinuation(curY_)) {
-            const TPoint next = StoredPos(before.X, before.Y);
+            const TPoint next = StoredPos(at.X, at.Y);
             if (next.Y > curY_ && next.Y < lines_->Count() && next.X < lines_->LineLength(next.Y)) {
                 replaced = lines_->CharAt(next.Y, std::size_t(next.X));
                 lines_->Splice(next.Y, std::size_t(next.X), 1, {});
@@ -595,6 +596,10 @@ void TExCustomMemo::InsertChar(char ch)
     auto entry = std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, text);
     // What was typed over comes back with the undo.
     if (replaced != 0) entry->FReplaced = std::string(1, replaced);
+    if (at != before) {
+        entry->FAtX = at.X;
+        entry->FAtY = at.Y;
+    }
     RecordUndo(std::move(entry));
 }
 
@@ -722,7 +727,7 @@ void TExCustomMemo::BackSpace()
             if (target < at.X) {
                 const int taken = std::max(0, std::min(at.X, int(line.size())) - target);
                 DeleteTextAt(target, at.Y, taken);
-                CaretToText(target, at.Y);
+                KeyCaretTo(target, at.Y);
                 const TPoint after = TextPos(curX_, curY_);
                 auto entry = std::make_unique<TInsertCharUndo>(at.X, at.Y, after.X, after.Y, "");
                 entry->FBlanksTaken = taken;
@@ -821,6 +826,12 @@ void TExCustomMemo::CaretToText(int col, int paragraph)
     SetCurX(p.X);
 }
 
+void TExCustomMemo::KeyCaretTo(int col, int paragraph)
+{
+    CaretToText(col, paragraph);
+    ClearSelection();
+}
+
 void TExCustomMemo::DeleteTextAt(int col, int paragraph, int count)
 {
     // One character at a time: the characters may lie in several rows of the paragraph.
@@ -883,7 +894,7 @@ void TExCustomMemo::TabLine(TShiftState shift)
             // edit: undo gives them back first, redo takes them again.
             RecordUndo(std::make_unique<TInsertCharUndo>(before.X, before.Y, target, before.Y, blanks));
             undo_->NoteEndBlanks(before.Y, trimmed);
-            CaretToText(target, before.Y);
+            KeyCaretTo(target, before.Y);
         } else {
             InsertChar('\t');
             LineRefresh();
@@ -894,6 +905,7 @@ void TExCustomMemo::TabLine(TShiftState shift)
     if (shift & ssCtrl) return;
     if (shift & ssShift) {
         SetCurX(std::max(0, curX_ - tabSize_));
+        ClearSelection();
         return;
     }
     InsertChar('\t');

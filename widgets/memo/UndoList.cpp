@@ -94,7 +94,7 @@ bool TInsertCharUndo::Append(TUndo* e)
 {
     auto* i = dynamic_cast<TInsertCharUndo*>(e);
     if (!i || i->FBeforeX != FAfterX || i->FBeforeY != FAfterY || i->FTrimmed > 0 || i->FTrimmedEnd > 0 || i->FLeadBlanks > 0 ||
-        FBlanksTaken > 0 || i->FBlanksTaken > 0)
+        FBlanksTaken > 0 || i->FBlanksTaken > 0 || i->FAtX >= 0)
         return false;
     if (!FReplaced.empty() || !i->FReplaced.empty())
         FReplaced = (FReplaced.empty() ? std::string(FText.size(), '\0') : FReplaced) +
@@ -137,6 +137,7 @@ void TInsertCharUndo::PerformUndo()
 
 void TInsertCharUndo::PerformRedo()
 {
+    if (FAtX >= 0) MoveCaret(FMemo, FAtX, FAtY);
     if (FBlanksTaken > 0) {
         const platform::TPoint t = FMemo->TextPos(FMemo->CurX(), FMemo->CurY());
         FMemo->DeleteTextAt(t.X - FBlanksTaken, t.Y, FBlanksTaken);

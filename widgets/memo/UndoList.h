@@ -77,6 +77,10 @@ public:
     std::string FReplaced;
     // Blanks a smart backspace took before the caret; undo puts them back, redo takes them.
     int FBlanksTaken = 0;
+    // Where the text went in when the key moved the caret there first (a tab in overwrite
+    // mode near a paragraph's end pads from the end): redo types there, undo leaves the caret
+    // at the before place. -1: at the before place.
+    int FAtX = -1, FAtY = -1;
 };
 
 // Deleted characters; a carriage return stands for a joined line break.
