@@ -206,6 +206,8 @@ public:
     void InsertChar(char ch);
     void NewLine();
     void DeleteChar(int x, int y);
+    // DeleteChar of a backspace that joins a line whose end blanks its caret move took.
+    void DeleteCharAt(int x, int y, int leftBlanks);
     void BackSpace();
     void BackWord();
     void DeleteLine();

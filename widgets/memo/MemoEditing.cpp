@@ -675,7 +675,9 @@ void TExCustomMemo::NewLine()
     HintAfterCaretMove();  // the caret is on another line
 }
 
-void TExCustomMemo::DeleteChar(int x, int y)
+void TExCustomMemo::DeleteChar(int x, int y) { DeleteCharAt(x, y, 0); }
+
+void TExCustomMemo::DeleteCharAt(int x, int y, int leftBlanks)
 {
     if (!EditCanModify()) return;
     const THold hold(*this);
@@ -708,7 +710,9 @@ void TExCustomMemo::DeleteChar(int x, int y)
     LayOutRows(-1, -1);
     LinesChanged();
     const TPoint after = TextPos(curX_, curY_);
-    RecordUndo(std::make_unique<TDeleteCharUndo>(before.X, before.Y, after.X, after.Y, text, !atCaret));
+    auto entry = std::make_unique<TDeleteCharUndo>(before.X, before.Y, after.X, after.Y, text, !atCaret);
+    if (text == "\r") entry->FLeftBlanks = leftBlanks;
+    RecordUndo(std::move(entry));
 }
 
 void TExCustomMemo::BackSpace()
@@ -738,16 +742,25 @@ void TExCustomMemo::BackSpace()
         }
     }
     const int bx = curX_, by = curY_;
+    int leftBlanks = 0;
     if (curX_ == 0 && curY_ > 0 && Wrapped(curY_)) {
         // At the start of a continuation: the last character of the piece before goes.
         SetCurY(curY_ - 1);
         SetCurX(std::max(0, lines_->LineLength(curY_) - 1));
         ClearSelection();
     } else {
+        // From a paragraph's start the caret goes to the end of the one above, and the blanks
+        // at the end of the one it left go: this edit took them, so its undo gives them back.
+        const bool joins = curX_ == 0 && curY_ > 0;
+        const int length = joins ? ParagraphLength(at.Y) : 0;
         MoveCursor(-1, 0, 0);
+        if (joins && curY_ != by) {
+            leftBlanks = length - ParagraphLength(at.Y);
+            undo_->NoteEndBlanks(at.Y, -leftBlanks);  // not noted on the entry before
+        }
     }
     if (curX_ == bx && curY_ == by) return;
-    DeleteChar(bx, by);
+    DeleteCharAt(bx, by, leftBlanks);
 }
 
 void TExCustomMemo::BackWord()

@@ -92,6 +92,9 @@ public:
     void PerformRedo() override;
     std::unique_ptr<TUndo> Clone() const override { return std::make_unique<TDeleteCharUndo>(*this); }
     bool FIsBackspace;
+    // Blanks a backspace at a line's start took from that line's end as the caret left it
+    // (before the join): undo gives them back with the line break.
+    int FLeftBlanks = 0;
 };
 
 // A deleted row: a line of its own, or a word-wrap piece of a paragraph.
