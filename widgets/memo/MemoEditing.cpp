@@ -794,7 +794,7 @@ void TExCustomMemo::DeleteLine()
     // Joins may have left several markers on the line: all go with it.
     while (whole && markerList_->Markers().MarkerAtLine(before.Y)) markerList_->Markers().RemoveMarker(before.Y);
     // A whole line is held as it is stored (a long one's parts shared), a piece as its text.
-    const TExMemoStrings::THeldText held = whole ? lines_->Held(curY_) : TExMemoStrings::THeldText();
+    const TExMemoStrings::THeldText held = whole ? lines_->TakeHeld(curY_) : TExMemoStrings::THeldText();
     const std::string text = whole ? std::string() : LineText(curY_);
     const bool only = lines_->Count() == 1;
     curX_ = 0;

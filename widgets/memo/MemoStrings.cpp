@@ -1077,6 +1077,20 @@ TExMemoStrings::THeldText TExMemoStrings::Held(int index) const
     return held;
 }
 
+TExMemoStrings::THeldText TExMemoStrings::TakeHeld(int index)
+{
+    Fresh(index);
+    if (index < 0 || index >= Count()) IndexError(index);
+    TLineProp* prop = Row(std::size_t(index)).prop;
+    if (!prop || !prop->FMarks.valid) return Held(index);
+    auto marks = std::make_shared<TTokenMarks>(std::move(prop->FMarks));
+    prop->FMarks.Drop();
+    marks->cut.reset();
+    THeldText held = Held(index);
+    held.marks_ = std::move(marks);
+    return held;
+}
+
 void TExMemoStrings::PutHeldMarks(int index, const THeldText& held)
 {
     if (!held.marks_) return;

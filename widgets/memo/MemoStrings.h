@@ -65,6 +65,8 @@ public:
     void DoPut(int index, const std::string& s);
     // Line index's text, held; put back as a new line at index, or as line index's text.
     THeldText Held(int index) const;
+    // The same for a line about to go: the resume points move out of it rather than copied.
+    THeldText TakeHeld(int index);
     void DoInsertHeld(int index, const THeldText& held);
     void DoPutHeld(int index, const THeldText& held);
     // Line index is cut at column at: the rest becomes a new line after it (the continuations
