@@ -553,8 +553,14 @@ void TExCustomMemo::InsertChar(char ch)
         const int target = before.X + tabSize_;
         const int end = curX_ + tabSize_ < lines_->LineLength(curY_) ? target + 1 : paragraphLength();
         if (target < end) {
-            // Over the text the caret moves a tab on, perhaps into a later row.
+            // Over the text the caret moves a tab on, perhaps into a later row. Nothing goes in;
+            // the entry holds the move, and what is typed on from there merges into it.
             KeyCaretTo(target, before.Y);
+            const TPoint after = TextPos(curX_, curY_);
+            auto entry = std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, std::string());
+            entry->FAtX = after.X;
+            entry->FAtY = after.Y;
+            RecordUndo(std::move(entry));
             return;
         }
         // Past the paragraph's end the tab pads it: the blanks go in (and are recorded) there.

@@ -78,8 +78,10 @@ public:
     // Blanks a smart backspace took before the caret; undo puts them back, redo takes them.
     int FBlanksTaken = 0;
     // Where the text went in when the key moved the caret there first (a tab in overwrite
-    // mode near a paragraph's end pads from the end): redo types there, undo leaves the caret
-    // at the before place. -1: at the before place.
+    // mode: over the text it moves on and puts nothing in, near a paragraph's end it pads
+    // from the end): redo types there, undo leaves the caret at the before place. -1: at the
+    // before place. Text typed on from the entry's after place merges into it; an entry with
+    // such a place merges into none before it.
     int FAtX = -1, FAtY = -1;
 };
 

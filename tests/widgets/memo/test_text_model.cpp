@@ -588,6 +588,7 @@ struct Run {
             t.Place(a);
         }
         const char key = s.op == Op::Arrows ? s.text.back() : s.text.empty() ? 'D' : s.text[0];
+        std::string entryWrong;
         auto typeOne = [&](char c) {
             t.BeforeKey();
             if (c == '\t') {
@@ -606,8 +607,27 @@ struct Run {
                     t.Between(gone);
                 }
             }
+            const TPoint from = md.caret;
+            const int length = int(md.Line().size());
             md.Type(c);
             t.AfterKey();
+            // An overwrite tab is an entry from the caret before the key to the caret after it: of
+            // no text where it moves on over the text, else the blanks that pad. Blanks put in at
+            // the caret (at the line's end) may merge into the entry before, as typing does.
+            if (c == '\t' && md.overwrite) {
+                const TExUndoList* u = m->UndoList();
+                const TUndo* e = u->Count() > 0 && u->Undone() == 0 ? u->Get(0) : nullptr;
+                const std::string blanks(std::size_t(std::max(0, from.X + kTab - length)), ' ');
+                const bool merges = from.X == length && e && e->FText.size() >= blanks.size() &&
+                                    e->FText.compare(e->FText.size() - blanks.size(), blanks.size(), blanks) == 0;
+                const bool right = e && TPoint(e->FAfterX, e->FAfterY) == md.caret &&
+                                   (merges || (TPoint(e->FBeforeX, e->FBeforeY) == from && e->FText == blanks));
+                if (entryWrong.empty() && !right)
+                    entryWrong = "an overwrite tab at " + Where(from) + " recorded " +
+                                 (e ? "\"" + e->FText + "\" " + Where({e->FBeforeX, e->FBeforeY}) + "-" +
+                                          Where({e->FAfterX, e->FAfterY})
+                                    : std::string("no entry"));
+            }
         };
         switch (s.op) {
         case Op::Type:
@@ -691,6 +711,7 @@ struct Run {
             break;
         default: break;
         }
+        if (!entryWrong.empty()) return entryWrong;
         return Check(t);
     }
     static TPoint Caret(Tracked& t) { return t.Caret(); }
@@ -893,6 +914,9 @@ std::vector<std::pair<const char*, Script>> Scripted()
     out.push_back({"ctrl+y of the last line", {{"a", "b", "c"}, 30, {{Op::CtrlY, {0, 2}}, {Op::Undo}, {Op::Redo}, {Op::Undo}}}});
     out.push_back({"a tab in overwrite mode inside the line",
                    {{"abcdefgh"}, 30, {{Op::Overwrite}, {Op::Type, {1, 0}, {}, "\t"}, {Op::Type, {6, 0}, {}, "\tx"}, {Op::Undo}, {Op::Redo}}}});
+    // An overwrite tab over the text is an entry of no text; the letter typed after it merges into it.
+    out.push_back({"a letter after an overwrite tab, undone",
+                   {{"abcdefghij"}, 8, {{Op::Overwrite}, {Op::Type, {2, 0}, {}, "\tX"}, {Op::Undo}, {Op::Undo}, {Op::Redo}}}});
     out.push_back({"overwrite at a row's end",
                    {{"  aaaa bbbb cccc", "dd"}, 8,
                     {{Op::Overwrite}, {Op::Enter, {4, 0}}, {Op::Type, {7, 1}, {}, "eea"}, {Op::Undo}, {Op::Redo}}}});
