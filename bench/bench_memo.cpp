@@ -306,15 +306,16 @@ double CpuMs()
 // the line was loaded, and two keystrokes far apart, at a third and at two thirds of the line,
 // each with its paint there; a keystroke in overwrite mode in the middle and a paste holding a
 // tab in the middle; Enter in the middle, a paste of three lines there, and Ctrl+Y of the
-// line with a short line after it; and Home then End with the caret in the middle, each with
-// its paint, on the line as loaded and on the line after Enter in its middle and its undo (a
-// move: its undo and redo find nothing to do). Each with its paint, then its undo
+// line with a short line after it, with the caret at its start and in its middle; and Home
+// then End with the caret in the middle, each with its paint, on the line as loaded, on the
+// line after Enter in its middle and its undo, and on the line after Ctrl+Y in its middle and
+// its undo (a move: its undo and redo find nothing to do). Each with its paint, then its undo
 // and redo with theirs (the indent's undo and redo take the blanks out and put them in again).
 enum EditPath {
     kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent, kPasteMiddle,
     kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFirstMiddle, kFarApart,
     kOverwriteMiddle, kPasteTabMiddle, kEnterMiddle, kPasteLinesMiddle, kCtrlY, kHomeEnd,
-    kHomeEndRejoined
+    kHomeEndRejoined, kCtrlYMiddle, kHomeEndAfterCtrlY
 };
 const char* const kPathNames[] = {"keystroke at the end",          "paste at the end",
                                   "selection deleted at the end",  "cut and paste back at the end",
@@ -328,8 +329,10 @@ const char* const kPathNames[] = {"keystroke at the end",          "paste at the
                                   "Enter in the middle",           "paste of three lines in the middle",
                                   "Ctrl+Y of the line (a short line after it)",
                                   "Home then End from the middle",
-                                  "Home then End from the middle after Enter there and its undo"};
-constexpr int kPathCount = 23;
+                                  "Home then End from the middle after Enter there and its undo",
+                                  "Ctrl+Y in the middle of the line (a short line after it)",
+                                  "Home then End from the middle after Ctrl+Y there and its undo"};
+constexpr int kPathCount = 25;
 
 // Each run's steps in milliseconds, and what the editor holds beyond the text in bytes,
 // by set-up, edit path and length.
@@ -381,6 +384,18 @@ void PlaceFor(LongLineView& view, int path, long n, const std::string& line)
     case kCtrlY:
         if (m->Lines()->Count() == 1) m->Lines()->Add("end");
         CaretAt(view, 0);
+        break;
+    case kCtrlYMiddle:
+        if (m->Lines()->Count() == 1) m->Lines()->Add("end");
+        CaretAt(view, n / 2);
+        break;
+    case kHomeEndAfterCtrlY:
+        if (m->Lines()->Count() == 1) m->Lines()->Add("end");
+        CaretAt(view, n / 2);
+        m->DeleteLine();
+        view.Paint();
+        m->Undo();
+        view.Paint();
         break;
     case kOverwriteMiddle:
         CaretAt(view, n / 2);
@@ -434,9 +449,11 @@ void EditBy(LongLineView& view, int path, long n, const std::string& line)
     case kPasteTabMiddle: m->InsertText(std::string(50, 'p') + "\t" + std::string(49, 'p')); break;
     case kEnterMiddle: m->NewLine(); break;
     case kPasteLinesMiddle: m->InsertText("first\r\nsecond\r\nthird"); break;
-    case kCtrlY: m->DeleteLine(); break;
+    case kCtrlY:
+    case kCtrlYMiddle: m->DeleteLine(); break;
     case kHomeEnd:
     case kHomeEndRejoined:
+    case kHomeEndAfterCtrlY:
         platform::SendKey(m, platform::VK_HOME, 0);
         view.Paint();
         platform::SendKey(m, platform::VK_END, 0);
@@ -548,7 +565,7 @@ BENCHMARK(BM_LongLineEdit)
                    {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent,
                     kPasteMiddle, kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFarApart,
                     kOverwriteMiddle, kPasteTabMiddle, kEnterMiddle, kPasteLinesMiddle, kCtrlY, kHomeEnd,
-                    kHomeEndRejoined}})
+                    kHomeEndRejoined, kCtrlYMiddle, kHomeEndAfterCtrlY}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // Each iteration of the first keystroke loads the line again and paints its middle (untimed,

@@ -572,6 +572,23 @@ void TExCustomMemo::SetCurX(int x)
     ApplyCurX(x);
 }
 
+// A row's end and the next row's start, when a continuation follows, are one place of the
+// text with two places of the caret. A step left from a row's start goes to the end of the
+// row above (SetCurX below column 0); a step right from the end of a row that a continuation
+// follows goes to the next row's start, so Right comes back the way Left went. Elsewhere a
+// step is a column.
+void TExCustomMemo::StepColumn(int dx)
+{
+    const THold hold(*this);
+    if (dx > 0 && HasContinuation(curY_) && curX_ + dx > lines_->LineLength(curY_)) {
+        LayOutRowsTo(curY_ + 1);
+        curX_ = 0;
+        SetCurY(curY_ + 1);
+        return;
+    }
+    SetCurX(curX_ + dx);
+}
+
 void TExCustomMemo::ApplyCurX(int x)
 {
     x = std::max(0, x);

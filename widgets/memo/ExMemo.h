@@ -198,12 +198,16 @@ public:
 
     // ---- movement and editing
     void MoveCursor(int dx, int dy, platform::TShiftState shift);
+    // One column left or right, across a row boundary where there is one (see ExMemo.cpp).
+    void StepColumn(int dx);
     void MovePage(int direction, platform::TShiftState shift);
     void GoHome(platform::TShiftState shift);
     void GoEnd(platform::TShiftState shift);
     void InsertChar(char ch);
     void NewLine();
     void DeleteChar(int x, int y);
+    // DeleteChar of a backspace that joins a line whose end blanks its caret move took.
+    void DeleteCharAt(int x, int y, int leftBlanks);
     void BackSpace();
     void BackWord();
     void DeleteLine();
@@ -221,6 +225,9 @@ public:
     // The caret to a column of a paragraph; count characters deleted from a column of a
     // paragraph, wherever its rows end.
     void CaretToText(int col, int paragraph);
+    // A key that moved the caret on in the text (a tab in overwrite mode, a smart tab or
+    // backspace): the caret to the place, and the selection ends there.
+    void KeyCaretTo(int col, int paragraph);
     void DeleteTextAt(int col, int paragraph, int count);
     void DeleteTextAtXY(int x, int y, int count);
     void BlockIndent(int from, int to, int amount);

@@ -427,7 +427,7 @@ void TExCustomMemo::MoveCursor(int dx, int dy, TShiftState shift)
     if (!(shift & ssCtrl)) {
         if (dy) LayOutRowsTo(curY_ + dy);
         if (dy) SetCurY(curY_ + dy);
-        if (dx) SetCurX(curX_ + dx);
+        if (dx) StepColumn(dx);
     } else if (dx > 0) {
         // The line read in place, its trailing blanks left out unless a continuation follows.
         const int length = TrimmedLength(curY_);
@@ -536,7 +536,8 @@ void TExCustomMemo::InsertChar(char ch)
 {
     const THold hold(*this);
     if (lines_->Count() == 0) lines_->DoAdd("");
-    TPoint before = TextPos(curX_, curY_);
+    const TPoint before = TextPos(curX_, curY_);
+    TPoint at = before;  // where the text goes in
     std::string text;
     const bool overwrite = FOverwrite && !undo_->Performing();
     // Overwrite counts columns in the paragraph: its rows may go on in continuations.
@@ -552,8 +553,14 @@ void TExCustomMemo::InsertChar(char ch)
         const int target = before.X + tabSize_;
         const int end = curX_ + tabSize_ < lines_->LineLength(curY_) ? target + 1 : paragraphLength();
         if (target < end) {
-            // Over the text the caret moves a tab on, perhaps into a later row.
-            CaretToText(target, before.Y);
+            // Over the text the caret moves a tab on, perhaps into a later row. Nothing goes in;
+            // the entry holds the move, and what is typed on from there merges into it.
+            KeyCaretTo(target, before.Y);
+            const TPoint after = TextPos(curX_, curY_);
+            auto entry = std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, std::string());
+            entry->FAtX = after.X;
+            entry->FAtY = after.Y;
+            RecordUndo(std::move(entry));
             return;
         }
         // Past the paragraph's end the tab pads it: the blanks go in (and are recorded) there.
@@ -561,7 +568,7 @@ void TExCustomMemo::InsertChar(char ch)
         curX_ = p.X;
         curY_ = p.Y;
         text = std::string(std::size_t(std::max(0, target - end)), ' ');
-        before = TextPos(curX_, curY_);
+        at = TextPos(curX_, curY_);
     }
     const int length = lines_->LineLength(curY_);
     // The line is edited in place: past its end the gap is filled with blanks first.
@@ -573,7 +580,7 @@ void TExCustomMemo::InsertChar(char ch)
         // At the end of a row that a continuation follows, the character typed over is the
         // first of the rows after it.
         if (overwrite && ch != '\t' && !replace && HasContinuation(curY_)) {
-            const TPoint next = StoredPos(before.X, before.Y);
+            const TPoint next = StoredPos(at.X, at.Y);
             if (next.Y > curY_ && next.Y < lines_->Count() && next.X < lines_->LineLength(next.Y)) {
                 replaced = lines_->CharAt(next.Y, std::size_t(next.X));
                 lines_->Splice(next.Y, std::size_t(next.X), 1, {});
@@ -595,6 +602,10 @@ void TExCustomMemo::InsertChar(char ch)
     auto entry = std::make_unique<TInsertCharUndo>(before.X, before.Y, after.X, after.Y, text);
     // What was typed over comes back with the undo.
     if (replaced != 0) entry->FReplaced = std::string(1, replaced);
+    if (at != before) {
+        entry->FAtX = at.X;
+        entry->FAtY = at.Y;
+    }
     RecordUndo(std::move(entry));
 }
 
@@ -670,7 +681,9 @@ void TExCustomMemo::NewLine()
     HintAfterCaretMove();  // the caret is on another line
 }
 
-void TExCustomMemo::DeleteChar(int x, int y)
+void TExCustomMemo::DeleteChar(int x, int y) { DeleteCharAt(x, y, 0); }
+
+void TExCustomMemo::DeleteCharAt(int x, int y, int leftBlanks)
 {
     if (!EditCanModify()) return;
     const THold hold(*this);
@@ -703,7 +716,9 @@ void TExCustomMemo::DeleteChar(int x, int y)
     LayOutRows(-1, -1);
     LinesChanged();
     const TPoint after = TextPos(curX_, curY_);
-    RecordUndo(std::make_unique<TDeleteCharUndo>(before.X, before.Y, after.X, after.Y, text, !atCaret));
+    auto entry = std::make_unique<TDeleteCharUndo>(before.X, before.Y, after.X, after.Y, text, !atCaret);
+    if (text == "\r") entry->FLeftBlanks = leftBlanks;
+    RecordUndo(std::move(entry));
 }
 
 void TExCustomMemo::BackSpace()
@@ -722,7 +737,7 @@ void TExCustomMemo::BackSpace()
             if (target < at.X) {
                 const int taken = std::max(0, std::min(at.X, int(line.size())) - target);
                 DeleteTextAt(target, at.Y, taken);
-                CaretToText(target, at.Y);
+                KeyCaretTo(target, at.Y);
                 const TPoint after = TextPos(curX_, curY_);
                 auto entry = std::make_unique<TInsertCharUndo>(at.X, at.Y, after.X, after.Y, "");
                 entry->FBlanksTaken = taken;
@@ -733,16 +748,25 @@ void TExCustomMemo::BackSpace()
         }
     }
     const int bx = curX_, by = curY_;
+    int leftBlanks = 0;
     if (curX_ == 0 && curY_ > 0 && Wrapped(curY_)) {
         // At the start of a continuation: the last character of the piece before goes.
         SetCurY(curY_ - 1);
         SetCurX(std::max(0, lines_->LineLength(curY_) - 1));
         ClearSelection();
     } else {
+        // From a paragraph's start the caret goes to the end of the one above, and the blanks
+        // at the end of the one it left go: this edit took them, so its undo gives them back.
+        const bool joins = curX_ == 0 && curY_ > 0;
+        const int length = joins ? ParagraphLength(at.Y) : 0;
         MoveCursor(-1, 0, 0);
+        if (joins && curY_ != by) {
+            leftBlanks = length - ParagraphLength(at.Y);
+            undo_->NoteEndBlanks(at.Y, -leftBlanks);  // not noted on the entry before
+        }
     }
     if (curX_ == bx && curY_ == by) return;
-    DeleteChar(bx, by);
+    DeleteCharAt(bx, by, leftBlanks);
 }
 
 void TExCustomMemo::BackWord()
@@ -776,7 +800,7 @@ void TExCustomMemo::DeleteLine()
     // Joins may have left several markers on the line: all go with it.
     while (whole && markerList_->Markers().MarkerAtLine(before.Y)) markerList_->Markers().RemoveMarker(before.Y);
     // A whole line is held as it is stored (a long one's parts shared), a piece as its text.
-    const TExMemoStrings::THeldText held = whole ? lines_->Held(curY_) : TExMemoStrings::THeldText();
+    const TExMemoStrings::THeldText held = whole ? lines_->TakeHeld(curY_) : TExMemoStrings::THeldText();
     const std::string text = whole ? std::string() : LineText(curY_);
     const bool only = lines_->Count() == 1;
     curX_ = 0;
@@ -819,6 +843,12 @@ void TExCustomMemo::CaretToText(int col, int paragraph)
         SetCurY(p.Y);
     }
     SetCurX(p.X);
+}
+
+void TExCustomMemo::KeyCaretTo(int col, int paragraph)
+{
+    CaretToText(col, paragraph);
+    ClearSelection();
 }
 
 void TExCustomMemo::DeleteTextAt(int col, int paragraph, int count)
@@ -883,7 +913,7 @@ void TExCustomMemo::TabLine(TShiftState shift)
             // edit: undo gives them back first, redo takes them again.
             RecordUndo(std::make_unique<TInsertCharUndo>(before.X, before.Y, target, before.Y, blanks));
             undo_->NoteEndBlanks(before.Y, trimmed);
-            CaretToText(target, before.Y);
+            KeyCaretTo(target, before.Y);
         } else {
             InsertChar('\t');
             LineRefresh();
@@ -894,6 +924,7 @@ void TExCustomMemo::TabLine(TShiftState shift)
     if (shift & ssCtrl) return;
     if (shift & ssShift) {
         SetCurX(std::max(0, curX_ - tabSize_));
+        ClearSelection();
         return;
     }
     InsertChar('\t');

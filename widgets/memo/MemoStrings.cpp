@@ -1069,7 +1069,35 @@ TExMemoStrings::THeldText TExMemoStrings::Held(int index) const
         held.text_ = l.text;
     held.carries_ = IsCarryLine(index);
     held.carryStamp_ = carryStamp_;
+    if (l.prop && l.prop->FMarks.valid) {
+        auto marks = std::make_shared<TTokenMarks>(l.prop->FMarks);
+        marks->cut.reset();
+        held.marks_ = std::move(marks);
+    }
     return held;
+}
+
+TExMemoStrings::THeldText TExMemoStrings::TakeHeld(int index)
+{
+    Fresh(index);
+    if (index < 0 || index >= Count()) IndexError(index);
+    TLineProp* prop = Row(std::size_t(index)).prop;
+    if (!prop || !prop->FMarks.valid) return Held(index);
+    auto marks = std::make_shared<TTokenMarks>(std::move(prop->FMarks));
+    prop->FMarks.Drop();
+    marks->cut.reset();
+    THeldText held = Held(index);
+    held.marks_ = std::move(marks);
+    return held;
+}
+
+void TExMemoStrings::PutHeldMarks(int index, const THeldText& held)
+{
+    if (!held.marks_) return;
+    TLineProp* prop = GetLineProp(index);
+    if (!prop) prop = CreateProp(index);
+    // They hold for the state the line starts in, which the painter checks.
+    prop->FMarks = *held.marks_;
 }
 
 TExMemoStrings::Line TExMemoStrings::LineOf(const THeldText& held)
@@ -1084,12 +1112,14 @@ void TExMemoStrings::DoInsertHeld(int index, const THeldText& held)
 {
     if (index < 0 || index > Count()) IndexError(index);
     InsertLine(index, LineOf(held), HeldCarries(held));
+    PutHeldMarks(index, held);
 }
 
 void TExMemoStrings::DoPutHeld(int index, const THeldText& held)
 {
     if (index < 0 || index >= Count()) IndexError(index);
     PutLine(index, LineOf(held), HeldCarries(held));
+    PutHeldMarks(index, held);
 }
 
 void TExMemoStrings::SplitLine(int index, std::size_t at)

@@ -34,6 +34,9 @@ public:
         // Whether the line carried a state on, under the carry settings of that stamp.
         bool carries_ = false;
         long long carryStamp_ = -1;
+        // The resume points the painter kept in the line (for the state it starts in), so
+        // that the line put back is read from near the view, not from its start.
+        std::shared_ptr<const TTokenMarks> marks_;
     };
 
     explicit TExMemoStrings(TExCustomMemo* memo = nullptr);
@@ -62,6 +65,8 @@ public:
     void DoPut(int index, const std::string& s);
     // Line index's text, held; put back as a new line at index, or as line index's text.
     THeldText Held(int index) const;
+    // The same for a line about to go: the resume points move out of it rather than copied.
+    THeldText TakeHeld(int index);
     void DoInsertHeld(int index, const THeldText& held);
     void DoPutHeld(int index, const THeldText& held);
     // Line index is cut at column at: the rest becomes a new line after it (the continuations
@@ -363,6 +368,7 @@ private:
     // carries: whether the line carries a state on, when known (else it is read).
     void InsertLine(int index, Line line, std::optional<bool> carries = std::nullopt);
     void PutLine(int index, Line put, std::optional<bool> carries = std::nullopt);  // the line's text replaced by put's
+    void PutHeldMarks(int index, const THeldText& held);
     std::optional<bool> HeldCarries(const THeldText& held) const
     {
         return held.carryStamp_ == carryStamp_ ? std::optional<bool>(held.carries_) : std::nullopt;

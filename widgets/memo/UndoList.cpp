@@ -34,6 +34,8 @@ void MoveCaret(TExCustomMemo* m, int col, int line)
 void TUndo::Undo()
 {
     if (!FMemo) return;
+    // A selection held from before ends here; an entry that selects text selects it anew.
+    FMemo->ClearSelection();
     FEndBlanks.GiveBack(FMemo);
     MoveCaret(FMemo, FAfterX, FAfterY);
     PerformUndo();
@@ -43,6 +45,7 @@ void TUndo::Undo()
 void TUndo::Redo()
 {
     if (!FMemo) return;
+    FMemo->ClearSelection();
     MoveCaret(FMemo, FBeforeX, FBeforeY);
     PerformRedo();
     MoveCaret(FMemo, FAfterX, FAfterY);
@@ -94,7 +97,7 @@ bool TInsertCharUndo::Append(TUndo* e)
 {
     auto* i = dynamic_cast<TInsertCharUndo*>(e);
     if (!i || i->FBeforeX != FAfterX || i->FBeforeY != FAfterY || i->FTrimmed > 0 || i->FTrimmedEnd > 0 || i->FLeadBlanks > 0 ||
-        FBlanksTaken > 0 || i->FBlanksTaken > 0)
+        FBlanksTaken > 0 || i->FBlanksTaken > 0 || i->FAtX >= 0)
         return false;
     if (!FReplaced.empty() || !i->FReplaced.empty())
         FReplaced = (FReplaced.empty() ? std::string(FText.size(), '\0') : FReplaced) +
@@ -137,6 +140,7 @@ void TInsertCharUndo::PerformUndo()
 
 void TInsertCharUndo::PerformRedo()
 {
+    if (FAtX >= 0) MoveCaret(FMemo, FAtX, FAtY);
     if (FBlanksTaken > 0) {
         const platform::TPoint t = FMemo->TextPos(FMemo->CurX(), FMemo->CurY());
         FMemo->DeleteTextAt(t.X - FBlanksTaken, t.Y, FBlanksTaken);
@@ -169,7 +173,9 @@ TDeleteCharUndo::TDeleteCharUndo(int beforeX, int beforeY, int afterX, int after
 bool TDeleteCharUndo::Append(TUndo* e)
 {
     auto* d = dynamic_cast<TDeleteCharUndo*>(e);
-    if (!d || d->FBeforeX != FAfterX || d->FBeforeY != FAfterY || d->FIsBackspace != FIsBackspace) return false;
+    if (!d || d->FBeforeX != FAfterX || d->FBeforeY != FAfterY || d->FIsBackspace != FIsBackspace || FLeftBlanks > 0 ||
+        d->FLeftBlanks > 0)
+        return false;
     FText = d->FText + FText;
     FAfterX = d->FAfterX;
     FAfterY = d->FAfterY;
@@ -187,7 +193,7 @@ void TDeleteCharUndo::PerformUndo()
             const int length = FMemo->ParagraphLength(at.Y), cut = std::min(at.X, length);
             FMemo->NewLine();
             FMemo->PadParagraph(at.Y, cut);
-            FMemo->PadParagraph(at.Y + 1, length - cut);
+            FMemo->PadParagraph(at.Y + 1, length - cut + FLeftBlanks);
         } else {
             FMemo->InsertChar(c);
         }
@@ -202,6 +208,9 @@ void TDeleteCharUndo::PerformRedo()
         else
             FMemo->DeleteChar(-1, 0);
     }
+    // The caret trims nothing while redoing: the blanks the edit took from the line it joined,
+    // now at the end of the joined one, go as they went then.
+    if (FLeftBlanks > 0) FMemo->TakeEndBlanks(FMemo->TextPos(FMemo->CurX(), FMemo->CurY()).Y, FLeftBlanks);
 }
 
 void TDeleteLineUndo::PerformUndo()

@@ -77,6 +77,12 @@ public:
     std::string FReplaced;
     // Blanks a smart backspace took before the caret; undo puts them back, redo takes them.
     int FBlanksTaken = 0;
+    // Where the text went in when the key moved the caret there first (a tab in overwrite
+    // mode: over the text it moves on and puts nothing in, near a paragraph's end it pads
+    // from the end): redo types there, undo leaves the caret at the before place. -1: at the
+    // before place. Text typed on from the entry's after place merges into it; an entry with
+    // such a place merges into none before it.
+    int FAtX = -1, FAtY = -1;
 };
 
 // Deleted characters; a carriage return stands for a joined line break.
@@ -88,6 +94,9 @@ public:
     void PerformRedo() override;
     std::unique_ptr<TUndo> Clone() const override { return std::make_unique<TDeleteCharUndo>(*this); }
     bool FIsBackspace;
+    // Blanks a backspace at a line's start took from that line's end as the caret left it
+    // (before the join): undo gives them back with the line break.
+    int FLeftBlanks = 0;
 };
 
 // A deleted row: a line of its own, or a word-wrap piece of a paragraph.

@@ -1086,6 +1086,45 @@ TEST(MemoLongLines, AKeystrokeInTheMiddleOfALongLineReadsNearIt)
     }
 }
 
+// Ctrl+Y with the caret in the middle of a long line, its undo and Home then End after it,
+// each with its paint: the line put back keeps what was read of it, so each paint reads near
+// the view (with URL detection and without), and shows what a fresh editor shows.
+TEST(MemoLongLines, CtrlYInTheMiddleOfALongLineAndItsUndoReadNearTheView)
+{
+    for (const bool urls : {true, false}) {
+        SCOPED_TRACE(urls ? "URL detection" : "no URL detection");
+        for (std::size_t size : {std::size_t(1) << 20, std::size_t(4) << 20}) {
+            const std::string line = Words(size);
+            LogEditor e(520);
+            e.memo->SetUrlAware(urls);
+            e.SetLines({line, "short"});
+            e.memo->SetCursor(int(size / 2), 0);
+            PaintToBitmap(e.memo);
+            const TRect er = e.memo->EditorRect();
+            auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
+            const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+                {"ctrl+y", [&] { SendChar(e.memo, char(25)); }},
+                {"undo", [&] { e.memo->Undo(); }},
+                {"home", [&] { SendKey(e.memo, VK_HOME); }},
+                {"end", [&] { SendKey(e.memo, VK_END); }},
+            };
+            for (const auto& [what, step] : steps) {
+                SCOPED_TRACE(what);
+                const long long before = read();
+                step();
+                auto painted = PaintToBitmap(e.memo);
+                EXPECT_LT(read() - before, 20000);
+                const std::vector<std::string> now =
+                    std::string(what) == "ctrl+y" ? std::vector<std::string>{"short"} : std::vector<std::string>{line, "short"};
+                ASSERT_EQ(e.memo->Lines()->Count(), int(now.size()));
+                ASSERT_TRUE(e.memo->Lines()->Get(0) == now[0]);
+                EXPECT_TRUE(SamePixels(*painted, *FreshPaint(now, e.memo->LeftCol(), urls), er));
+            }
+            EXPECT_EQ(e.memo->CurX(), int(line.find_last_not_of(' ') + 1));
+        }
+    }
+}
+
 // Keystrokes, a backspace, undo and redo in the middle of a long line, each with its paint:
 // after the first, which moves the line's tail once, each moves only what lies between it
 // and the edit before (and the paint what lies between the edit and the view's end), at

@@ -832,3 +832,99 @@ TEST(MemoCasesAfterChanges, ADeletionFromAPaddedCaretWithTrimmingLeavesTheCaretI
         e.UndoAllRedoAll("all", false);
     }
 }
+
+// ---- the caret across a wrapped row's end
+
+// "ab cd ef gh ij" wrapped at 6 is the rows "ab ", "cd ", "ef ", "gh ij". A row's end and
+// the next row's start are one place of the text: Right goes from the one to the other, and
+// on, as Left comes back; with Shift the selection follows the caret over the rows.
+TEST(MemoCases, RightCrossesAWrappedRowsEndAsLeftComesBack)
+{
+    // The caret (column, row) after each Right from the start, and its place in the text.
+    const std::vector<TPoint> rights = {{1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {0, 2}, {1, 2},
+                                        {2, 2}, {3, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}};
+    const std::vector<int> places = {1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12, 13, 14};
+    for (const TShiftState shift : {TShiftState(0), TShiftState(ssShift)}) {
+        SCOPED_TRACE(shift ? "Shift" : "bare");
+        Editor e(6);
+        e.Load({"ab cd ef gh ij"});
+        ASSERT_EQ(e.m->Lines()->Count(), 4);
+        for (std::size_t i = 0; i < rights.size(); ++i) {
+            SendKey(e.m, VK_RIGHT, shift);
+            EXPECT_EQ(TPoint(e.m->CurX(), e.m->CurY()), rights[i]) << "Right " << i + 1;
+            EXPECT_EQ(e.Caret(), TPoint(places[i], 0)) << "Right " << i + 1;
+            if (shift) {
+                EXPECT_EQ(e.m->SelLength(), places[i]) << "Right " << i + 1;
+            }
+        }
+        // Back over the same places to the start.
+        for (std::size_t i = rights.size() - 1; i > 0; --i) {
+            SendKey(e.m, VK_LEFT, shift);
+            EXPECT_EQ(TPoint(e.m->CurX(), e.m->CurY()), rights[i - 1]) << "Left to " << i;
+            if (shift) {
+                EXPECT_EQ(e.m->SelLength(), places[i - 1]) << "Left to " << i;
+            }
+        }
+        e.ExpectValid("back");
+    }
+    // Shift+Right five times from the start selects "ab c"; Delete takes it.
+    Editor e(6);
+    e.Load({"ab cd ef gh ij"});
+    for (int i = 0; i < 5; ++i) SendKey(e.m, VK_RIGHT, ssShift);
+    EXPECT_EQ(e.m->SelText(), "ab c");
+    SendKey(e.m, VK_DELETE);
+    EXPECT_EQ(Show(e.Paras()), "d ef gh ij");
+    EXPECT_EQ(e.Caret(), TPoint(0, 0));
+    e.UndoAllRedoAll("all");
+}
+
+// ---- typed keys over a held selection
+
+// "abcdefghij", Shift+Right twice (columns 0 to 2 selected), then a key: every key that puts
+// text in or moves the caret on ends the selection, in insert and overwrite mode. A Delete
+// after it deletes at the caret, and Shift+Right after it selects from the caret.
+TEST(MemoCases, ATypedKeyOverAHeldSelectionEndsIt)
+{
+    struct KeyCase {
+        const char* name;
+        bool overwrite, smart;
+        Word key;  // VK_TAB, or 0 for the letter x
+        TShiftState shift;
+        std::string typed;      // the text after the key
+        int caret;              // and the caret
+        std::string deleted;    // after Delete then
+    };
+    const std::vector<KeyCase> cases = {
+        {"overwrite Tab inside the line", true, false, VK_TAB, 0, "abcdefghij", 6, "abcdefhij"},
+        {"Tab", false, false, VK_TAB, 0, "ab    cdefghij", 6, "ab    defghij"},
+        {"overwrite letter", true, false, 0, 0, "xdefghij", 1, "xefghij"},
+        {"letter", false, false, 0, 0, "xcdefghij", 1, "xdefghij"},
+        {"Shift+Tab", false, false, VK_TAB, ssShift, "abcdefghij", 0, "bcdefghij"},
+        {"smart Tab", false, true, VK_TAB, 0, "ab    cdefghij", 6, "ab    defghij"},
+        {"overwrite smart Tab", true, true, VK_TAB, 0, "abcdefghij", 6, "abcdefhij"},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e;
+        e.Load({"abcdefghij"});
+        e.m->SmartTabs = c.smart;
+        if (c.overwrite) SendKey(e.m, VK_INSERT);
+        SendKey(e.m, VK_RIGHT, ssShift);
+        SendKey(e.m, VK_RIGHT, ssShift);
+        ASSERT_EQ(e.m->SelText(), "ab");
+        if (c.key)
+            SendKey(e.m, c.key, c.shift);
+        else
+            SendChar(e.m, 'x');
+        EXPECT_FALSE(e.m->HasSelection());
+        EXPECT_EQ(Show(e.Paras()), c.typed);
+        EXPECT_EQ(e.Caret(), TPoint(c.caret, 0));
+        SendKey(e.m, VK_RIGHT, ssShift);
+        EXPECT_EQ(e.m->SelText(), c.typed.substr(std::size_t(c.caret), 1));
+        SendKey(e.m, VK_LEFT);
+        SendKey(e.m, VK_DELETE);
+        EXPECT_EQ(Show(e.Paras()), c.deleted);
+        EXPECT_EQ(e.Caret(), TPoint(c.caret, 0));
+        e.UndoAllRedoAll("all");
+    }
+}

@@ -49,11 +49,81 @@ std::vector<std::string> Trimmed(std::vector<std::string> lines)
     return lines;
 }
 
+// Where a fresh wrap at width w starts the rows of a paragraph after its first: a piece
+// takes words, each with its blank, while it stays shorter than w, else the first w
+// characters; a rest of w characters or fewer is not cut again.
+std::vector<int> RowStarts(const std::string& text, int w)
+{
+    std::vector<int> starts;
+    if (w <= 0) return starts;
+    for (std::size_t pos = 0; text.size() - pos > std::size_t(w);) {
+        std::size_t end = pos;
+        for (std::size_t i = pos; i + 1 < pos + std::size_t(w); ++i)
+            if (text[i] == ' ') end = i + 1;
+        if (end == pos) end = pos + std::size_t(w);
+        starts.push_back(int(end));
+        pos = end;
+    }
+    return starts;
+}
+
 // What the text is: lines, a caret and a selection (anchor and end; none when equal).
 struct Model {
     std::vector<std::string> lines{""};
     TPoint caret{0, 0}, anchor{0, 0}, end{0, 0};
     bool overwrite = false, autoIndent = true, trim = false;
+    // With word wrap (wrap: the width, 0 without), a place where a row starts is also the end
+    // of the row before: rowEnd tells that the caret stands there.
+    int wrap = 0;
+    bool rowEnd = false;
+
+    bool RowStart(int x) const
+    {
+        const std::vector<int> starts = RowStarts(lines[std::size_t(caret.Y)], wrap);
+        return std::find(starts.begin(), starts.end(), x) != starts.end();
+    }
+    // The line left loses its end blanks, and the selection's ends past them come back.
+    void Leave(int y)
+    {
+        std::string& l = lines[std::size_t(y)];
+        l = TrimEnd(l);
+        for (TPoint* p : {&anchor, &end})
+            if (p->Y == y) p->X = std::min(p->X, int(l.size()));
+    }
+    // An arrow key: Right goes from a row's end to the next row's start (the same place) and
+    // on a column, past the line's end padding it; Left comes back the same way, and from a
+    // line's start to the end of the line above. With Shift the selection's end follows the
+    // caret, else the selection goes. False when the caret only went over a row boundary (the
+    // same place of the text).
+    bool Arrow(int dx, bool shift)
+    {
+        bool moved = true;
+        if (dx > 0) {
+            if (rowEnd) {
+                rowEnd = false;
+                moved = false;
+            } else {
+                ++caret.X;
+                if (int(Line().size()) < caret.X) Line().resize(std::size_t(caret.X), ' ');
+                rowEnd = RowStart(caret.X);
+            }
+        } else if (!rowEnd && caret.X > 0 && RowStart(caret.X)) {
+            rowEnd = true;
+            moved = false;
+        } else if (caret.X > 0) {
+            --caret.X;
+            rowEnd = false;
+        } else if (caret.Y > 0) {
+            Leave(caret.Y);
+            --caret.Y;
+            caret.X = int(Line().size());
+        }
+        if (shift)
+            end = caret;
+        else
+            Collapse();
+        return moved;
+    }
 
     std::string& Line() { return lines[std::size_t(caret.Y)]; }
     bool HasSelection() const { return anchor != end; }
@@ -227,6 +297,8 @@ enum class Op {
     Undo,
     Redo,
     Margin,      // the wrapped editor's margin: a.X
+    Arrows,      // at a, arrow keys (text up to ':', R Right, L Left, r and l with Shift), then the
+                 // key after ':' if any (a letter, t Tab, D Delete, B Backspace)
 };
 
 struct StepData {
@@ -239,7 +311,7 @@ struct StepData {
 std::string Describe(const StepData& s)
 {
     static const char* const names[] = {"type",      "enter",    "backspace", "delete", "ctrl+y", "paste", "select+key",
-                                        "empty sel+key", "overwrite", "indent", "trim",  "undo",   "redo",  "margin"};
+                                        "empty sel+key", "overwrite", "indent", "trim",  "undo",   "redo",  "margin", "arrows"};
     std::string d = names[int(s.op)];
     if (s.op != Op::Undo && s.op != Op::Redo && s.op != Op::Overwrite && s.op != Op::Indent && s.op != Op::Trim)
         d += " at " + Where(s.a);
@@ -250,7 +322,8 @@ std::string Describe(const StepData& s)
     return d;
 }
 
-// An editor with its model and the texts its edits held, for undo and redo.
+// An editor with its model and, for each entry of its undo list, the text and caret before
+// the entry's edit (what its undo gives back) and after it (what its redo gives back).
 struct Tracked {
     Tracked(TComponent* owner, const std::vector<std::string>& text, TWordWrap wrap, int margin)
     {
@@ -265,6 +338,7 @@ struct Tracked {
         m->ClearUndoList();
         m->SetCursor(0, 0);
         model.lines = text;
+        Rewrapped();
     }
     ~Tracked() { delete m; }
     Tracked(const Tracked&) = delete;
@@ -277,52 +351,146 @@ struct Tracked {
         return t;
     }
     TPoint Caret() const { return m->TextPos(m->CurX(), m->CurY()); }
+    // The width the rows are cut at, for the model.
+    void Rewrapped() { model.wrap = m->WordWrap() == wwNone ? 0 : std::min(m->GetVisible(0) - 1, m->RightMargin()); }
     // The caret to a place in the text, in the editor through its rows.
     void Place(TPoint t)
     {
         const TPoint r = m->StoredPos(t.X, t.Y);
         m->SetCursor(r.X, r.Y);
         model.MoveTo(t);
-    }
-    // Before an edit: what undo must give back.
-    void BeforeEdit()
-    {
-        kept = held;
-        keptAt = at;
-        held.resize(std::size_t(at + 1));
-        held.back().lines = model.lines;
-        held.back().caret = model.caret;
-    }
-    void AfterEdit()
-    {
-        held.push_back({model.lines, model.caret});
-        at = int(held.size()) - 1;
-    }
-    // An edit that recorded nothing (the editor can still redo) leaves the texts after it.
-    void RecordedNothing()
-    {
-        if (!m->CanRedo()) return;
-        held = kept;
-        at = keptAt;
+        // Where the editor puts a place that ends a row and starts the next: the arrows go on from there.
+        const int y = m->CurY();
+        model.rowEnd = m->CurX() > 0 && m->CurX() == m->Lines()->LineLength(y) && y + 1 < m->Lines()->Count() &&
+                       m->Lines()->IsWrapped(y + 1);
     }
 
-    struct Held {
+    struct Snap {
         std::vector<std::string> lines;
-        TPoint caret;
+        TPoint caret, anchor, end;
     };
+    struct Entry {
+        Snap before;
+        std::vector<std::string> afterLines;  // with the blanks the caret trimmed or padded since
+        TPoint afterCaret;
+    };
+    Snap Now() const { return {model.lines, model.caret, model.anchor, model.end}; }
+    struct Watch {
+        int count = 0, undone = 0;
+        std::string text;
+        TPoint after;
+    };
+    Watch Look() const
+    {
+        const TExUndoList* u = m->UndoList();
+        Watch w{u->Count(), u->Undone(), {}, {}};
+        if (u->Count() > 0) {
+            w.text = u->Get(0)->FText;
+            w.after = {u->Get(0)->FAfterX, u->Get(0)->FAfterY};
+        }
+        return w;
+    }
+    // Around each key that may edit: the text before it and between the two entries a key
+    // over a selection makes (Between), and the entries it made or merged into.
+    void BeforeKey()
+    {
+        snaps = {Now()};
+        mids.clear();
+        watch = Look();
+    }
+    // gone: the text after the first edit; now, before the second.
+    void Between(const Snap& gone)
+    {
+        mids.push_back(gone);
+        snaps.push_back(Now());
+    }
+    void AfterKey()
+    {
+        const Watch w = Look();
+        if (w.count == watch.count && w.undone == watch.undone) {
+            // Typing on: the newest entry took the key.
+            if (w.undone == 0 && w.count > 0 && (w.text != watch.text || w.after != watch.after)) {
+                entries.back().afterLines = model.lines;
+                entries.back().afterCaret = model.caret;
+            }
+            return;
+        }
+        const int done = watch.count - watch.undone, added = w.count - w.undone - done;
+        entries.resize(std::size_t(done));
+        // The entry before them holds the blanks the caret trimmed or padded since, up to these.
+        if (!entries.empty()) entries.back().afterLines = snaps.front().lines;
+        for (int k = 0; k < added; ++k) {
+            const Snap& b = snaps[std::size_t(std::min(k, int(snaps.size()) - 1))];
+            const Snap a = k + 1 < added && k < int(mids.size()) ? mids[std::size_t(k)] : Now();
+            entries.push_back({b, a.lines, a.caret});
+        }
+        // The oldest entries past the limit go.
+        while (int(entries.size()) > w.count) entries.erase(entries.begin());
+    }
+
     TExMemo* m = nullptr;
     Model model;
-    std::vector<Held> held;  // the texts before and after the edits so far
-    int at = 0;              // the one the editor holds now
-    std::vector<Held> kept;
-    int keptAt = 0;
+    std::vector<Entry> entries;  // oldest first, as many as the undo list holds
+    std::vector<Snap> snaps, mids;
+    Watch watch;
 };
 
 struct Run {
     Run(TComponent* owner, const std::vector<std::string>& text, int margin)
         : wrapped(owner, text, wwRightMargin, margin), plain(owner, text, wwNone, margin)
     {
-        for (Tracked* t : {&wrapped, &plain}) t->held.push_back({text, {0, 0}});
+    }
+
+    // An undo gives back exactly the text and caret before its entry's edit; a redo the text
+    // after it (but for blanks at line ends) and the caret after it (at most at its
+    // paragraph's end).
+    std::string UndoOrRedo(Tracked& t, bool undo)
+    {
+        const TExUndoList* u = t.m->UndoList();
+        const int done = u->Count() - u->Undone();
+        if (int(t.entries.size()) != u->Count()) return "the undo list holds " + std::to_string(u->Count()) + " entries, the test " + std::to_string(t.entries.size());
+        Model& md = t.model;
+        if (undo) {
+            Tracked::Entry& e = t.entries[std::size_t(done - 1)];
+            // Its redo gives back the text as it stands now: the blanks the caret trimmed or
+            // padded since the edit are noted on it (or on the entry after it, given back and
+            // taken again around it).
+            e.afterLines = md.lines;
+            // An undone deletion selects the text it gives back.
+            const bool selects = dynamic_cast<const TDeleteBufUndo*>(u->Get(u->Undone())) != nullptr;
+            t.m->Undo();
+            md.lines = e.before.lines;
+            md.caret = e.before.caret;
+            md.Collapse();
+            if (selects) {
+                md.anchor = e.before.anchor;
+                md.end = e.before.end;
+            }
+        } else {
+            const Tracked::Entry& e = t.entries[std::size_t(done)];
+            // A paste of one line redone with wrap selects what it put in (as the editor holds
+            // it: a trim taken again may have shortened it).
+            const auto* paste = dynamic_cast<const TPasteUndo*>(u->Get(u->Undone() - 1));
+            const bool selects = paste && t.m->WordWrap() != wwNone && paste->FText.find('\r') == std::string::npos;
+            t.m->Redo();
+            // The text after the edit; blanks at line ends are those the redo left (blanks the
+            // caret trimmed or padded while entries stood undone are not all the redo's).
+            const std::vector<std::string> now = t.Text();
+            if (Trimmed(now) != Trimmed(e.afterLines)) return "redo gave " + Joined(now) + " for " + Joined(e.afterLines);
+            md.lines = now;
+            md.caret = e.afterCaret;
+            if (md.caret.Y < int(md.lines.size())) md.caret.X = std::min(md.caret.X, int(md.Line().size()));
+            md.Collapse();
+            if (selects && t.m->HasSelection()) {
+                int sx, sy, ex, ey;
+                t.m->GetSelection(sx, sy, ex, ey);
+                md.anchor = t.m->TextPos(sx, sy);
+                md.end = t.m->TextPos(ex, ey);
+            }
+        }
+        md.rowEnd = false;
+        const std::string wrong = Check(t);
+        return wrong.empty() ? wrong : std::string(undo ? "undo: " : "redo: ") + wrong;
     }
 
     // Does the step to one editor and its model; empty when both agree after it.
@@ -352,43 +520,14 @@ struct Run {
             if (m->WordWrap() != wwNone) {
                 m->SetRightMargin(s.a.X);
                 m->UpdateWrap();
+                t.Rewrapped();
             }
             return Check(t);
         case Op::Undo:
         case Op::Redo: {
             const bool undo = s.op == Op::Undo;
             if (undo ? !m->CanUndo() : !m->CanRedo()) return Check(t);
-            undo ? m->Undo() : m->Redo();
-            const std::vector<std::string> now = t.Text();
-            // The text held before (undo) or after (redo) an edit: the same, or failing that the
-            // same but for blanks at line ends (a caret leaving a line while entries stood undone
-            // trims it, and undo gives back only what was trimmed after its edit).
-            int found = -1;
-            for (const bool exact : {true, false}) {
-                auto same = [&](int k) {
-                    return exact ? t.held[std::size_t(k)].lines == now : Trimmed(t.held[std::size_t(k)].lines) == Trimmed(now);
-                };
-                if (undo) {
-                    for (int k = t.at - 1; k >= 0 && found < 0; --k)
-                        if (same(k)) found = k;
-                } else {
-                    for (int k = t.at + 1; k < int(t.held.size()) && found < 0; ++k)
-                        if (same(k)) found = k;
-                }
-            }
-            if (found < 0) return std::string(undo ? "undo" : "redo") + " gave " + Joined(now) + ", a text never held";
-            t.at = found;
-            md.lines = now;
-            md.caret = Caret(t);
-            md.Collapse();
-            // An undone deletion selects the text it gives back.
-            if (m->HasSelection()) {
-                int sx, sy, ex, ey;
-                m->GetSelection(sx, sy, ex, ey);
-                md.anchor = m->TextPos(sx, sy);
-                md.end = m->TextPos(ex, ey);
-            }
-            return Check(t, false);
+            return UndoOrRedo(t, undo);
         }
         default: break;
         }
@@ -410,47 +549,126 @@ struct Run {
                 // (Shift+Right from a line's end to the next row's start, or past the end.)
                 m->SetSelection(r.X, r.Y, r.X, r.Y);
             }
+        } else if (s.op == Op::Arrows) {
+            t.Place(a);
+            const std::size_t colon = s.text.find(':');
+            // The plain editor takes the presses that moved the wrapped one's caret in the text.
+            const std::string presses = &t == &plain ? plainPresses : s.text.substr(0, colon);
+            std::string moved;
+            for (std::size_t i = 0; i < presses.size(); ++i) {
+                const char p = presses[i];
+                const bool right = p == 'R' || p == 'r', shift = p == 'r' || p == 'l';
+                SendKey(m, right ? VK_RIGHT : VK_LEFT, shift ? TShiftState(ssShift) : TShiftState(0));
+                if (md.Arrow(right ? 1 : -1, shift)) moved += p;
+                if (std::getenv("MEMO_MODEL_TRACE"))
+                    std::fprintf(stderr, "  %c: caret %d,%d sel %d model %s sel %s-%s rowEnd %d\n", p, m->CurX(), m->CurY(),
+                                 int(m->HasSelection()), Where(md.caret).c_str(), Where(md.anchor).c_str(), Where(md.end).c_str(),
+                                 int(md.rowEnd));
+                const std::string wrong = Check(t);
+                if (!wrong.empty()) return "after " + std::string(1, p) + " (press " + std::to_string(i + 1) + "): " + wrong;
+            }
+            // A bare press over a row boundary ends a selection without moving in the text: the
+            // plain editor's selection is made as the wrapped one's.
+            if (&t == &wrapped) {
+                pressed = md;
+                plainPresses = moved;
+            }
+            if (&t == &plain && (md.caret != pressed.caret || md.anchor != pressed.anchor || md.end != pressed.end)) {
+                const Model& w = pressed;
+                t.Place(w.end);
+                const TPoint ra = m->StoredPos(w.anchor.X, w.anchor.Y), rb = m->StoredPos(w.end.X, w.end.Y);
+                m->SetSelection(ra.X, ra.Y, rb.X, rb.Y);
+                md.anchor = w.anchor;
+                md.end = w.end;
+                const std::string wrong = Check(t);
+                if (!wrong.empty()) return "set as the wrapped editor: " + wrong;
+            }
+            if (colon == std::string::npos) return {};
         } else {
             t.Place(a);
         }
-        t.BeforeEdit();
-        const char key = s.text.empty() ? 'D' : s.text[0];
+        const char key = s.op == Op::Arrows ? s.text.back() : s.text.empty() ? 'D' : s.text[0];
+        std::string entryWrong;
+        auto typeOne = [&](char c) {
+            t.BeforeKey();
+            if (c == '\t') {
+                SendKey(m, VK_TAB);
+            } else {
+                SendChar(m, c);
+                // A letter over a selection: two edits, the selection goes (the caret no further
+                // than the end a trim left), then the letter is typed where it began.
+                if (md.HasSelection()) {
+                    const TPoint start = Before(md.end, md.anchor) ? md.end : md.anchor;
+                    md.DeleteSelection(false);
+                    const Tracked::Snap gone = t.Now();
+                    if (int(md.Line().size()) < start.X) md.Line().resize(std::size_t(start.X), ' ');
+                    md.caret = start;
+                    md.Collapse();
+                    t.Between(gone);
+                }
+            }
+            const TPoint from = md.caret;
+            const int length = int(md.Line().size());
+            md.Type(c);
+            t.AfterKey();
+            // An overwrite tab is an entry from the caret before the key to the caret after it: of
+            // no text where it moves on over the text, else the blanks that pad. Blanks put in at
+            // the caret (at the line's end) may merge into the entry before, as typing does.
+            if (c == '\t' && md.overwrite) {
+                const TExUndoList* u = m->UndoList();
+                const TUndo* e = u->Count() > 0 && u->Undone() == 0 ? u->Get(0) : nullptr;
+                const std::string blanks(std::size_t(std::max(0, from.X + kTab - length)), ' ');
+                const bool merges = from.X == length && e && e->FText.size() >= blanks.size() &&
+                                    e->FText.compare(e->FText.size() - blanks.size(), blanks.size(), blanks) == 0;
+                const bool right = e && TPoint(e->FAfterX, e->FAfterY) == md.caret &&
+                                   (merges || (TPoint(e->FBeforeX, e->FBeforeY) == from && e->FText == blanks));
+                if (entryWrong.empty() && !right)
+                    entryWrong = "an overwrite tab at " + Where(from) + " recorded " +
+                                 (e ? "\"" + e->FText + "\" " + Where({e->FBeforeX, e->FBeforeY}) + "-" +
+                                          Where({e->FAfterX, e->FAfterY})
+                                    : std::string("no entry"));
+            }
+        };
         switch (s.op) {
         case Op::Type:
-            for (char c : s.text) {
-                if (c == '\t')
-                    SendKey(m, VK_TAB);
-                else
-                    SendChar(m, c);
-                md.Type(c);
-            }
+            for (char c : s.text) typeOne(c);
             break;
         case Op::Enter:
+            t.BeforeKey();
             SendKey(m, VK_RETURN);
             md.Enter();
+            t.AfterKey();
             break;
         case Op::Back:
+            t.BeforeKey();
             SendKey(m, VK_BACK);
             md.BackSpace();
+            t.AfterKey();
             break;
         case Op::Del:
+            t.BeforeKey();
             SendKey(m, VK_DELETE);
             md.Delete();
+            t.AfterKey();
             break;
         case Op::CtrlY: {
             // On the last line the caret goes up a row: to the start of the row above, which
             // may be a continuation.
             const int row = m->CurY();
             const TPoint above = row > 0 ? m->TextPos(0, row - 1) : TPoint{0, 0};
+            t.BeforeKey();
             SendChar(m, char(25));
             md.DeleteLine(above.X);
+            t.AfterKey();
             break;
         }
         case Op::Paste: {
             Clipboard()->SetAsText(s.text);
+            t.BeforeKey();
             SendKey(m, 'V', ssCtrl);
             const TPoint start = md.caret;
             md.Paste(s.text);
+            t.AfterKey();
             // With wrap the caret goes back to where the paste began; without, it is put there,
             // so that both editors trim the same line ends.
             if (m->WordWrap() != wwNone)
@@ -461,38 +679,39 @@ struct Run {
         }
         case Op::SelectKey:
         case Op::EmptySelKey:
+        case Op::Arrows:
             switch (key) {
             case 'B':
+                t.BeforeKey();
                 SendKey(m, VK_BACK);
                 md.BackSpace();
+                t.AfterKey();
                 break;
             case 'S':
+                t.BeforeKey();
                 m->DeleteSelection();
                 md.DeleteSelection(false);
+                t.AfterKey();
                 break;
             case 'X':
+                t.BeforeKey();
                 m->CutToClipBoard();
                 md.DeleteSelection(false);
+                t.AfterKey();
                 break;
             case 'D':
+                t.BeforeKey();
                 SendKey(m, VK_DELETE);
                 md.Delete();
+                t.AfterKey();
                 break;
-            default:
-                // Two edits: the selection goes, then the letter is typed.
-                SendChar(m, key);
-                if (md.HasSelection()) {
-                    md.DeleteSelection(true);
-                    t.AfterEdit();
-                }
-                md.Type(key);
-                break;
+            case 't': typeOne('\t'); break;
+            default: typeOne(key); break;
             }
             break;
         default: break;
         }
-        t.AfterEdit();
-        t.RecordedNothing();
+        if (!entryWrong.empty()) return entryWrong;
         return Check(t);
     }
     static TPoint Caret(Tracked& t) { return t.Caret(); }
@@ -539,6 +758,8 @@ struct Run {
         return {};
     }
 
+    // Everything undone, each step giving back the text and caret before its entry (at the
+    // end, before the first), then everything redone.
     std::string UndoAndRedoAll()
     {
         for (Tracked* t : {&wrapped, &plain}) {
@@ -556,24 +777,22 @@ struct Run {
                     std::fprintf(stderr, "  entry %s text \"%s\" replaced \"%s\" before %d,%d after %d,%d\n", typeid(*e).name(),
                                  e->FText.c_str(), r.c_str(), e->FBeforeX, e->FBeforeY, e->FAfterX, e->FAfterY);
                 }
-                t->m->Undo();
+                const std::string wrong = UndoOrRedo(*t, true);
                 if (trace) std::fprintf(stderr, "%sundo: %s caret %s\n", who, Joined(t->Text()).c_str(), Where(t->Caret()).c_str());
+                if (!wrong.empty()) return std::string(who) + "undoing all, " + wrong;
             }
-            if (Trimmed(t->Text()) != Trimmed(t->held.front().lines))
-                return std::string(who) + "undo of all " + Joined(t->Text()) + " for " + Joined(t->held.front().lines);
             for (int n = 0; t->m->CanRedo() && n < 1000; ++n) {
-                t->m->Redo();
+                const std::string wrong = UndoOrRedo(*t, false);
                 if (trace) std::fprintf(stderr, "%sredo: %s caret %s\n", who, Joined(t->Text()).c_str(), Where(t->Caret()).c_str());
+                if (!wrong.empty()) return std::string(who) + "redoing all, " + wrong;
             }
-            // The last text an edit left, before later undos.
-            int last = int(t->held.size()) - 1;
-            if (Trimmed(t->Text()) != Trimmed(t->held[std::size_t(last)].lines))
-                return std::string(who) + "redo of all " + Joined(t->Text()) + " for " + Joined(t->held[std::size_t(last)].lines);
         }
         return {};
     }
 
     Tracked wrapped, plain;
+    Model pressed;             // the wrapped editor's after its arrow presses
+    std::string plainPresses;  // those of its presses that moved in the text
 };
 
 // A random sequence: its text, margin and steps.
@@ -604,7 +823,7 @@ Script RandomScript(unsigned seed, int count)
     auto place = [&] { return TPoint{pick(4) ? pick(40) : 999, pick(6)}; };
     for (int i = 0; i < count; ++i) {
         StepData s{Op::Type, place(), place(), {}};
-        switch (pick(22)) {
+        switch (pick(26)) {
         case 0:
         case 1:
         case 2:
@@ -641,6 +860,21 @@ Script RandomScript(unsigned seed, int count)
             s.op = Op::Margin;
             s.a.X = 5 + pick(16);
             break;
+        case 22:
+        case 23:
+        case 24:
+        case 25: {
+            // Arrow keys, runs of one way mostly, with Shift or not, then perhaps a key over
+            // what they selected.
+            s.op = Op::Arrows;
+            char c = "RLrl"[pick(4)];
+            for (int n = 1 + pick(8); n > 0; --n) {
+                if (pick(3) == 0) c = "RLrl"[pick(4)];
+                s.text += c;
+            }
+            if (pick(4) != 0) s.text += std::string(":") + (pick(3) ? pick(2) ? char('a' + pick(6)) : char(0xE0 + pick(8)) : "tDBt"[pick(4)]);
+            break;
+        }
         default: s.op = Op::Enter; break;
         }
         sc.steps.push_back(s);
@@ -680,9 +914,30 @@ std::vector<std::pair<const char*, Script>> Scripted()
     out.push_back({"ctrl+y of the last line", {{"a", "b", "c"}, 30, {{Op::CtrlY, {0, 2}}, {Op::Undo}, {Op::Redo}, {Op::Undo}}}});
     out.push_back({"a tab in overwrite mode inside the line",
                    {{"abcdefgh"}, 30, {{Op::Overwrite}, {Op::Type, {1, 0}, {}, "\t"}, {Op::Type, {6, 0}, {}, "\tx"}, {Op::Undo}, {Op::Redo}}}});
+    // An overwrite tab over the text is an entry of no text; the letter typed after it merges into it.
+    out.push_back({"a letter after an overwrite tab, undone",
+                   {{"abcdefghij"}, 8, {{Op::Overwrite}, {Op::Type, {2, 0}, {}, "\tX"}, {Op::Undo}, {Op::Undo}, {Op::Redo}}}});
     out.push_back({"overwrite at a row's end",
                    {{"  aaaa bbbb cccc", "dd"}, 8,
                     {{Op::Overwrite}, {Op::Enter, {4, 0}}, {Op::Type, {7, 1}, {}, "eea"}, {Op::Undo}, {Op::Redo}}}});
+    // Right from the end of a wrapped row to the next row's start and on, as Left comes back.
+    out.push_back({"right across wrapped rows", {{"ab cd ef gh ij"}, 6, {{Op::Arrows, {0, 0}, {}, "RRRRRRRRRRRRRRRRR"},
+                                                                         {Op::Arrows, {14, 0}, {}, "LLLLLLLLLLLLLLLLL"},
+                                                                         {Op::Arrows, {0, 0}, {}, "rrrrr:D"},
+                                                                         {Op::Undo}, {Op::Redo}}}});
+    // A tab over a held selection, in overwrite and insert mode: the selection ends.
+    out.push_back({"an overwrite tab over a held selection",
+                   {{"abcdefghij"}, 20, {{Op::Overwrite}, {Op::Arrows, {0, 0}, {}, "rr:t"}, {Op::Arrows, {6, 0}, {}, "r:D"}, {Op::Undo}, {Op::Redo}}}});
+    out.push_back({"a tab over a held selection",
+                   {{"abcdefghij"}, 20, {{Op::Arrows, {0, 0}, {}, "rr:t"}, {Op::Arrows, {6, 0}, {}, "r:D"}, {Op::Undo}, {Op::Undo}}}});
+    // An overwrite tab past the paragraph's end pads it: its undo puts the caret back where the key found it.
+    out.push_back({"an overwrite tab near the end", {{"abcdefgh"}, 20, {{Op::Overwrite}, {Op::Type, {6, 0}, {}, "\t"}, {Op::Undo}, {Op::Redo}}}});
+    // Backspace at the start of a line that ends in blanks (the caret leaving it takes them),
+    // and onto one: the undo gives them back.
+    out.push_back({"backspace from a line ending in blanks", {{"ab", "cd  "}, 20, {{Op::Back, {0, 1}}, {Op::Undo}, {Op::Redo}, {Op::Undo}}}});
+    out.push_back({"backspace onto end blanks", {{"ab cd  ", "ef"}, 20, {{Op::Back, {0, 1}}, {Op::Undo}, {Op::Redo}}}});
+    out.push_back({"a caret pad taken by a backspace",
+                   {{"ab", ""}, 20, {{Op::Type, {2, 0}, {}, "x"}, {Op::Arrows, {0, 1}, {}, "rl:B"}, {Op::Undo}, {Op::Undo}, {Op::Redo}, {Op::Redo}}}});
     return out;
 }
 
@@ -694,8 +949,9 @@ std::string RunScript(TComponent* owner, const Script& sc, std::string& steps)
         steps += Describe(s) + "; ";
         const std::string wrong = run.Step(s);
         if (std::getenv("MEMO_MODEL_TRACE"))
-            std::fprintf(stderr, "%s\n  W %s caret %s\n  P %s caret %s\n", Describe(s).c_str(),
+            std::fprintf(stderr, "%s\n  W %s caret %s entries %d undone %d\n  P %s caret %s\n", Describe(s).c_str(),
                          Joined(run.wrapped.Text()).c_str(), Where(run.wrapped.Caret()).c_str(),
+                         run.wrapped.m->UndoList()->Count(), run.wrapped.m->UndoList()->Undone(),
                          Joined(run.plain.Text()).c_str(), Where(run.plain.Caret()).c_str());
         if (!wrong.empty()) return wrong;
     }
