@@ -1228,6 +1228,8 @@ protected:
     // The display row after a node's shown rows: after its span when expanded, the next row
     // when contracted, the next node for a span of 0 or less. Every node operation asks here.
     int NodeEnd(int d) const;
+    // The number of hidden rows between shown row d and the next shown row (or the end).
+    int HiddenBelow(int d) const;
     // Rows FromRow..ToRow of one kind: display rows, or real rows (hidden ones included).
     // The kind goes with the span, whatever its numbers.
     struct TRowSpan {

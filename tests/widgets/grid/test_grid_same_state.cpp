@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -229,6 +231,89 @@ TEST_F(SameStateTest, NodeOperationsOnAHiddenRowLeaveTheOtherNodesAlone)
     g->ExpandNode(1);
     EXPECT_EQ(Column(g), "0,1,2,3,4,5,6");
     EXPECT_FALSE(g->IsNode(4));
+}
+
+// Nested nodes contracted child first: each step and the rows then shown (column 1 holds each
+// row's real index). A node hides exactly the rows it covers and gives back exactly those.
+TEST_F(SameStateTest, NestedNodesContractedInAnyOrderHideExactlyTheirRows)
+{
+    struct Step {
+        char op;  // 'a' AddNode(row, span), 'c' ContractNode, 'e' ExpandNode
+        int row, span;
+        const char* shown;  // after the step; nullptr: not checked
+    };
+    struct Case {
+        const char* name;
+        int rows;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"a parent reaching the last rows, its child contracted first",
+         7,
+         {{'a', 1, 5, nullptr},
+          {'a', 2, 3, nullptr},
+          {'c', 2, 0, "0,1,2,5,6"},
+          {'c', 1, 0, "0,1,6"},
+          {'e', 1, 0, "0,1,2,3,4,5,6"},
+          {'e', 2, 0, "0,1,2,3,4,5,6"}}},
+        {"the same on nine rows",
+         9,
+         {{'a', 1, 5, nullptr},
+          {'a', 2, 3, nullptr},
+          {'c', 2, 0, "0,1,2,5,6,7,8"},
+          {'c', 1, 0, "0,1,6,7,8"},
+          {'e', 1, 0, "0,1,2,3,4,5,6,7,8"}}},
+        {"a parent reaching past the grid",
+         7,
+         {{'a', 1, 9, nullptr},
+          {'a', 3, 2, nullptr},
+          {'c', 3, 0, "0,1,2,3,5,6"},
+          {'c', 1, 0, "0,1"},
+          {'e', 1, 0, "0,1,2,3,4,5,6"}}},
+        {"a child of span 0 in its parent",
+         10,
+         {{'a', 1, 6, nullptr},
+          {'a', 3, 0, nullptr},
+          {'a', 5, 2, nullptr},
+          {'c', 3, 0, "0,1,2,3,5,6,7,8,9"},
+          {'c', 1, 0, "0,1,7,8,9"},
+          {'e', 1, 0, "0,1,2,3,4,5,6,7,8,9"}}},
+        {"two children contracted, then the parent",
+         12,
+         {{'a', 1, 9, nullptr},
+          {'a', 2, 3, nullptr},
+          {'a', 6, 0, nullptr},
+          {'a', 8, 2, nullptr},
+          {'c', 2, 0, "0,1,2,5,6,7,8,9,10,11"},
+          {'c', 6, 0, "0,1,2,5,6,8,9,10,11"},
+          {'c', 1, 0, "0,1,10,11"},
+          {'e', 1, 0, "0,1,2,3,4,5,6,7,8,9,10,11"}}},
+        {"a child reaching past its parent shows its rows beyond the parent",
+         10,
+         {{'a', 1, 3, nullptr},
+          {'a', 3, 4, nullptr},
+          {'c', 3, 0, "0,1,2,3,7,8,9"},
+          {'c', 1, 0, "0,1,4,5,6,7,8,9"},
+          {'e', 1, 0, "0,1,2,3,4,5,6,7,8,9"}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        OpenNumbered(k.rows);
+        for (const Step& s : k.steps) {
+            if (s.op == 'a')
+                g->AddNode(s.row, s.span);
+            else if (s.op == 'c')
+                g->ContractNode(s.row);
+            else
+                g->ExpandNode(s.row);
+            if (s.shown) {
+                EXPECT_EQ(Column(g), s.shown) << s.op << "(" << s.row << ")";
+            }
+        }
+        EXPECT_EQ(g->NumHiddenRows(), 0);
+        form->Free();
+        form = nullptr;
+    }
 }
 
 // ---------------------------------------------------------------- check boxes
@@ -506,6 +591,166 @@ TEST_F(SameStateTest, GenContractAllThenExpandingEachNodeEqualsExpandAll)
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) g->ContractNode(*it);
         for (int r : nodes) g->ExpandNode(r);
         ASSERT_EQ(NodeView(g), before) << "seed " << seed;
+        form->Free();
+        form = nullptr;
+    }
+}
+
+namespace {
+
+// Node operations on real rows as the user means them: each node's span and mark, the rows
+// each contracted node hid. Contracting a node hides the rows it covers (its span, or up to
+// the next node for a span of 0 or less); contracted nodes among its shown rows are marked
+// expanded, their rows taken into its own, and those of their rows past its end show again.
+// Expanding gives back what it hid. A hidden row takes no operation.
+struct NodeStepModel {
+    int rows = 0, fixed = 0;
+    std::map<int, std::pair<int, bool>> nodes;  // row -> span, contracted
+    std::map<int, std::vector<int>> hid;
+    std::vector<bool> hidden;
+    int LastCovered(int r) const
+    {
+        const int span = nodes.at(r).first;
+        int last = rows - 1;
+        if (span > 0)
+            last = r + span - 1;
+        else if (auto next = nodes.upper_bound(r); next != nodes.end())
+            last = next->first - 1;
+        return std::min(last, rows - 1);
+    }
+    void Add(int r, int span)
+    {
+        if (!hidden[std::size_t(r)]) nodes[r] = {span, false};
+    }
+    void Contract(int r)
+    {
+        auto it = nodes.find(r);
+        if (hidden[std::size_t(r)] || it == nodes.end() || it->second.second) return;
+        const int last = LastCovered(r);
+        std::vector<int> inner;
+        for (const auto& [x, n] : nodes)
+            if (x > r && x <= last && !hidden[std::size_t(x)] && n.second) inner.push_back(x);
+        for (int x : inner) {
+            nodes[x].second = false;
+            for (int y : hid[x])
+                if (y > last) hidden[std::size_t(y)] = false;
+            hid.erase(x);
+        }
+        it->second.second = true;
+        for (int y = r + 1; y <= last; ++y) {
+            hidden[std::size_t(y)] = true;
+            hid[r].push_back(y);
+        }
+    }
+    void Expand(int r)
+    {
+        auto it = nodes.find(r);
+        if (hidden[std::size_t(r)] || it == nodes.end() || !it->second.second) return;
+        it->second.second = false;
+        for (int y : hid[r]) hidden[std::size_t(y)] = false;
+        hid.erase(r);
+    }
+    void Remove(int r)
+    {
+        if (hidden[std::size_t(r)] || !nodes.count(r)) return;
+        Expand(r);
+        nodes.erase(r);
+    }
+    void ExpandAll()
+    {
+        hidden.assign(std::size_t(rows), false);
+        hid.clear();
+        for (auto& n : nodes) n.second.second = false;
+    }
+    void ContractAll()
+    {
+        ExpandAll();
+        for (int r = fixed; r < rows;) {
+            if (!nodes.count(r)) {
+                ++r;
+                continue;
+            }
+            const int last = LastCovered(r);
+            nodes[r].second = true;
+            for (int y = r + 1; y <= last; ++y) {
+                hidden[std::size_t(y)] = true;
+                hid[r].push_back(y);
+            }
+            r = std::max(last + 1, r + 1);
+        }
+    }
+    // As NodeView shows the grid.
+    std::string View() const
+    {
+        std::string s, marks;
+        for (int r = 0; r < rows; ++r) {
+            if (hidden[std::size_t(r)]) continue;
+            s += (s.empty() ? "" : ",") + std::to_string(r);
+            if (auto it = nodes.find(r); it != nodes.end())
+                marks += " " + std::to_string(r) + (it->second.second ? "-" : "+");
+        }
+        return s + " |" + marks;
+    }
+};
+
+}  // namespace
+
+// Random sequences of AddNode (spans below 1, inside and past the grid), ContractNode and
+// ExpandNode in any order, RemoveNode, ContractAll and ExpandAll on real rows, shown or
+// hidden: after every step the rows shown and the marks of the shown nodes are the model's.
+TEST_F(SameStateTest, GenNodeStepsShowTheRowsOfAModel)
+{
+    for (unsigned seed : Seeds(150)) {
+        std::mt19937 rng(seed);
+        const int rows = 4 + Pick(rng, 13);
+        OpenNumbered(rows);
+        g->SetFixedRows(Pick(rng, 3));
+        NodeStepModel m;
+        m.rows = rows;
+        m.fixed = g->FixedRows();
+        m.hidden.assign(std::size_t(rows), false);
+        std::string trace;
+        const int steps = 10 + Pick(rng, 30);
+        for (int step = 0; step < steps; ++step) {
+            const int roll = Pick(rng, 20);
+            // a node row mostly, any row now and then
+            int r = m.fixed + Pick(rng, rows - m.fixed);
+            if (!m.nodes.empty() && Pick(rng, 5) != 0) {
+                auto it = m.nodes.begin();
+                std::advance(it, Pick(rng, int(m.nodes.size())));
+                r = it->first;
+            }
+            if (roll < 6) {
+                r = m.fixed + Pick(rng, rows - m.fixed);
+                if (m.nodes.count(r)) continue;  // a second node on a row is not a step of this model
+                const int span = Pick(rng, 6) == 0 ? Pick(rng, 2) - 1 : 1 + Pick(rng, rows + 3 - r);
+                trace += " AddNode(" + std::to_string(r) + "," + std::to_string(span) + ")";
+                g->AddNode(r, span);
+                m.Add(r, span);
+            } else if (roll < 12) {
+                trace += " ContractNode(" + std::to_string(r) + ")";
+                g->ContractNode(r);
+                m.Contract(r);
+            } else if (roll < 16) {
+                trace += " ExpandNode(" + std::to_string(r) + ")";
+                g->ExpandNode(r);
+                m.Expand(r);
+            } else if (roll < 17) {
+                trace += " RemoveNode(" + std::to_string(r) + ")";
+                g->RemoveNode(r);
+                m.Remove(r);
+            } else if (roll < 19) {
+                trace += " ContractAll";
+                g->ContractAll();
+                m.ContractAll();
+            } else {
+                trace += " ExpandAll";
+                g->ExpandAll();
+                m.ExpandAll();
+            }
+            ASSERT_EQ(NodeView(g), m.View())
+                << "seed " << seed << ", " << rows << " rows, " << m.fixed << " fixed:" << trace;
+        }
         form->Free();
         form = nullptr;
     }
