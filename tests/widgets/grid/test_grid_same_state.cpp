@@ -96,8 +96,9 @@ void MergedColumn(TExStringGrid* g)
     g->SetCells(1, 4, "1");
 }
 
-// Grouped: a node row "100" over "2", "3", "4" in a grid of 3 x 7, its summary row below.
-void GroupedColumn(TExStringGrid* g)
+// Nodes by hand, no grouping: a node row "100" over "2", "3", "4" in a grid of 3 x 7, a
+// summary row "9" below.
+void HandMadeNodes(TExStringGrid* g)
 {
     g->SetRowCount(7);
     g->Grouping.Summary = true;
@@ -118,8 +119,24 @@ struct FooterCase {
 TEST_F(SameStateTest, FooterTotalsWithHiddenRowsCountedOrNot)
 {
     const auto contracted = [](TExStringGrid* g) {
-        GroupedColumn(g);
+        HandMadeNodes(g);
         g->ContractNode(1);
+    };
+    // Grouped by Group(): column 1 = 10, 10, 20, column 2 = 1, 2, 3; the group values head
+    // their groups in column 1; the footer's row is added below.
+    const auto grouped = [](bool summary, bool contract) {
+        return [summary, contract](TExStringGrid* g) {
+            g->SetRowCount(4);
+            const char* keys[] = {"10", "10", "20"};
+            for (int r = 1; r <= 3; ++r) {
+                g->SetCells(1, r, keys[r - 1]);
+                g->SetCells(2, r, std::to_string(r));
+            }
+            g->Grouping.Summary = summary;
+            g->Group(1);
+            if (contract) g->ContractAll();
+            g->SetRowCount(g->RowCount() + 1);
+        };
     };
     const auto twoHidden = [](TExStringGrid* g) {
         g->SetRowCount(10);
@@ -135,10 +152,16 @@ TEST_F(SameStateTest, FooterTotalsWithHiddenRowsCountedOrNot)
         {"merged: spread writes nothing", MergedColumn, acSPREAD, false, "x", "x"},
         {"merged: custom", MergedColumn, acCUSTOM, true, "ARow=5", "ARow=5"},
         {"merged: custom without a handler", MergedColumn, acCUSTOM, false, "", ""},
-        {"grouped: sum leaves out the node and summary rows", GroupedColumn, acSUM, false, "9.00", "9.00"},
-        {"grouped: minimum", GroupedColumn, acMIN, false, "2.00", "2.00"},
-        {"grouped: maximum", GroupedColumn, acMAX, false, "100.00", "100.00"},
-        {"grouped and contracted: hidden rows judged by their own cells", contracted, acSUM, false, "0.00", "9.00"},
+        {"nodes by hand: sum counts the node and summary rows", HandMadeNodes, acSUM, false, "118.00", "118.00"},
+        {"nodes by hand: minimum", HandMadeNodes, acMIN, false, "2.00", "2.00"},
+        {"nodes by hand: maximum", HandMadeNodes, acMAX, false, "100.00", "100.00"},
+        {"nodes by hand, contracted: hidden rows counted or not", contracted, acSUM, false, "109.00", "118.00"},
+        {"grouped: sum leaves out the group headers", grouped(false, false), acSUM, false, "6.00", "6.00"},
+        {"grouped with summaries: sum leaves out headers and summaries", grouped(true, false), acSUM, false, "6.00",
+         "6.00"},
+        {"grouped: the average divides by every row", grouped(false, false), acAVG, false, "1.20", "1.20"},
+        {"grouped and contracted: hidden rows judged by their own cells", grouped(false, true), acSUM, false, "0.00",
+         "6.00"},
         {"two rows hidden: sum", twoHidden, acSUM, false, "29.00", "36.00"},
         {"two rows hidden: count", twoHidden, acCOUNT, false, "6.00", "8.00"},
     };
@@ -165,6 +188,26 @@ TEST_F(SameStateTest, FooterTotalsWithHiddenRowsCountedOrNot)
         }
         EXPECT_EQ(got[0], k.off);
         EXPECT_EQ(got[1], k.on);
+    }
+}
+
+// Node and summary rows count in the aggregates unless the grid is grouped, whatever the
+// Summary switch says.
+TEST_F(SameStateTest, AggregatesLeaveOutNodeRowsOnlyInAGroupedGrid)
+{
+    for (bool summary : {false, true}) {
+        SCOPED_TRACE(summary ? "Summary on" : "Summary off");
+        Open(400, 300, 3, 6);
+        g->SetFixedRows(1);
+        HandMadeNodes(g);
+        g->Grouping.Summary = summary;
+        EXPECT_DOUBLE_EQ(g->ColumnSum(1, 1, 4), 109);
+        EXPECT_DOUBLE_EQ(g->ColumnSum(1, 1, 5), 118);
+        EXPECT_DOUBLE_EQ(g->ColumnMax(1, 2, 5), 9);
+        g->ContractNode(1);
+        EXPECT_DOUBLE_EQ(g->ColumnSum(1, 1, 5), 118);  // real rows
+        form->Free();
+        form = nullptr;
     }
 }
 
