@@ -932,6 +932,28 @@ TEST_F(EditorEndingTest, EveryEditorKindStoresTheSameValueHoweverItIsLeft)
     }
 }
 
+// Values above, below and inside the spins' limits (0 to 100), typed and left every way: the
+// cell holds the value within the limits.
+TEST_F(EditorEndingTest, TheSpinsStoreTheirValuesWithinTheirLimitsHoweverTheyAreLeft)
+{
+    struct Typed {
+        TEditorType type;
+        const char* text;
+        double stored;
+    };
+    const Typed values[] = {{edSpinEdit, "685", 100},     {edSpinEdit, "-3", 0},       {edSpinEdit, "42", 42},
+                            {edFloatSpinEdit, "150", 100}, {edFloatSpinEdit, "-2.5", 0}, {edFloatSpinEdit, "2.25", 2.25}};
+    for (const Typed& v : values) {
+        const EditorKind k{v.type, "5", {v.text}, kAll};
+        for (Ending e : kAll) {
+            const std::string got = EditAndEnd(k, v.text, e);
+            EXPECT_NEAR(g->GetFloats(1, 2), v.stored, 1e-9)
+                << "editor " << int(v.type) << ", typed " << v.text << ", ended by " << EndingName(e) << ": " << got;
+            EXPECT_EQ(got.find("still open"), std::string::npos) << got;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- Shift+click and Shift+arrows
 
 namespace {
