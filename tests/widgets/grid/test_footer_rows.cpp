@@ -1,6 +1,7 @@
 // Footer totals read the rows of one kind: display rows, or real rows with the hidden ones
-// when CalculateHiddenRows is set, however many rows are hidden. The generator fills random
-// columns, hides random rows and checks each total against a model of the cells.
+// when CalculateHiddenRows is set, however many rows are hidden. The generators fill random
+// columns, hide random rows, group by a column or make nodes by hand, and check each total
+// (and each group's total) against one worked out from the cells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,13 +248,13 @@ TEST_F(FooterRowsTest, RandomGroupedAndHandMadeNodesMatchTheirOwnTotals)
                 left.push_back(false);
             }
             // Nodes over rows inside the data, nested or not; summary rows elsewhere.
-            std::vector<bool> isNode(std::size_t(n + 1), false);
+            std::vector<int> spans(std::size_t(n + 1), 0);  // 0: no node
             for (int y = 1; y <= n; ++y) {
                 const int roll = r.Below(6);
                 if (roll == 0 && y < n) {
                     const int span = r.Between(1, n - y);  // its total's row stays a data row
                     g->AddNode(y, span);
-                    isNode[std::size_t(y)] = true;
+                    spans[std::size_t(y)] = span;
                     trace += " node(" + std::to_string(y) + "," + std::to_string(span) + ")";
                 } else if (roll == 1) {
                     g->AddSummary(y);
@@ -262,11 +263,11 @@ TEST_F(FooterRowsTest, RandomGroupedAndHandMadeNodesMatchTheirOwnTotals)
             }
             // GroupCalc's walk: a node's total goes to its row, or below its rows with Summary.
             for (int b = 1; b <= n;) {
-                if (!isNode[std::size_t(b)]) {
+                if (spans[std::size_t(b)] == 0) {
                     ++b;
                     continue;
                 }
-                const int s = std::max(g->GetNodeSpan(b), 1);
+                const int s = spans[std::size_t(b)];
                 Group grp{b, summary ? b + s : b, {}};
                 for (int y = b + 1; y <= b + s - 1; ++y) grp.rows.push_back(y);
                 groups.push_back(grp);
@@ -274,7 +275,7 @@ TEST_F(FooterRowsTest, RandomGroupedAndHandMadeNodesMatchTheirOwnTotals)
             }
         }
         const int rows = int(shown.size());
-        std::string dump;
+        std::string dump;  // the grid's rows, for a failure
         for (int y = 0; y < g->RowCount(); ++y) {
             dump += "\n";
             for (int c = 0; c < g->ColCount(); ++c) dump += g->Cells(c, y) + "|";

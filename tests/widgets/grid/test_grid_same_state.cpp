@@ -1,8 +1,9 @@
 // One state reached by two ways gives the same grid: footer totals with hidden rows counted
-// and nothing hidden, nodes expanded one by one after ContractAll, data check boxes over
-// their text, editors left by a scroll, Shift+click onto merged blocks, filters switched on
-// and off. The reproductions first, then the generators (KORVELO_SAME_STATE_ROUNDS=n runs
-// them longer, KORVELO_SAME_STATE_SEED=n one seed).
+// and nothing hidden, nodes expanded one by one after ContractAll, nested nodes contracted in
+// any order against a model of the rows they cover, data check boxes over their text,
+// editors left by a scroll (spins within their limits), Shift+click onto merged blocks,
+// filters switched on and off. The reproductions first, then the generators
+// (KORVELO_SAME_STATE_ROUNDS=n runs them longer, KORVELO_SAME_STATE_SEED=n one seed).
 #include <gtest/gtest.h>
 
 #include <algorithm>
