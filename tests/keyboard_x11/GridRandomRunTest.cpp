@@ -1,7 +1,7 @@
 // A random run of a grid through real keys and clicks on the X server, bare and under a window
 // manager, beside a second grid that is never shown and is told the meaning of each step
 // through calls: edits in editors of every kind (text, edit link, date picker, rich text,
-// check box, combo, spin with values past its limit) ended by Enter, Escape, a click elsewhere,
+// check box, combo, spin with values past its limit, kept within it) ended by Enter, Escape, a click elsewhere,
 // an operation or another program taking the keyboard; Shift+clicks onto plain cells and merged
 // blocks, which extend the selection from its anchor; cell writers; rows inserted, removed, moved, swapped, hidden and shown;
 // sorts of columns of mixed kinds; cells merged and split; copies and pastes by the keys, of
@@ -13,6 +13,7 @@
 //     --gtest_filter='*GridRandomRun*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -281,8 +282,9 @@ protected:
             ASSERT_TRUE(Keys({"minus"}));
         }
         ASSERT_TRUE(Type(typed[0] == '-' ? typed.substr(1) : typed));
-        edit.value = typed;
-        edit.writes = Plain(before) != typed;
+        // the spin keeps its value within its limits, however it is left
+        edit.value = kind == grid::edSpinEdit ? std::to_string(std::clamp(std::stoi(typed), 0, 100)) : typed;
+        edit.writes = Plain(before) != edit.value;
         if (std::getenv("KORVELO_GRID_RUN_TRACE")) {
             TWinControl* f = Focused();
             std::string text;

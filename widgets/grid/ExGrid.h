@@ -1226,8 +1226,11 @@ protected:
     // Texts and properties of two store cells change places.
     void SwapCells(int c1, int r1, int c2, int r2);
     // The display row after a node's shown rows: after its span when expanded, the next row
-    // when contracted, the next node for a span of 0 or less. Every node operation asks here.
+    // when contracted, the next node for a span of 0 or less, capped at the row count.
+    // ContractNode takes a span's end uncapped, for its nested nodes' rows to come off it.
     int NodeEnd(int d) const;
+    // The number of hidden rows between shown row d and the next shown row (or the end).
+    int HiddenBelow(int d) const;
     // Rows FromRow..ToRow of one kind: display rows, or real rows (hidden ones included).
     // The kind goes with the span, whatever its numbers.
     struct TRowSpan {

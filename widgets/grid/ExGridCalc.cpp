@@ -35,11 +35,13 @@ const TCellProperties* TExStringGrid::RealCellProps(int ACol, int ARow) const
 }
 
 // One test for display and real rows: a real row is judged by its own cells, hidden or not.
+// Group headers and summaries are left out only while the grid is grouped; nodes made by
+// hand count as any row.
 bool TExStringGrid::SkipInAggregate(int ACol, int ARow, bool realRow)
 {
     const TCellProperties* first = realRow ? RealCellProps(0, ARow) : CellProps(0, ARow);
     const TCellGraphic* g = first ? first->Graphic() : nullptr;
-    if (g && (g->CellType == ctNode || g->CellType == ctSummary) && Grouping.Summary) return true;
+    if (g && (g->CellType == ctNode || g->CellType == ctSummary) && GroupColumn() >= 0) return true;
     const TCellProperties* p = realRow ? RealCellProps(ACol, ARow) : CellProps(ACol, ARow);
     return p && !p->IsBaseCell;
 }

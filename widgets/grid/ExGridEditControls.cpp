@@ -270,6 +270,8 @@ bool TExStringGrid::CommitEditControl()
     // The edited cell, wherever rows have carried its record since the control opened.
     int rc = 0, r = 0;
     if (!JudgedCell(rc, r)) return true;  // its record is gone: nothing to judge
+    // The spin's value within its limits, however the editor is left.
+    if (IsSpinType(t)) GridSpin()->LimitValue();
     if (keptControlText_ && EditControlText() == *keptControlText_) return true;  // nothing new
     if (EditControlText() == GetEditText(RemapColInv(rc), r)) return true;  // the cell's own text: unchanged
     edit_.Offer();

@@ -793,29 +793,42 @@ void TExStringGrid::ExpandNode(int ARow)
     CalcFooter(-1);
 }
 
+int TExStringGrid::HiddenBelow(int d) const
+{
+    const int next = d + 1 < RowCount() ? RemapRowInv(d + 1) : GetAllRowCount();
+    return next - RemapRowInv(d) - 1;
+}
+
 void TExStringGrid::ContractNode(int ARow)
 {
     const TRowsChange change(*this);
     HideEditorNow();
     const int d = ShownRow(ARow);
     if (!IsNode(d) || GetNodeState(d)) return;
+    const int span = GetNodeSpan(d);
     const int c = d + 1;
-    int e = NodeEnd(d);
+    // Past the grid's end too: the rows a nested node hid come off it before it is capped.
+    int e = span > 0 ? d + span : NodeEnd(d);
     GetCellGraphic(0, d)->CellBoolean = true;
     int i = c;
-    while (i < e) {
+    while (i < e && i < RowCount()) {
         if (IsNode(i) && GetNodeState(i)) {
             // A contracted child joins its parent's hidden block, marked expanded.
             GetCellGraphic(0, i)->CellBoolean = false;
-            const int nested = std::max(GetNodeSpan(i), 1);
+            const int hid = HiddenBelow(i);
             HideRows(RemapRowInv(c), RemapRowInv(i));
-            e -= (i - c + 1) + (nested - 1);
+            e -= (i - c + 1) + hid;
             i = c;
             continue;
         }
         ++i;
     }
     if (i - 1 >= c) HideRows(RemapRowInv(c), RemapRowInv(i - 1));
+    // A child that reached past this node: its rows below the node's own show again.
+    if (e < c) {
+        const int from = RemapRowInv(d) + span;
+        UnHideRows(from, from + (c - e) - 1);
+    }
     CalcFooter(-1);
 }
 

@@ -34,6 +34,11 @@ void TExStringGrid::Group(int ACol)
     groupWidth_ = ColWidths(ACol);
     groupHeader_ = FixedRows() > 0 ? GetCellEx(ACol, 0) : std::string();
     const int h = ACol == 1 ? 2 : 1;
+    // Equal values come together before the runs are found.
+    if (SortSettings().AutoSortForGrouping) {
+        SortSettings().Column = ACol;
+        QSort(ACol);
+    }
     std::vector<int> headers, summaries;
     std::string prev;
     int header = -1;

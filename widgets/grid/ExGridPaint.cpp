@@ -793,13 +793,11 @@ void TExStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     // A stream being read keeps the height it holds until its rows are known (Loaded fits it).
     if (IntegralHeight() && updateCount_ == 0 && DefaultRowHeight() > 0 && !(ComponentState() & csLoading)) {
-        // the client height becomes a whole number of rows, never more than asked for
         const int S = VisibleColCount() + FixedCols() < ColCount() ? GetSystemMetrics(SM_CYHSCROLL) : 0;
-        const int B = FrameWidth();
-        const int line = (Options() & (goFixedHorzLine | goHorzLine)) ? TStringGrid::GridLineWidth() : 0;
-        const int pitch = DefaultRowHeight() + line;
-        const int H = AHeight - S - 2 * B;
-        if (H > 0) AHeight -= H % pitch;
+        const int B = BorderStyle() == bsSingle ? 2 : 0;
+        int H = AHeight - S - B;
+        H -= H % DefaultRowHeight();
+        AHeight = H + S + 2 * B;
     }
     TBaseGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
 }

@@ -725,7 +725,11 @@ void TGrdSpinEdit::CMEnter(TMessage& m)
 void TGrdSpinEdit::CMExit(TMessage& m)
 {
     TCustomMaskEdit::CMExit(m);
-    if (!LimitsOnExit()) return;
+    LimitValue();
+}
+
+void TGrdSpinEdit::LimitValue()
+{
     switch (spinType_) {
     case sptNormal:
         if (CheckValue(Value()) != Value()) SetValue(Value());

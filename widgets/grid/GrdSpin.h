@@ -132,6 +132,8 @@ public:
     int CheckValue(int v) const;
     double CheckFloatValue(double x) const;
     base::TDateTime CheckDateValue(base::TDateTime x) const;
+    // A value outside its limits is written back limited (what leaving the control does).
+    void LimitValue();
 
     virtual bool IsValidChar(char Key) const;
     virtual void UpClick();
@@ -157,8 +159,6 @@ public:
 protected:
     void CreateWnd() override;
     void SetEditRect();
-    // Whether leaving the control brings its value into the limits.
-    virtual bool LimitsOnExit() const { return true; }
 
 private:
     void Step(int sign);

@@ -79,11 +79,6 @@ public:
     void WMKeyDown(platform::TWMKeyDown& m) override;
     void KeyPress(char& Key) override;
 
-protected:
-    // The grid takes the value as typed and judges it, however the editor is left: Enter,
-    // Tab, a click elsewhere or a scroll.
-    bool LimitsOnExit() const override { return false; }
-
 private:
     void SpinEvent(bool up, bool integerOnly);
 };

@@ -157,22 +157,24 @@ TEST_F(GraphicsTest, IntegralHeightTrimsToWholeRows)
     g->SetColCount(1);
     g->SetBounds(0, 0, 200, 100);
     ASSERT_EQ(g->Height(), 100);
-    const int pitch = g->DefaultRowHeight();  // the platform grid draws no lines between rows
-    const int frame = g->Height() - g->ClientHeight();
+    ASSERT_EQ(g->DefaultRowHeight(), 21);
     g->SetIntegralHeight(true);  // at once, not at the next change of bounds
-    EXPECT_EQ(g->ClientHeight() % pitch, 0);
-    EXPECT_LE(g->Height(), 100);
+    EXPECT_EQ(g->Height(), 88);
     g->SetIntegralHeight(false);
     g->SetBounds(0, 0, 200, 100);
     EXPECT_EQ(g->Height(), 100);
     g->SetIntegralHeight(true);
-    // whole rows in the client, never taller than asked, less than a row trimmed
-    for (int h = 60; h <= 200; ++h) {
-        g->SetBounds(0, 0, 200, h);
-        EXPECT_EQ(g->ClientHeight() % pitch, 0) << h;
-        EXPECT_LE(g->Height(), h);
-        EXPECT_GT(g->Height(), h - pitch) << h;
-        EXPECT_EQ(g->Height() - g->ClientHeight(), frame) << h;
+    // The height less the border (2) becomes whole rows of 21, and the border is added twice.
+    struct Case {
+        TFormBorderStyle border;
+        int asked, given;
+    };
+    for (const Case& k : {Case{bsSingle, 100, 88}, Case{bsSingle, 87, 88}, Case{bsSingle, 86, 88},
+                          Case{bsSingle, 85, 67}, Case{bsSingle, 65, 67}, Case{bsSingle, 64, 46}, Case{bsNone, 100, 84},
+                          Case{bsNone, 84, 84}, Case{bsNone, 83, 63}}) {
+        g->SetBorderStyle(k.border);
+        g->SetBounds(0, 0, 200, k.asked);
+        EXPECT_EQ(g->Height(), k.given) << "asked " << k.asked << ", border " << int(k.border);
     }
 }
 

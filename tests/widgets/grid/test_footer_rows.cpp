@@ -1,6 +1,7 @@
 // Footer totals read the rows of one kind: display rows, or real rows with the hidden ones
-// when CalculateHiddenRows is set, however many rows are hidden. The generator fills random
-// columns, hides random rows and checks each total against a model of the cells.
+// when CalculateHiddenRows is set, however many rows are hidden. The generators fill random
+// columns, hide random rows, group by a column or make nodes by hand, and check each total
+// (and each group's total) against one worked out from the cells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,4 +139,206 @@ TEST_F(FooterRowsTest, RandomFootersMatchACellModel)
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+namespace {
+
+// A cell's number as the aggregates read it: an empty text is 0, a word is none.
+std::optional<double> Number(const std::string& t)
+{
+    if (t.empty()) return 0.0;
+    if (t == "x") return std::nullopt;
+    return std::stod(t);
+}
+
+// The footer's figures over rows read in order: the first row starts the minimum and maximum
+// (a word there gives none), the counted rows add up and take part in both.
+struct Totals {
+    double sum = 0;
+    std::optional<double> lo, hi;
+    void Start(const std::string& first) { lo = hi = Number(first); }
+    void Add(const std::string& t)
+    {
+        const std::optional<double> v = Number(t);
+        if (!v) return;
+        sum += *v;
+        if (lo) lo = std::min(*lo, *v), hi = std::max(*hi, *v);
+    }
+};
+
+}  // namespace
+
+// Random grids grouped by Group() on a column of a few numbers, or holding nodes and summary
+// rows made by hand, with Grouping.Summary on or off, some contracted with the hidden rows
+// counted: the footer's sum, average, count, minimum and maximum, and GroupSum's and
+// GroupCount's totals in each group's row, against totals worked out here from the cells. A
+// grouped grid leaves its header and summary rows out; nodes made by hand count as any row.
+TEST_F(FooterRowsTest, RandomGroupedAndHandMadeNodesMatchTheirOwnTotals)
+{
+    const char* keys[] = {"10", "20", "30"};
+    const unsigned runs = testsupport::GeneratorRuns(120);
+    for (unsigned seed = 0; seed < runs; ++seed) {
+        testsupport::TRandom r(seed);
+        Close();
+        const int n = r.Between(1, 8);
+        Open(400, 300, 4, n + 1);
+        g->SetFixedRows(1);
+        g->SetFixedCols(1);
+        // cells[row][col] of the data rows 1..n, columns 1..3
+        std::vector<std::vector<std::string>> cells(std::size_t(n + 1), std::vector<std::string>(4));
+        for (int k = 1; k <= n; ++k)
+            for (int c = 1; c <= 3; ++c) {
+                const int roll = r.Below(100);
+                cells[std::size_t(k)][std::size_t(c)] = roll < 15   ? ""
+                                                        : roll < 25 ? "x"
+                                                                    : std::to_string(r.Between(-20, 40));
+            }
+        const bool grouped = r.Chance(50), summary = r.Chance(50), contract = r.Chance(30);
+        const int key = r.Between(1, 2);
+        if (grouped)
+            for (int k = 1; k <= n; ++k) cells[std::size_t(k)][std::size_t(key)] = r.Pick(keys);
+        for (int k = 1; k <= n; ++k)
+            for (int c = 1; c <= 3; ++c) g->SetCells(c, k, cells[std::size_t(k)][std::size_t(c)]);
+        g->Grouping.Summary = summary;
+        std::string trace = "seed " + std::to_string(seed) +
+                            (grouped ? ", grouped by " + std::to_string(key) : ", nodes") +
+                            (summary ? ", summaries" : "") + (contract ? ", contracted" : "");
+
+        // The rows as the grid shows them once built, before contraction: the text of each
+        // footer column, whether the totals leave the row out, and the groups (node row,
+        // target row of its total, its rows).
+        std::vector<std::vector<std::string>> shown{{}};  // row 0 stands for the fixed row
+        std::vector<bool> left{false};
+        struct Group {
+            int row, target;
+            std::vector<int> rows;
+        };
+        std::vector<Group> groups;
+        std::vector<int> cols;  // the display columns and their columns in cells
+        if (grouped) {
+            for (int c = 1; c <= 3; ++c)
+                if (c != key) cols.push_back(c);
+            for (const char* k : keys) {
+                std::vector<int> members;
+                for (int y = 1; y <= n; ++y)
+                    if (cells[std::size_t(y)][std::size_t(key)] == k) members.push_back(y);
+                if (members.empty()) continue;
+                Group grp{int(shown.size()), 0, {}};
+                shown.push_back({k, ""});  // the header holds the group's value in column 1
+                left.push_back(true);
+                for (int y : members) {
+                    grp.rows.push_back(int(shown.size()));
+                    shown.push_back(
+                        {cells[std::size_t(y)][std::size_t(cols[0])], cells[std::size_t(y)][std::size_t(cols[1])]});
+                    left.push_back(false);
+                }
+                grp.target = grp.row;
+                if (summary) {
+                    grp.target = int(shown.size());
+                    shown.push_back({"", ""});
+                    left.push_back(true);
+                }
+                groups.push_back(grp);
+            }
+            g->Group(key);
+        } else {
+            cols = {1, 2};
+            for (int y = 1; y <= n; ++y) {
+                shown.push_back({cells[std::size_t(y)][1], cells[std::size_t(y)][2]});
+                left.push_back(false);
+            }
+            // Nodes over rows inside the data, nested or not; summary rows elsewhere.
+            std::vector<int> spans(std::size_t(n + 1), 0);  // 0: no node
+            for (int y = 1; y <= n; ++y) {
+                const int roll = r.Below(6);
+                if (roll == 0 && y < n) {
+                    const int span = r.Between(1, n - y);  // its total's row stays a data row
+                    g->AddNode(y, span);
+                    spans[std::size_t(y)] = span;
+                    trace += " node(" + std::to_string(y) + "," + std::to_string(span) + ")";
+                } else if (roll == 1) {
+                    g->AddSummary(y);
+                    trace += " summary(" + std::to_string(y) + ")";
+                }
+            }
+            // GroupCalc's walk: a node's total goes to its row, or below its rows with Summary.
+            for (int b = 1; b <= n;) {
+                if (spans[std::size_t(b)] == 0) {
+                    ++b;
+                    continue;
+                }
+                const int s = spans[std::size_t(b)];
+                Group grp{b, summary ? b + s : b, {}};
+                for (int y = b + 1; y <= b + s - 1; ++y) grp.rows.push_back(y);
+                groups.push_back(grp);
+                b += s;
+            }
+        }
+        const int rows = int(shown.size());
+        std::string dump;  // the grid's rows, for a failure
+        for (int y = 0; y < g->RowCount(); ++y) {
+            dump += "\n";
+            for (int c = 0; c < g->ColCount(); ++c) dump += g->Cells(c, y) + "|";
+            dump += g->IsNode(y) ? " node" : g->IsSummary(y) ? " summary" : "";
+        }
+        ASSERT_EQ(g->RowCount(), rows) << trace << dump;
+        if (contract) g->ContractAll();
+        g->SetRowCount(g->RowCount() + 1);  // the footer's row
+        g->FloatingFooter().SetVisible(true);
+        g->FloatingFooter().CalculateHiddenRows = contract;
+
+        for (int c = 1; c <= 2; ++c) {
+            Totals t;
+            t.Start(shown[1][std::size_t(c - 1)]);
+            for (int y = 1; y < rows; ++y)
+                if (!left[std::size_t(y)]) t.Add(shown[std::size_t(y)][std::size_t(c - 1)]);
+            const double count = rows - 1;
+            for (TColumnCalcType kind : {acSUM, acAVG, acCOUNT, acMIN, acMAX}) {
+                g->FloatingFooter().SetColumnCalc(c, kind);
+                g->CalcFooter(c);
+                const std::string got = g->GetCellEx(c, g->RowCount() - 1);
+                std::optional<double> want;
+                if (kind == acSUM) want = t.sum;
+                if (kind == acAVG) want = t.sum / count;
+                if (kind == acCOUNT) want = count;
+                if (kind == acMIN) want = t.lo;
+                if (kind == acMAX) want = t.hi;
+                if (!want) {
+                    EXPECT_EQ(got, "") << trace << ", column " << c << ", kind " << int(kind);
+                    continue;
+                }
+                ASSERT_FALSE(got.empty()) << trace << ", column " << c << ", kind " << int(kind);
+                EXPECT_NEAR(g->GetFloats(c, g->RowCount() - 1), *want, 0.006)
+                    << trace << ", column " << c << ", kind " << int(kind);
+            }
+        }
+        if (contract) continue;  // the group totals read the shown rows
+
+        // Each group's total and count, written and read back; the footer's sum after them.
+        for (int c = 1; c <= 2; ++c) {
+            std::vector<std::string> col(static_cast<std::size_t>(rows));
+            for (int y = 1; y < rows; ++y) col[std::size_t(y)] = shown[std::size_t(y)][std::size_t(c - 1)];
+            g->GroupSum(c);
+            for (const Group& grp : groups) {
+                double sum = 0;
+                for (int y : grp.rows)
+                    if (auto v = Number(col[std::size_t(y)])) sum += *v;
+                col[std::size_t(grp.target)] = std::to_string(int(std::lround(sum)));
+                EXPECT_NEAR(g->GetFloats(c, grp.target), sum, 0.006)
+                    << trace << ", column " << c << ", GroupSum of the node in row " << grp.row;
+            }
+            double sum = 0;
+            for (int y = 1; y < rows; ++y)
+                if (!left[std::size_t(y)])
+                    if (auto v = Number(col[std::size_t(y)])) sum += *v;
+            g->FloatingFooter().SetColumnCalc(c, acSUM);
+            g->CalcFooter(c);
+            EXPECT_NEAR(g->GetFloats(c, g->RowCount() - 1), sum, 0.006)
+                << trace << ", column " << c << ", sum after GroupSum";
+            g->GroupCount(c);
+            for (const Group& grp : groups)
+                EXPECT_NEAR(g->GetFloats(c, grp.target), double(grp.rows.size()), 0.006)
+                    << trace << ", column " << c << ", GroupCount of the node in row " << grp.row;
+        }
+    }
 }

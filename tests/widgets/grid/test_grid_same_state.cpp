@@ -1,13 +1,16 @@
 // One state reached by two ways gives the same grid: footer totals with hidden rows counted
-// and nothing hidden, nodes expanded one by one after ContractAll, data check boxes over
-// their text, editors left by a scroll, Shift+click onto merged blocks, filters switched on
-// and off. The reproductions first, then the generators (KORVELO_SAME_STATE_ROUNDS=n runs
-// them longer, KORVELO_SAME_STATE_SEED=n one seed).
+// and nothing hidden, nodes expanded one by one after ContractAll, nested nodes contracted in
+// any order against a model of the rows they cover, data check boxes over their text,
+// editors left by a scroll (spins within their limits), Shift+click onto merged blocks,
+// filters switched on and off. The reproductions first, then the generators
+// (KORVELO_SAME_STATE_ROUNDS=n runs them longer, KORVELO_SAME_STATE_SEED=n one seed).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -94,8 +97,9 @@ void MergedColumn(TExStringGrid* g)
     g->SetCells(1, 4, "1");
 }
 
-// Grouped: a node row "100" over "2", "3", "4" in a grid of 3 x 7, its summary row below.
-void GroupedColumn(TExStringGrid* g)
+// Nodes by hand, no grouping: a node row "100" over "2", "3", "4" in a grid of 3 x 7, a
+// summary row "9" below.
+void HandMadeNodes(TExStringGrid* g)
 {
     g->SetRowCount(7);
     g->Grouping.Summary = true;
@@ -116,8 +120,24 @@ struct FooterCase {
 TEST_F(SameStateTest, FooterTotalsWithHiddenRowsCountedOrNot)
 {
     const auto contracted = [](TExStringGrid* g) {
-        GroupedColumn(g);
+        HandMadeNodes(g);
         g->ContractNode(1);
+    };
+    // Grouped by Group(): column 1 = 10, 10, 20, column 2 = 1, 2, 3; the group values head
+    // their groups in column 1; the footer's row is added below.
+    const auto grouped = [](bool summary, bool contract) {
+        return [summary, contract](TExStringGrid* g) {
+            g->SetRowCount(4);
+            const char* keys[] = {"10", "10", "20"};
+            for (int r = 1; r <= 3; ++r) {
+                g->SetCells(1, r, keys[r - 1]);
+                g->SetCells(2, r, std::to_string(r));
+            }
+            g->Grouping.Summary = summary;
+            g->Group(1);
+            if (contract) g->ContractAll();
+            g->SetRowCount(g->RowCount() + 1);
+        };
     };
     const auto twoHidden = [](TExStringGrid* g) {
         g->SetRowCount(10);
@@ -133,10 +153,16 @@ TEST_F(SameStateTest, FooterTotalsWithHiddenRowsCountedOrNot)
         {"merged: spread writes nothing", MergedColumn, acSPREAD, false, "x", "x"},
         {"merged: custom", MergedColumn, acCUSTOM, true, "ARow=5", "ARow=5"},
         {"merged: custom without a handler", MergedColumn, acCUSTOM, false, "", ""},
-        {"grouped: sum leaves out the node and summary rows", GroupedColumn, acSUM, false, "9.00", "9.00"},
-        {"grouped: minimum", GroupedColumn, acMIN, false, "2.00", "2.00"},
-        {"grouped: maximum", GroupedColumn, acMAX, false, "100.00", "100.00"},
-        {"grouped and contracted: hidden rows judged by their own cells", contracted, acSUM, false, "0.00", "9.00"},
+        {"nodes by hand: sum counts the node and summary rows", HandMadeNodes, acSUM, false, "118.00", "118.00"},
+        {"nodes by hand: minimum", HandMadeNodes, acMIN, false, "2.00", "2.00"},
+        {"nodes by hand: maximum", HandMadeNodes, acMAX, false, "100.00", "100.00"},
+        {"nodes by hand, contracted: hidden rows counted or not", contracted, acSUM, false, "109.00", "118.00"},
+        {"grouped: sum leaves out the group headers", grouped(false, false), acSUM, false, "6.00", "6.00"},
+        {"grouped with summaries: sum leaves out headers and summaries", grouped(true, false), acSUM, false, "6.00",
+         "6.00"},
+        {"grouped: the average divides by every row", grouped(false, false), acAVG, false, "1.20", "1.20"},
+        {"grouped and contracted: hidden rows judged by their own cells", grouped(false, true), acSUM, false, "0.00",
+         "6.00"},
         {"two rows hidden: sum", twoHidden, acSUM, false, "29.00", "36.00"},
         {"two rows hidden: count", twoHidden, acCOUNT, false, "6.00", "8.00"},
     };
@@ -163,6 +189,26 @@ TEST_F(SameStateTest, FooterTotalsWithHiddenRowsCountedOrNot)
         }
         EXPECT_EQ(got[0], k.off);
         EXPECT_EQ(got[1], k.on);
+    }
+}
+
+// Node and summary rows count in the aggregates unless the grid is grouped, whatever the
+// Summary switch says.
+TEST_F(SameStateTest, AggregatesLeaveOutNodeRowsOnlyInAGroupedGrid)
+{
+    for (bool summary : {false, true}) {
+        SCOPED_TRACE(summary ? "Summary on" : "Summary off");
+        Open(400, 300, 3, 6);
+        g->SetFixedRows(1);
+        HandMadeNodes(g);
+        g->Grouping.Summary = summary;
+        EXPECT_DOUBLE_EQ(g->ColumnSum(1, 1, 4), 109);
+        EXPECT_DOUBLE_EQ(g->ColumnSum(1, 1, 5), 118);
+        EXPECT_DOUBLE_EQ(g->ColumnMax(1, 2, 5), 9);
+        g->ContractNode(1);
+        EXPECT_DOUBLE_EQ(g->ColumnSum(1, 1, 5), 118);  // real rows
+        form->Free();
+        form = nullptr;
     }
 }
 
@@ -229,6 +275,89 @@ TEST_F(SameStateTest, NodeOperationsOnAHiddenRowLeaveTheOtherNodesAlone)
     g->ExpandNode(1);
     EXPECT_EQ(Column(g), "0,1,2,3,4,5,6");
     EXPECT_FALSE(g->IsNode(4));
+}
+
+// Nested nodes contracted child first: each step and the rows then shown (column 1 holds each
+// row's real index). A node hides exactly the rows it covers and gives back exactly those.
+TEST_F(SameStateTest, NestedNodesContractedInAnyOrderHideExactlyTheirRows)
+{
+    struct Step {
+        char op;  // 'a' AddNode(row, span), 'c' ContractNode, 'e' ExpandNode
+        int row, span;
+        const char* shown;  // after the step; nullptr: not checked
+    };
+    struct Case {
+        const char* name;
+        int rows;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"a parent reaching the last rows, its child contracted first",
+         7,
+         {{'a', 1, 5, nullptr},
+          {'a', 2, 3, nullptr},
+          {'c', 2, 0, "0,1,2,5,6"},
+          {'c', 1, 0, "0,1,6"},
+          {'e', 1, 0, "0,1,2,3,4,5,6"},
+          {'e', 2, 0, "0,1,2,3,4,5,6"}}},
+        {"the same on nine rows",
+         9,
+         {{'a', 1, 5, nullptr},
+          {'a', 2, 3, nullptr},
+          {'c', 2, 0, "0,1,2,5,6,7,8"},
+          {'c', 1, 0, "0,1,6,7,8"},
+          {'e', 1, 0, "0,1,2,3,4,5,6,7,8"}}},
+        {"a parent reaching past the grid",
+         7,
+         {{'a', 1, 9, nullptr},
+          {'a', 3, 2, nullptr},
+          {'c', 3, 0, "0,1,2,3,5,6"},
+          {'c', 1, 0, "0,1"},
+          {'e', 1, 0, "0,1,2,3,4,5,6"}}},
+        {"a child of span 0 in its parent",
+         10,
+         {{'a', 1, 6, nullptr},
+          {'a', 3, 0, nullptr},
+          {'a', 5, 2, nullptr},
+          {'c', 3, 0, "0,1,2,3,5,6,7,8,9"},
+          {'c', 1, 0, "0,1,7,8,9"},
+          {'e', 1, 0, "0,1,2,3,4,5,6,7,8,9"}}},
+        {"two children contracted, then the parent",
+         12,
+         {{'a', 1, 9, nullptr},
+          {'a', 2, 3, nullptr},
+          {'a', 6, 0, nullptr},
+          {'a', 8, 2, nullptr},
+          {'c', 2, 0, "0,1,2,5,6,7,8,9,10,11"},
+          {'c', 6, 0, "0,1,2,5,6,8,9,10,11"},
+          {'c', 1, 0, "0,1,10,11"},
+          {'e', 1, 0, "0,1,2,3,4,5,6,7,8,9,10,11"}}},
+        {"a child reaching past its parent shows its rows beyond the parent",
+         10,
+         {{'a', 1, 3, nullptr},
+          {'a', 3, 4, nullptr},
+          {'c', 3, 0, "0,1,2,3,7,8,9"},
+          {'c', 1, 0, "0,1,4,5,6,7,8,9"},
+          {'e', 1, 0, "0,1,2,3,4,5,6,7,8,9"}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        OpenNumbered(k.rows);
+        for (const Step& s : k.steps) {
+            if (s.op == 'a')
+                g->AddNode(s.row, s.span);
+            else if (s.op == 'c')
+                g->ContractNode(s.row);
+            else
+                g->ExpandNode(s.row);
+            if (s.shown) {
+                EXPECT_EQ(Column(g), s.shown) << s.op << "(" << s.row << ")";
+            }
+        }
+        EXPECT_EQ(g->NumHiddenRows(), 0);
+        form->Free();
+        form = nullptr;
+    }
 }
 
 // ---------------------------------------------------------------- check boxes
@@ -511,6 +640,166 @@ TEST_F(SameStateTest, GenContractAllThenExpandingEachNodeEqualsExpandAll)
     }
 }
 
+namespace {
+
+// Node operations on real rows as the user means them: each node's span and mark, the rows
+// each contracted node hid. Contracting a node hides the rows it covers (its span, or up to
+// the next node for a span of 0 or less); contracted nodes among its shown rows are marked
+// expanded, their rows taken into its own, and those of their rows past its end show again.
+// Expanding gives back what it hid. A hidden row takes no operation.
+struct NodeStepModel {
+    int rows = 0, fixed = 0;
+    std::map<int, std::pair<int, bool>> nodes;  // row -> span, contracted
+    std::map<int, std::vector<int>> hid;
+    std::vector<bool> hidden;
+    int LastCovered(int r) const
+    {
+        const int span = nodes.at(r).first;
+        int last = rows - 1;
+        if (span > 0)
+            last = r + span - 1;
+        else if (auto next = nodes.upper_bound(r); next != nodes.end())
+            last = next->first - 1;
+        return std::min(last, rows - 1);
+    }
+    void Add(int r, int span)
+    {
+        if (!hidden[std::size_t(r)]) nodes[r] = {span, false};
+    }
+    void Contract(int r)
+    {
+        auto it = nodes.find(r);
+        if (hidden[std::size_t(r)] || it == nodes.end() || it->second.second) return;
+        const int last = LastCovered(r);
+        std::vector<int> inner;
+        for (const auto& [x, n] : nodes)
+            if (x > r && x <= last && !hidden[std::size_t(x)] && n.second) inner.push_back(x);
+        for (int x : inner) {
+            nodes[x].second = false;
+            for (int y : hid[x])
+                if (y > last) hidden[std::size_t(y)] = false;
+            hid.erase(x);
+        }
+        it->second.second = true;
+        for (int y = r + 1; y <= last; ++y) {
+            hidden[std::size_t(y)] = true;
+            hid[r].push_back(y);
+        }
+    }
+    void Expand(int r)
+    {
+        auto it = nodes.find(r);
+        if (hidden[std::size_t(r)] || it == nodes.end() || !it->second.second) return;
+        it->second.second = false;
+        for (int y : hid[r]) hidden[std::size_t(y)] = false;
+        hid.erase(r);
+    }
+    void Remove(int r)
+    {
+        if (hidden[std::size_t(r)] || !nodes.count(r)) return;
+        Expand(r);
+        nodes.erase(r);
+    }
+    void ExpandAll()
+    {
+        hidden.assign(std::size_t(rows), false);
+        hid.clear();
+        for (auto& n : nodes) n.second.second = false;
+    }
+    void ContractAll()
+    {
+        ExpandAll();
+        for (int r = fixed; r < rows;) {
+            if (!nodes.count(r)) {
+                ++r;
+                continue;
+            }
+            const int last = LastCovered(r);
+            nodes[r].second = true;
+            for (int y = r + 1; y <= last; ++y) {
+                hidden[std::size_t(y)] = true;
+                hid[r].push_back(y);
+            }
+            r = std::max(last + 1, r + 1);
+        }
+    }
+    // As NodeView shows the grid.
+    std::string View() const
+    {
+        std::string s, marks;
+        for (int r = 0; r < rows; ++r) {
+            if (hidden[std::size_t(r)]) continue;
+            s += (s.empty() ? "" : ",") + std::to_string(r);
+            if (auto it = nodes.find(r); it != nodes.end())
+                marks += " " + std::to_string(r) + (it->second.second ? "-" : "+");
+        }
+        return s + " |" + marks;
+    }
+};
+
+}  // namespace
+
+// Random sequences of AddNode (spans below 1, inside and past the grid), ContractNode and
+// ExpandNode in any order, RemoveNode, ContractAll and ExpandAll on real rows, shown or
+// hidden: after every step the rows shown and the marks of the shown nodes are the model's.
+TEST_F(SameStateTest, GenNodeStepsShowTheRowsOfAModel)
+{
+    for (unsigned seed : Seeds(150)) {
+        std::mt19937 rng(seed);
+        const int rows = 4 + Pick(rng, 13);
+        OpenNumbered(rows);
+        g->SetFixedRows(Pick(rng, 3));
+        NodeStepModel m;
+        m.rows = rows;
+        m.fixed = g->FixedRows();
+        m.hidden.assign(std::size_t(rows), false);
+        std::string trace;
+        const int steps = 10 + Pick(rng, 30);
+        for (int step = 0; step < steps; ++step) {
+            const int roll = Pick(rng, 20);
+            // a node row mostly, any row now and then
+            int r = m.fixed + Pick(rng, rows - m.fixed);
+            if (!m.nodes.empty() && Pick(rng, 5) != 0) {
+                auto it = m.nodes.begin();
+                std::advance(it, Pick(rng, int(m.nodes.size())));
+                r = it->first;
+            }
+            if (roll < 6) {
+                r = m.fixed + Pick(rng, rows - m.fixed);
+                if (m.nodes.count(r)) continue;  // a second node on a row is not a step of this model
+                const int span = Pick(rng, 6) == 0 ? Pick(rng, 2) - 1 : 1 + Pick(rng, rows + 3 - r);
+                trace += " AddNode(" + std::to_string(r) + "," + std::to_string(span) + ")";
+                g->AddNode(r, span);
+                m.Add(r, span);
+            } else if (roll < 12) {
+                trace += " ContractNode(" + std::to_string(r) + ")";
+                g->ContractNode(r);
+                m.Contract(r);
+            } else if (roll < 16) {
+                trace += " ExpandNode(" + std::to_string(r) + ")";
+                g->ExpandNode(r);
+                m.Expand(r);
+            } else if (roll < 17) {
+                trace += " RemoveNode(" + std::to_string(r) + ")";
+                g->RemoveNode(r);
+                m.Remove(r);
+            } else if (roll < 19) {
+                trace += " ContractAll";
+                g->ContractAll();
+                m.ContractAll();
+            } else {
+                trace += " ExpandAll";
+                g->ExpandAll();
+                m.ExpandAll();
+            }
+            ASSERT_EQ(NodeView(g), m.View())
+                << "seed " << seed << ", " << rows << " rows, " << m.fixed << " fixed:" << trace;
+        }
+        form->Free();
+        form = nullptr;
+    }
+}
+
 // ---------------------------------------------------------------- editors ended each way
 
 namespace {
@@ -640,6 +929,28 @@ TEST_F(EditorEndingTest, EveryEditorKindStoresTheSameValueHoweverItIsLeft)
                 EXPECT_EQ(got, first) << "editor " << int(k.type) << ", typed " << text << ", ended by "
                                       << EndingName(e) << " (Enter gives " << first << ")";
             }
+        }
+    }
+}
+
+// Values above, below and inside the spins' limits (0 to 100), typed and left every way: the
+// cell holds the value within the limits.
+TEST_F(EditorEndingTest, TheSpinsStoreTheirValuesWithinTheirLimitsHoweverTheyAreLeft)
+{
+    struct Typed {
+        TEditorType type;
+        const char* text;
+        double stored;
+    };
+    const Typed values[] = {{edSpinEdit, "685", 100},     {edSpinEdit, "-3", 0},       {edSpinEdit, "42", 42},
+                            {edFloatSpinEdit, "150", 100}, {edFloatSpinEdit, "-2.5", 0}, {edFloatSpinEdit, "2.25", 2.25}};
+    for (const Typed& v : values) {
+        const EditorKind k{v.type, "5", {v.text}, kAll};
+        for (Ending e : kAll) {
+            const std::string got = EditAndEnd(k, v.text, e);
+            EXPECT_NEAR(g->GetFloats(1, 2), v.stored, 1e-9)
+                << "editor " << int(v.type) << ", typed " << v.text << ", ended by " << EndingName(e) << ": " << got;
+            EXPECT_EQ(got.find("still open"), std::string::npos) << got;
         }
     }
 }
