@@ -167,6 +167,12 @@ long long TIniFile::ReadInteger(const std::string& section, const std::string& k
     return StrToIntDef(v, def);
 }
 
+long long TIniFile::ReadInteger(const std::string& section, const std::string& key, long long def, long long min,
+                                long long max) const {
+    const long long v = ReadInteger(section, key, def);
+    return v >= min && v <= max ? v : def;
+}
+
 bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }

@@ -19,6 +19,9 @@ public:
 
     std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
     long long ReadInteger(const std::string& section, const std::string& key, long long def) const;
+    // The same, where a value outside min .. max is damaged and reads as def too.
+    long long ReadInteger(const std::string& section, const std::string& key, long long def, long long min,
+                          long long max) const;
     bool ReadBool(const std::string& section, const std::string& key, bool def) const;
     // '.' always, so a file reads the same under every regional setting.
     double ReadFloat(const std::string& section, const std::string& key, double def) const;

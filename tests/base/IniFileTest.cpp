@@ -76,6 +76,13 @@ TEST_F(IniTest, ReadsTypedValuesWithDefaults) {
     EXPECT_EQ(ini.ReadInteger("General", "Hex", 0), 31);
     EXPECT_EQ(ini.ReadInteger("General", "Bad", -1), -1);
     EXPECT_EQ(ini.ReadInteger("General", "Empty", 5), 5);
+    // With bounds: a value outside them reads as the default, the ends themselves as read.
+    EXPECT_EQ(ini.ReadInteger("General", "MainFormLeft", 0, 0, 120), 120);
+    EXPECT_EQ(ini.ReadInteger("General", "MainFormLeft", 7, 121, 200), 7);
+    EXPECT_EQ(ini.ReadInteger("General", "MainFormLeft", 7, -5, 119), 7);
+    EXPECT_EQ(ini.ReadInteger("General", "Hex", 0, 31, 31), 31);
+    EXPECT_EQ(ini.ReadInteger("General", "Bad", -1, 0, 10), -1);
+    EXPECT_EQ(ini.ReadInteger("General", "Missing", 3, 0, 1), 3);
     EXPECT_TRUE(ini.ReadBool("General", "Flag", false));
     EXPECT_FALSE(ini.ReadBool("General", "Off", true));
     EXPECT_TRUE(ini.ReadBool("General", "Two", false));  // any nonzero integer

@@ -78,6 +78,11 @@ TAxisItem::TAxisItem(TAxisItems* owner, TCustomChartPanel* parent) : TChartCusto
     SetTransparent(true);
 }
 
+TAxisItem::~TAxisItem()
+{
+    if (owner_) owner_->Forget(this);
+}
+
 void TAxisItem::RepaintAxis()
 {
     if (owner_ && owner_->Axis()->ParentChart()) owner_->Axis()->ParentChart()->Invalidate();
@@ -107,20 +112,38 @@ TAxisItems::TAxisItems(TChartAxis* axis) : axis_(axis)
     format_->SetParent(p);
 }
 
-TAxisItems::~TAxisItems() = default;
+TAxisItems::~TAxisItems() { FreeItems(); }
+
+void TAxisItems::FreeItems()
+{
+    std::vector<TAxisItem*> items;
+    items.swap(items_);
+    for (TAxisItem* i : items) {
+        i->owner_ = nullptr;
+        delete i;
+    }
+}
+
+void TAxisItems::Forget(TAxisItem* item)
+{
+    auto it = std::find(items_.begin(), items_.end(), item);
+    if (it == items_.end()) return;
+    items_.erase(it);
+    if (axis_->ParentChart()) axis_->ParentChart()->Invalidate();
+}
 
 TAxisItem* TAxisItems::Get(int i) const
 {
     CheckListIndex(i, Count());
-    return items_[std::size_t(i)].get();
+    return items_[std::size_t(i)];
 }
 
 TAxisItem* TAxisItems::Add(double value)
 {
     auto item = std::make_unique<TAxisItem>(this, axis_->ParentChart());
     item->value_ = value;
-    items_.push_back(std::move(item));
-    return items_.back().get();
+    items_.push_back(item.get());
+    return item.release();
 }
 
 TAxisItem* TAxisItems::Add(double value, const std::string& text)
@@ -134,12 +157,12 @@ void TAxisItems::CopyFrom(const TAxisItems& source)
 {
     format_->Assign(*source.format_);
     Clear();
-    for (const auto& i : source.items_) Add(i->Value(), i->Text());
+    for (const TAxisItem* i : source.items_) Add(i->Value(), i->Text());
 }
 
 void TAxisItems::Clear()
 {
-    items_.clear();
+    FreeItems();
     if (axis_->ParentChart()) axis_->ParentChart()->Invalidate();
 }
 
@@ -160,12 +183,29 @@ int TChartAxes::IndexOf(const TChartAxis* a) const
 void TChartAxes::Remove(TChartAxis* a)
 {
     auto it = std::find(items_.begin(), items_.end(), a);
-    if (it != items_.end()) items_.erase(it);
+    if (it == items_.end()) return;
+    const auto index = it - items_.begin();
+    items_.erase(it);
+    if (index >= kStandard || closing_) return;
+    // The chart keeps its six standard axes: a fresh one takes the freed one's place.
+    TChartAxis* fresh = chart_->MakeStandardAxis(int(index));
+    TStreamDefaults::Keep(*fresh);
+    items_.pop_back();
+    items_.insert(items_.begin() + index, fresh);
+    chart_->StandardAxisReplaced();
 }
 
 void TChartAxes::Clear()
 {
-    while (!items_.empty()) delete items_.back();  // each removes itself
+    // Each removes itself; each standard one is made again in its place.
+    while (int(items_.size()) > kStandard) delete items_.back();
+    for (int i = 0; i < kStandard && i < Count(); ++i) delete items_[std::size_t(i)];
+}
+
+void TChartAxes::FreeAll()
+{
+    closing_ = true;
+    while (!items_.empty()) delete items_.back();
 }
 
 void TChartAxes::SetFastCalc(bool v)

@@ -77,6 +77,8 @@ private:
 class TAxisItem : public TChartCustomShape {
 public:
     TAxisItem(TAxisItems* owner, TCustomChartPanel* parent);
+    // Leaves its list.
+    ~TAxisItem() override;
     double Value() const { return value_; }
     void SetValue(double v);
     const std::string& Text() const { return text_; }
@@ -90,10 +92,13 @@ private:
     std::string text_;
 };
 
+// Owns its items; an item freed by anyone else leaves the list.
 class TAxisItems {
 public:
     explicit TAxisItems(TChartAxis* axis);
     ~TAxisItems();
+    TAxisItems(const TAxisItems&) = delete;
+    TAxisItems& operator=(const TAxisItems&) = delete;
     TAxisItem* Add(double value);
     TAxisItem* Add(double value, const std::string& text);
     void CopyFrom(const TAxisItems& source);
@@ -104,9 +109,12 @@ public:
     TChartAxis* Axis() const { return axis_; }
 
 private:
+    friend class TAxisItem;
+    void Forget(TAxisItem* item);
+    void FreeItems();
     TChartAxis* axis_;
     std::unique_ptr<TChartShape> format_;
-    std::vector<std::unique_ptr<TAxisItem>> items_;
+    std::vector<TAxisItem*> items_;
 };
 
 using TAxisDrawLabelEvent =
@@ -416,8 +424,12 @@ public:
     int Count() const { return int(items_.size()); }
     int IndexOf(const TChartAxis* a) const;
     void Add(TChartAxis* a) { items_.push_back(a); }
+    // An axis leaves as it is freed; a standard one is made again in its place.
     void Remove(TChartAxis* a);
+    // Frees every axis; the chart's six standard axes come back as it is built with them.
     void Clear();
+    // Frees every axis for good, as the chart goes.
+    void FreeAll();
     bool FastCalc() const { return fastCalc_; }
     void SetFastCalc(bool v);
     void Reset();
@@ -439,6 +451,7 @@ private:
     TCustomAxisPanel* chart_;
     std::vector<TChartAxis*> items_;
     bool fastCalc_ = false;
+    bool closing_ = false;
 };
 
 // The chart's extra axes: a view of its axis list past the standard ones, however they were

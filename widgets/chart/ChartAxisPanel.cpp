@@ -23,25 +23,7 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent* owner) : TCustomChartPanelExtende
     axisList_ = std::make_unique<TChartAxes>(this);
     customAxes_ = std::make_unique<TChartCustomAxes>(this);
     groups_ = std::make_unique<TSeriesGroups>(this);
-    bottom_ = new TChartAxis(this);
-    bottom_->SetHorizontal(true);
-    top_ = new TChartAxis(this);
-    top_->SetHorizontal(true);
-    left_ = new TChartAxis(this);
-    right_ = new TChartAxis(this);
-    depth_ = new TChartDepthAxis(this);
-    depthTop_ = new TChartDepthAxis(this);
-    for (TChartAxis* a : {top_, right_}) {
-        a->SetOtherSide(true);
-        a->SetZPosition(100);
-        a->Grid().SetZ(100);
-        a->Grid().DefaultZPosition = 100;
-    }
-    left_->Title().SetAngle(90);
-    left_->Title().DefaultAngle = 90;
-    right_->Title().SetAngle(270);
-    right_->Title().DefaultAngle = 270;
-    depth_->SetOtherSide(true);
+    for (int i = 0; i < TChartAxes::kStandard; ++i) MakeStandardAxis(i);
     SetRepaintEnabled(true);
     TStreamDefaults::Keep(*this);
 }
@@ -51,8 +33,50 @@ TCustomAxisPanel::~TCustomAxisPanel()
     SetRepaintEnabled(false);
     DestroyTools();
     FreeAllSeries();
-    customAxes_->Clear();
-    axisList_->Clear();
+    axisList_->FreeAll();
+}
+
+TChartAxis* TCustomAxisPanel::MakeStandardAxis(int index)
+{
+    TChartAxis* a = index >= 4 ? new TChartDepthAxis(this) : new TChartAxis(this);
+    switch (index) {
+    case 0: a->SetHorizontal(true); break;
+    case 1:
+    case 3:
+        if (index == 1) a->SetHorizontal(true);
+        a->SetOtherSide(true);
+        a->SetZPosition(100);
+        a->Grid().SetZ(100);
+        a->Grid().DefaultZPosition = 100;
+        if (index == 3) {
+            a->Title().SetAngle(270);
+            a->Title().DefaultAngle = 270;
+        }
+        break;
+    case 2:
+        a->Title().SetAngle(90);
+        a->Title().DefaultAngle = 90;
+        break;
+    case 4: a->SetOtherSide(true); break;
+    default: break;
+    }
+    return a;
+}
+
+void TCustomAxisPanel::StandardAxisReplaced()
+{
+    for (TChartSeries* s : series_) s->RecalcGetAxis();
+    Invalidate();
+}
+
+TChartAxis& TCustomAxisPanel::BottomAxis() { return *axisList_->GetBottomAxis(); }
+TChartAxis& TCustomAxisPanel::TopAxis() { return *axisList_->GetTopAxis(); }
+TChartAxis& TCustomAxisPanel::LeftAxis() { return *axisList_->GetLeftAxis(); }
+TChartAxis& TCustomAxisPanel::RightAxis() { return *axisList_->GetRightAxis(); }
+TChartDepthAxis& TCustomAxisPanel::DepthAxis() { return static_cast<TChartDepthAxis&>(*axisList_->GetDepthAxis()); }
+TChartDepthAxis& TCustomAxisPanel::DepthTopAxis()
+{
+    return static_cast<TChartDepthAxis&>(*axisList_->GetDepthTopAxis());
 }
 
 void TCustomAxisPanel::SetChart3DPercent(int v)
@@ -268,7 +292,7 @@ int TCustomAxisPanel::NumPages()
             if (s->Active() && s->AssociatedToAxis(&a)) most = std::max(most, s->Count());
         return most == 0 ? 1 : (most + maxPointsPerPage_ - 1) / maxPointsPerPage_;
     };
-    return vertical ? std::max(pages(*top_), pages(*bottom_)) : std::max(pages(*left_), pages(*right_));
+    return vertical ? std::max(pages(TopAxis()), pages(BottomAxis())) : std::max(pages(LeftAxis()), pages(RightAxis()));
 }
 
 void TCustomAxisPanel::Assign(const TPersistent& source)
@@ -504,7 +528,7 @@ void TCustomAxisPanel::DrawAxes()
     for (int i = 0; i < axisList_->Count(); ++i) {
         TChartAxis* a = axisList_->Get(i);
         if (!IsAxisVisible(*a)) continue;
-        if (a == bottom_ && frontFaces) continue;
+        if (a == &BottomAxis() && frontFaces) continue;
         a->Draw(true);
     }
 }
@@ -514,7 +538,7 @@ void TCustomAxisPanel::DrawAllSeries()
     std::vector<TChartSeries*> order;
     for (TChartSeries* s : series_)
         if (s->Active()) order.push_back(s);
-    if (depth_->Inverted() != (View3D() && DrawBackWallAfter(Depth3D))) std::reverse(order.begin(), order.end());
+    if (DepthAxis().Inverted() != (View3D() && DrawBackWallAfter(Depth3D))) std::reverse(order.begin(), order.end());
     for (TChartSeries* s : order) {
         if (!View3D() || !s->MoreSameZOrder()) {
             s->CalcFirstLastVisibleIndex();
@@ -587,7 +611,7 @@ void TCustomAxisPanel::InternalDraw(const TRect& rect)
         for (TChartSeries* s : series_)
             if (s->Active()) s->CalcZOrder();
     }
-    if (!depth_->Inverted())
+    if (!DepthAxis().Inverted())
         for (TChartSeries* s : series_)
             if (s->Active()) s->SetComputedZOrder(SeparateDepths && View3D() ? LastZOrder - s->GetZOrder() : 0);
     CalcWallsRect();

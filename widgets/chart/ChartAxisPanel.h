@@ -62,12 +62,18 @@ public:
     TChartCustomAxes& CustomAxes() { return *customAxes_; }
     // Named groups of this chart's series.
     TSeriesGroups& SeriesGroups() { return *groups_; }
-    TChartAxis& TopAxis() { return *top_; }
-    TChartAxis& BottomAxis() { return *bottom_; }
-    TChartAxis& LeftAxis() { return *left_; }
-    TChartAxis& RightAxis() { return *right_; }
-    TChartDepthAxis& DepthAxis() { return *depth_; }
-    TChartDepthAxis& DepthTopAxis() { return *depthTop_; }
+    // The six standard axes are the axis list's first six entries, which alone own them.
+    TChartAxis& TopAxis();
+    TChartAxis& BottomAxis();
+    TChartAxis& LeftAxis();
+    TChartAxis& RightAxis();
+    TChartDepthAxis& DepthAxis();
+    TChartDepthAxis& DepthTopAxis();
+    // A fresh standard axis for its place in the axis list (0 bottom, 1 top, 2 left, 3 right,
+    // 4 depth, 5 depth-top), as the chart is built with it; appended to the list.
+    TChartAxis* MakeStandardAxis(int index);
+    // A standard axis was freed and a fresh one took its place: the series bind their axes again.
+    void StandardAxisReplaced();
     bool View3DWalls() const { return view3DWalls_; }
     void SetView3DWalls(bool v) { SetBooleanProperty(view3DWalls_, v); }
     TAxisOnGetLabel OnGetAxisLabel;
@@ -176,12 +182,6 @@ private:
     std::unique_ptr<platform::TPersistent> seriesListStream_;
     int pendingPage_ = 0;
     std::vector<TChartSeries*> series_;
-    TChartAxis* top_ = nullptr;
-    TChartAxis* bottom_ = nullptr;
-    TChartAxis* left_ = nullptr;
-    TChartAxis* right_ = nullptr;
-    TChartDepthAxis* depth_ = nullptr;
-    TChartDepthAxis* depthTop_ = nullptr;
     int page_ = 1, maxPointsPerPage_ = 0;
     bool scaleLastPage_ = true;
     std::vector<std::pair<const TChartAxis*, bool>> axisVisibility_;

@@ -39,7 +39,12 @@ TCustomChartElement::TCustomChartElement(TComponent* owner) : TComponent(owner)
     pen_ = std::make_unique<TChartPen>([this](TObject* s) { CanvasChanged(s); });
 }
 
-TCustomChartElement::~TCustomChartElement() = default;
+TCustomChartElement::~TCustomChartElement()
+{
+    pen_.reset();
+    brush_.reset();
+    TCustomChartElement::SetParentChart(nullptr);
+}
 
 void TCustomChartElement::Assign(const TPersistent& source)
 {
@@ -54,7 +59,18 @@ void TCustomChartElement::Assign(const TPersistent& source)
 }
 
 void TCustomChartElement::SetActive(bool v) { SetBooleanProperty(active_, v); }
-void TCustomChartElement::SetParentChart(TCustomAxisPanel* chart) { parentChart_ = chart; }
+void TCustomChartElement::SetParentChart(TCustomAxisPanel* chart)
+{
+    if (chartWatch_ && parentChart_ && parentChart_ != chart)
+        chartWatch_->Unwatch(static_cast<const TComponent*>(parentChart_));
+    parentChart_ = chart;
+    if (!chart) return;
+    if (!chartWatch_)
+        chartWatch_ = std::make_unique<TChartReferences>([this](const void* c) {
+            if (parentChart_ && c == static_cast<const TComponent*>(parentChart_)) parentChart_ = nullptr;
+        });
+    chartWatch_->Watch(static_cast<TComponent*>(chart));
+}
 TComponent* TCustomChartElement::GetParentComponent() const { return parentChart_; }
 
 void TCustomChartSeries::GalleryChanged3D(bool flag)

@@ -104,6 +104,8 @@ protected:
     bool active_ = true;
 
 private:
+    // Lets go of the chart when it is freed first (a plain element is not in its lists).
+    std::unique_ptr<TChartReferences> chartWatch_;
     std::unique_ptr<TChartBrush> brush_;
     std::unique_ptr<TChartPen> pen_;
 };

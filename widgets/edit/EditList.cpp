@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "base/FileUtils.h"
 #include "base/IniFile.h"
+#include "base/ScopeGuard.h"
+#include "base/StringList.h"
 #include "base/StrUtils.h"
 #include "platform/controls/FlatScrollBar.h"
 #include "platform/graphics/GDI.h"
@@ -685,20 +688,31 @@ std::string TEditListBox::IniFileName() const
 void TEditListBox::LoadPersist()
 {
     if (!Persist.Enable) return;
-    base::TIniFile ini(IniFileName());
-    Items().Clear();
-    // With a stored count every item comes back, empty ones too; older files end at
-    // the first empty item.
-    const long long count = ini.ReadInteger(Persist.Section, "ItemCount", -1);
-    for (int i = 1;; ++i) {
-        const std::string key = "Item" + std::to_string(i);
-        if (count >= 0) {
-            if (i > count) break;
-        } else if (ini.ReadString(Persist.Section, key, "").empty()) {
-            break;
-        }
-        Items().Add(ini.ReadString(Persist.Section, key, ""));
+    const base::TIniFile ini(IniFileName());
+    // The section read once, each item then found by its key.
+    base::TStringList lines;
+    ini.ReadSectionValues(Persist.Section, lines);
+    std::unordered_map<std::string, std::string> values;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string& line = lines.Get(i);
+        const std::size_t eq = line.find('=');
+        values.emplace(base::UpperCase(line.substr(0, eq)), line.substr(eq + 1));
     }
+    auto item = [&values](long long i) {
+        const auto it = values.find("ITEM" + std::to_string(i));
+        return it == values.end() ? std::string() : it->second;
+    };
+    // With a stored count every item comes back, empty ones too; older files end at the first
+    // empty item. Each item was written as a key of the section: a count beyond them is
+    // damaged and reads as none.
+    const long long count = ini.ReadInteger(Persist.Section, "ItemCount", -1, 0, lines.Count());
+    Items().Clear();
+    BeginUpdate();
+    {
+        base::ScopeExit done([this] { EndUpdate(); });
+        for (long long i = 1; count >= 0 ? i <= count : !item(i).empty(); ++i) Items().Add(item(i));
+    }
+    UpdateBars();
 }
 
 void TEditListBox::SavePersist()

@@ -843,12 +843,11 @@ void TExEdit::LoadPersist()
     if (!Persistence.Enable) return;
     base::TIniFile ini(IniFileName());
     if (Lookup.Enabled && Lookup.History) {
-        long long n = ini.ReadInteger(Persistence.Section, "LOOKUPCOUNT", 0);
         // Each entry was written as a key of the section: a count beyond them is damaged and
         // reads as its default.
         base::TStringList keys;
         ini.ReadSection(Persistence.Section, keys);
-        if (n < 0 || n > keys.Count()) n = 0;
+        const long long n = ini.ReadInteger(Persistence.Section, "LOOKUPCOUNT", 0, 0, keys.Count());
         for (long long i = 1; i <= n; ++i) {
             const std::string v = ini.ReadString(Persistence.Section, "LOOKUPVAL" + std::to_string(i), "");
             if (!v.empty()) Lookup.ValueList->Add(v);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <sstream>
 
+#include "base/Exception.h"
 #include "base/StrUtils.h"
 
 namespace edit {
@@ -154,8 +155,20 @@ void TRangeList::Add(int i)
     members_.insert(i);
 }
 
+void TRangeList::CheckIndex(int index) const
+{
+    if (index < 0 || index >= Count()) throw base::EListError(base::Format("List index out of bounds (%d)", index));
+}
+
+int TRangeList::Integer(int index) const
+{
+    CheckIndex(index);
+    return items_[std::size_t(index)];
+}
+
 void TRangeList::SetInteger(int index, int value)
 {
+    CheckIndex(index);
     int& slot = items_[std::size_t(index)];
     members_.erase(members_.find(slot));
     slot = value;
@@ -164,12 +177,13 @@ void TRangeList::SetInteger(int index, int value)
 
 void TRangeList::AddMultiple(int first, int count)
 {
-    for (int k = 0; k < count; ++k) Add(first + k);
+    const std::int64_t last = std::min<std::int64_t>(std::int64_t(first) + count - 1, INT32_MAX);
+    for (std::int64_t i = first; i <= last; ++i) Add(int(i));
 }
 
 void TRangeList::Delete(int index)
 {
-    if (index < 0 || index >= Count()) return;
+    CheckIndex(index);
     members_.erase(members_.find(items_[std::size_t(index)]));
     items_.erase(items_.begin() + index);
 }

@@ -32,9 +32,11 @@ public:
     static constexpr int MaxCount = 100000;
 
     int Count() const { return int(items_.size()); }
-    int Integer(int index) const { return items_[std::size_t(index)]; }
+    // Indexes outside 0 .. Count() - 1 raise the list index error (base::EListError).
+    int Integer(int index) const;
     void SetInteger(int index, int value);
     void Add(int i);  // nothing when i is already there
+    // first, first + 1, ... up to count integers, none past the largest integer.
     void AddMultiple(int first, int count);
     void Delete(int index);
     void Clear()
@@ -52,6 +54,7 @@ public:
     std::string Show() const;
 
 private:
+    void CheckIndex(int index) const;
     std::vector<int> items_;
     std::unordered_multiset<int> members_;  // for InList
 };

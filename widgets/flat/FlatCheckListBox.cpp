@@ -135,28 +135,24 @@ void TFlatCheckListBox::WMKillFocus(TWMKillFocus& m)
     Invalidate();
 }
 
-void TFlatCheckListBox::PaintRows(TCanvas* c)
+void TFlatCheckListBox::PaintRow(TCanvas* c, int r, int item)
 {
-    for (int r = 0; r < RowCount(); ++r) {
-        const int item = TopIndex() + r;
-        if (item >= Items().Count()) break;
-        const TRect row = RowRect(r);
-        if (item == itemIndex_) {
-            c->Brush().SetColor(colorItemsSelect_);
-            c->FillRect(row);
-            c->Brush().SetColor(colorBorder_);
-            c->FrameRect(row);
-        }
-        const TRect box = CheckRect(r);
-        c->Brush().SetColor(colorItemsRect_);
-        c->FillRect(box);
+    const TRect row = RowRect(r);
+    if (item == itemIndex_) {
+        c->Brush().SetColor(colorItemsSelect_);
+        c->FillRect(row);
         c->Brush().SetColor(colorBorder_);
-        c->FrameRect(box);
-        if (checks_.Get(item)) DrawCheckMark(c, box.Left, box.Top, colorCheck_);
-        TRect text = row;
-        InflateRect(text, -19, 0);
-        DrawRowText(c, text, Items().Get(item));
+        c->FrameRect(row);
     }
+    const TRect box = CheckRect(r);
+    c->Brush().SetColor(colorItemsRect_);
+    c->FillRect(box);
+    c->Brush().SetColor(colorBorder_);
+    c->FrameRect(box);
+    if (checks_.Get(item)) DrawCheckMark(c, box.Left, box.Top, colorCheck_);
+    TRect text = row;
+    InflateRect(text, -19, 0);
+    DrawRowText(c, text, Items().Get(item));
 }
 
 }  // namespace flat

@@ -31,7 +31,7 @@ public:
     platform::TRect CheckRect(int r) const;
 
 protected:
-    void PaintRows(platform::TCanvas* c) override;
+    void PaintRow(platform::TCanvas* c, int r, int item) override;
     void ItemsChanged() override;
     void ClearMarks() override;
     void FollowItems(const std::function<int(int)>& where) override;

@@ -116,22 +116,18 @@ void TFlatListBox::WMKillFocus(TWMKillFocus& m)
     if (TransparentMode() != tmNone) Invalidate();
 }
 
-void TFlatListBox::PaintRows(TCanvas* c)
+void TFlatListBox::PaintRow(TCanvas* c, int r, int item)
 {
-    for (int r = 0; r < RowCount(); ++r) {
-        const int item = TopIndex() + r;
-        if (item >= Items().Count()) break;
-        const TRect row = RowRect(r);
-        if (selection_.Get(item)) {
-            c->Brush().SetColor(colorItemsSelect_);
-            c->FillRect(row);
-            c->Brush().SetColor(colorBorder_);
-            c->FrameRect(row);
-        }
-        TRect text = row;
-        InflateRect(text, -3, 0);
-        DrawRowText(c, text, Items().Get(item));
+    const TRect row = RowRect(r);
+    if (selection_.Get(item)) {
+        c->Brush().SetColor(colorItemsSelect_);
+        c->FillRect(row);
+        c->Brush().SetColor(colorBorder_);
+        c->FrameRect(row);
     }
+    TRect text = row;
+    InflateRect(text, -3, 0);
+    DrawRowText(c, text, Items().Get(item));
 }
 
 }  // namespace flat

@@ -27,7 +27,7 @@ public:
     void WMKillFocus(platform::TWMKillFocus& m) override;
 
 protected:
-    void PaintRows(platform::TCanvas* c) override;
+    void PaintRow(platform::TCanvas* c, int r, int item) override;
     void ItemsChanged() override;
     void ClearMarks() override;
     void FollowItems(const std::function<int(int)>& where) override;

@@ -432,13 +432,25 @@ void TFlatRowList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 
 void TFlatRowList::Paint()
 {
+    // The buffer holds what this paint shows: the clip box within the client area.
     const TRect client = ClientRect();
-    TBitmap image(client.Width(), client.Height());
+    TRect clip, held;
+    if (GetClipBox(Canvas()->Handle(), &clip) == NULLREGION || !IntersectRect(held, client, clip)) return;
+    TBitmap image(held.Width(), held.Height());
     TCanvas* c = image.Canvas();
+    SetWindowOrgEx(c->Handle(), held.Left, held.Top, nullptr);
     c->Font().Assign(*Font());
     PaintFrame(c);
-    PaintRows(c);
-    Canvas()->Draw(0, 0, &image);
+    // Only the rows that reach into it: they lie in order from the top.
+    const auto first = std::partition_point(rows_.begin(), rows_.end(), [&](const TRect& r) { return r.Bottom <= held.Top; });
+    const auto end = std::partition_point(first, rows_.end(), [&](const TRect& r) { return r.Top < held.Bottom; });
+    for (auto r = first; r != end; ++r) {
+        const int row = int(r - rows_.begin()), item = topIndex_ + row;
+        if (item >= items_.Count()) break;
+        PaintRow(c, row, item);
+    }
+    SetWindowOrgEx(c->Handle(), 0, 0, nullptr);
+    Canvas()->Draw(held.Left, held.Top, &image);
 }
 
 void TFlatRowList::PaintFrame(TCanvas* c)

@@ -148,7 +148,8 @@ protected:
     void DrawScrollBar(platform::TCanvas* c);
     // A row's text on one line, vertically centred, embossed while disabled.
     void DrawRowText(platform::TCanvas* c, platform::TRect r, const std::string& text);
-    virtual void PaintRows(platform::TCanvas* c) = 0;
+    // Row r, which shows item (a row that shows no item is not painted).
+    virtual void PaintRow(platform::TCanvas* c, int r, int item) = 0;
     // A change of Items; the top item is already back in range.
     virtual void ItemsChanged() = 0;
     // Items inserted, deleted or moved, before ItemsChanged: the item at index i is now at

@@ -697,12 +697,16 @@ void TCustomExPanel::LoadPosition()
     if (p.Key.empty() || p.Section.empty()) return;
     base::TIniFile ini(p.Location == clInifile ? p.Key : RegistryIniPath());
     const std::string section = p.Location == clInifile ? p.Section : p.Key + "\\" + p.Section;
-    SetTop(int(ini.ReadInteger(section, "Top", Top())));
-    SetLeft(int(ini.ReadInteger(section, "Left", Left())));
-    SetHeightEx(int(ini.ReadInteger(section, "Height", Height())));
-    SetWidth(int(ini.ReadInteger(section, "Width", Width())));
-    SetCollaps(ini.ReadInteger(section, "Collaps", 0) == 1);
-    fullHeight_ = int(ini.ReadInteger(section, "FullHeight", Height()));
+    // Places and sizes as the setters take them; a damaged value keeps what the panel has.
+    constexpr long long kLargest = 1000000;
+    auto place = [&](const char* key, int def) { return int(ini.ReadInteger(section, key, def, -kLargest, kLargest)); };
+    auto size = [&](const char* key, int def) { return int(ini.ReadInteger(section, key, def, 0, kLargest)); };
+    SetTop(place("Top", Top()));
+    SetLeft(place("Left", Left()));
+    SetHeightEx(size("Height", Height()));
+    SetWidth(size("Width", Width()));
+    SetCollaps(ini.ReadInteger(section, "Collaps", 0, 0, 1) == 1);
+    fullHeight_ = size("FullHeight", Height());
 }
 
 void TCustomExPanel::Loaded()

@@ -1,6 +1,7 @@
 // The panel's caption bar: its settings, its drawing (plain, gradient, picture or one of
 // the computed shades in a rectangular or rounded shape), its buttons and clicks.
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -370,13 +371,15 @@ void TCustomExPanel::ShadeHeader()
             put(x, y, L - v / 2);
         });
         if (cap.ShadeType() == stHardBump) {
-            const int s = std::min(16, W / 6), q = H * H / 4;
+            // Wide enough for the squares: they pass 2^31 on captions some 23,000 pixels high,
+            // and dy * dy * s passes 2^63 on the highest.
+            const std::int64_t s = std::min(16, W / 6), q = std::int64_t(H) * H / 4;
             if (s > 0 && q > 0)
                 each([&](int x, int y) {
-                    const int dy = y - H / 2, dx = x - W / 2;
-                    const int e = dy * dy * s / q + W / 2 - s;
-                    if (dx > e) put(x, y, L - ((W - x) * 128 / s + 8) / 2);
-                    else if (dx + e < 0) put(x, y, L - (247 - x * 128 / s) / 2);
+                    const std::int64_t dy = std::int64_t(y) - H / 2, dx = x - W / 2;
+                    const std::int64_t e = std::int64_t(__int128(dy) * dy * s / q) + W / 2 - s;
+                    if (dx > e) put(x, y, int(L - ((W - x) * 128 / s + 8) / 2));
+                    else if (dx + e < 0) put(x, y, int(L - (247 - x * 128 / s) / 2));
                 });
         }
         break;

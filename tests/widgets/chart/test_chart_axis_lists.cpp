@@ -1,6 +1,8 @@
 // The chart's axes in one list: an axis made through the custom-axes collection or by
 // constructing it on the chart is the same axis in the axis list, the collection and the
-// stream; freeing one takes it out of every list; indexes outside the lists are refused.
+// stream; freeing one takes it out of every list; the six standard axes are the list's own,
+// made again in place when freed or cleared; a freed axis label leaves its list; indexes
+// outside the lists are refused.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "base/Exception.h"
 #include "platform/Streaming.h"
 #include "platform/TestRig.h"
+#include "platform/graphics/Graphics.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartLineSeries.h"
@@ -41,6 +44,140 @@ void ExpectOneList(TChart& c, const std::string& what)
 TChartAxis* MakeAxis(TChart& c, bool byCollection)
 {
     return byCollection ? c.CustomAxes().Add() : new TChartAxis(&c);
+}
+
+// The chart drawn on a bitmap of its own.
+std::unique_ptr<TBitmap> Painted(TChart& c)
+{
+    auto bmp = std::make_unique<TBitmap>(300, 200);
+    c.Draw(bmp->Canvas(), {0, 0, 300, 200});
+    return bmp;
+}
+
+// A line series of a few points on the top and right axes.
+TLineSeries* AddSeries(TChart& c)
+{
+    auto* s = new TLineSeries(&c);
+    s->SetName("Line1");
+    c.AddSeries(s);
+    s->SetHorizAxis(aTopAxis);
+    s->SetVertAxis(aRightAxis);
+    for (int i = 0; i < 5; ++i) s->AddXY(i, i * i % 7, "", clUseSeriesColor);
+    return s;
+}
+
+// The six standard axes in their places, as the chart is built with them.
+void ExpectStandardAxes(TChart& c, const std::string& what)
+{
+    ASSERT_GE(c.AxisList().Count(), TChartAxes::kStandard) << what;
+    EXPECT_EQ(&c.BottomAxis(), c.AxisList().Get(0)) << what;
+    EXPECT_EQ(&c.TopAxis(), c.AxisList().Get(1)) << what;
+    EXPECT_EQ(&c.LeftAxis(), c.AxisList().Get(2)) << what;
+    EXPECT_EQ(&c.RightAxis(), c.AxisList().Get(3)) << what;
+    EXPECT_EQ(static_cast<TChartAxis*>(&c.DepthAxis()), c.AxisList().Get(4)) << what;
+    EXPECT_EQ(static_cast<TChartAxis*>(&c.DepthTopAxis()), c.AxisList().Get(5)) << what;
+    EXPECT_TRUE(c.BottomAxis().Horizontal() && c.TopAxis().Horizontal() && c.TopAxis().OtherSide()) << what;
+    EXPECT_TRUE(!c.LeftAxis().Horizontal() && c.RightAxis().OtherSide()) << what;
+    EXPECT_EQ(c.LeftAxis().Title().Angle(), 90) << what;
+    EXPECT_EQ(c.RightAxis().Title().Angle(), 270) << what;
+    EXPECT_TRUE(c.DepthAxis().IsDepthAxis && c.DepthTopAxis().IsDepthAxis && c.DepthAxis().OtherSide()) << what;
+    for (int i = 0; i < TChartAxes::kStandard; ++i) EXPECT_FALSE(c.AxisList().Get(i)->IsCustom()) << what;
+}
+
+// The reproductions: the axis list cleared, a standard axis freed, a label freed; then the
+// chart paints, writes and goes.
+TEST(ChartAxisLists, AClearedListKeepsTheSixStandardAxes)
+{
+    EnsurePlatform();
+    TChart fresh;
+    TLineSeries* f = AddSeries(fresh);
+    const std::string freshText = Written(fresh);
+    auto freshPicture = Painted(fresh);
+    TChart c;
+    TLineSeries* s = AddSeries(c);
+    c.CustomAxes().Add();
+    new TChartAxis(&c);
+    c.BottomAxis().SetMinMax(3, 4);
+    c.BottomAxis().Items().Add(1, "x");
+    c.AxisList().Clear();
+    EXPECT_EQ(c.AxisList().Count(), TChartAxes::kStandard);
+    EXPECT_EQ(c.CustomAxes().Count(), 0);
+    ExpectStandardAxes(c, "cleared");
+    EXPECT_EQ(c.BottomAxis().Items().Count(), 0);
+    EXPECT_EQ(s->ActiveHorizAxis(), &c.TopAxis());
+    EXPECT_EQ(s->ActiveVertAxis(), &c.RightAxis());
+    auto picture = Painted(c);
+    EXPECT_EQ(Written(c), freshText);
+    int differ = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) differ += picture->Canvas()->Pixel(x, y) != freshPicture->Canvas()->Pixel(x, y);
+    EXPECT_EQ(differ, 0);
+    delete s;
+    delete f;
+}
+
+TEST(ChartAxisLists, AFreedStandardAxisIsMadeAgainInItsPlace)
+{
+    EnsurePlatform();
+    for (int i = 0; i < TChartAxes::kStandard; ++i) {
+        const std::string what = "axis " + std::to_string(i);
+        TChart fresh;
+        TLineSeries* f = AddSeries(fresh);
+        TChart c;
+        TLineSeries* s = AddSeries(c);
+        TChartAxis* custom = c.CustomAxes().Add();
+        s->SetCustomVertAxis(c.AxisList().Get(i));
+        c.AxisList().Get(i)->SetMinMax(-5, 5);
+        c.AxisList().Get(i)->SetAutomatic(false);
+        delete c.AxisList().Get(i);
+        ExpectStandardAxes(c, what);
+        ASSERT_EQ(c.AxisList().Count(), TChartAxes::kStandard + 1) << what;
+        EXPECT_EQ(c.CustomAxes().Get(0), custom) << what;
+        EXPECT_TRUE(c.AxisList().Get(i)->Automatic()) << what;
+        EXPECT_EQ(s->CustomVertAxis(), nullptr) << what;
+        EXPECT_EQ(s->ActiveHorizAxis(), &c.TopAxis()) << what;
+        EXPECT_EQ(s->ActiveVertAxis(), &c.LeftAxis()) << what;
+        Painted(c);
+        s->SetVertAxis(aRightAxis);
+        delete custom;
+        EXPECT_EQ(Written(c), Written(fresh)) << what;
+        delete s;
+        delete f;
+    }
+    // Freed through the chart's own accessor, then painted.
+    TChart c;
+    TLineSeries* s = AddSeries(c);
+    delete &c.RightAxis();
+    EXPECT_EQ(s->ActiveVertAxis(), &c.RightAxis());
+    Painted(c);
+    delete s;
+}
+
+TEST(ChartAxisLists, AFreedLabelLeavesItsList)
+{
+    EnsurePlatform();
+    TChart c;
+    TLineSeries* s = AddSeries(c);
+    delete c.LeftAxis().Items().Add(1, "x");
+    EXPECT_EQ(c.LeftAxis().Items().Count(), 0);
+    TAxisItem* a = c.LeftAxis().Items().Add(1, "a");
+    TAxisItem* b = c.LeftAxis().Items().Add(2, "b");
+    TAxisItem* k = c.LeftAxis().Items().Add(3, "c");
+    delete b;
+    ASSERT_EQ(c.LeftAxis().Items().Count(), 2);
+    EXPECT_EQ(c.LeftAxis().Items().Get(0), a);
+    EXPECT_EQ(c.LeftAxis().Items().Get(1), k);
+    Painted(c);
+    // A copy takes the labels that are left.
+    TChart d;
+    d.LeftAxis().Assign(c.LeftAxis());
+    ASSERT_EQ(d.LeftAxis().Items().Count(), 2);
+    EXPECT_EQ(d.LeftAxis().Items().Get(1)->Text(), "c");
+    delete k;
+    c.LeftAxis().Items().Clear();
+    EXPECT_EQ(c.LeftAxis().Items().Count(), 0);
+    c.LeftAxis().Items().Add(4, "kept");  // freed with the chart
+    delete s;
 }
 
 // The reproductions: an axis made on the chart is written, read back and followed.
@@ -165,9 +302,38 @@ TEST(ChartAxisLists, AnAxisMadeEitherWayIsTheSameAxis)
         auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
         TChart a, b;
         std::string trail;
+        TLineSeries* sa = AddSeries(a);
+        TLineSeries* sb = AddSeries(b);
         for (int step = pick(1, 12); step > 0; --step) {
             const int n = a.CustomAxes().Count();
-            const int op = n == 0 ? 0 : pick(0, 5);
+            const int op = pick(0, 9);
+            if (op >= 6) {
+                if (op == 6) {
+                    a.AxisList().Clear();
+                    b.AxisList().Clear();
+                    trail += " clear";
+                } else if (op == 7) {
+                    const int i = pick(0, TChartAxes::kStandard - 1);
+                    delete a.AxisList().Get(i);
+                    TChartAxis* byName[] = {&b.BottomAxis(), &b.TopAxis(), &b.LeftAxis(), &b.RightAxis(),
+                                            &b.DepthAxis(), &b.DepthTopAxis()};
+                    delete byName[i];
+                    trail += " free standard " + std::to_string(i);
+                } else {
+                    const int i = pick(0, a.AxisList().Count() - 1);
+                    for (TChart* c : {&a, &b}) {
+                        TAxisItems& items = c->AxisList().Get(i)->Items();
+                        if (op == 8 || items.Count() == 0) items.Add(i, "label");
+                        else delete items.Get(items.Count() - 1);
+                    }
+                    trail += (op == 8 ? " label " : " free label ") + std::to_string(i);
+                }
+                ExpectStandardAxes(a, trail);
+                ExpectStandardAxes(b, trail);
+                Painted(a);
+                continue;
+            }
+            if (n == 0 && op >= 2) continue;
             if (op <= 1) {
                 TChartAxis* x = MakeAxis(a, true);
                 TChartAxis* y = MakeAxis(b, pick(0, 3) == 0);
@@ -216,6 +382,14 @@ TEST(ChartAxisLists, AnAxisMadeEitherWayIsTheSameAxis)
         m.ReadComponent(&c);
         ExpectOneList(c, what);
         ASSERT_EQ(Written(c), text) << what;
+        // The two paint the same.
+        auto pa = Painted(a), pb = Painted(b);
+        int differ = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x) differ += pa->Canvas()->Pixel(x, y) != pb->Canvas()->Pixel(x, y);
+        EXPECT_EQ(differ, 0) << what;
+        delete sa;
+        delete sb;
     }
 }
 

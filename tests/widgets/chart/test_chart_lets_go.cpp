@@ -11,12 +11,15 @@
 #include "platform/Streaming.h"
 #include "platform/graphics/GDI.h"
 #include "support/ForkedCase.h"
+#include "platform/forms/Forms.h"
 #include "widgets/chart/ChartAxis.h"
+#include "widgets/chart/ChartBarSeries.h"
 #include "widgets/chart/ChartLegend.h"
 #include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartMarks.h"
 #include "widgets/chart/ChartPieSeries.h"
 #include "widgets/chart/ChartPointSeries.h"
+#include "widgets/chart/ChartTools.h"
 
 using namespace chart;
 using namespace platform;
@@ -457,6 +460,87 @@ TEST(StyledTextCost, TurnedLettersKeptDrawAsTheWholeLine)
         };
         EXPECT_EQ(draw(200), draw(64)) << "angle " << angle;
     }
+}
+
+
+// ---------------------------------------------------------------- elements freed with their form
+
+// Every chart element a user can make: each registered class that is one, and the plain base
+// classes no stream names.
+std::vector<std::pair<std::string, std::function<TCustomChartElement*(TComponent*)>>> Elements()
+{
+    std::vector<std::pair<std::string, std::function<TCustomChartElement*(TComponent*)>>> out = {
+        {"TCustomChartElement", [](TComponent* o) { return new TCustomChartElement(o); }},
+        {"TCustomChartSeries", [](TComponent* o) { return new TCustomChartSeries(o); }},
+        {"TChartSeries", [](TComponent* o) { return new TChartSeries(o); }},
+        {"TCustomLineSeries", [](TComponent* o) { return new TCustomLineSeries(o); }},
+        {"TCustomSeries", [](TComponent* o) { return new TCustomSeries(o); }},
+        {"TCustomBarSeries", [](TComponent* o) { return new TCustomBarSeries(o); }},
+        {"TCircledSeries", [](TComponent* o) { return new TCircledSeries(o); }},
+    };
+    for (const std::string& cls : RegisteredClassNames()) {
+        TForm form(nullptr);
+        if (!dynamic_cast<TCustomChartElement*>(FindClass(cls)(&form))) continue;
+        out.push_back({cls, [cls](TComponent* o) { return dynamic_cast<TCustomChartElement*>(FindClass(cls)(o)); }});
+    }
+    return out;
+}
+
+// Each element given a chart of its form, then the form freed: made before the chart or
+// after it (the form frees the last made first), painted or not.
+TEST(ElementsFreedWithTheirForm, NoneReachesAFreedChart)
+{
+    EnsurePlatform();
+    int cases = 0;
+    for (const auto& [name, make] : Elements())
+        for (const bool elementFirst : {false, true})
+            for (const bool painted : {false, true}) {
+                ++cases;
+                ExpectPasses(
+                    [&, make = make]() -> std::string {
+                        auto* form = new TForm(nullptr);
+                        form->SetBounds(0, 0, 420, 330);
+                        TCustomChartElement* e = elementFirst ? make(form) : nullptr;
+                        auto* c = new TChart(form);
+                        c->SetParent(form);
+                        c->SetBounds(0, 0, 400, 300);
+                        if (!e) e = make(form);
+                        if (!e) return "not made";
+                        e->SetParentChart(c);
+                        if (e->ParentChart() != c) return "not given the chart";
+                        e->Brush().SetColor(clRed);
+                        e->Pen().SetColor(clBlue);
+                        if (painted) (void)PixelsOf(*c);
+                        form->Free();
+                        return "";
+                    },
+                    name + (elementFirst ? ", made before its chart" : ", made after its chart") +
+                        (painted ? ", painted" : ""));
+            }
+    EXPECT_GE(cases, 4 * 7);
+}
+
+// A plain element given a chart that goes first lets go of it, and so does a chart's element
+// taken into another chart.
+TEST(ElementsFreedWithTheirForm, AnElementLetsGoOfItsFreedChart)
+{
+    EnsurePlatform();
+    TCustomChartElement e(nullptr);
+    TCustomChartSeries s(nullptr);
+    {
+        TChart c;
+        e.SetParentChart(&c);
+        s.SetParentChart(&c);
+    }
+    EXPECT_EQ(e.ParentChart(), nullptr);
+    EXPECT_EQ(s.ParentChart(), nullptr);
+    e.Brush().SetColor(clRed);
+    s.SetTitle("after");
+    TChart a, b;
+    e.SetParentChart(&a);
+    e.SetParentChart(&b);
+    e.SetParentChart(nullptr);
+    e.SetParentChart(&a);
 }
 
 }  // namespace

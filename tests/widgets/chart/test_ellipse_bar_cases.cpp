@@ -20,6 +20,9 @@ struct EllipseBarRow {
     int widthPercent;
 };
 
+// Named by its fields: the struct's padding is not printed (valgrind would see it unset).
+void PrintTo(const EllipseBarRow& r, std::ostream* os) { *os << r.name; }
+
 const std::vector<EllipseBarRow> kRows = {
     {"FlatAndTallTwoBars", {1, 100}, 100},
     {"FlatWide", {2, 3}, 100},

@@ -25,6 +25,9 @@ struct LogRow {
     std::vector<std::string> labels;
 };
 
+// Named by its fields: the struct's padding is not printed (valgrind would see it unset).
+void PrintTo(const LogRow& r, std::ostream* os) { *os << r.name; }
+
 const double kE = std::exp(1.0);
 
 const std::vector<LogRow> kRows = {

@@ -1,6 +1,10 @@
 // Classification, mixed case, hex and leading integers, number formats and range lists.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
+#include "base/Exception.h"
 #include "base/StrUtils.h"
 #include "widgets/edit/ExEditText.h"
 
@@ -86,6 +90,61 @@ TEST(RangeList, ReadsAndWritesRanges)
     list.Delete(0);
     EXPECT_FALSE(list.InList(8));
     EXPECT_EQ(TRangeList().ToRangeStr(), "");  // an empty list reads nothing
+}
+
+// Every indexed access checks its index and raises the list error; nothing changes.
+TEST(RangeList, IndexesOutsideTheListAreTheListError)
+{
+    const struct {
+        const char* name;
+        std::function<void(TRangeList&)> act;
+    } rows[] = {
+        {"Integer(5)", [](TRangeList& l) { (void)l.Integer(5); }},
+        {"Integer(2)", [](TRangeList& l) { (void)l.Integer(2); }},
+        {"Integer(-1)", [](TRangeList& l) { (void)l.Integer(-1); }},
+        {"Integer(INT_MIN)", [](TRangeList& l) { (void)l.Integer(INT_MIN); }},
+        {"SetInteger(5, 9)", [](TRangeList& l) { l.SetInteger(5, 9); }},
+        {"SetInteger(-1, 9)", [](TRangeList& l) { l.SetInteger(-1, 9); }},
+        {"SetInteger(INT_MAX, 9)", [](TRangeList& l) { l.SetInteger(INT_MAX, 9); }},
+        {"Delete(2)", [](TRangeList& l) { l.Delete(2); }},
+        {"Delete(-1)", [](TRangeList& l) { l.Delete(-1); }},
+    };
+    for (const auto& r : rows) {
+        TRangeList list;
+        list.Add(1);
+        list.Add(2);
+        try {
+            r.act(list);
+            ADD_FAILURE() << r.name << ": no error";
+        } catch (const base::EListError& e) {
+            EXPECT_NE(std::string(e.what()).find("List index out of bounds"), std::string::npos) << r.name;
+        }
+        EXPECT_EQ(list.ToRangeStr(), "1-2") << r.name;
+        EXPECT_FALSE(list.InList(9)) << r.name;
+    }
+    TRangeList list;
+    list.Add(1);
+    list.Add(2);
+    list.SetInteger(1, 9);
+    EXPECT_EQ(list.Integer(1), 9);
+    EXPECT_TRUE(list.InList(9));
+    EXPECT_FALSE(list.InList(2));
+}
+
+// AddMultiple ends at the largest integer rather than wrapping past it.
+TEST(RangeList, AddMultipleStopsAtTheLargestInteger)
+{
+    const struct {
+        int first, count;
+        const char* back;
+    } rows[] = {{2147483646, 3, "2147483646-2147483647"}, {INT_MAX, 1, "2147483647"}, {INT_MAX, INT_MAX, "2147483647"},
+                {5, 0, ""}, {5, -3, ""}};
+    for (const auto& r : rows) {
+        TRangeList list;
+        list.AddMultiple(r.first, r.count);
+        EXPECT_EQ(list.ToRangeStr(), r.back) << r.first << " " << r.count;
+        EXPECT_FALSE(list.InList(INT_MIN)) << r.first << " " << r.count;
+    }
 }
 
 }  // namespace

@@ -749,7 +749,42 @@ std::unique_ptr<TBitmap> ShadedPanelShown(int formWidth, TShadeType shade, int& 
     return shot;
 }
 
+// A panel 380 x 280 in a form 400 x 300 whose caption, of the given height, has a shade.
+std::unique_ptr<TBitmap> TallCaptionShown(int captionHeight, TShadeType shade)
+{
+    auto* form = Construct<TForm>(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 400, 300);
+    auto* p = new TExPanel(form);
+    p->SetParent(form);
+    p->SetBounds(0, 0, 380, 280);
+    p->Caption().SetVisible(true);
+    p->Caption().SetHeight(captionHeight);
+    p->Caption().SetShadeType(shade);
+    form->Show();
+    form->Repaint();
+    Application->ProcessMessages();
+    auto shot = GrabWindow(form);
+    form->Free();
+    Application->ProcessMessages();
+    return shot;
+}
+
 }  // namespace
+
+// The hard bump's top rows are alike on every tall caption of even height: its edges come
+// from squares of the caption's height, which are worked out wide enough not to wrap.
+TEST(PanelShade, TallCaptionsShadeTheirTopAsAShorterOne)
+{
+    const auto base = TallCaptionShown(10000, stHardBump);
+    for (const int h : {23172, 40000, 70000, 200000, 2000000000}) {
+        const auto tall = TallCaptionShown(h, stHardBump);
+        int differ = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 200; ++x) differ += base->Canvas()->Pixel(x, y) != tall->Canvas()->Pixel(x, y);
+        EXPECT_EQ(differ, 0) << "caption " << h;
+    }
+}
 
 // The caption's shade holds what shows of the panel, and what shows is that part of the
 // shade of the whole caption.

@@ -3,9 +3,9 @@
 // multiple of those made for the same control at its usual size. Pixels made are counted,
 // not seconds.
 //
-// The settings come from the registry (and the plot, which is not streamed): every integer
-// setting of every control whose setter takes 1,000,000, the largest value a size setter
-// takes.
+// The settings come from the registry (and the plot and the flat lists, which are not
+// streamed): every integer setting of every control whose setter takes 1,000,000, the largest
+// value a size setter takes; and the panel's sizes under each shade of its caption.
 // They paint in a process of this binary started afresh whose address space is bounded, so
 // that a picture that follows the unseen size fails that case alone (the process is started
 // again from the next case). The normal run takes every fourth such
@@ -15,6 +15,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,7 +31,10 @@
 #include "platform/controls/Controls.h"
 #include "platform/forms/Forms.h"
 #include "widgets/chart/SeeThroughChart.h"
+#include "widgets/flat/FlatCheckListBox.h"
+#include "widgets/flat/FlatListBox.h"
 #include "widgets/frame/ExPageControl.h"
+#include "widgets/frame/ExPanel.h"
 #include "widgets/plot/PlotGraph.h"
 
 using namespace platform;
@@ -75,8 +80,40 @@ void PagesWithTabPictures(TControl& c)
     pc.Loaded();
 }
 
+// Rows enough to fill whatever shows.
+void ManyRows(TControl& c)
+{
+    base::TStrings& items = dynamic_cast<flat::TFlatRowList&>(c).Items();
+    for (int i = 0; i < 200; ++i) items.Add("row " + std::to_string(i));
+}
+
+// The shades of a panel's caption, each a case of its own: "TExPanel/<shade>".
+const std::vector<std::string> kShades = {
+    "stNormal",  "stNoise",     "stDiagShade", "stHShade",      "stVShade",         "stHBump",
+    "stVBump",   "stSoftBump",  "stHardBump",  "stLMetal",      "stRMetal",         "stIRadial",
+    "stORadial", "stHShadeInv", "stVShadeInv", "stXPCaption",   "stBitmap",         "stBitmapRStretch",
+    "stBitmapLStretch"};
+
+std::string ShadeOf(const std::string& cls)
+{
+    const std::size_t slash = cls.find('/');
+    return slash == std::string::npos ? std::string() : cls.substr(slash + 1);
+}
+
 Look LookOf(const std::string& cls)
 {
+    if (const std::string shade = ShadeOf(cls); !shade.empty())
+        return [shade](TControl& c) {
+            auto& p = dynamic_cast<frame::TCustomExPanel&>(c);
+            TBitmap picture(30, 20);
+            picture.Canvas()->Brush().SetColor(clTeal);
+            picture.Canvas()->FillRect(Rect(0, 0, 30, 20));
+            p.Caption().SetBackground(&picture);
+            p.Caption().SetVisible(true);
+            p.Caption().SetShadeType(frame::TShadeType(
+                std::find(kShades.begin(), kShades.end(), shade) - kShades.begin()));
+        };
+    if (cls == "TFlatListBox" || cls == "TFlatCheckListBox") return ManyRows;
     if (cls == "TExPageControl") return PagesWithTabPictures;
     if (cls == "TChart" || cls == "TDBChart") return ChartSeeThrough;
     if (cls == "TPlotGraph") return PlotGradient;
@@ -87,6 +124,9 @@ Look LookOf(const std::string& cls)
 TComponent* Make(const std::string& cls, TComponent* owner)
 {
     if (cls == "TPlotGraph") return new plot::TPlotGraph(owner);
+    if (cls == "TFlatListBox") return new flat::TFlatListBox(owner);
+    if (cls == "TFlatCheckListBox") return new flat::TFlatCheckListBox(owner);
+    if (!ShadeOf(cls).empty()) return new frame::TExPanel(owner);
     return FindClass(cls)(owner);
 }
 
@@ -117,10 +157,12 @@ Painted PaintIn(const std::string& cls, const std::string& path, const std::int6
     return p;
 }
 
-// The classes registered that make a control on a form, and the plot.
+// The classes registered that make a control on a form, the plot, the flat lists and the
+// panel under each shade.
 std::vector<std::string> ControlClasses()
 {
-    std::vector<std::string> out{"TPlotGraph"};
+    std::vector<std::string> out{"TPlotGraph", "TFlatListBox", "TFlatCheckListBox"};
+    for (const std::string& shade : kShades) out.push_back("TExPanel/" + shade);
     for (const std::string& cls : RegisteredClassNames()) {
         try {
             TForm form(nullptr);
@@ -143,7 +185,11 @@ bool Takes(const std::string& cls, const std::string& path, std::int64_t v)
     } catch (const std::exception&) {
         return false;
     }
-    return pubtest::ValueAt(*c, path) == std::to_string(v);
+    const std::string back = pubtest::ValueAt(*c, path);
+    // The flat lists snap their height to whole rows: a value within a row of v is v.
+    if ((cls == "TFlatListBox" || cls == "TFlatCheckListBox") && path == "Height")
+        return std::abs(std::stoll(back) - v) < 100;
+    return back == std::to_string(v);
 }
 
 // The settings of a class whose setter takes the largest size.
@@ -156,8 +202,10 @@ std::vector<std::string> SizeSettings(const std::string& cls)
         pubtest::Integers(*Make(cls, &form), "", all, seen);
     }
     std::vector<std::string> out;
+    const bool shaded = !ShadeOf(cls).empty();
     for (const pubtest::IntSetting& s : all)
-        if (s.hi >= kLargest && Takes(cls, s.path, kLargest))
+        if (shaded && s.path != "Width" && s.path != "Height" && s.path != "Caption.Height") continue;
+        else if (s.hi >= kLargest && Takes(cls, s.path, kLargest))
             out.push_back(s.path);
     return out;
 }
@@ -168,6 +216,7 @@ const std::set<std::string> kNamed = {
     "TPlotGraph Width",       "TPlotGraph Height",      "TExEditBtn ButtonWidth",        "TExMemo Gutter.GutterWidth",
     "TExMemo Width",          "TPanel Constraints.MinWidth", "TExPageControl Width",     "TExPageControl Height",
     "TExPageControl TabMargin.LeftMargin", "TExStringGrid GridLineWidth",
+    "TFlatListBox Height",    "TFlatCheckListBox Height", "TExPanel/stHardBump Caption.Height",
 };
 
 bool TakeAll()

@@ -1,0 +1,141 @@
+// Settings files with damaged counts read by each loader of this folder: the edit list box's
+// items and the typed edit's history. A count that is no number, negative, past its type or
+// past the keys the section holds reads as the default; none is trusted by a loop (a count
+// such as 2147483647 trusted would not end). Each row gives the section's lines and what the
+// control then holds.
+#include "EditFixture.h"
+
+#include <fstream>
+#include <string>
+
+#include "support/TestSupport.h"
+#include "widgets/edit/EditList.h"
+
+using namespace edit;
+using edittest::EditTest;
+
+namespace {
+
+struct CountRow {
+    const char* name;
+    const char* lines;  // the section's entries
+    const char* held;   // the items or history entries, joined by "|"
+};
+
+// Item1 to Item4 with an empty Item3: without a count the items end at the first empty one.
+#define ITEMS "Item1=a\nItem2=b\nItem3=\nItem4=d\n"
+const CountRow kListRows[] = {
+    {"NoCount", ITEMS, "a|b"},
+    {"CountAsWritten", "ItemCount=4\n" ITEMS, "a|b||d"},
+    {"CountOfTwo", "ItemCount=2\n" ITEMS, "a|b"},
+    {"CountZero", "ItemCount=0\n" ITEMS, ""},
+    {"CountHuge", "ItemCount=9999999999999\n" ITEMS, "a|b"},
+    {"CountLargestInteger", "ItemCount=2147483647\n" ITEMS, "a|b"},
+    {"CountPastTheInteger", "ItemCount=4294967297\n" ITEMS, "a|b"},
+    {"CountLargestHex", "ItemCount=0x7FFFFFFFFFFFFFFF\n" ITEMS, "a|b"},
+    {"CountPastTheKeys", "ItemCount=6\n" ITEMS, "a|b"},
+    {"CountNegative", "ItemCount=-5\n" ITEMS, "a|b"},
+    {"CountMinusAMillion", "ItemCount=-1000000\n" ITEMS, "a|b"},
+    {"CountSmallestInteger", "ItemCount=-2147483648\n" ITEMS, "a|b"},
+    {"CountNoNumber", "ItemCount=abc\n" ITEMS, "a|b"},
+    {"CountNumberAndText", "ItemCount=3abc\n" ITEMS, "a|b"},
+    {"CountFraction", "ItemCount=1.5\n" ITEMS, "a|b"},
+    {"CountEmpty", "ItemCount=\n" ITEMS, "a|b"},
+};
+#undef ITEMS
+
+// LOOKUPDISPL and LOOKUPVAL 1 and 2, then the edit's own text.
+#define HISTORY "LOOKUPDISPL1=one\nLOOKUPDISPL2=two\nLOOKUPVAL1=1\nLOOKUPVAL2=2\nDraughtEdit=7\n"
+const CountRow kHistoryRows[] = {
+    {"NoCount", HISTORY, ""},
+    {"CountAsWritten", "LOOKUPCOUNT=2\n" HISTORY, "one|two"},
+    {"CountOfOne", "LOOKUPCOUNT=1\n" HISTORY, "one"},
+    {"CountHuge", "LOOKUPCOUNT=9999999999999\n" HISTORY, ""},
+    {"CountLargestInteger", "LOOKUPCOUNT=2147483647\n" HISTORY, ""},
+    {"CountPastTheInteger", "LOOKUPCOUNT=4294967298\n" HISTORY, ""},
+    {"CountPastTheKeys", "LOOKUPCOUNT=7\n" HISTORY, ""},
+    {"CountNegative", "LOOKUPCOUNT=-5\n" HISTORY, ""},
+    {"CountSmallestInteger", "LOOKUPCOUNT=-2147483648\n" HISTORY, ""},
+    {"CountNoNumber", "LOOKUPCOUNT=abc\n" HISTORY, ""},
+    {"CountFraction", "LOOKUPCOUNT=1.5\n" HISTORY, ""},
+};
+#undef HISTORY
+
+std::string Joined(const base::TStrings& s)
+{
+    std::string out;
+    for (int i = 0; i < s.Count(); ++i) out += (i ? "|" : "") + s.Get(i);
+    return out;
+}
+
+void WriteSection(const std::string& path, const char* lines)
+{
+    std::ofstream(path, std::ios::binary) << "[Stored]\n" << lines;
+}
+
+class ListCountCases : public EditTest, public ::testing::WithParamInterface<CountRow> {};
+
+TEST_P(ListCountCases, ADamagedCountReadsAsNone)
+{
+    const CountRow& r = GetParam();
+    testsupport::TempDir dir;
+    WriteSection(dir.file("list.ini"), r.lines);
+    auto* list = Placed<TEditListBox>(150, 20, 160, 120);
+    list->Items().Add("before");
+    list->Persist.Enable = true;
+    list->Persist.Key = dir.file("list.ini");
+    list->Persist.Section = "Stored";
+    list->LoadPersist();
+    EXPECT_EQ(Joined(list->Items()), r.held);
+    list->Persist.Enable = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ListCountCases, ::testing::ValuesIn(kListRows),
+                         [](const ::testing::TestParamInfo<CountRow>& i) { return std::string(i.param.name); });
+
+class HistoryCountCases : public EditTest, public ::testing::WithParamInterface<CountRow> {};
+
+TEST_P(HistoryCountCases, ADamagedCountReadsAsNone)
+{
+    const CountRow& r = GetParam();
+    testsupport::TempDir dir;
+    WriteSection(dir.file("edits.ini"), r.lines);
+    TExEdit* ed = New(10, 100);
+    ed->SetName("DraughtEdit");
+    ed->Persistence.Enable = true;
+    ed->Persistence.Key = dir.file("edits.ini");
+    ed->Persistence.Section = "Stored";
+    ed->Lookup.Enabled = true;
+    ed->Lookup.History = true;
+    ed->LoadPersist();
+    EXPECT_EQ(Joined(*ed->Lookup.DisplayList), r.held);
+    const std::string values = std::string(r.held) == "one|two" ? "1|2" : std::string(r.held) == "one" ? "1" : "";
+    EXPECT_EQ(Joined(*ed->Lookup.ValueList), values);
+    EXPECT_EQ(ed->Text(), "7");
+    ed->Persistence.Enable = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HistoryCountCases, ::testing::ValuesIn(kHistoryRows),
+                         [](const ::testing::TestParamInfo<CountRow>& i) { return std::string(i.param.name); });
+
+// A file of many items loads them all, each looked up once: two thousand items, the
+// list's own measure taken once, not once an item.
+TEST_F(EditTest, ManyStoredItemsLoadWhole)
+{
+    testsupport::TempDir dir;
+    {
+        std::ofstream f(dir.file("list.ini"), std::ios::binary);
+        f << "[Stored]\nItemCount=2000\n";
+        for (int i = 1; i <= 2000; ++i) f << "Item" << i << "=item " << i << "\n";
+    }
+    auto* list = Placed<TEditListBox>(150, 20, 160, 120);
+    list->Persist.Enable = true;
+    list->Persist.Key = dir.file("list.ini");
+    list->Persist.Section = "Stored";
+    list->LoadPersist();
+    ASSERT_EQ(list->Items().Count(), 2000);
+    EXPECT_EQ(list->Items().Get(1999), "item 2000");
+    list->Persist.Enable = false;
+}
+
+}  // namespace
