@@ -376,6 +376,7 @@ private:
     struct TFixup {
         std::function<void(TComponent*)> Set;
         std::string Name;
+        std::string Prop;
     };
     std::vector<TFixup> fixups_;
     void ResolveFixups();
@@ -390,6 +391,12 @@ public:
     virtual void SetParentComponent(TComponent* Parent) { (void)Parent; }
     virtual void LoadingChanged(bool Loading) { (void)Loading; }
 };
+
+// The component a link written as Name finds in a stream whose root is Root: Root itself or
+// a component Root owns; else one of the tree where Root stands (a stand-in's place) whose
+// names are unique, outside Root's own; null for none. A link is written only where it finds
+// its component so, and a read that finds none is refused.
+TComponent* FindLinked(const TComponent* Root, const std::string& Name);
 
 // Classes that ReadComponent may create (children, or a null instance).
 using TComponentFactory = std::function<TComponent*(TComponent* Owner)>;
