@@ -359,15 +359,19 @@ TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
     }
     const int forms = FromEnv("KORVELO_STREAM_FORMS", 16);
     std::vector<std::string> problems;
-    for (int i = 0; i < forms; ++i) {
-        const std::uint32_t seed = 1000u + std::uint32_t(i);
+    std::vector<std::uint32_t> seeds;
+    for (int i = 0; i < forms; ++i) seeds.push_back(1000u + std::uint32_t(i));
+    // Forms that once failed: grids whose column widths a read scaled.
+    for (std::uint32_t once : {1033u, 1281u, 1404u, 1461u})
+        if (once >= 1000u + std::uint32_t(forms)) seeds.push_back(once);
+    for (const std::uint32_t seed : seeds) {
         const testsupport::ForkedResult r = testsupport::RunForked([seed] {
             std::unique_ptr<platform::TForm> form = RandomForm(seed);
             return SecondTripDiffers(*form);
         }, 30);
         if (!r.ok()) problems.push_back("seed " + std::to_string(seed) + ": " + r.Describe());
     }
-    EXPECT_TRUE(problems.empty()) << problems.size() << " of " << forms << " forms:\n" << pubtest::Listed(problems);
+    EXPECT_TRUE(problems.empty()) << problems.size() << " of " << seeds.size() << " forms:\n" << pubtest::Listed(problems);
 }
 
 // Two pie series in one chart, one of them inactive, in both orders and with radii of their
