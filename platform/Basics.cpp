@@ -308,31 +308,65 @@ bool SameName(const std::string& a, const std::string& b)
            });
 }
 
-const TComponent* OwnedNamed(const TComponent& in, const std::string& name, const TComponent* except)
+// A component of in's tree that answers to name, leaving out the trees of skip and skip2, and
+// the inner parts of components other than direct (their names are their owner's business).
+const TComponent* OwnedNamed(const TComponent& in, const std::string& name, const TComponent* skip,
+                             const TComponent* skip2 = nullptr, const TComponent* direct = nullptr)
 {
     for (int i = 0; i < in.ComponentCount(); ++i) {
         const TComponent* c = in.Components(i);
-        if (c == except) continue;
+        if (c == skip || c == skip2 || (c->IsSubComponent() && &in != direct)) continue;
         if (SameName(c->Name(), name)) return c;
-        if (const TComponent* deeper = OwnedNamed(*c, name, except)) return deeper;
+        if (const TComponent* deeper = OwnedNamed(*c, name, skip, skip2, direct)) return deeper;
     }
     return nullptr;
 }
 
-// The component other than self that answers to n under owner: owner and those above it,
-// owner's components (where its names are unique), and self's own, at any depth.
+// The owner above c for names; a stand-in's is its place's.
+const TComponent* Above(const TComponent* c)
+{
+    if (c->Owner()) return c->Owner();
+    return c->StandInFor() ? c->StandInFor()->Owner() : nullptr;
+}
+
+// The component that answers to n where a component owned by owner is seen, other than the
+// tree of moved (the component named, or one coming with its owned components): owner and
+// the owners above it, and the tree of the topmost of them that holds unique names.
+const TComponent* TakenAbove(const TComponent* owner, const std::string& n, const TComponent* moved)
+{
+    if (n.empty()) return nullptr;
+    const TComponent* standIn = nullptr;  // a stand-in on the way up: its place is left out
+    const TComponent* top = nullptr;
+    bool unique = true;
+    for (const TComponent* o = owner; o; o = Above(o)) {
+        if (o != moved && SameName(o->Name(), n)) return o;
+        if (!o->Owner() && o->StandInFor()) standIn = o;
+        if (unique && o->OwnsUniqueNames()) top = o;
+        else unique = false;
+    }
+    if (standIn)
+        if (const TComponent* c = OwnedNamed(*standIn, n, moved, nullptr, owner)) return c;
+    if (top) return OwnedNamed(*top, n, moved, standIn ? standIn->StandInFor() : nullptr, owner);
+    return nullptr;
+}
+
+// The component other than self that answers to n under owner: where owner's components are
+// seen, and self's own, at any depth.
 const TComponent* NameTakenUnder(const TComponent* owner, const TComponent& self, const std::string& n)
 {
     if (n.empty()) return nullptr;
-    for (const TComponent* o = owner; o; o = o->Owner())
-        if (o != &self && SameName(o->Name(), n)) return o;
-    if (owner && owner->OwnsUniqueNames())
-        for (int i = 0; i < owner->ComponentCount(); ++i)
-            if (const TComponent* c = owner->Components(i); c != &self && SameName(c->Name(), n)) return c;
-    return OwnedNamed(self, n, &self);
+    if (const TComponent* c = TakenAbove(owner, n, &self)) return c;
+    return OwnedNamed(self, n, &self, nullptr, &self);
 }
 
 }  // namespace
+
+const TComponent* TComponent::NameTree() const
+{
+    const TComponent* top = this;
+    for (const TComponent* o = Above(this); o && o->OwnsUniqueNames(); o = Above(o)) top = o;
+    return top;
+}
 
 // The names rule of SetName holds for a component moved here, and for those it owns.
 void TComponent::InsertComponent(TComponent* c)
@@ -340,11 +374,10 @@ void TComponent::InsertComponent(TComponent* c)
     if (!c || c->owner_ == this) return;
     const auto refuse = [](const std::string& n) { throw EComponentError("A component named " + n + " already exists"); };
     if (NameTakenUnder(this, *c, c->name_)) refuse(c->name_);
-    // The components c owns come under this one and its owners too.
+    // The components c owns come under this one's tree too.
     const std::function<void(const TComponent&)> below = [&](const TComponent& in) {
         for (const TComponent* d : in.components_) {
-            for (const TComponent* o = this; o; o = o->owner_)
-                if (SameName(o->name_, d->name_)) refuse(d->name_);
+            if (TakenAbove(this, d->name_, c)) refuse(d->name_);
             below(*d);
         }
     };
@@ -372,7 +405,17 @@ TComponent* TComponent::FindComponent(const std::string& name) const
     return nullptr;
 }
 
-const TComponent* TComponent::NameTakenBy(const std::string& n) const { return NameTakenUnder(owner_, *this, n); }
+const TComponent* TComponent::NameTakenBy(const std::string& n) const
+{
+    if (!owner_ && standInFor_) {
+        // Named as its place would be: its place's owners and tree, that place left out.
+        if (n.empty()) return nullptr;
+        const TComponent* c = TakenAbove(standInFor_->Owner(), n, standInFor_);
+        if (c) return c;
+        return OwnedNamed(*this, n, this, nullptr, this);
+    }
+    return NameTakenUnder(owner_, *this, n);
+}
 
 void TComponent::SetName(const std::string& n)
 {

@@ -66,12 +66,19 @@ public:
     TComponent* FindComponent(const std::string& name) const;
 
     const std::string& Name() const { return name_; }
-    // Names are unique without regard to case among the components one owner holds, that
-    // owner and the owners above it, and the components this one owns: the names links are
-    // found by. Another raises EComponentError.
+    // Names are unique without regard to case among the owners above and every component
+    // owned, at any depth, by the topmost of them that holds unique names, and the components
+    // this one owns: the names links are found by. Another raises EComponentError.
     virtual void SetName(const std::string& n);
     // The component other than this one that already answers to n there; none when free.
     const TComponent* NameTakenBy(const std::string& n) const;
+    // A component without an owner that stands in for Place while a stream is tried on it:
+    // names are taken as they are in Place's tree (Place itself left out). Null ends it.
+    void SetStandInFor(const TComponent* Place) { standInFor_ = Place; }
+    const TComponent* StandInFor() const { return standInFor_; }
+    // The owner whose tree this one's names are unique in (itself when none above holds
+    // unique names); a stand-in answers for its place.
+    const TComponent* NameTree() const;
     // Whether the components this one owns must differ in name. The application's forms need
     // not: a second window of one class is made with the name its class gives it.
     virtual bool OwnsUniqueNames() const { return true; }
@@ -132,6 +139,7 @@ private:
     bool destroying_ = false;
     bool subComponent_ = false;
     unsigned state_ = 0;
+    const TComponent* standInFor_ = nullptr;
 };
 
 // new T(args...) followed by AfterConstruction.

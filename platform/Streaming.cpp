@@ -749,12 +749,13 @@ void TWriter::WriteComponent(TComponent* Component)
     const unsigned state = Component->ComponentState();
     Component->SetComponentState(state | TComponent::csWriting);
     base::ScopeExit restore([&] { Component->SetComponentState(state); });
+    if (!Root) Root = Component;
     WriteStr(Component->ClassName());
     WriteStr(Component->Name());
     propPath_.clear();
     WriteProperties(Component);
     WriteListEnd();
-    Component->GetChildren([this](TComponent* child) { WriteComponent(child); }, Root ? Root : Component);
+    Component->GetChildren([this](TComponent* child) { WriteComponent(child); }, Root);
     WriteListEnd();
 }
 
@@ -816,6 +817,12 @@ void TWriter::WriteProperty(TPersistent*, const TPropInfo& P)
     // condition holds differs from its default and is written, empty or not.
     case tkString: {
         const std::string v = P.GetStr();
+        // A link is written only where a read finds the very component by its name.
+        if (P.GetComponent)
+            if (TComponent* target = P.GetComponent(); target && FindLinked(Root, v) != target)
+                throw EWriteError("Property " + propPath_ + P.Name + " links to " +
+                                  (v.empty() ? std::string("a component with no name") : v) +
+                                  ", which the stream does not hold");
         if (v.empty() && !P.Stored) return;
         WritePropName(P.Name);
         if (!P.IsReference) WriteString(v);
@@ -1204,6 +1211,7 @@ void TReader::TryOnStandIn(TComponent* ARoot)
     try {
         make();
         if (!standIn) return;
+        standIn->SetStandInFor(ARoot);
         // What the component holds, so that the stream meets what it would meet there.
         TMemoryStream now;
         now.WriteComponent(ARoot);
@@ -1215,6 +1223,7 @@ void TReader::TryOnStandIn(TComponent* ARoot)
         // A class with no stand-in of its own is read into directly.
         try {
             make();
+            if (standIn) standIn->SetStandInFor(ARoot);
         } catch (const std::exception&) {
             standIn.reset();
         }
@@ -1276,7 +1285,32 @@ TComponent* FindNamed(TComponent* in, const std::string& name)
     return in->FindComponent(name);
 }
 
+TComponent* InTree(const TComponent& in, const std::string& name, const TComponent* skip)
+{
+    for (int i = 0; i < in.ComponentCount(); ++i) {
+        TComponent* c = in.Components(i);
+        if (c == skip) continue;
+        if (SameText(c->Name(), name)) return c;
+        if (TComponent* d = InTree(*c, name, skip)) return d;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+TComponent* FindLinked(const TComponent* Root, const std::string& Name)
+{
+    if (!Root || Name.empty()) return nullptr;
+    if (TComponent* c = FindNamed(const_cast<TComponent*>(Root), Name)) return c;
+    // Where the root stands: a stand-in stands where its place does.
+    const TComponent* at = Root->Owner() || !Root->StandInFor() ? Root : Root->StandInFor();
+    const TComponent* tree = at->NameTree();
+    if (tree != at) {
+        if (SameText(tree->Name(), Name)) return const_cast<TComponent*>(tree);
+        return InTree(*tree, Name, at);
+    }
+    return FindNamed(at->Owner(), Name);
+}
 
 void TReader::ResolveFixups()
 {
@@ -1287,9 +1321,10 @@ void TReader::ResolveFixups()
             f.Set(nullptr);
             continue;
         }
-        TComponent* c = FindNamed(Root, f.Name);
-        if (!c && Root) c = FindNamed(Root->Owner(), f.Name);
-        if (c) f.Set(c);
+        // A link to nothing is refused: the read cannot keep what it was given.
+        TComponent* c = FindLinked(Root, f.Name);
+        if (!c) throw EReadError("Property " + f.Prop + " names " + f.Name + ", which does not exist");
+        f.Set(c);
     }
 }
 
@@ -1439,7 +1474,7 @@ void TReader::ReadPropValue(TPersistent*, const TPropInfo& P)
             else name = NextValue() == vaIdent ? (ReadValue(), ReadStr()) : ReadString();
             // None too is set once every component is read: one read later (a form's main
             // menu) may take the place of none meanwhile.
-            fixups_.push_back({P.SetComponent, name});
+            fixups_.push_back({P.SetComponent, name, P.Name});
             return;
         }
         if (P.IsReference && (NextValue() == vaIdent || NextValue() == vaNil))

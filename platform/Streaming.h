@@ -181,9 +181,10 @@ public:
     // A component by its name ("" for none); Names may list the components it can name.
     TPropInfo& Reference(const std::string& Name, std::function<std::string()> Get,
                          std::function<void(const std::string&)> Set);
-    // A component this one refers to and does not own: written as its name, nil for none;
-    // read, the name is found among the stream's components (or the reading root's owner's)
-    // once all of them are read, before Loaded. A name found nowhere leaves it unset.
+    // A component this one refers to and does not own: written as its name, nil for none,
+    // where a read finds that very component by it (FindLinked), else EWriteError; read, the
+    // name is found so once all of the stream's components are read, before Loaded. A name
+    // found nowhere refuses the read.
     TPropInfo& Component(const std::string& Name, std::function<TComponent*()> Get,
                          std::function<void(TComponent*)> Set);
     TPropInfo& WideString(const std::string& Name, std::function<std::u16string()> Get,
@@ -376,6 +377,7 @@ private:
     struct TFixup {
         std::function<void(TComponent*)> Set;
         std::string Name;
+        std::string Prop;
     };
     std::vector<TFixup> fixups_;
     void ResolveFixups();
@@ -390,6 +392,12 @@ public:
     virtual void SetParentComponent(TComponent* Parent) { (void)Parent; }
     virtual void LoadingChanged(bool Loading) { (void)Loading; }
 };
+
+// The component a link written as Name finds in a stream whose root is Root: Root itself or
+// a component Root owns; else one of the tree where Root stands (a stand-in's place) whose
+// names are unique, outside Root's own; null for none. A link is written only where it finds
+// its component so, and a read that finds none is refused.
+TComponent* FindLinked(const TComponent* Root, const std::string& Name);
 
 // Classes that ReadComponent may create (children, or a null instance).
 using TComponentFactory = std::function<TComponent*(TComponent* Owner)>;

@@ -1022,6 +1022,8 @@ void RegisterPlatformClasses()
 {
     RegisterComponentClasses<TPanel, TEdit, TComboBox, TListBox, TLabel, TButton, TCheckBox, TRadioButton, TGroupBox,
                              TForm, TMainMenu, TPopupMenu, TMenuItem, TImageList>();
+    // The bases a user may make too: what a stream holds, it reads.
+    RegisterComponentClasses<TComponent, TWinControl, TCustomControl, TCustomPanel>();
 }
 
 namespace {

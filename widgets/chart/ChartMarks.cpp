@@ -181,7 +181,8 @@ std::unique_ptr<TChartGradient> TSeriesMarks::GetGradientClass(TNotifyEvent chan
     return std::make_unique<TSeriesMarksGradient>(std::move(change));
 }
 
-int TSeriesMarks::ArrowLength() { return Callout().Length(); }
+// A getter: the length a callout would have, made by no reading (a callout made is written).
+int TSeriesMarks::ArrowLength() { return StoredArrowLength(); }
 int TSeriesMarks::StoredArrowLength() const { return callout_ ? callout_->Length() : TMarksCallout::NewLength; }
 void TSeriesMarks::SetArrowLength(int v) { Callout().SetLength(v); }
 void TSeriesMarks::SetArrowPen(const TChartPen& pen) { Callout().SetArrow(pen); }

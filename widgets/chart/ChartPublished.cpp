@@ -33,6 +33,7 @@
 #include "widgets/chart/ChartColorButton.h"
 #include "widgets/chart/ChartFastLine.h"
 #include "widgets/chart/ChartFont.h"
+#include "widgets/chart/ChartFunctions.h"
 #include "widgets/chart/ChartLegend.h"
 #include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartMarks.h"
@@ -229,6 +230,9 @@ void RegisterChartClasses()
     platform::RegisterComponentClasses<TLineSeries, THorizLineSeries, TPointSeries, TAreaSeries, THorizAreaSeries,
                                        TBarSeries, THorizBarSeries, TPieSeries, TFastLineSeries, TChart, TComboFlat,
                                        TChartCustomTool, TChartCustomToolSeries, TChartCustomToolAxis>();
+    // The bases a user may make too: what a stream holds, it reads.
+    platform::RegisterComponentClasses<TChartSeries, TCustomSeries, TCustomLineSeries, TCustomBarSeries, TCircledSeries,
+                                       TCustomChart, TChartSeriesSource>();
 }
 
 const platform::TRegisterAtStart registerSeries(RegisterChartClasses);

@@ -90,6 +90,7 @@ void TExMenuLink::AllocMenuStyler()
 {
     TMenu* self = GetSelf();
     TCustomExMenuStyler* s = IsMain() ? new TExMenuStyler(self) : new TCustomExMenuStyler(self);
+    s->SetSubComponent(true);  // the menu's inner part: each menu has one of this name
     s->SetName("InternalMenuStyler");
     internal_ = s;
     styler_ = s;

@@ -181,6 +181,8 @@ void TExStringGrid::Loaded()
         filterState_.activeOnLoad = false;
         SetFilterActive(true);
     }
+    // The widths read are those of the width read: later sizes scale from here.
+    lastWidth_ = ClientWidth();
 }
 
 void TExStringGrid::Resize()

@@ -90,7 +90,10 @@ void TExStringGrid::DoEnter()
 void TExStringGrid::SynchColumns()
 {
     const int w = ClientWidth();
-    if (lastWidth_ > 0 && ColumnSize().SynchWithGrid && w != lastWidth_ && !ColumnSize().Stretch()) {
+    // Widths read from a stream stand as read: loading scales none of them.
+    bool loading = ComponentState() & csLoading;
+    for (const TComponent* o = Owner(); o && !loading; o = o->Owner()) loading = o->ComponentState() & csLoading;
+    if (!loading && lastWidth_ > 0 && ColumnSize().SynchWithGrid && w != lastWidth_ && !ColumnSize().Stretch()) {
         HideInplaceEdit();
         for (int i = 0; i < ColCount(); ++i)
             SetColWidths(i, int(std::lround(double(ColWidths(i)) * w / lastWidth_)));

@@ -420,8 +420,9 @@ TEST(ChartCarriedSettings, DrawingMakesNoCallout)
         TMemoryStream m;
         m.WriteComponent(without.chart);
         EXPECT_FALSE(a->Marks().HasCallout()) << k.name << ": clicks or writing";
+        // A getter changes nothing a stream holds: reading the length makes no callout either.
         EXPECT_EQ(a->Marks().ArrowLength(), 8) << k.name;
-        EXPECT_TRUE(a->Marks().HasCallout()) << k.name << ": code reading the arrow length";
+        EXPECT_FALSE(a->Marks().HasCallout()) << k.name << ": code reading the arrow length";
     }
 }
 

@@ -513,6 +513,26 @@ TEST(ChartPublished, ReadingTheArrowLengthMakesNoCallout)
     EXPECT_TRUE(Drawn(*h.chart) == before);
 }
 
+// Nor does the series' own getter: each series' stream stays as it was.
+TEST(ChartPublished, TheArrowLengthGetterLeavesTheStreamAsItWas)
+{
+    charttest::ChartOnHost h;
+    BuildChart(*h.chart, false);
+    const auto written = [&] {
+        TMemoryStream m;
+        m.WriteComponent(h.chart);
+        return m.DataString();
+    };
+    for (TChartSeries* s : h.chart->SeriesList()) {
+        const bool had = s->Marks().HasCallout();
+        const int length = s->Marks().StoredArrowLength();
+        const std::string before = written();
+        EXPECT_EQ(s->Marks().ArrowLength(), length) << s->ClassName();
+        EXPECT_EQ(s->Marks().HasCallout(), had) << s->ClassName();
+        EXPECT_EQ(written(), before) << s->ClassName();
+    }
+}
+
 // Streams of old hold a font's size in points; they still read.
 TEST(ChartPublished, AFontSizeInPointsOfAnOldStreamIsRead)
 {

@@ -247,7 +247,7 @@ const std::vector<Kind>& Kinds()
              const std::string m = GroupMembers(r);
              return m == "Holder" ? std::string("none") : m.substr(m.find(' ') + 1);
          }},
-        {"a series tool's series", kSeries, false, false,
+        {"a series tool's series", kSeries, true, false,
          [](Charts& c) {
              c.seriesTool = new TChartCustomToolSeries(nullptr);
              c.a().ToolList().Add(c.seriesTool);

@@ -1610,7 +1610,7 @@ Row PublishedReferenceRow(const std::string& cls, const std::string& path)
                     taken += (taken.empty() ? "" : ", ") + t.kind;
                     PaintWhole(form.get());
                     Paint(*chart);
-                    const bool chartTarget = dynamic_cast<TChart*>(target) != nullptr;
+                    const bool chartTarget = dynamic_cast<TCustomChart*>(target) != nullptr;
                     delete target;
                     if (!form->FindComponent("Holder")) {
                         // A chart freed frees the series on it: the holder went with its target.

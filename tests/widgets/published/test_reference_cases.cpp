@@ -722,7 +722,17 @@ std::string FocusControlCase(LabelWay w)
     label->SetCaption("&Name");
     auto* edit = On<platform::TEdit>(w == kLabelEditOtherForm ? b.get() : a.get(), "Edit");
     label->SetFocusControl(edit);
-    WriteShow(*a);
+    if (w == kLabelEditOtherForm) {
+        // A link to another form's edit is not written: a read would find no such edit.
+        TMemoryStream m;
+        try {
+            m.WriteComponent(a.get());
+            return "a link to another form's edit written";
+        } catch (const platform::EWriteError&) {
+        }
+    } else {
+        WriteShow(*a);
+    }
     if (w == kLabelFreedFirst) {
         delete label;
         delete edit;
@@ -782,7 +792,8 @@ std::string MemoCase(ListWay w, bool completion)
     for (int i = 0; i < 5; ++i) m->Lines()->Add("line " + std::to_string(i));
     m->AddMarker(1, 0, "one");
     m->AddMarker(2, 1, "two");
-    auto list = Images();
+    // The form holds the list, so that its stream holds what the memo names.
+    auto list = Images(f.get());
     list->SetName("Pictures");
     if (completion) m->SetAutoCompletionListImages(list.get());
     else m->MarkerList()->SetMarkerImageList(list.get());

@@ -1089,6 +1089,30 @@ TEST(StreamCases, NamesDifferingOnlyInCaseAreRefusedWhenSet)
              return InsertNamed(*form, "Holder1", "Form1");
          },
          "refused: A component named Form1 already exists"},
+        {"MID on the form beside Mid owned by the form's panel Deep",
+         [] {
+             auto form = NewForm();
+             auto* deep = AddControl(form.get(), form.get(), "TPanel", "Deep");
+             AddControl(deep, deep, "TEdit", "Mid");
+             return Refusal([&] { AddControl(form.get(), form.get(), "TEdit", "MID"); });
+         },
+         "refused: A component named MID already exists"},
+        {"edit1 owned by panel P1 beside the form's Edit1",
+         [] {
+             auto form = NewForm();
+             AddControl(form.get(), form.get(), "TEdit", "Edit1");
+             auto* p = AddControl(form.get(), form.get(), "TPanel", "P1");
+             return Refusal([&] { AddControl(p, p, "TEdit", "edit1"); });
+         },
+         "refused: A component named edit1 already exists"},
+        {"InsertComponent: a component owning one named like one two levels down the form",
+         [] {
+             auto form = NewForm();
+             auto* p = AddControl(form.get(), form.get(), "TPanel", "P1");
+             AddControl(p, p, "TEdit", "Deep1");
+             return InsertNamed(*form, "Holder1", "DEEP1");
+         },
+         "refused: A component named DEEP1 already exists"},
         {"InsertComponent of a name free there",
          [] {
              auto form = NewForm();
@@ -1151,6 +1175,39 @@ std::string NestedPanels(int depth, const std::string& name)
 }
 
 }  // namespace
+
+// A label on Form1 linked to an edit: one the panel P1 owns (the form's stream does not hold
+// it), or one the form owns on that panel.
+std::unique_ptr<platform::TForm> LinkBelow(bool ownedByThePanel)
+{
+    auto form = NewForm();
+    auto* p = AddControl(form.get(), form.get(), "TPanel", "P1");
+    auto* below = AddControl(p, p, "TEdit", "edit1");
+    auto* mine = AddControl(form.get(), p, "TEdit", "Edit2");
+    auto* l = new platform::TLabel(form.get());
+    l->SetName("Label1");
+    l->SetParent(form.get());
+    l->SetFocusControl(ownedByThePanel ? below : mine);
+    return form;
+}
+
+TEST(StreamCases, ALinkNamesOneComponentWrittenAndRead)
+{
+    platform::EnsurePlatform();
+    if (ReadAsChild([](const std::string& bytes, const std::string&) { return ReadForm(bytes, ""); })) return;
+    std::string refusal = "written";
+    try {
+        Write(*LinkBelow(true));
+    } catch (const platform::EWriteError& e) {
+        refusal = std::string("refused: ") + e.what();
+    }
+    Row("a link at an edit owned below the form", "refused: Property FocusControl links to edit1, which the stream does not hold",
+        refusal);
+    const std::vector<Report> got = ReadElsewhere({Write(*LinkBelow(false))});
+    Row("a link at an edit the form owns on a panel: read", "", Get(got[0], ".refused") == "(missing)" ? "" : Get(got[0], ".refused"));
+    Row("a link at an edit the form owns on a panel: the link", "Edit2", Get(got[0], "Label1/FocusControl"));
+    Row("a link at an edit the form owns on a panel: owned", "P1:TPanel;Edit2:TEdit;Label1:TLabel;", Get(got[0], ".owned"));
+}
 
 TEST(StreamCases, NamesDifferingOnlyInCaseAreRefusedWhenRead)
 {
@@ -1452,6 +1509,73 @@ TEST(StreamCases, ARefusedReadLeavesTheComponentAsItWas)
             fresh = "refused";
         }
         Row("refused into a new panel", "refused", fresh);
+    }
+    // Into a panel on a form: a child named like the form is refused where the panel stands,
+    // and the panel keeps its colour and caption.
+    {
+        auto other = NewForm();
+        other->SetName("Form9");
+        auto* p = dynamic_cast<platform::TPanel*>(AddControl(other.get(), other.get(), "TPanel", "P1"));
+        p->SetColor(platform::TColor(0xFF0000));
+        p->SetCaption("new");
+        AddControl(p, p, "TEdit", "Form1");
+        const std::string panelBytes = Write(*p);
+        const std::string caption = panel->Caption();
+        got = ReadRefusedInto(*panel, panelBytes);
+        Row("a child named like the panel's form: error", "read error: A component named Form1 already exists",
+            Get(got, ".refused"));
+        Row("a child named like the panel's form: panel unchanged", "yes", Get(got, ".unchanged"));
+        Row("a child named like the panel's form: colour and caption",
+            std::to_string(0x0000FF) + " " + caption, std::to_string(panel->Color()) + " " + panel->Caption());
+    }
+    // A series tool whose stream turns it off and points it at the chart: refused where it stands.
+    {
+        auto f = NewForm();
+        chart::TChart* chart = AddChart(*f);
+        chart::TLineSeries* s1 = AddSeries(*f, chart, "S1", {1, 2});
+        auto* tool = new chart::TChartCustomToolSeries(f.get());
+        tool->SetName("T1");
+        tool->SetParentChart(chart);
+        tool->SetSeries(s1);
+        std::string toolBytes;
+        {
+            auto other = NewForm();
+            chart::TChart* c2 = AddChart(*other);
+            c2->SetName("Chart2");
+            chart::TLineSeries* named = AddSeries(*other, c2, "Chart1", {});
+            auto* t = new chart::TChartCustomToolSeries(other.get());
+            t->SetName("T1");
+            t->SetSeries(named);
+            t->SetActive(false);
+            toolBytes = Write(*t);
+        }
+        got = ReadRefusedInto(*tool, toolBytes);
+        Row("a series tool pointed at the chart: error", "read error: Invalid property value", Get(got, ".refused"));
+        Row("a series tool pointed at the chart: unchanged", "yes", Get(got, ".unchanged"));
+        Row("a series tool pointed at the chart: active and series", "1 S1",
+            std::to_string(tool->Active()) + " " + (tool->Series() ? tool->Series()->Name() : "none"));
+        // A link to nothing: refused alike into the tool and as a new one.
+        std::string nope;
+        {
+            auto other = NewForm();
+            chart::TChart* c2 = AddChart(*other);
+            auto* t = new chart::TChartCustomToolSeries(other.get());
+            t->SetName("T1");
+            t->SetSeries(AddSeries(*other, c2, "Nope", {}));
+            nope = Write(*t);
+        }
+        got = ReadRefusedInto(*tool, nope);
+        Row("a series tool pointed at nothing: error", "read error: Property Series names Nope, which does not exist",
+            Get(got, ".refused"));
+        Row("a series tool pointed at nothing: series", "S1", tool->Series() ? tool->Series()->Name() : "none");
+        platform::TMemoryStream m(nope);
+        std::string fresh = "read";
+        try {
+            std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
+        } catch (const platform::EReadError& e) {
+            fresh = std::string("read error: ") + e.what();
+        }
+        Row("a new series tool pointed at nothing", "read error: Property Series names Nope, which does not exist", fresh);
     }
     // The grid's own refusals come as the stream's read error.
     struct Grid {

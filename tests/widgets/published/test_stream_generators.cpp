@@ -32,6 +32,7 @@
 #include "support/TestSupport.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartFunctions.h"
+#include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartPieSeries.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTools.h"
@@ -257,6 +258,8 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
         // A flat combo takes its parent's colour while disabled, whichever of the two is set first.
         if (auto* combo = dynamic_cast<edit::TExCustomCombo*>(c); combo && combo->Flat() && !combo->Enabled())
             combo->SetParentColor(true);
+        // The grid's column sizing on: its widths scale with its width, never on reading.
+        if (auto* g = dynamic_cast<grid::TExStringGrid*>(c)) g->ColumnSize().SynchWithGrid = true;
         // A grid of integral height fits its height to whole rows whenever its bounds are set.
         if (auto* g = dynamic_cast<grid::TExStringGrid*>(c); g && g->IntegralHeight()) {
             g->SetBounds(g->Left(), g->Top(), g->Width(), g->Height());
@@ -356,15 +359,19 @@ TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
     }
     const int forms = FromEnv("KORVELO_STREAM_FORMS", 16);
     std::vector<std::string> problems;
-    for (int i = 0; i < forms; ++i) {
-        const std::uint32_t seed = 1000u + std::uint32_t(i);
+    std::vector<std::uint32_t> seeds;
+    for (int i = 0; i < forms; ++i) seeds.push_back(1000u + std::uint32_t(i));
+    // Forms that once failed: grids whose column widths a read scaled.
+    for (std::uint32_t once : {1033u, 1281u, 1404u, 1461u})
+        if (once >= 1000u + std::uint32_t(forms)) seeds.push_back(once);
+    for (const std::uint32_t seed : seeds) {
         const testsupport::ForkedResult r = testsupport::RunForked([seed] {
             std::unique_ptr<platform::TForm> form = RandomForm(seed);
             return SecondTripDiffers(*form);
         }, 30);
         if (!r.ok()) problems.push_back("seed " + std::to_string(seed) + ": " + r.Describe());
     }
-    EXPECT_TRUE(problems.empty()) << problems.size() << " of " << forms << " forms:\n" << pubtest::Listed(problems);
+    EXPECT_TRUE(problems.empty()) << problems.size() << " of " << seeds.size() << " forms:\n" << pubtest::Listed(problems);
 }
 
 // Two pie series in one chart, one of them inactive, in both orders and with radii of their
@@ -570,6 +577,174 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentLeavesItAsItWas)
         const testsupport::ForkedResult r =
             // A guard against a hang: a grid's variant takes near a second on a loaded machine.
             testsupport::RunForked([&cls, count] { return HostileVariants(cls, count); }, 60 + 3 * count);
+        if (!r.ok()) problems.push_back(cls + ": " + r.Describe());
+    }
+    EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
+}
+
+// ---- refused reads into a component that has an owner
+
+namespace {
+
+std::string Short(const std::string& s) { return std::string(1, char(s.size())) + s; }
+
+bool ReplaceFirst(std::string& s, const std::string& from, const std::string& to)
+{
+    const std::size_t at = s.find(from);
+    if (at == std::string::npos) return false;
+    s.replace(at, from.size(), to);
+    return true;
+}
+
+// Every component of root's tree, root first.
+void Tree(TComponent& root, std::vector<TComponent*>& out)
+{
+    out.push_back(&root);
+    for (int i = 0; i < root.ComponentCount(); ++i) Tree(*root.Components(i), out);
+}
+
+// A child owned by c, written as its child, where c can hold one: "" where none.
+std::string GiveAChild(TComponent& c)
+{
+    try {
+        if (auto* ch = dynamic_cast<chart::TCustomAxisPanel*>(&c)) {
+            auto* s = new chart::TLineSeries(&c);
+            s->SetName("Qkid01");
+            ch->AddSeries(s);
+            return s->ClassName();
+        }
+        if (auto* m = dynamic_cast<platform::TMenu*>(&c)) {
+            auto* item = new platform::TMenuItem(&c);
+            item->SetName("Qkid01");
+            m->Items()->Add(item);
+            return item->ClassName();
+        }
+        if (auto* w = dynamic_cast<platform::TWinControl*>(&c)) {
+            auto* e = new platform::TEdit(&c);
+            e->SetName("Qkid01");
+            e->SetParent(w);
+            return e->ClassName();
+        }
+    } catch (const std::exception&) {
+    }
+    return "";
+}
+
+// Variant k of the component Into1 of cls on the random form of seed, read into the same
+// component of that form made again: its settings changed, a child renamed in the bytes to a
+// name the owner's tree holds, a link re-pointed at a component of the owner whose class it
+// refuses, or the bytes damaged. "" when it is refused with the read error leaving the whole
+// form as it was, or read whole.
+std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32_t k)
+{
+    Rng pick{seed * 7919u + k};
+    std::unique_ptr<platform::TForm> there = RandomForm(seed), copy = RandomForm(seed);
+    Rng r1{seed}, r2{seed};
+    TComponent* into = AddOne(*there, cls, "Into1", r1);
+    TComponent* from = AddOne(*copy, cls, "Into1", r2);
+    if (!into || !from) return "";
+    const std::string kidClass = GiveAChild(*from);
+    std::set<std::string> changed;
+    std::set<platform::TPersistent*> seen;
+    pubtest::SetAllOther(*from, "", changed, seen);
+    std::vector<TComponent*> names;
+    Tree(*there, names);
+    std::erase_if(names, [&](TComponent* c) { return c == into || c->Name().empty(); });
+    // Each link of the copy pointed at a component it takes, to be re-pointed in the bytes at
+    // one of the same tree it refuses.
+    std::vector<std::pair<std::string, std::string>> relinks;
+    // By name: a setter may free what it replaces (a menu's own styler).
+    const auto named = [&](const std::string& name) -> TComponent* {
+        std::vector<TComponent*> now;
+        Tree(*copy, now);
+        for (TComponent* c : now)
+            if (c->Name() == name) return c;
+        return nullptr;
+    };
+    std::vector<std::string> all;
+    {
+        std::vector<TComponent*> now;
+        Tree(*copy, now);
+        for (TComponent* c : now)
+            if (c != from && !c->Name().empty()) all.push_back(c->Name());
+    }
+    const platform::TPropertyList links = platform::PublishedOf(*from);
+    for (const platform::TPropInfo& p : links.Items()) {
+        if (!p.SetComponent || !p.GetComponent || p.Name == "Parent" || all.empty()) continue;
+        std::string taken, refused;
+        for (std::size_t n = 0; n < all.size() && (taken.empty() || refused.empty()); ++n) {
+            TComponent* c = named(all[(n + pick.Next(std::uint32_t(all.size()))) % all.size()]);
+            if (!c) continue;
+            try {
+                p.SetComponent(c);
+                if (p.GetComponent() == c && taken.empty()) taken = c->Name();
+            } catch (const std::exception&) {
+                if (refused.empty()) refused = c->Name();
+            }
+        }
+        if (!taken.empty() && !refused.empty()) {
+            try {
+                p.SetComponent(named(taken));
+                relinks.push_back({taken, refused});
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    std::string bytes;
+    try {
+        bytes = pubtest::Write(*from);
+    } catch (const std::exception&) {
+        return "";
+    }
+    const std::uint32_t kind = k % 4;
+    if ((kind == 0 || kind == 2) && !kidClass.empty() && !names.empty())
+        ReplaceFirst(bytes, Short(kidClass) + Short("Qkid01"),
+                     Short(kidClass) + Short(names[pick.Next(std::uint32_t(names.size()))]->Name()));
+    if (kind == 1 || kind == 2)
+        for (const auto& [taken, refused] : relinks) ReplaceFirst(bytes, "\x07" + Short(taken), "\x07" + Short(refused));
+    if (kind == 3) bytes = Variant(bytes, k);
+    // Walking the settings makes the parts made on first use (a marks' callout): walked once first.
+    Deep(*there);
+    const std::string before = Deep(*there);
+    platform::TMemoryStream m(bytes);
+    std::string reason;
+    try {
+        m.ReadComponent(into);
+        return "";
+    } catch (const platform::EReadError& e) {
+        reason = e.what();
+    } catch (const std::exception& e) {
+        return std::string("another error: ") + e.what();
+    }
+    const std::string after = Deep(*there);
+    if (after == before) return "";
+    std::size_t at = 0;
+    while (at < after.size() && at < before.size() && after[at] == before[at]) ++at;
+    const std::size_t head = at > 60 ? at - 60 : 0;
+    return "refused (" + reason + "), yet the form changed: ..." + before.substr(head, 100) + " -> ..." + after.substr(head, 100);
+}
+
+}  // namespace
+
+TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormLeavesTheFormAsItWas)
+{
+    platform::EnsurePlatform();
+    const int count = FromEnv("KORVELO_STREAM_OWNED_VARIANTS", 2);
+    const char* only = std::getenv("KORVELO_STREAM_CLASS");
+    std::vector<std::string> problems;
+    std::uint32_t first = 0;  // each class starts at another kind of variant
+    for (const std::string& cls : Classes()) {
+        ++first;
+        if (only && *only && cls != only) continue;
+        const testsupport::ForkedResult r = testsupport::RunForked(
+            [&cls, count, first] {
+                std::string out;
+                for (std::uint32_t k = first; k < first + std::uint32_t(count); ++k)
+                    if (const std::string p = OwnedVariant(cls, 2000u + k / 4u, k); !p.empty())
+                        out += " variant " + std::to_string(k) + ": " + p + ";";
+                return out;
+            },
+            60 + 3 * count);
         if (!r.ok()) problems.push_back(cls + ": " + r.Describe());
     }
     EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
