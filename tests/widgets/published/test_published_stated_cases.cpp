@@ -1,0 +1,406 @@
+// Stated cases of the component stream: a refused read into a component that has an owner
+// leaves it as it was, links that name one component, every written class read back, the
+// second trip equal to the first, a getter that changes nothing written, a link to nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Streaming.h"
+#include "platform/TestRig.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/forms/Forms.h"
+#include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartBarSeries.h"
+#include "widgets/chart/ChartFunctions.h"
+#include "widgets/chart/ChartLineSeries.h"
+#include "widgets/chart/ChartMarks.h"
+#include "widgets/chart/ChartPieSeries.h"
+#include "widgets/chart/ChartSeries.h"
+#include "widgets/chart/ChartTools.h"
+#include "widgets/grid/ExGrid.h"
+#include "widgets/memo/ExMemo.h"
+#include "widgets/memo/Gutter.h"
+#include "widgets/grid/GridOptions.h"
+
+using namespace platform;
+
+namespace {
+
+std::unique_ptr<TForm> NewForm(const std::string& name = "Form1")
+{
+    EnsurePlatform();
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetName(name);
+    form->SetBounds(0, 0, 640, 480);
+    return form;
+}
+
+std::string Write(TComponent& c)
+{
+    TMemoryStream m;
+    m.WriteComponent(&c);
+    return m.DataString();
+}
+
+// What a refused read said; "taken" when it was not refused.
+std::string ReadInto(const std::string& bytes, TComponent* into)
+{
+    TMemoryStream m(bytes);
+    try {
+        m.ReadComponent(into);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "taken";
+}
+
+chart::TChart* AddChart(TForm& form)
+{
+    auto* c = new chart::TChart(&form);
+    c->SetName("Chart1");
+    c->SetParent(&form);
+    c->SetBounds(0, 0, 300, 200);
+    return c;
+}
+
+chart::TLineSeries* AddLine(TForm& form, chart::TChart* c, const std::string& name)
+{
+    auto* s = new chart::TLineSeries(&form);
+    s->SetName(name);
+    s->SetParentChart(c);
+    s->AddXY(1, 2);
+    s->AddXY(2, 3);
+    return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- refused reads
+
+TEST(PublishedStatedCases, RefusedReadIntoAnOwnedPanelLeavesItAsItWas)
+{
+    // The stream: P1 red, captioned "new", holding an edit named Form1.
+    auto other = NewForm("Other");
+    auto* src = new TPanel(other.get());
+    src->SetName("P1");
+    src->SetParent(other.get());
+    src->SetColor(clRed);
+    src->SetCaption("new");
+    auto* e = new TEdit(src);
+    e->SetName("Form1");
+    e->SetParent(src);
+    const std::string bytes = Write(*src);
+    other.reset();
+
+    auto form = NewForm();
+    auto* p = new TPanel(form.get());
+    p->SetName("P1");
+    p->SetParent(form.get());
+    p->SetColor(clBlue);
+    p->SetCaption("old");
+    const std::string said = ReadInto(bytes, p);
+    EXPECT_NE(said.find("A component named Form1 already exists"), std::string::npos) << said;
+    EXPECT_EQ(p->Color(), clBlue);
+    EXPECT_EQ(p->Caption(), "old");
+    EXPECT_EQ(p->ComponentCount(), 0);
+    EXPECT_EQ(p->ControlCount(), 0);
+}
+
+TEST(PublishedStatedCases, RefusedReadIntoAnOwnedToolLeavesItActive)
+{
+    // The stream: T1, not active, its series named Chart1.
+    auto other = NewForm("Other");
+    chart::TChart* oc = AddChart(*other);
+    oc->SetName("OtherChart");
+    chart::TLineSeries* wrong = AddLine(*other, oc, "Chart1");
+    auto* srcTool = new chart::TChartCustomToolSeries(other.get());
+    srcTool->SetName("T1");
+    srcTool->SetParentChart(oc);
+    srcTool->SetSeries(wrong);
+    srcTool->SetActive(false);
+    const std::string bytes = Write(*srcTool);
+    other.reset();
+
+    auto form = NewForm();
+    chart::TChart* c = AddChart(*form);
+    chart::TLineSeries* s1 = AddLine(*form, c, "S1");
+    auto* t = new chart::TChartCustomToolSeries(form.get());
+    t->SetName("T1");
+    t->SetParentChart(c);
+    t->SetSeries(s1);
+    const std::string said = ReadInto(bytes, t);
+    EXPECT_NE(said.find("Invalid property value"), std::string::npos) << said;
+    EXPECT_TRUE(t->Active());
+    EXPECT_EQ(t->Series(), s1);
+}
+
+// ---------------------------------------------------------------- links to one component
+
+namespace {
+
+// Form1 owning Edit1 (when clash) and panel P1, P1 owning edit1; a label whose FocusControl
+// is edit1.
+std::unique_ptr<TForm> LinkBelowTheForm(bool clash)
+{
+    auto form = NewForm();
+    if (clash) {
+        auto* e = new TEdit(form.get());
+        e->SetName("Edit1");
+        e->SetParent(form.get());
+    }
+    auto* p = new TPanel(form.get());
+    p->SetName("P1");
+    p->SetParent(form.get());
+    auto* below = new TEdit(p);
+    below->SetName("edit1");
+    below->SetParent(p);
+    auto* l = new TLabel(form.get());
+    l->SetName("Label1");
+    l->SetParent(form.get());
+    l->SetFocusControl(below);
+    return form;
+}
+
+}  // namespace
+
+TEST(PublishedStatedCases, ALinkToAComponentOwnedBelowTheFormNamesThatComponent)
+{
+    for (bool clash : {true, false}) {
+        SCOPED_TRACE(clash ? "the form owns Edit1" : "no Edit1");
+        std::string bytes;
+        try {
+            auto form = LinkBelowTheForm(clash);
+            bytes = Write(*form);
+        } catch (const std::exception&) {
+            continue;  // refusing to write the link is sound
+        }
+        TMemoryStream m(bytes);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        auto* l = dynamic_cast<TLabel*>(back->FindComponent("Label1"));
+        ASSERT_NE(l, nullptr);
+        TWinControl* fc = l->FocusControl();
+        ASSERT_NE(fc, nullptr) << "the link read back as nil";
+        EXPECT_EQ(fc->Name(), "edit1");
+        EXPECT_NE(fc->Owner(), back.get());
+        ASSERT_NE(fc->Owner(), nullptr);
+        EXPECT_EQ(fc->Owner()->Name(), "P1");
+    }
+}
+
+TEST(PublishedStatedCases, NamesAreUniqueWhereALinkCanReachThem)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TForm&)> act;
+    };
+    const Case cases[] = {
+        {"MID on the form beside Mid on the form's panel Deep",
+         [](TForm& f) {
+             auto* deep = new TPanel(&f);
+             deep->SetName("Deep");
+             (new TEdit(deep))->SetName("Mid");
+             (new TEdit(&f))->SetName("MID");
+         }},
+        {"Mid on the panel Deep beside MID on the form",
+         [](TForm& f) {
+             (new TEdit(&f))->SetName("MID");
+             auto* deep = new TPanel(&f);
+             deep->SetName("Deep");
+             (new TEdit(deep))->SetName("Mid");
+         }},
+    };
+    for (const Case& k : cases) {
+        auto form = NewForm();
+        std::string said = "taken";
+        try {
+            k.act(*form);
+        } catch (const EComponentError& e) {
+            said = e.what();
+        }
+        EXPECT_NE(said.find("already exists"), std::string::npos) << k.what << ": " << said;
+    }
+}
+
+// ---------------------------------------------------------------- every written class readable
+
+TEST(PublishedStatedCases, EveryClassWrittenInAFormIsReadBack)
+{
+    struct Case {
+        const char* cls;
+        std::function<TComponent*(TForm&, chart::TChart*)> make;
+    };
+    const auto series = [](auto* s, chart::TChart* c) -> TComponent* {
+        s->SetParentChart(c);
+        return s;
+    };
+    const auto control = [](TControl* w, TForm& f) -> TComponent* {
+        w->SetParent(&f);
+        w->SetBounds(320, 10, 40, 30);
+        return w;
+    };
+    const Case cases[] = {
+        {"TChartSeries", [&](TForm& f, chart::TChart* c) { return series(new chart::TChartSeries(&f), c); }},
+        {"TCustomSeries", [&](TForm& f, chart::TChart* c) { return series(new chart::TCustomSeries(&f), c); }},
+        {"TCustomLineSeries", [&](TForm& f, chart::TChart* c) { return series(new chart::TCustomLineSeries(&f), c); }},
+        {"TCustomBarSeries", [&](TForm& f, chart::TChart* c) { return series(new chart::TCustomBarSeries(&f), c); }},
+        {"TCircledSeries", [&](TForm& f, chart::TChart* c) { return series(new chart::TCircledSeries(&f), c); }},
+        {"TCustomChart", [&](TForm& f, chart::TChart*) { return control(new chart::TCustomChart(&f), f); }},
+        {"TChartSeriesSource", [](TForm& f, chart::TChart*) -> TComponent* { return new chart::TChartSeriesSource(&f); }},
+        {"TCustomControl", [&](TForm& f, chart::TChart*) { return control(new TCustomControl(&f), f); }},
+        {"TWinControl", [&](TForm& f, chart::TChart*) { return control(new TWinControl(&f), f); }},
+        {"TCustomPanel", [&](TForm& f, chart::TChart*) { return control(new TCustomPanel(&f), f); }},
+        {"TComponent", [](TForm& f, chart::TChart*) -> TComponent* { return new TComponent(&f); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.cls);
+        auto form = NewForm();
+        chart::TChart* c = AddChart(*form);
+        TComponent* x = k.make(*form, c);
+        x->SetName("X1");
+        const int owned = form->ComponentCount();
+        const std::string bytes = Write(*form);
+        form.reset();
+        std::unique_ptr<TComponent> back;
+        try {
+            TMemoryStream m(bytes);
+            back.reset(m.ReadComponent(nullptr));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "refused: " << e.what();
+            continue;
+        }
+        EXPECT_EQ(back->ComponentCount(), owned);
+        EXPECT_NE(back->FindComponent("X1"), nullptr);
+    }
+}
+
+// ---------------------------------------------------------------- trips equal
+
+TEST(PublishedStatedCases, GridColumnWidthsKeepOnEveryTripWithSynchWithGrid)
+{
+    const struct {
+        const char* what;
+        std::function<void(grid::TExStringGrid*)> place;
+    } cases[] = {
+        {"placed", [](grid::TExStringGrid*) {}},
+        {"anchored right", [](grid::TExStringGrid* g) { g->SetAnchors(akLeft | akTop | akRight); }},
+        {"anchored all round", [](grid::TExStringGrid* g) { g->SetAnchors(akLeft | akTop | akRight | akBottom); }},
+        {"client aligned", [](grid::TExStringGrid* g) { g->SetAlign(alClient); }},
+        {"top aligned", [](grid::TExStringGrid* g) { g->SetAlign(alTop); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto form = NewForm();
+        auto* g = new grid::TExStringGrid(form.get());
+        g->SetName("Grid1");
+        g->SetParent(form.get());
+        g->SetBounds(8, 8, 220, 160);
+        g->SetColCount(5);
+        g->SetRowCount(40);
+        k.place(g);
+        const int widths[] = {64, 55, 40, 90, 33};
+        for (int c = 0; c < 5; ++c) g->SetColWidths(c, widths[c]);
+        g->ColumnSize().SynchWithGrid = true;
+        std::string bytes = Write(*form);
+        form.reset();
+        std::string first;
+        for (int trip = 1; trip <= 3; ++trip) {
+            TMemoryStream m(bytes);
+            std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+            auto* rg = dynamic_cast<grid::TExStringGrid*>(back->FindComponent("Grid1"));
+            ASSERT_NE(rg, nullptr);
+            for (int c = 0; c < 5; ++c) EXPECT_EQ(rg->ColWidths(c), widths[c]) << "trip " << trip << ", column " << c;
+            const std::string again = Write(*back);
+            if (trip == 1) first = again;
+            else EXPECT_EQ(again, first) << "trip " << trip;
+            bytes = again;
+        }
+    }
+}
+
+TEST(PublishedStatedCases, ReadingArrowLengthChangesNothingWritten)
+{
+    auto form = NewForm();
+    chart::TChart* c = AddChart(*form);
+    chart::TLineSeries* s = AddLine(*form, c, "Series1");
+    const std::string before = Write(*form);
+    (void)s->Marks().ArrowLength();
+    EXPECT_EQ(Write(*form), before);
+    EXPECT_EQ(Write(*form).size(), before.size());
+}
+
+TEST(PublishedStatedCases, GutterColoursComeBackEachAsWritten)
+{
+    const struct {
+        TColor color, to;
+    } cases[] = {{clRed, clBlue}, {clBlue, clRed}, {clWhite, clBtnFace}, {clBtnFace, clWhite}, {clNavy, clNavy}};
+    for (const auto& k : cases) {
+        auto form = NewForm();
+        auto* m = new memo::TExMemo(form.get());
+        m->SetName("Memo1");
+        m->SetParent(form.get());
+        m->Gutter()->SetGutterColor(k.color);
+        m->Gutter()->SetGutterColorTo(k.to);
+        const std::string bytes = Write(*form);
+        form.reset();
+        TMemoryStream s(bytes);
+        std::unique_ptr<TComponent> back(s.ReadComponent(nullptr));
+        auto* rm = dynamic_cast<memo::TExMemo*>(back->FindComponent("Memo1"));
+        ASSERT_NE(rm, nullptr);
+        EXPECT_EQ(rm->Gutter()->GutterColor(), k.color);
+        EXPECT_EQ(rm->Gutter()->GutterColorTo(), k.to);
+        EXPECT_EQ(Write(*back), bytes);
+    }
+}
+
+// ---------------------------------------------------------------- a link to nothing
+
+TEST(PublishedStatedCases, ALinkToNothingIsRefusedForANewAndAnExistingTool)
+{
+    // The stream: T1 whose series is named Nope, a series no reader holds.
+    auto other = NewForm("Other");
+    chart::TChart* oc = AddChart(*other);
+    auto* srcTool = new chart::TChartCustomToolSeries(other.get());
+    srcTool->SetName("T1");
+    srcTool->SetParentChart(oc);
+    srcTool->SetSeries(AddLine(*other, oc, "Nope"));
+    const std::string bytes = Write(*srcTool);
+    other.reset();
+
+    std::string asNew;
+    {
+        TMemoryStream m(bytes);
+        try {
+            std::unique_ptr<TComponent> t(m.ReadComponent(nullptr));
+            auto* tool = dynamic_cast<chart::TChartCustomToolSeries*>(t.get());
+            asNew = tool && tool->Series() ? "taken, series set" : "taken, series nil";
+        } catch (const EReadError& e) {
+            asNew = "refused";
+        }
+    }
+    EXPECT_EQ(asNew, "refused");
+
+    auto form = NewForm();
+    chart::TChart* c = AddChart(*form);
+    chart::TLineSeries* s1 = AddLine(*form, c, "S1");
+    auto* t = new chart::TChartCustomToolSeries(form.get());
+    t->SetName("T1");
+    t->SetParentChart(c);
+    t->SetSeries(s1);
+    std::string existing = "taken";
+    {
+        TMemoryStream m(bytes);
+        try {
+            m.ReadComponent(t);
+        } catch (const EReadError&) {
+            existing = "refused";
+        }
+    }
+    EXPECT_EQ(existing, "refused");
+    EXPECT_EQ(t->Series(), s1);
+}
