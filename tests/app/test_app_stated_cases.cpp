@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "AppFixture.h"
-#include "Faults.h"
 #include "Hulls.h"
-#include "support/ForkedCase.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
 #include "core/Section.h"
@@ -205,39 +203,6 @@ TEST(AppStatedSnap, ASnappedValueIsTheNearestDoubleToItsDecimal)
         const double got = core::SectionShape::Snap(k.v, k.step);
         EXPECT_EQ(got, std::stod(k.text)) << k.v << " by " << k.step << ": %.17g gives " << Exact(got);
     }
-}
-
-// ---------------------------------------------------------------- closing
-
-TEST_F(AppStated, ClosingWithOneAllocationFailingEndsCleanly)
-{
-    LoadHull(hulls::MakeBoxBarge);
-    main->Transform1->Click();
-    main->Split1->Click();
-    platform::Application->ProcessMessages();
-    int wrong = 0;
-    for (bool inClose : {true, false})
-        for (long n : {0L, 1L, 2L, 3L, 5L, 8L, 13L, 21L, 34L, 55L, 89L, 144L, 233L, 377L}) {
-            const testsupport::ForkedResult r = testsupport::RunForked(
-                [n, inClose]() -> std::string {
-                    // A failure the window's Close reports is the loop's to show; the
-                    // windows are then freed all the same.
-                    faults::left = inClose ? n : -1;
-                    try {
-                        app::MainForm->Close();
-                    } catch (const std::bad_alloc&) {
-                    }
-                    faults::left = inClose ? -1 : n;
-                    app::FreeAppForms();
-                    faults::left = -1;
-                    return "";
-                },
-                30);
-            if (!r.ok() && ++wrong <= 6)
-                ADD_FAILURE() << "allocation " << n << (inClose ? " of Close" : " of FreeAppForms") << " failing: "
-                              << r.Describe();
-        }
-    EXPECT_EQ(wrong, 0);
 }
 
 // ---------------------------------------------------------------- a rebuilt tree

@@ -851,8 +851,8 @@ TEST(MemoCases, RightCrossesAWrappedRowsEndAsLeftComesBack)
         ASSERT_EQ(e.m->Lines()->Count(), 4);
         for (std::size_t i = 0; i < rights.size(); ++i) {
             SendKey(e.m, VK_RIGHT, shift);
-            EXPECT_EQ(TPoint(e.m->CurX(), e.m->CurY()), rights[i]) << "Right " << i + 1;
-            EXPECT_EQ(e.Caret(), TPoint(places[i], 0)) << "Right " << i + 1;
+            EXPECT_EQ((TPoint{e.m->CurX(), e.m->CurY()}), rights[i]) << "Right " << i + 1;
+            EXPECT_EQ(e.Caret(), (TPoint{places[i], 0})) << "Right " << i + 1;
             if (shift) {
                 EXPECT_EQ(e.m->SelLength(), places[i]) << "Right " << i + 1;
             }
@@ -860,7 +860,7 @@ TEST(MemoCases, RightCrossesAWrappedRowsEndAsLeftComesBack)
         // Back over the same places to the start.
         for (std::size_t i = rights.size() - 1; i > 0; --i) {
             SendKey(e.m, VK_LEFT, shift);
-            EXPECT_EQ(TPoint(e.m->CurX(), e.m->CurY()), rights[i - 1]) << "Left to " << i;
+            EXPECT_EQ((TPoint{e.m->CurX(), e.m->CurY()}), rights[i - 1]) << "Left to " << i;
             if (shift) {
                 EXPECT_EQ(e.m->SelLength(), places[i - 1]) << "Left to " << i;
             }
@@ -874,7 +874,7 @@ TEST(MemoCases, RightCrossesAWrappedRowsEndAsLeftComesBack)
     EXPECT_EQ(e.m->SelText(), "ab c");
     SendKey(e.m, VK_DELETE);
     EXPECT_EQ(Show(e.Paras()), "d ef gh ij");
-    EXPECT_EQ(e.Caret(), TPoint(0, 0));
+    EXPECT_EQ(e.Caret(), (TPoint{0, 0}));
     e.UndoAllRedoAll("all");
 }
 
@@ -918,13 +918,13 @@ TEST(MemoCases, ATypedKeyOverAHeldSelectionEndsIt)
             SendChar(e.m, 'x');
         EXPECT_FALSE(e.m->HasSelection());
         EXPECT_EQ(Show(e.Paras()), c.typed);
-        EXPECT_EQ(e.Caret(), TPoint(c.caret, 0));
+        EXPECT_EQ(e.Caret(), (TPoint{c.caret, 0}));
         SendKey(e.m, VK_RIGHT, ssShift);
         EXPECT_EQ(e.m->SelText(), c.typed.substr(std::size_t(c.caret), 1));
         SendKey(e.m, VK_LEFT);
         SendKey(e.m, VK_DELETE);
         EXPECT_EQ(Show(e.Paras()), c.deleted);
-        EXPECT_EQ(e.Caret(), TPoint(c.caret, 0));
+        EXPECT_EQ(e.Caret(), (TPoint{c.caret, 0}));
         e.UndoAllRedoAll("all");
     }
 }

@@ -620,8 +620,8 @@ struct Run {
                 const std::string blanks(std::size_t(std::max(0, from.X + kTab - length)), ' ');
                 const bool merges = from.X == length && e && e->FText.size() >= blanks.size() &&
                                     e->FText.compare(e->FText.size() - blanks.size(), blanks.size(), blanks) == 0;
-                const bool right = e && TPoint(e->FAfterX, e->FAfterY) == md.caret &&
-                                   (merges || (TPoint(e->FBeforeX, e->FBeforeY) == from && e->FText == blanks));
+                const bool right = e && TPoint{e->FAfterX, e->FAfterY} == md.caret &&
+                                   (merges || (TPoint{e->FBeforeX, e->FBeforeY} == from && e->FText == blanks));
                 if (entryWrong.empty() && !right)
                     entryWrong = "an overwrite tab at " + Where(from) + " recorded " +
                                  (e ? "\"" + e->FText + "\" " + Where({e->FBeforeX, e->FBeforeY}) + "-" +
