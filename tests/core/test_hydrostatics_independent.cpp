@@ -1,0 +1,828 @@
+// The hydrostatics rule of core/README.md written again here, apart from the program: each
+// frame cut at its waterline (crossings paired as the outline encloses them, a vertex on the
+// waterline above it), its record ramped within the band at its keel and top, strips split
+// where the waterline meets a keel or top line, and every figure the exact integral of
+// records running linearly along each part. Random bodies and a ship of thirty unlike frames
+// with centreline plates, level, trimmed and heeled, against it; then the edge cases of the
+// rule worked out by hand, as a table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "FrameHulls.h"
+#include "HullFixtures.h"
+#include "core/Degrees.h"
+#include "core/Hullform.h"
+#include "core/HydroData.h"
+#include "core/ImmersedSection.h"
+
+namespace {
+
+using framehulls::Body;
+using framehulls::Frame;
+using framehulls::kPi;
+
+// ---------------------------------------------------------------------------------------
+// The rule
+
+namespace rule {
+
+struct Record {
+    double A = 0, cx = 0, cz = 0, B = 0, Bm = 0, Bi = 0, minX = 0, maxX = 0;
+};
+
+Record Blend(const Record& a, const Record& b, double t)  // (1 - t) a + t b
+{
+    auto f = [t](double x, double y) { return (1 - t) * x + t * y; };
+    return {f(a.A, b.A), f(a.cx, b.cx), f(a.cz, b.cz), f(a.B, b.B), f(a.Bm, b.Bm), f(a.Bi, b.Bi), f(a.minX, b.minX),
+            f(a.maxX, b.maxX)};
+}
+
+Record WithoutWaterline(Record r)
+{
+    r.B = r.Bm = r.Bi = r.minX = r.maxX = 0;
+    return r;
+}
+
+// The area and centroid of a closed polygon, by its shoelace sums.
+void Shoelace(const std::vector<std::pair<double, double>>& p, Record& r, double& signedTwice)
+{
+    double s = 0, sx = 0, sz = 0;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const auto& [x0, z0] = p[k];
+        const auto& [x1, z1] = p[(k + 1) % p.size()];
+        const double c = x0 * z1 - x1 * z0;
+        s += c;
+        sx += c * (x0 + x1);
+        sz += c * (z0 + z1);
+    }
+    signedTwice = s;
+    r.A = std::fabs(s * 0.5);
+    if (r.A > 0) {
+        r.cx = sx / (3 * s);
+        r.cz = sz / (3 * s);
+    }
+}
+
+// The cut at height z.
+Record Cut(const fixtures::Offsets& o, double z)
+{
+    Record r;
+    const std::size_t n = o.size();
+    std::vector<std::pair<double, double>> poly;
+    std::vector<std::pair<double, int>> crossings;  // X, +1 where the outline goes down
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto& [xk, zk] = o[k];
+        const auto& [xn, zn] = o[(k + 1) % n];
+        if (zk < z) poly.push_back(o[k]);
+        const bool below = zk < z, nextBelow = zn < z;
+        if (below == nextBelow) continue;
+        const double xl = below ? xk : xn, zl = below ? zk : zn, xh = below ? xn : xk, zh = below ? zn : zk;
+        const double x = zh == z ? xh : xl + (z - zl) * (xh - xl) / (zh - zl);
+        poly.push_back({x, z});
+        crossings.push_back({x, below ? -1 : 1});
+    }
+    if (poly.size() < 3) return r;
+    double twice = 0;
+    Shoelace(poly, r, twice);
+    std::sort(crossings.begin(), crossings.end());
+    const int way = twice > 0 ? 1 : twice < 0 ? -1 : 0;
+    int winding = 0;
+    for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+        winding += crossings[i].second;
+        const double w = crossings[i + 1].first - crossings[i].first, m = (crossings[i + 1].first + crossings[i].first) / 2;
+        const double count = winding * way;
+        r.B += count * w;
+        r.Bm += count * w * m;
+        r.Bi += count * (w * w * w / 12 + m * m * w);
+    }
+    if (!crossings.empty()) {
+        r.minX = crossings.front().first;
+        r.maxX = crossings.back().first;
+    }
+    return r;
+}
+
+struct Shape {
+    const fixtures::Offsets* o;
+    double y, K, T, band;
+    Record whole;  // A, cx, cz of the whole outline
+};
+
+Shape ShapeOf(const Frame& f)
+{
+    Shape s{&f.offsets, f.y, 0, 0, 0, {}};
+    if (!f.offsets.empty()) {
+        s.K = 1e300;
+        s.T = -1e300;
+        for (const auto& [x, z] : f.offsets) {
+            s.K = std::min(s.K, z);
+            s.T = std::max(s.T, z);
+        }
+    }
+    s.band = std::min(0.001, (s.T - s.K) / 2);
+    if (f.offsets.size() >= 3) {
+        double twice = 0;
+        Shoelace(std::vector<std::pair<double, double>>(f.offsets.begin(), f.offsets.end()), s.whole, twice);
+    }
+    return s;
+}
+
+Record KeelLimit(const Shape& s)
+{
+    Record r = Cut(*s.o, s.K + s.band);
+    r.A = 0;
+    return r;
+}
+
+Record TopLimit(const Shape& s)
+{
+    Record r = Cut(*s.o, s.T - s.band);
+    r.A = s.whole.A;
+    r.cx = s.whole.cx;
+    r.cz = s.whole.cz;
+    return r;
+}
+
+enum State { kDry, kPierces, kSubmerged };
+
+State StateAt(const Shape& s, double w) { return w <= s.K ? kDry : w >= s.T ? kSubmerged : kPierces; }
+
+Record RecordAt(const Shape& s, double w)
+{
+    switch (StateAt(s, w)) {
+    case kDry:
+        return {};
+    case kSubmerged:
+        return s.whole;
+    case kPierces:
+        break;
+    }
+    if (w < s.K + s.band) return Blend(KeelLimit(s), Cut(*s.o, s.K + s.band), (w - s.K) / s.band);
+    if (w > s.T - s.band) return Blend(TopLimit(s), Cut(*s.o, s.T - s.band), (s.T - w) / s.band);
+    return Cut(*s.o, w);
+}
+
+struct Part {
+    double ya, yb;
+    Record a, b;
+};
+
+struct Figures {
+    double V = 0, LCB = 0, VCB = 0, TCB = 0, WPA = 0, LCF = 0, TCF = 0, IT = 0, IL = 0, KMT = 0, KML = 0;
+    double displacement = 0, TPI = 0, MCT = 0;
+    double minY = 0, maxY = 0, minX = 0, maxX = 0;
+};
+
+double Split(double g0, double g1)  // where a line at heights g0, g1 over the waterline meets it
+{
+    const double den = g0 - g1;
+    return den == 0 ? 0 : g0 / den;
+}
+
+// One body (frames in ascending Y) at draught d and trim (degrees), of density rho, AP, FP.
+Figures Appendage(const Body& body, double d, double trim, double rho = 1, double ap = 0, double fp = 0)
+{
+    const double th = trim * kPi / 180, tanT = std::tan(th), c = std::cos(th);
+    std::vector<Shape> shapes;
+    for (const Frame& f : body) shapes.push_back(ShapeOf(f));
+    std::vector<Part> parts;
+    double boundV = 0, boundW = 0;
+    for (std::size_t i = 0; i + 1 < shapes.size(); ++i) {
+        const Shape &s0 = shapes[i], &s1 = shapes[i + 1];
+        const double y0 = s0.y, y1 = s1.y;
+        if (!(y0 < y1)) continue;
+        const double w0 = d + y0 * tanT, w1 = d + y1 * tanT;
+        const State st0 = StateAt(s0, w0), st1 = StateAt(s1, w1);
+        auto at = [&](double t) { return y0 + t * (y1 - y0); };
+        if (!(st0 == kDry && st1 == kDry)) {
+            auto width = [](const Shape& s) {
+                double lo = 1e300, hi = -1e300;
+                for (const auto& [x, z] : *s.o) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+                return s.o->empty() ? 0.0 : hi - lo;
+            };
+            const double wd = std::max(width(s0), width(s1));
+            boundV += wd * std::max(s0.T - s0.K, s1.T - s1.K) * (y1 - y0);
+            boundW += wd * (y1 - y0);
+        }
+        const Record r0 = RecordAt(s0, w0), r1 = RecordAt(s1, w1);
+        if (st0 == st1) {
+            if (st0 != kDry) parts.push_back({y0, y1, r0, r1});
+            continue;
+        }
+        const double tK = Split(s0.K - w0, s1.K - w1), tT = Split(w0 - s0.T, w1 - s1.T);
+        const Record sK = Blend(KeelLimit(s0), KeelLimit(s1), tK);
+        const Record sT = Blend(TopLimit(s0), TopLimit(s1), tT);
+        if (st0 == kPierces && st1 == kDry) {
+            parts.push_back({y0, at(tK), r0, sK});
+        } else if (st0 == kDry && st1 == kPierces) {
+            parts.push_back({at(tK), y1, sK, r1});
+        } else if (st0 == kPierces && st1 == kSubmerged) {
+            parts.push_back({y0, at(tT), r0, sT});
+            parts.push_back({at(tT), y1, WithoutWaterline(sT), r1});
+        } else if (st0 == kSubmerged && st1 == kPierces) {
+            parts.push_back({y0, at(tT), r0, WithoutWaterline(sT)});
+            parts.push_back({at(tT), y1, sT, r1});
+        } else if (st0 == kSubmerged && st1 == kDry) {
+            const double k = std::max(tK, tT);
+            const Record sK2 = Blend(KeelLimit(s0), KeelLimit(s1), k);
+            parts.push_back({y0, at(tT), r0, WithoutWaterline(sT)});
+            parts.push_back({at(tT), at(k), sT, sK2});
+        } else {  // dry, then submerged
+            const double k = std::min(tK, tT);
+            const Record sK2 = Blend(KeelLimit(s0), KeelLimit(s1), k);
+            parts.push_back({at(k), at(tT), sK2, sT});
+            parts.push_back({at(tT), y1, WithoutWaterline(sT), r1});
+        }
+    }
+    double V = 0, AY = 0, AZ = 0, AX = 0, Bs = 0, BY = 0, BY2 = 0, Bm = 0, Bi = 0;
+    double minY = 1e300, maxY = -1e300, minX = 1e300, maxX = -1e300;
+    for (const Part& p : parts) {
+        const double h = p.yb - p.ya, ya = p.ya, yb = p.yb;
+        const Record &a = p.a, &b = p.b;
+        V += h * (a.A + b.A) / 2;
+        AY += h / 6 * (a.A * (2 * ya + yb) + b.A * (ya + 2 * yb));
+        AZ += h / 6 * (2 * a.A * a.cz + a.A * b.cz + b.A * a.cz + 2 * b.A * b.cz);
+        AX += h / 6 * (2 * a.A * a.cx + a.A * b.cx + b.A * a.cx + 2 * b.A * b.cx);
+        Bs += h * (a.B + b.B) / 2;
+        BY += h / 6 * (a.B * (2 * ya + yb) + b.B * (ya + 2 * yb));
+        BY2 += h / 12 * (a.B * (3 * ya * ya + 2 * ya * yb + yb * yb) + b.B * (ya * ya + 2 * ya * yb + 3 * yb * yb));
+        Bm += h * (a.Bm + b.Bm) / 2;
+        Bi += h * (a.Bi + b.Bi) / 2;
+        if (a.B > 1e-6 || b.B > 1e-6) {
+            minY = std::min(minY, ya);
+            maxY = std::max(maxY, yb);
+        }
+        for (const Record* r : {&a, &b})
+            if (r->B > 1e-6) {
+                minX = std::min(minX, r->minX);
+                maxX = std::max(maxX, r->maxX);
+            }
+    }
+    if (std::fabs(V) <= 1e-13 * boundV) V = AY = AZ = AX = 0;
+    if (std::fabs(Bs) <= 1e-13 * boundW) Bs = BY = BY2 = Bm = Bi = 0;
+    Figures f;
+    f.V = V;
+    f.LCB = V > 0 ? AY / V : 0;
+    f.VCB = V != 0 ? AZ / V : 0;
+    f.TCB = V != 0 ? AX / V : 0;
+    if (Bs != 0) {
+        f.WPA = Bs / c;
+        f.LCF = BY / Bs;
+        f.TCF = Bm / Bs;
+        f.IT = std::max(0.0, Bi / c - f.TCF * f.TCF * f.WPA);
+        f.IL = std::max(0.0, BY2 / (c * c * c) - (f.LCF / c) * (f.LCF / c) * f.WPA);
+    }
+    if (V != 0) {
+        f.KMT = f.IT / V + f.VCB;
+        f.KML = f.IL / V + f.VCB;
+    }
+    f.displacement = V * rho;
+    f.TPI = rho * f.WPA / 100;
+    f.MCT = fp == ap ? 0 : rho * f.IL / (100 * (fp - ap));
+    if (minY <= maxY) {
+        f.minY = minY / c;
+        f.maxY = maxY / c;
+    }
+    if (minX <= maxX) {
+        f.minX = minX;
+        f.maxX = maxX;
+    }
+    return f;
+}
+
+// The hull: its bodies summed, their inertias moved back to Y = 0 and X = 0 and on to the
+// hull's centre of flotation.
+Figures Hull(const std::vector<Body>& bodies, double d, double trim, double rho)
+{
+    double SV = 0, SLCB = 0, SVCB = 0, STCB = 0, SWPA = 0, SLCF = 0, STCF = 0, SIL = 0, SIT = 0;
+    for (const Body& b : bodies) {
+        const Figures h = Appendage(b, d, trim);
+        SV += h.V;
+        SLCB += h.V * h.LCB;
+        SVCB += h.V * h.VCB;
+        STCB += h.V * h.TCB;
+        SWPA += h.WPA;
+        SLCF += h.WPA * h.LCF;
+        STCF += h.WPA * h.TCF;
+        SIL += h.LCF * h.LCF * h.WPA + h.IL;
+        SIT += h.TCF * h.TCF * h.WPA + h.IT;
+    }
+    Figures f;
+    f.V = SV;
+    f.WPA = SWPA;
+    if (SWPA > 0) {
+        f.LCF = SLCF / SWPA;
+        f.TCF = STCF / SWPA;
+    }
+    f.IL = SIL - f.LCF * f.LCF * SWPA;
+    f.IT = SIT - f.TCF * f.TCF * SWPA;
+    if (SV > 0) {
+        f.VCB = SVCB / SV;
+        f.LCB = SLCB / SV;
+        f.TCB = STCB / SV;
+        f.KML = f.IL / SV + f.VCB;
+        f.KMT = f.IT / SV + f.VCB;
+    }
+    f.displacement = SV * rho;
+    f.TPI = rho * SWPA / 100;
+    return f;
+}
+
+}  // namespace rule
+
+// ---------------------------------------------------------------------------------------
+// The program against the rule
+
+struct Compared {
+    const char* name;
+    double got, want, size;
+};
+
+// Every column within 1e-9 of its size (the larger of its value and the body's scale for its
+// kind); the centres and metacentres only where the volume is more than a sliver.
+void ExpectColumns(const std::vector<Compared>& columns, const std::string& what)
+{
+    for (const Compared& c : columns)
+        EXPECT_NEAR(c.got, c.want, 1e-9 * std::max(std::fabs(c.want), c.size)) << what << ": " << c.name;
+}
+
+double Scale(const std::vector<Body>& bodies) { return framehulls::SizeOf(bodies); }
+
+std::vector<Compared> Columns(const core::HydroData& r, const rule::Figures& f, double size, bool sliver)
+{
+    const double s2 = size * size, s3 = s2 * size, s4 = s3 * size;
+    std::vector<Compared> out = {{"V", r.volume, f.V, s3},
+                                 {"displacement", r.displacement, f.displacement, s3},
+                                 {"WPA", r.WPA, f.WPA, s2},
+                                 {"TPI", r.TPI, f.TPI, s2 / 100},
+                                 {"I_T", r.I_T, f.IT, s4},
+                                 {"I_L", r.I_L, f.IL, s4}};
+    if (f.WPA > 1e-9 * s2) {
+        out.push_back({"LCF", r.LCF, f.LCF, size});
+        out.push_back({"TCF", r.TCF, f.TCF, size});
+    }
+    if (!sliver) {
+        out.push_back({"LCB", r.LCB, f.LCB, size});
+        out.push_back({"VCB", r.VCB, f.VCB, size});
+        out.push_back({"TCB", r.TCB, f.TCB, size});
+        out.push_back({"KMT", r.KMT, f.KMT, size});
+        out.push_back({"KML", r.KML, f.KML, size});
+    }
+    return out;
+}
+
+// The first moment of a curve straight between its points.
+double CurveMoment(const core::LongitudinalCurve& c)
+{
+    double moment = 0;
+    for (std::size_t i = 0; i + 1 < c.Y.size(); ++i) {
+        const double y0 = c.Y[i], y1 = c.Y[i + 1], v0 = c.value[i], v1 = c.value[i + 1];
+        moment += (y1 - y0) / 6 * (y0 * (2 * v0 + v1) + y1 * (v0 + 2 * v1));
+    }
+    return moment;
+}
+
+// Each body alone against the rule (every column, the waterline extents, its curve's area and
+// centre) and the hull of them all.
+void ExpectTheRule(const core::Hullform& hull, const std::vector<Body>& bodies, double d, double trim,
+                   const std::string& what)
+{
+    const double size = Scale(bodies);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const core::Appendage& a = hull.At(core::AppendageIndex{static_cast<unsigned>(i)});
+        core::HydroData r;
+        ASSERT_TRUE(a.GetHydroStatics(d, trim, r, true)) << what;
+        const rule::Figures f = rule::Appendage(bodies[i], d, trim, a.density, a.ap, a.fp);
+        const bool sliver = !(std::fabs(f.V) > 1e-9 * size * size * size);
+        const std::string body = what + " body " + std::to_string(i);
+        std::vector<Compared> columns = Columns(r, f, size, sliver);
+        columns.push_back({"MCT 1cm", r.MCT1cm, f.MCT, size * size * size});
+        columns.push_back({"waterline min Y", r.waterlineMinY, f.minY, size});
+        columns.push_back({"waterline max Y", r.waterlineMaxY, f.maxY, size});
+        columns.push_back({"waterline min X", r.waterlineMinX, f.minX, size});
+        columns.push_back({"waterline max X", r.waterlineMaxX, f.maxX, size});
+        ExpectColumns(columns, body);
+        const core::LongitudinalCurve& curve = r.areaCurves.finalCurve;
+        EXPECT_NEAR(curve.GetTotalArea(), f.V, 1e-9 * size * size * size) << body << ": the curve's area";
+        if (!sliver) {
+            EXPECT_NEAR(CurveMoment(curve) / f.V, f.LCB, 1e-9 * size) << body << ": the curve's centre";
+        }
+    }
+    core::HydroData r;
+    ASSERT_TRUE(hull.GetHydroStatics(d, trim, r, false)) << what;
+    const rule::Figures f = rule::Hull(bodies, d, trim, hull.waterDensity);
+    ExpectColumns(Columns(r, f, size, !(std::fabs(f.V) > 1e-9 * size * size * size)), what + " hull");
+}
+
+// Frames of two lobes under a bridge, now and then, beside the random frames.
+std::vector<Body> WithLobes(std::vector<Body> bodies, framehulls::RandomHulls& rnd)
+{
+    for (Body& b : bodies)
+        for (Frame& f : b) {
+            if (!rnd.Chance(0.2)) continue;
+            double keel = 1e300, top = -1e300;
+            for (const auto& [x, z] : f.offsets) {
+                keel = std::min(keel, z);
+                top = std::max(top, z);
+            }
+            const double gap = rnd.U(0.2, 1), outer = gap + rnd.U(0.3, 2), bridge = keel + rnd.U(0.2, 0.8) * (top - keel);
+            const double lean = rnd.U(-0.3, 0.3);
+            fixtures::Offsets lobes = {{-outer, keel},         {-gap, keel + 0.1 * lean}, {-gap + lean, bridge},
+                                       {gap + lean, bridge},   {gap, keel},               {outer, keel - 0.1 * lean},
+                                       {outer + lean, top},    {-outer - lean, top}};
+            const int start = rnd.I(0, 7);
+            std::rotate(lobes.begin(), lobes.begin() + start, lobes.end());
+            if (rnd.Chance(0.5)) std::reverse(lobes.begin(), lobes.end());
+            f.offsets = lobes;
+        }
+    return bodies;
+}
+
+// The draughts of a body against the rule: random ones over its height, and each frame's
+// keel, top and band edges reached by the waterline.
+std::vector<double> Draughts(const std::vector<Body>& bodies, double trim, framehulls::RandomHulls& rnd, int random)
+{
+    const double tanT = std::tan(trim * kPi / 180);
+    double lo = 1e300, hi = -1e300;
+    std::vector<double> out;
+    for (const Body& body : bodies)
+        for (const Frame& f : body) {
+            double k = 1e300, t = -1e300;
+            for (const auto& [x, z] : f.offsets) {
+                k = std::min(k, z);
+                t = std::max(t, z);
+            }
+            lo = std::min(lo, k - f.y * tanT);
+            hi = std::max(hi, t - f.y * tanT);
+            if (rnd.Chance(0.3))
+                for (double at : {k, k + 4e-4, k + 1e-3, t - 6e-4, t}) out.push_back(at - f.y * tanT);
+        }
+    for (int k = 0; k < random; ++k) out.push_back(rnd.U(lo - 0.2, hi + 0.2));
+    return out;
+}
+
+// Random bodies (symmetric and not, two lobes under a bridge among their frames, listed from
+// any point either way) at random draughts and at their frames' keels, tops and bands, level,
+// trimmed and heeled as the cross curves heel them: every column within 1e-9 of the rule's.
+TEST(HydrostaticsIndependent, RandomBodiesMeetTheRule)
+{
+    const int hulls = framehulls::LongRun() ? 3000 : 40;
+    for (int h = 0; h < hulls; ++h) {
+        framehulls::RandomHulls rnd(static_cast<unsigned>(8500 + h));
+        const std::vector<Body> bodies = WithLobes(rnd.Bodies(h % 3 == 0), rnd);
+        fixtures::TempHull temp;
+        framehulls::Fill(temp.hull, bodies);
+        for (unsigned i = 0; i < temp.hull.GetAppendageCount(); ++i) {
+            core::Appendage& a = temp.hull.EditAppendage(core::AppendageIndex{i});
+            a.density = 1.025;
+            a.ap = -1;
+            a.fp = 7;
+        }
+        for (double heel : {0.0, rnd.U(0, 90)}) {
+            const auto heeled = temp.hull.HeeledCopy(core::Degrees{heel});
+            ASSERT_TRUE(heeled);
+            const std::vector<Body> turned = framehulls::BodiesOf(*heeled);
+            for (double trim : {0.0, rnd.U(-3, 3)})
+                for (double d : Draughts(turned, trim, rnd, 3)) {
+                    char what[160];
+                    std::snprintf(what, sizeof what, "hull %d heel %.17g trim %.17g draught %.17g", h, heel, trim, d);
+                    ExpectTheRule(*heeled, turned, d, trim, what);
+                }
+        }
+        if (HasFailure()) break;
+    }
+}
+
+// A ship of 30 frames over 60 m, 10 m wide and 7 m deep, of 5 to 153 offsets in turn, listed
+// from several points either way, every third frame with a centreline plate (a keel plate 0.4
+// m deep, listed down the centreline and back up) and points repeated where the plate meets
+// the hull.
+Body Ship()
+{
+    const double L = 60, B = 10, T = 7;
+    const int counts[] = {5, 12, 27, 40, 64, 97, 153, 9, 33};
+    Body ship;
+    for (int i = 0; i < 30; ++i) {
+        const double y = L * i / 29, eta = 2 * y / L - 1;
+        const double beam = B / 2 * std::max(0.02, 1 - std::pow(std::fabs(eta), 2.5));
+        const double keel = std::max(0.0, 3 * (std::fabs(eta) - 0.7));
+        const int n = counts[i % 9], side = std::max(2, (n - 1) / 2);
+        fixtures::Offsets o = {{0, keel}};
+        for (int k = 1; k <= side; ++k) {
+            const double u = static_cast<double>(k) / side, z = keel + (T - keel) * u;
+            o.push_back({beam * std::pow(u, 0.35) * (1 + 0.03 * std::sin(7 * u)), z});
+        }
+        for (int k = side; k >= 1; --k) {
+            const double u = static_cast<double>(k) / side, z = keel + (T - keel) * u;
+            o.push_back({-beam * std::pow(u, 0.35) * (1 + 0.03 * std::sin(7 * u)), z});
+        }
+        if (i % 3 == 0) {
+            o.push_back({0, keel});
+            o.push_back({0, keel - 0.4});
+        }
+        std::rotate(o.begin(), o.begin() + (i * 7) % static_cast<int>(o.size()), o.end());
+        if (i % 4 == 1) std::reverse(o.begin(), o.end());
+        ship.push_back({y, o});
+    }
+    return ship;
+}
+
+TEST(HydrostaticsIndependent, ShipOfUnlikeFramesWithCentrelinePlatesMeetsTheRule)
+{
+    const std::vector<Body> bodies = {Ship()};
+    fixtures::TempHull temp;
+    framehulls::Fill(temp.hull, bodies);
+    core::Appendage& a = temp.hull.EditAppendage(core::AppendageIndex{0});
+    a.density = 1.025;
+    a.fp = 60;
+    for (double heel : {0.0, 15.0, 50.0}) {
+        const auto heeled = temp.hull.HeeledCopy(core::Degrees{heel});
+        ASSERT_TRUE(heeled);
+        const std::vector<Body> turned = framehulls::BodiesOf(*heeled);
+        for (double trim : {0.0, 0.8, -1.7})
+            for (double d : {-0.3, 0.2, 0.4001, 1.5, 3.0, 5.2, 6.9995, 7.3}) {
+                char what[120];
+                std::snprintf(what, sizeof what, "ship heel %g trim %g draught %g", heel, trim, d);
+                ExpectTheRule(*heeled, turned, d, trim, what);
+            }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Cases worked out by hand
+
+core::HydroData AppendageAt(const core::Appendage& a, double d, double trim)
+{
+    core::HydroData r;
+    EXPECT_TRUE(a.GetHydroStatics(d, trim, r, true));
+    return r;
+}
+
+// The points of a curve, in order.
+std::vector<std::pair<double, double>> PointsOf(const core::LongitudinalCurve& c)
+{
+    std::vector<std::pair<double, double>> out;
+    for (std::size_t i = 0; i < c.Y.size(); ++i) out.emplace_back(c.Y[i], c.value[i]);
+    return out;
+}
+
+void ExpectPoints(const core::LongitudinalCurve& c, const std::vector<std::pair<double, double>>& want,
+                  const std::string& what)
+{
+    const auto got = PointsOf(c);
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(got[i].first, want[i].first, 1e-12) << what << " point " << i;
+        EXPECT_NEAR(got[i].second, want[i].second, 1e-12) << what << " point " << i;
+    }
+}
+
+// The edge cases of the appendage's hydrostatics, as a table; where the rule's mends change
+// a figure (the dry end's volume 5, its split record from the keel limits 1 mm inside the
+// frames; the box 0.4 mm above its keel) the rule's figure.
+TEST(HydrostaticsIndependent, EdgeCases)
+{
+    const double nan = std::nan("");  // not checked
+    struct Row {
+        const char* what;
+        std::vector<fixtures::Offsets> frames;  // at Y 0 and 10
+        double draught, trim;
+        double V, VCB, LCB, TCB, WPA, LCF, TCF, IT, IL, KMT, KML;
+        double minY, maxY, minX, maxX;
+    };
+    const fixtures::Offsets box = fixtures::BoxOffsets(-1, 1, 0, 2);
+    const fixtures::Offsets high = fixtures::BoxOffsets(-1, 1, 2, 4), deep = fixtures::BoxOffsets(-1, 1, 0, 4);
+    const double c2 = std::cos(2 * kPi / 180), t2 = std::tan(2 * kPi / 180);
+    const Row rows[] = {
+        {"box at draught 1", {box, box}, 1, 0,
+         20, 0.5, 5, 0, 20, 5, 0, 20.0 / 3, 500.0 / 3, 5.0 / 6, 53.0 / 6, 0, 10, -1, 1},
+        {"box at draught 0: the keel counts as above the waterline", {box, box}, 0, 0,
+         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"box 0.4 mm above its keel: its area ramped, its waterline 1 mm up", {box, box}, 0.0004, 0,
+         0.008, 0.0005, 5, 0, 20, 5, 0, 20.0 / 3, 500.0 / 3, 20.0 / 3 / 0.008 + 0.0005, 500.0 / 3 / 0.008 + 0.0005,
+         0, 10, -1, 1},
+        {"box wholly under water", {box, box}, 3, 0,
+         40, 1, 5, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0},
+        {"dry end", {high, deep}, 1, 0,
+         5, 0.666833333333333, 25.0 / 3, 0, 10, 7.5, 0, 5 * 2.0 / 3, nan, nan, nan, 5, 10, -1, 1},
+        {"box listed clockwise", {{{-1, 0}, {-1, 2}, {1, 2}, {1, 0}}, {{1, 2}, {1, 0}, {-1, 0}, {-1, 2}}}, 1, 0,
+         20, 0.5, 5, 0, 20, 5, 0, 20.0 / 3, 500.0 / 3, 5.0 / 6, 53.0 / 6, 0, 10, -1, 1},
+        // The waterline rises by 10 tan 2 along the box: the areas 2 and 2 (1 + 10 tan 2).
+        {"box trimmed 2 degrees", {box, box}, 1, 2,
+         20 + 100 * t2, nan, nan, 0, 20 / c2, 5, 0, 20.0 / 3 / c2, nan, nan, nan, 0, 10 / c2, -1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        core::Appendage a = fixtures::MakeAppendage(
+            {fixtures::MakeFrame(0, row.frames[0]), fixtures::MakeFrame(10, row.frames[1])});
+        a.density = 1.025;
+        const core::HydroData r = AppendageAt(a, row.draught, row.trim);
+        const std::pair<double, double> checks[] = {
+            {r.volume, row.V}, {r.VCB, row.VCB}, {r.LCB, row.LCB}, {r.TCB, row.TCB},
+            {r.WPA, row.WPA},  {r.LCF, row.LCF}, {r.TCF, row.TCF}, {r.I_T, row.IT},
+            {r.I_L, row.IL},   {r.KMT, row.KMT}, {r.KML, row.KML}, {r.waterlineMinY, row.minY},
+            {r.waterlineMaxY, row.maxY}, {r.waterlineMinX, row.minX}, {r.waterlineMaxX, row.maxX}};
+        const char* names[] = {"V",   "VCB", "LCB", "TCB", "WPA",        "LCF",        "TCF",       "I_T",
+                               "I_L", "KMT", "KML", "min Y", "max Y", "min X", "max X"};
+        for (std::size_t k = 0; k < std::size(checks); ++k)
+            if (!std::isnan(checks[k].second)) {
+                EXPECT_NEAR(checks[k].first, checks[k].second, 1e-9 * std::max(1.0, std::fabs(checks[k].second)))
+                    << names[k];
+            }
+        EXPECT_NEAR(r.displacement, 1.025 * row.V, 1e-9 * std::max(1.0, row.V));
+        EXPECT_NEAR(r.TPI, 1.025 * row.WPA / 100, 1e-9);
+        EXPECT_EQ(r.MCT1cm, 0);
+        // Against the rule written here, too.
+        const rule::Figures f = rule::Appendage({{0, row.frames[0]}, {10, row.frames[1]}}, row.draught, row.trim, 1.025);
+        EXPECT_NEAR(f.V, row.V, 1e-9 * std::max(1.0, row.V));
+        if (!std::isnan(row.LCB)) {
+            EXPECT_NEAR(f.LCB, row.LCB, 1e-9 * std::max(1.0, row.LCB));
+        }
+        EXPECT_NEAR(f.WPA, row.WPA, 1e-9 * std::max(1.0, row.WPA));
+    }
+}
+
+// The curves of the box, the box under water and the dry end, point by point.
+TEST(HydrostaticsIndependent, EdgeCaseCurves)
+{
+    const fixtures::Offsets box = fixtures::BoxOffsets(-1, 1, 0, 2);
+    struct Row {
+        const char* what;
+        fixtures::Offsets first, second;
+        double draught;
+        std::vector<std::pair<double, double>> points;
+    } rows[] = {
+        {"box at draught 1", box, box, 1, {{0, 0}, {1e-10, 2}, {5, 2}, {10 - 1e-10, 2}, {10, 0}}},
+        {"box under water", box, box, 3, {{0, 0}, {1e-10, 4}, {5, 4}, {10 - 1e-10, 4}, {10, 0}}},
+        {"dry end",
+         fixtures::BoxOffsets(-1, 1, 2, 4),
+         fixtures::BoxOffsets(-1, 1, 0, 4),
+         1,
+         {{0, 0}, {1e-10, 0}, {2.5, 0}, {5, 0}, {7.5, 1}, {10 - 1e-10, 2}, {10, 0}}},
+    };
+    for (const Row& row : rows) {
+        core::Appendage a = fixtures::MakeAppendage({fixtures::MakeFrame(0, row.first), fixtures::MakeFrame(10, row.second)});
+        a.density = 2;
+        const core::HydroData r = AppendageAt(a, row.draught, 0);
+        ExpectPoints(r.areaCurves.finalCurve, row.points, row.what);
+        std::vector<std::pair<double, double>> buoyancy = row.points;
+        for (auto& p : buoyancy) p.second *= 2;
+        ExpectPoints(r.buoyancyCurves.finalCurve, buoyancy, std::string(row.what) + " buoyancy");
+    }
+}
+
+// A frame listed clockwise is cut as the same frame listed anticlockwise: the same area and
+// centroid, only the clockwise flag differs.
+TEST(HydrostaticsIndependent, ClockwiseFrameCutsAlike)
+{
+    std::vector<double> xs, zs;
+    core::ImmersedSection a, b;
+    ASSERT_TRUE(fixtures::MakeFrame(0, {{-1, 0}, {1, 0}, {1.5, 2}, {-1, 2}}).ClipAtWaterline(1, a, xs, zs));
+    ASSERT_TRUE(fixtures::MakeFrame(0, {{-1, 2}, {1.5, 2}, {1, 0}, {-1, 0}}).ClipAtWaterline(1, b, xs, zs));
+    EXPECT_NEAR(a.area, 2.125, 1e-12);
+    EXPECT_NEAR(b.area, a.area, 1e-12);
+    EXPECT_NEAR(b.centroidX, a.centroidX, 1e-12);
+    EXPECT_NEAR(b.centroidZ, a.centroidZ, 1e-12);
+    EXPECT_NEAR(b.waterlineBreadth, a.waterlineBreadth, 1e-12);
+    EXPECT_FALSE(a.clockwise);
+    EXPECT_TRUE(b.clockwise);
+}
+
+// Two segments whose lines cross outside one of them: false, the point, p, q and the
+// determinant written all the same.
+TEST(HydrostaticsIndependent, SegmentsCrossingOutsideOneAreRefusedButWritten)
+{
+    double y = 0, z = 0, p = 0, q = 0, det = 0;
+    EXPECT_FALSE(core::Appendage::IntersectSegments(0, 0, 1, 0, 2, -1, 2, 1, y, z, p, q, det));
+    EXPECT_DOUBLE_EQ(det, 2);
+    EXPECT_DOUBLE_EQ(p, 2);
+    EXPECT_DOUBLE_EQ(q, 0.5);
+    EXPECT_DOUBLE_EQ(y, 2);
+    EXPECT_DOUBLE_EQ(z, 0);
+}
+
+// A body of one frame: false, the record as it was.
+TEST(HydrostaticsIndependent, OneFrameLeavesTheRecord)
+{
+    const core::Appendage a = fixtures::MakeAppendage({fixtures::MakeFrame(0, fixtures::BoxOffsets(-1, 1, 0, 2))});
+    core::HydroData r;
+    r.volume = 7;
+    r.LCB = 3;
+    r.WPA = 11;
+    r.draught = -2;
+    EXPECT_FALSE(a.GetHydroStatics(1, 0, r, true));
+    EXPECT_EQ(r.volume, 7);
+    EXPECT_EQ(r.LCB, 3);
+    EXPECT_EQ(r.WPA, 11);
+    EXPECT_EQ(r.draught, -2);
+    EXPECT_TRUE(r.areaCurves.finalCurve.Y.empty());
+}
+
+// Two neighbouring frames at one Y (a larger box at Y 10 beside the box's): their pair adds
+// nothing to the volume or the waterplane, and no hand-over is placed between them.
+TEST(HydrostaticsIndependent, FramesAtOneYAddNothing)
+{
+    for (double d : {1.0, 2.5, 3.5}) {
+        core::Appendage a;
+        a.AppendFrame(fixtures::MakeFrame(0, fixtures::BoxOffsets(-1, 1, 0, 2)));
+        a.AppendFrame(fixtures::MakeFrame(10, fixtures::BoxOffsets(-1, 1, 0, 2)));
+        a.AppendFrame(fixtures::MakeFrame(10, fixtures::BoxOffsets(-3, 3, 0, 3)));
+        ASSERT_EQ(a.GetFrameCount(), 3u);
+        const core::HydroData r = AppendageAt(a, d, 0);
+        SCOPED_TRACE(::testing::Message() << "draught " << d);
+        EXPECT_NEAR(r.volume, 20 * std::min(d, 2.0), 1e-12);
+        EXPECT_NEAR(r.WPA, d < 2 ? 20 : 0, 1e-12);
+        EXPECT_NEAR(r.LCB, 5, 1e-12);
+    }
+}
+
+// Half frames mirrored, the second a little wider at the keel, at draught 0.3 and trim -2
+// degrees: the second frame is dry and the waterline meets the keel line at Y = 0.3 / tan 2.
+// The wet part runs straight from the first frame's cut to the record at the split (no area,
+// the keel limits' breadths 1 mm up, 2.001 and 2.2008, blended there): its LCB a third of
+// the way, its waterplane a trapezoid; listed whole, either way, the same.
+TEST(HydrostaticsIndependent, MirroredHalvesTrimmedOverADryEnd)
+{
+    auto mirrored = [](double y, const fixtures::Offsets& half) {
+        core::Section s = fixtures::MakeFrame(y, half);
+        EXPECT_TRUE(s.MirrorHalf());
+        return s;
+    };
+    const fixtures::Offsets h0 = {{0, 0}, {1, 0}, {1.5, 1}, {1.5, 2}, {0, 2}};
+    const fixtures::Offsets h1 = {{0, 0}, {1.1, 0}, {1.5, 1}, {1.5, 2}, {0, 2}};
+    const double th = -2 * kPi / 180, c = std::cos(th), tanT = std::tan(th);
+    const double t = 0.3 / (-10 * tanT), h = 10 * t;
+    const double A0 = 0.3 * (2 + 2.3) / 2, B0 = 2.3, Bs = (1 - t) * 2.001 + t * 2.2008;
+    const double V = h * A0 / 2, LCB = h / 3;
+    const double intB = h * (B0 + Bs) / 2, intBY = h * h / 6 * (B0 + 2 * Bs), intBY2 = h * h * h / 12 * (B0 + 3 * Bs);
+    const double WPA = intB / c, LCF = intBY / intB, IL = intBY2 / (c * c * c) - (LCF / c) * (LCF / c) * WPA;
+    fixtures::Offsets w0 = {{0, 0}, {1, 0}, {1.5, 1}, {1.5, 2}, {0, 2}, {-1.5, 2}, {-1.5, 1}, {-1, 0}};
+    fixtures::Offsets w1 = {{1.5, 2}, {0, 2}, {-1.5, 2}, {-1.5, 1}, {-1.1, 0}, {0, 0}, {1.1, 0}, {1.5, 1}};
+    std::reverse(w1.begin(), w1.end());
+    struct Row {
+        const char* what;
+        core::Appendage body;
+    } rows[] = {
+        {"mirrored halves", fixtures::MakeAppendage({mirrored(0, h0), mirrored(10, h1)})},
+        {"whole frames listed either way", fixtures::MakeAppendage({fixtures::MakeFrame(0, w0), fixtures::MakeFrame(10, w1)})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const core::HydroData r = AppendageAt(row.body, 0.3, -2);
+        EXPECT_NEAR(r.volume, V, 1e-12);
+        EXPECT_NEAR(r.LCB, LCB, 1e-12);
+        EXPECT_NEAR(r.WPA, WPA, 1e-12);
+        EXPECT_NEAR(r.LCF, LCF, 1e-12);
+        EXPECT_NEAR(r.I_L, IL, 1e-9);
+        EXPECT_NEAR(r.TCB, 0, 1e-12);
+        EXPECT_NEAR(r.waterlineMaxY, h / c, 1e-12);
+        EXPECT_NEAR(r.waterlineMinY, 0, 1e-12);
+        fixtures::TempHull temp;
+        temp.hull.AppendAppendage(row.body);
+        core::HydroData hull;
+        ASSERT_TRUE(temp.hull.GetHydroStatics(0.3, -2, hull, false));
+        EXPECT_NEAR(hull.LCB, LCB, 1e-12);
+        EXPECT_NEAR(hull.I_L, IL, 1e-9);
+    }
+}
+
+// One outline of two lobes (X -3 to -1 and 1 to 3, Z 0 to 1.5) under a bridge (Z 1.5 to 3
+// over X -3 to 3), listed from (-3, 0): at Z 1 the crossings pair as the outline encloses
+// them, a waterline of 4 (two stretches of 2 about X -2 and 2), not 8; the prism of it from Y
+// 0 to 10 likewise, its transverse inertia that of the two stretches about X = 0.
+TEST(HydrostaticsIndependent, TwoLobesPairTheirCrossingsAsTheyEnclose)
+{
+    const fixtures::Offsets lobes = {{-3, 0}, {-1, 0}, {-1, 1.5}, {1, 1.5}, {1, 0}, {3, 0}, {3, 3}, {-3, 3}};
+    std::vector<double> xs, zs;
+    core::ImmersedSection cut;
+    ASSERT_TRUE(fixtures::MakeFrame(0, lobes).ClipAtWaterline(1, cut, xs, zs));
+    EXPECT_NEAR(cut.area, 4, 1e-12);
+    EXPECT_NEAR(cut.waterlineBreadth, 4, 1e-12);
+    EXPECT_NEAR(cut.waterlineMinX, -3, 1e-12);
+    EXPECT_NEAR(cut.waterlineMaxX, 3, 1e-12);
+    fixtures::Offsets reversed = lobes, rotated = lobes;
+    std::reverse(reversed.begin(), reversed.end());
+    std::rotate(rotated.begin(), rotated.begin() + 3, rotated.end());
+    const fixtures::Offsets* const seconds[] = {&lobes, &reversed, &rotated};
+    for (const fixtures::Offsets* second : seconds) {
+        const core::Appendage a = fixtures::MakeAppendage({fixtures::MakeFrame(0, lobes), fixtures::MakeFrame(10, *second)});
+        const core::HydroData r = AppendageAt(a, 1, 0);
+        EXPECT_NEAR(r.volume, 40, 1e-12);
+        EXPECT_NEAR(r.WPA, 40, 1e-12);
+        EXPECT_NEAR(r.TCF, 0, 1e-12);
+        EXPECT_NEAR(r.I_T, 10 * 2 * (8.0 / 12 + 4 * 2), 1e-9);
+        EXPECT_NEAR(r.KMT, 520.0 / 3 / 40 + 0.5, 1e-12);
+        EXPECT_NEAR(r.waterlineMinX, -3, 1e-12);
+        EXPECT_NEAR(r.waterlineMaxX, 3, 1e-12);
+    }
+}
+
+}  // namespace
