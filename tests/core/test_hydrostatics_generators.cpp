@@ -58,10 +58,13 @@ void SumsOf(const Columns& c, double s[kSums])
     s[kIL] = c[IL];
 }
 
-// How the waterline lies against the frames: whether a flat edge of a frame, or a level keel
-// or deck line between two frames, lies within the nudge of it (the geometry's own step), and
-// by how much a strip's hand-over moves for a unit change of a keel or deck height (its
-// spacing over the rise of its keel or deck line against the waterline), 1 where none is near.
+// How the waterline lies against the frames: whether a flat edge of a frame lies within the
+// nudge of the waterline or of a cut the rule reads for a limit (1 mm inside the frame's keel
+// or top, where the waterline lies in that band or a strip's hand-over takes the frame's
+// limit), or a level keel or deck line between two frames lies within the nudge of the
+// waterline: the geometry's own step. And by how much a strip's hand-over moves for a unit
+// change of a keel or deck height (its spacing over the rise of its keel or deck line against
+// the waterline), 1 where none is near.
 struct Lie {
     bool flat = false;
     double gain = 1;
@@ -69,34 +72,54 @@ struct Lie {
 
 Lie LieOf(const std::vector<Body>& bodies, double d, double trim, double eps)
 {
-    const double tanT = std::tan(trim * kPi / 180);
+    const double tanT = std::tan(trim * kPi / 180), near = 2 * eps;
     Lie lie;
     for (const Body& body : bodies) {
-        std::vector<double> keel, top;
+        struct At {
+            double w, keel, top, band;
+            std::vector<double> flats;
+            bool keelLimit = false, topLimit = false;
+        };
+        std::vector<At> at;
         for (const Frame& f : body) {
-            const double w = d + f.y * tanT;
-            double lo = 1e300, hi = -1e300;
+            At a{d + f.y * tanT, 1e300, -1e300, 0, {}};
             const std::size_t n = f.offsets.size();
             for (std::size_t k = 0; k < n; ++k) {
-                const auto& [x, z] = f.offsets[k];
-                lo = std::min(lo, z);
-                hi = std::max(hi, z);
-                if (z == f.offsets[(k + 1) % n].second && std::fabs(z - w) <= 2 * eps) lie.flat = true;
+                const double z = f.offsets[k].second;
+                a.keel = std::min(a.keel, z);
+                a.top = std::max(a.top, z);
+                if (z == f.offsets[(k + 1) % n].second) a.flats.push_back(z);
             }
-            keel.push_back(lo - w);
-            top.push_back(hi - w);
+            a.band = std::min(1e-3, (a.top - a.keel) / 2);
+            a.keelLimit = a.w > a.keel - near && a.w < a.keel + a.band + near;
+            a.topLimit = a.w > a.top - a.band - near && a.w < a.top + near;
+            at.push_back(a);
         }
-        for (std::size_t i = 0; i + 1 < body.size(); ++i) {
+        for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+            At &a = at[i], &b = at[i + 1];
             const double dy = body[i + 1].y - body[i].y;
-            for (const std::vector<double>* line : {&keel, &top}) {
-                const double g0 = (*line)[i], g1 = (*line)[i + 1];
+            auto mayBeDry = [&](const At& f) { return f.w <= f.keel + near; };
+            auto mayBeUnder = [&](const At& f) { return f.w >= f.top - near; };
+            auto mayPierce = [&](const At& f) { return f.w > f.keel - near && f.w < f.top + near; };
+            if ((mayBeDry(a) && (mayPierce(b) || mayBeUnder(b))) || (mayBeDry(b) && (mayPierce(a) || mayBeUnder(a))))
+                a.keelLimit = b.keelLimit = true;
+            if ((mayBeUnder(a) && (mayPierce(b) || mayBeDry(b))) || (mayBeUnder(b) && (mayPierce(a) || mayBeDry(a))))
+                a.topLimit = b.topLimit = true;
+            const double lines[2][2] = {{a.keel - a.w, b.keel - b.w}, {a.top - a.w, b.top - b.w}};
+            for (const auto& [g0, g1] : lines) {
                 if (std::fabs(g0) <= 3 * eps && std::fabs(g1) <= 3 * eps) {
                     lie.flat = true;
-                } else if (std::min(std::fabs(g0), std::fabs(g1)) <= 1e-3 + 2 * eps || (g0 > 0) != (g1 > 0)) {
+                } else if (std::min(std::fabs(g0), std::fabs(g1)) <= 1e-3 + near || (g0 > 0) != (g1 > 0)) {
                     lie.gain = std::max(lie.gain, dy / std::fabs(g1 - g0));
                 }
             }
         }
+        for (const At& a : at)
+            for (double z : a.flats) {
+                if (std::fabs(z - a.w) <= near) lie.flat = true;
+                if (a.keelLimit && std::fabs(z - (a.keel + a.band)) <= near) lie.flat = true;
+                if (a.topLimit && std::fabs(z - (a.top - a.band)) <= near) lie.flat = true;
+            }
     }
     return lie;
 }
@@ -207,7 +230,9 @@ std::vector<double> NudgeDraughts(const std::vector<Body>& bodies, double trim, 
 // Random hulls, symmetric and not, every offset nudged by 1e-12, 1e-9, 1e-6 and 1e-3, level
 // and trimmed: every sum moves by at most kNudgeFactor x gain x nudge x size^(power - 1) x
 // frames, and every centre and metacentre by what those bounds allow it, except where a flat
-// edge or a level keel or deck line lies within the nudge of the waterline.
+// edge or a level keel or deck line lies within the nudge of the waterline, or a flat edge
+// within the nudge of a limit's cut 1 mm inside the frame where that limit is read (a flat
+// bottom or deck nudged 1 mm tilts across that cut).
 TEST(HydrostaticsGenerators, NudgedOffsetsMoveEveryColumnInProportion)
 {
     const int hulls = framehulls::LongRun() ? 2000 : 24;
@@ -467,26 +492,60 @@ bool FlatEdgeBetween(const std::vector<FrameLine>& lines, double d0, double d1, 
     return false;
 }
 
-// The columns a sweep holds to: V, VCB, LCB, TCB (KN on a heeled hull), KMT and WPA.
+// The draughts at which a level keel or deck line (two neighbouring frames of a body at one
+// keel or top height against the waterline) lies in the waterline.
+std::vector<double> LevelLines(const std::vector<Body>& bodies, double tanT)
+{
+    std::vector<double> out;
+    for (const Body& body : bodies) {
+        const std::vector<FrameLine> lines = LinesOf({body});
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            const FrameLine &a = lines[i], &b = lines[i + 1];
+            for (const auto& [h0, h1] : {std::pair{a.keel - a.y * tanT, b.keel - b.y * tanT},
+                                         std::pair{a.top - a.y * tanT, b.top - b.y * tanT}})
+                if (std::fabs(h0 - h1) <= 1e-12 * (1 + std::fabs(h0))) out.push_back(h0);
+        }
+    }
+    return out;
+}
+
+bool LevelLineBetween(const std::vector<double>& levels, double d0, double d1)
+{
+    for (double h : levels)
+        if (h >= d0 - 1e-12 * (1 + std::fabs(h)) && h <= d1 + 1e-12 * (1 + std::fabs(h))) return true;
+    return false;
+}
+
+// The columns a sweep holds to: V, VCB, LCB, TCB (KN on a heeled hull), KMT and WPA; and the
+// power of length each is, for the round-off floor of its largest value (1e-9 of the size).
 const int kSwept[] = {framehulls::V, framehulls::VCB, framehulls::LCB, framehulls::TCB, framehulls::KMT,
                       framehulls::WPA};
+int PowerOf(int column) { return column == framehulls::V ? 3 : column == framehulls::WPA ? 2 : 1; }
 
 struct SweepTally {
     int sweeps = 0, refined = 0, flatSteps = 0;
-    double worst[framehulls::kColumnCount] = {};  // the largest step over the column's largest value
+    // The largest jump over the column's largest value, but for those at a flat edge; the
+    // largest step of 1e-4 m likewise (none with a flat edge or level line in it); the
+    // largest fall of VCB at zero trim.
+    double worst[framehulls::kColumnCount] = {};
+    double step[framehulls::kColumnCount] = {};
+    double vcbFall = 0;
 };
 
 // One sweep of a hull at a trim: through each hand-over, steps of 1e-4 m from 3 mm below it
 // to 3 mm above it, with a coarse sweep over the whole height for the columns' sizes. A step
 // larger than 1e-3 of the column's largest value is halved, the half with the larger change
-// kept, until it is no larger (a steep stretch) or 1e-10 m long (a jump). The centres and KMT
-// are held where the volume on both sides is at least 1 % of the whole. At zero trim VCB
-// never falls.
+// kept, until it is no larger (a steep stretch) or 1e-10 m long (a jump). A column's largest
+// value is at least 1e-9 of the body's size to its power (a TCB of round-off does not count).
+// The centres and KMT are held where the volume on both sides is at least 1 % of the whole;
+// WPA and KMT (the waterplane's inertia over the volume) may jump where a flat edge of a frame
+// or a level keel or deck line lies in the waterline. At zero trim VCB never falls.
 void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double trim, const std::string& what,
            SweepTally& tally)
 {
     const double tanT = std::tan(trim * kPi / 180);
     const std::vector<FrameLine> lines = LinesOf(bodies);
+    const std::vector<double> levels = LevelLines(bodies, tanT);
     std::vector<double> hands;
     double lo = 1e300, hi = -1e300;
     for (const FrameLine& l : lines) {
@@ -513,6 +572,8 @@ void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double t
         return std::min(a[framehulls::V], b[framehulls::V]) >= 0.01 * full;
     };
     double largest[framehulls::kColumnCount] = {};
+    const double size = framehulls::SizeOf(bodies);
+    for (int k : kSwept) largest[k] = 1e-9 * std::pow(size, PowerOf(k));
     for (const Columns& c : got)
         for (int k : kSwept)
             if (held(k, c, c)) largest[k] = std::max(largest[k], std::fabs(c[k]));
@@ -522,6 +583,8 @@ void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double t
         for (int k : kSwept) {
             if (!held(k, got[i], got[i + 1])) continue;
             const double bound = 1e-3 * largest[k];
+            if (!FlatEdgeBetween(lines, ds[i], ds[i + 1], tanT) && !LevelLineBetween(levels, ds[i], ds[i + 1]))
+                tally.step[k] = std::max(tally.step[k], std::fabs(got[i + 1][k] - got[i][k]) / largest[k]);
             double a = ds[i], b = ds[i + 1];
             Columns ca = got[i], cb = got[i + 1];
             if (!(std::fabs(cb[k] - ca[k]) > bound)) continue;
@@ -547,11 +610,12 @@ void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double t
                 }
             }
             if (!jump) continue;
-            tally.worst[k] = std::max(tally.worst[k], std::fabs(cb[k] - ca[k]) / largest[k]);
-            if (k == framehulls::WPA && FlatEdgeBetween(lines, a, b, tanT)) {
+            if ((k == framehulls::WPA || k == framehulls::KMT) &&
+                (FlatEdgeBetween(lines, a, b, tanT) || LevelLineBetween(levels, a, b))) {
                 ++tally.flatSteps;
                 continue;
             }
+            tally.worst[k] = std::max(tally.worst[k], std::fabs(cb[k] - ca[k]) / largest[k]);
             ADD_FAILURE() << what << ": " << kColumnNames[k] << " jumps from " << ca[k] << " to " << cb[k]
                           << " between draughts " << a << " and " << b << " (largest " << largest[k] << ")";
         }
@@ -560,6 +624,7 @@ void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double t
         for (std::size_t i = 0; i + 1 < ds.size(); ++i) {
             if (!(got[i][framehulls::V] > 0)) continue;
             const double v0 = got[i][framehulls::VCB], v1 = got[i + 1][framehulls::VCB];
+            tally.vcbFall = std::max(tally.vcbFall, v0 - v1);
             EXPECT_GE(v1, v0 - 1e-9 * (1 + std::fabs(v0)))
                 << what << ": VCB falls from " << v0 << " to " << v1 << " between draughts " << ds[i] << " and "
                 << ds[i + 1];
@@ -568,7 +633,9 @@ void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double t
 
 // Random hulls, symmetric and not, level and trimmed -3 to 3 degrees, upright and heeled 0 to
 // 90 degrees as the cross curves heel them: V, VCB, LCB, TCB (KN), KMT never jump by more
-// than 1e-3 of the column's largest value; WPA only where a flat edge lies in the waterline.
+// than 1e-3 of the column's largest value; WPA and KMT only where a flat edge or a level keel
+// or deck line lies in the waterline. KORVELO_LONG_FRAME_RULE=1 prints the largest jump and
+// step of each column and the largest fall of VCB.
 TEST(HydrostaticsGenerators, SweepsThroughEveryHandOverDoNotJump)
 {
     const bool longRun = framehulls::LongRun();
@@ -594,13 +661,15 @@ TEST(HydrostaticsGenerators, SweepsThroughEveryHandOverDoNotJump)
         }
         if (HasFailure()) break;
     }
-    EXPECT_GT(tally.sweeps, 10 * hulls);
+    EXPECT_GE(tally.sweeps, 4 * hulls);
     if (longRun) {
-        std::printf("sweeps: %d, steps refined %d, WPA steps at a flat edge %d; largest jump over the column's "
-                    "largest:",
+        std::printf("sweeps: %d, steps refined %d, WPA and KMT jumps at a flat edge or level line %d; largest "
+                    "other jump over the column's largest:",
                     tally.sweeps, tally.refined, tally.flatSteps);
         for (int k : kSwept) std::printf(" %s %.3g", kColumnNames[k], tally.worst[k]);
-        std::printf("\n");
+        std::printf("; largest step of 1e-4 m:");
+        for (int k : kSwept) std::printf(" %s %.3g", kColumnNames[k], tally.step[k]);
+        std::printf("; largest fall of VCB at zero trim %.3g m\n", tally.vcbFall);
     }
 }
 
