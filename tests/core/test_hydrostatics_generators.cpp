@@ -284,25 +284,28 @@ TEST(HydrostaticsGenerators, BoxBargeWithAnyCornerMovedAMillimetre)
     const std::string path = std::string(KORVELO_SOURCE_DIR) + "/examples/box-barge.hll";
     fixtures::TempHull barge;
     ASSERT_TRUE(barge.hull.OpenHullFile(path));
-    const std::vector<Body> bodies = framehulls::BodiesOf(barge.hull);
-    ASSERT_EQ(bodies.size(), 1u);
+    ASSERT_EQ(barge.hull.GetAppendageCount(), 1u);
+    core::Appendage& a = barge.hull.EditAppendage(core::AppendageIndex{0});
     const double moves[4][2] = {{0, -1e-3}, {0, 1e-3}, {-1e-3, 0}, {1e-3, 0}};
     double worst = 0;
-    for (std::size_t f = 0; f < bodies[0].size(); ++f)
-        for (std::size_t corner = 0; corner < bodies[0][f].offsets.size(); ++corner)
+    for (unsigned f = 0; f < a.GetFrameCount(); ++f) {
+        core::SectionShape& frame = a.EditFrame(core::FrameIndex{f});
+        for (unsigned corner = 0; corner < frame.GetOffsetCount(); ++corner)
             for (const auto& move : moves) {
-                std::vector<Body> moved = bodies;
-                moved[0][f].offsets[corner].first += move[0];
-                moved[0][f].offsets[corner].second += move[1];
-                fixtures::TempHull t;
-                framehulls::Fill(t.hull, moved);
+                const core::OffsetIndex k{corner};
+                const double x = frame.GetX(k), z = frame.GetZ(k);
+                ASSERT_TRUE(frame.SetX(k, x + move[0]));
+                ASSERT_TRUE(frame.SetZ(k, z + move[1]));
                 for (double d : {1.0, 2.0}) {
-                    const double v = Solve(t.hull, d, 0)[framehulls::V];
+                    const double v = Solve(barge.hull, d, 0)[framehulls::V];
                     worst = std::max(worst, std::fabs(v - 300 * d));
                     EXPECT_NEAR(v, 300 * d, 0.02) << "frame " << f << " corner " << corner << " moved " << move[0]
                                                   << ", " << move[1] << " draught " << d;
                 }
+                ASSERT_TRUE(frame.SetX(k, x));
+                ASSERT_TRUE(frame.SetZ(k, z));
             }
+    }
     RecordProperty("worst", std::to_string(worst));
 }
 
