@@ -16,16 +16,27 @@ using framehulls::Body;
 using framehulls::Frame;
 using framehulls::kPi;
 
-
+// A record without area has no centroid (centred false), but for the keel limit's.
 struct Record {
     double A = 0, cx = 0, cz = 0, B = 0, Bm = 0, Bi = 0, minX = 0, maxX = 0;
+    bool centred = false;
 };
 
-inline Record Blend(const Record& a, const Record& b, double t)  // (1 - t) a + t b
+// (1 - t) a + t b, field by field; where one has no centroid the other's serves both.
+inline Record Blend(const Record& a, const Record& b, double t)
 {
     auto f = [t](double x, double y) { return (1 - t) * x + t * y; };
-    return {f(a.A, b.A), f(a.cx, b.cx), f(a.cz, b.cz), f(a.B, b.B), f(a.Bm, b.Bm), f(a.Bi, b.Bi), f(a.minX, b.minX),
-            f(a.maxX, b.maxX)};
+    Record r{f(a.A, b.A), 0, 0, f(a.B, b.B), f(a.Bm, b.Bm), f(a.Bi, b.Bi), f(a.minX, b.minX), f(a.maxX, b.maxX),
+             a.centred || b.centred};
+    if (a.centred && b.centred) {
+        r.cx = f(a.cx, b.cx);
+        r.cz = f(a.cz, b.cz);
+    } else if (a.centred || b.centred) {
+        const Record& c = a.centred ? a : b;
+        r.cx = c.cx;
+        r.cz = c.cz;
+    }
+    return r;
 }
 
 inline Record WithoutWaterline(Record r)
@@ -34,8 +45,9 @@ inline Record WithoutWaterline(Record r)
     return r;
 }
 
-// The area and centroid of a closed polygon, by its shoelace sums.
-inline void Shoelace(const std::vector<std::pair<double, double>>& p, Record& r, double& signedTwice)
+// The area and centroid of a closed polygon, by its shoelace sums; an area no larger than
+// roundOff is none.
+inline void Shoelace(const std::vector<std::pair<double, double>>& p, double roundOff, Record& r, double& signedTwice)
 {
     double s = 0, sx = 0, sz = 0;
     for (std::size_t k = 0; k < p.size(); ++k) {
@@ -48,14 +60,17 @@ inline void Shoelace(const std::vector<std::pair<double, double>>& p, Record& r,
     }
     signedTwice = s;
     r.A = std::fabs(s * 0.5);
-    if (r.A > 0) {
-        r.cx = sx / (3 * s);
-        r.cz = sz / (3 * s);
+    if (r.A <= roundOff) {
+        r.A = 0;
+        return;
     }
+    r.cx = sx / (3 * s);
+    r.cz = sz / (3 * s);
+    r.centred = true;
 }
 
-// The cut at height z.
-inline Record Cut(const fixtures::Offsets& o, double z)
+// The cut at height z; an area no larger than roundOff is none.
+inline Record Cut(const fixtures::Offsets& o, double z, double roundOff)
 {
     Record r;
     const std::size_t n = o.size();
@@ -74,7 +89,7 @@ inline Record Cut(const fixtures::Offsets& o, double z)
     }
     if (poly.size() < 3) return r;
     double twice = 0;
-    Shoelace(poly, r, twice);
+    Shoelace(poly, roundOff, r, twice);
     std::sort(crossings.begin(), crossings.end());
     const int way = twice > 0 ? 1 : twice < 0 ? -1 : 0;
     int winding = 0;
@@ -95,42 +110,56 @@ inline Record Cut(const fixtures::Offsets& o, double z)
 
 struct Shape {
     const fixtures::Offsets* o;
-    double y, K, T, band;
+    double y, K, T, band, roundOff;
     Record whole;  // A, cx, cz of the whole outline
+    Record Cut(double z) const { return framerule::Cut(*o, z, roundOff); }
 };
 
 inline Shape ShapeOf(const Frame& f)
 {
-    Shape s{&f.offsets, f.y, 0, 0, 0, {}};
+    Shape s{&f.offsets, f.y, 0, 0, 0, 0, {}};
+    double lo = 0, hi = 0;
     if (!f.offsets.empty()) {
-        s.K = 1e300;
-        s.T = -1e300;
+        s.K = lo = 1e300;
+        s.T = hi = -1e300;
         for (const auto& [x, z] : f.offsets) {
             s.K = std::min(s.K, z);
             s.T = std::max(s.T, z);
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
         }
     }
     s.band = std::min(0.001, (s.T - s.K) / 2);
+    s.roundOff = 1e-13 * (hi - lo) * (s.T - s.K);
     if (f.offsets.size() >= 3) {
         double twice = 0;
-        Shoelace(std::vector<std::pair<double, double>>(f.offsets.begin(), f.offsets.end()), s.whole, twice);
+        Shoelace(std::vector<std::pair<double, double>>(f.offsets.begin(), f.offsets.end()), s.roundOff, s.whole,
+                 twice);
     }
     return s;
 }
 
+// No area, the waterline 1 mm up, the centroid on the keel below the waterline's centre.
 inline Record KeelLimit(const Shape& s)
 {
-    Record r = Cut(*s.o, s.K + s.band);
+    Record r = s.Cut(s.K + s.band);
     r.A = 0;
+    if (std::fabs(r.B) > 1e-10) {
+        r.cx = r.Bm / r.B;
+        r.centred = true;
+    }
+    r.cz = s.K;
     return r;
 }
 
+// The whole area and centroid, the waterline 1 mm down.
 inline Record TopLimit(const Shape& s)
 {
-    Record r = Cut(*s.o, s.T - s.band);
+    Record r = s.Cut(s.T - s.band);
     r.A = s.whole.A;
     r.cx = s.whole.cx;
     r.cz = s.whole.cz;
+    r.centred = s.whole.centred;
     return r;
 }
 
@@ -148,9 +177,9 @@ inline Record RecordAt(const Shape& s, double w)
     case kPierces:
         break;
     }
-    if (w < s.K + s.band) return Blend(KeelLimit(s), Cut(*s.o, s.K + s.band), (w - s.K) / s.band);
-    if (w > s.T - s.band) return Blend(TopLimit(s), Cut(*s.o, s.T - s.band), (s.T - w) / s.band);
-    return Cut(*s.o, w);
+    if (w < s.K + s.band) return Blend(KeelLimit(s), s.Cut(s.K + s.band), (w - s.K) / s.band);
+    if (w > s.T - s.band) return Blend(TopLimit(s), s.Cut(s.T - s.band), (s.T - w) / s.band);
+    return s.Cut(w);
 }
 
 struct Part {
@@ -232,7 +261,15 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
     double minY = 1e300, maxY = -1e300, minX = 1e300, maxX = -1e300;
     for (const Part& p : parts) {
         const double h = p.yb - p.ya, ya = p.ya, yb = p.yb;
-        const Record &a = p.a, &b = p.b;
+        Record a = p.a, b = p.b;
+        if (!a.centred) {
+            a.cx = b.cx;
+            a.cz = b.cz;
+        }
+        if (!b.centred) {
+            b.cx = a.cx;
+            b.cz = a.cz;
+        }
         V += h * (a.A + b.A) / 2;
         AY += h / 6 * (a.A * (2 * ya + yb) + b.A * (ya + 2 * yb));
         AZ += h / 6 * (2 * a.A * a.cz + a.A * b.cz + b.A * a.cz + 2 * b.A * b.cz);

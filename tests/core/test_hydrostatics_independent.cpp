@@ -276,8 +276,9 @@ void ExpectPoints(const core::LongitudinalCurve& c, const std::vector<std::pair<
 }
 
 // The edge cases of the appendage's hydrostatics, as a table; where the rule's mends change
-// a figure (the dry end's volume 5, its split record from the keel limits 1 mm inside the
-// frames; the box 0.4 mm above its keel) the rule's figure.
+// a figure the rule's: the dry end's volume 5 and VCB 2 / 3 (its split record from the keel
+// limits, their waterlines 1 mm up and centroids on the keels), the box 0.4 mm above its keel
+// (its area ramped to the cut 1 mm up, the centroid from the keel).
 TEST(HydrostaticsIndependent, EdgeCases)
 {
     const double nan = std::nan("");  // not checked
@@ -297,12 +298,12 @@ TEST(HydrostaticsIndependent, EdgeCases)
         {"box at draught 0: the keel counts as above the waterline", {box, box}, 0, 0,
          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
         {"box 0.4 mm above its keel: its area ramped, its waterline 1 mm up", {box, box}, 0.0004, 0,
-         0.008, 0.0005, 5, 0, 20, 5, 0, 20.0 / 3, 500.0 / 3, 20.0 / 3 / 0.008 + 0.0005, 500.0 / 3 / 0.008 + 0.0005,
+         0.008, 0.0002, 5, 0, 20, 5, 0, 20.0 / 3, 500.0 / 3, 20.0 / 3 / 0.008 + 0.0002, 500.0 / 3 / 0.008 + 0.0002,
          0, 10, -1, 1},
         {"box wholly under water", {box, box}, 3, 0,
          40, 1, 5, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0},
         {"dry end", {high, deep}, 1, 0,
-         5, 0.666833333333333, 25.0 / 3, 0, 10, 7.5, 0, 5 * 2.0 / 3, nan, nan, nan, 5, 10, -1, 1},
+         5, 2.0 / 3, 25.0 / 3, 0, 10, 7.5, 0, 5 * 2.0 / 3, nan, nan, nan, 5, 10, -1, 1},
         {"box listed clockwise", {{{-1, 0}, {-1, 2}, {1, 2}, {1, 0}}, {{1, 2}, {1, 0}, {-1, 0}, {-1, 2}}}, 1, 0,
          20, 0.5, 5, 0, 20, 5, 0, 20.0 / 3, 500.0 / 3, 5.0 / 6, 53.0 / 6, 0, 10, -1, 1},
         // The waterline rises by 10 tan 2 along the box: the areas 2 and 2 (1 + 10 tan 2).
@@ -356,7 +357,7 @@ TEST(HydrostaticsIndependent, EdgeCaseCurves)
          fixtures::BoxOffsets(-1, 1, 2, 4),
          fixtures::BoxOffsets(-1, 1, 0, 4),
          1,
-         {{0, 0}, {1e-10, 0}, {2.5, 0}, {5, 0}, {7.5, 1}, {10 - 1e-10, 2}, {10, 0}}},
+         {{5, 0}, {5 + 1e-10, 0}, {7.5, 1}, {10 - 1e-10, 2}, {10, 0}}},
     };
     for (const Row& row : rows) {
         core::Appendage a = fixtures::MakeAppendage({fixtures::MakeFrame(0, row.first), fixtures::MakeFrame(10, row.second)});
