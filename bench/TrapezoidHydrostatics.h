@@ -1,6 +1,6 @@
 #pragma once
-// For the benchmark only: one appendage's hydrostatics as the code before the loft gave them,
-// frame cuts combined pair by pair with the trapezoid rule, to be timed beside the loft.
+// For the benchmark only: one appendage's hydrostatics as the earlier code gave them, frame
+// cuts combined pair by pair with the trapezoid rule, to be timed beside the program's.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -558,7 +558,7 @@ void Integrator::Finish()
 
 }  // namespace
 
-// The code before the loft: the same appendage's hydrostatics by the trapezoid rule.
+// The earlier code: the same appendage's hydrostatics by the trapezoid rule.
 inline bool TrapezoidHydroStatics(const Appendage& body, double draught, double trim, HydroData& result, bool curves)
 {
     if (body.Frames().size() < 2 || !body.FramesAscend())
