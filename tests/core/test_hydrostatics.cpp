@@ -391,7 +391,7 @@ TEST(AppendageHydrostatics, DryEndHoldsTheWedgeVolume)
     EXPECT_NEAR(m.waterlineMaxY, 5, kTol);
 }
 
-// Frames 2 m wide with tops at 1 m (Y = 0) and 3 m (Y = 10), lofted straight between them.
+// Frames 2 m wide with tops at 1 m (Y = 0) and 3 m (Y = 10), joined straight between them.
 // At draught d between 1 and 3 the waterline meets the top line at Yx = 5 (d - 1): aft of
 // it the section is full, forward of it immersed to d.
 TEST(AppendageHydrostatics, SubmergedEndKeepsItsVolume)
@@ -448,7 +448,7 @@ TEST(AppendageHydrostatics, WaterlineOnTheTopLineAtAFrameAddsNoCurveSpike)
     ExpectPoints(m.areaCurves.finalCurve, {{0, 0}, {1e-10, 6}, {5, 4}, {10 - 1e-10, 2}, {10, 0}});
 }
 
-// Frames 2 m wide spanning Z 2 to 3 (Y = 0) and Z 0 to 1 (Y = 10), lofted straight: for a
+// Frames 2 m wide spanning Z 2 to 3 (Y = 0) and Z 0 to 1 (Y = 10), joined straight: for a
 // draught between 1 and 2 neither frame pierces the waterline, one is dry and the other
 // under water, yet the waterline crosses the body between them.
 TEST(AppendageHydrostatics, WaterlineBetweenADryAndASubmergedFrame)

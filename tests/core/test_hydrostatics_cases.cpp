@@ -1,7 +1,6 @@
 // Hydrostatics of bodies whose figures follow from their geometry alone: closed forms worked
-// out by hand (boxes, wedges, a pyramid, a pontoon with a skeg), and a straight loft of the
-// frames sliced and cut in this file for heeled, trimmed and many-framed bodies, stepped
-// through the draughts where a frame first gets wet or goes wholly under water.
+// out by hand (boxes, wedges, a pontoon with a skeg, cut-up ends), and the curves of bodies whose
+// sections run straight between frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,9 +119,9 @@ Figures Program(const core::Hullform& hull, double draught, double trimDegrees)
     return Of(r);
 }
 
-// ---------------------------------------------------------------- the straight loft
+// ---------------------------------------------------------------- the straight body
 
-// One slice of the loft cut at the waterline w: wet area and its first moments, and the
+// One slice of the straight body cut at the waterline w: wet area and its first moments, and the
 // waterline's breadth, its first moment about X = 0 and second moment about its own centre.
 struct Slice {
     double area = 0, mx = 0, mz = 0, b = 0, bm = 0, bi = 0;

@@ -1,6 +1,5 @@
-// The hydrostatics of the body the frames describe, however their offsets are listed: the
-// loft joins frames by their outlines as point sets, the waterplane comes from the same loft,
-// and the curves enclose the volume at its centre.
+// The hydrostatics of the body the frames describe, however their offsets are listed: a frame
+// counts as its outline alone, and the curves enclose the volume at its centre.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,18 +13,18 @@
 #include <vector>
 
 #include "HullFixtures.h"
-#include "LoftHull.h"
+#include "BodyHull.h"
 #include "core/Degrees.h"
 #include "core/Hullform.h"
 #include "core/HydroData.h"
 #include "core/ImmersedSection.h"
-#include "support/ExactLoft.h"
+#include "support/ExactBody.h"
 #include "support/ModelAccess.h"
 
 namespace {
 
-using exactloft::Body;
-using exactloft::Outline;
+using exactbody::Body;
+using exactbody::Outline;
 
 struct Columns {
     double c[11];
@@ -345,8 +344,8 @@ Outline Relisted(Random& rnd, const Outline& o, bool addPoints)
         Outline more;
         for (std::size_t k = 0; k < out.size(); ++k) {
             more.push_back(out[k]);
-            const exactloft::Point& p = out[k];
-            const exactloft::Point& q = out[(k + 1) % out.size()];
+            const exactbody::Point& p = out[k];
+            const exactbody::Point& q = out[(k + 1) % out.size()];
             std::vector<double> along;
             for (int extra = rnd.I(0, 2); extra > 0; --extra) along.push_back(rnd.U(0.05, 0.95));
             std::sort(along.begin(), along.end());
@@ -397,8 +396,8 @@ TEST(HydrostaticsRelisting, RelistedHullsGiveTheSameFigures)
         for (Body& b : relisted)
             for (auto& f : b) f.outline = Relisted(rnd, f.outline, addPoints);
         fixtures::TempHull t0, t1;
-        lofthull::Fill(t0.hull, bodies);
-        lofthull::Fill(t1.hull, relisted);
+        bodyhull::Fill(t0.hull, bodies);
+        bodyhull::Fill(t1.hull, relisted);
         // Halves mirrored either way, in a body of its own on both sides.
         const double keel = rnd.U(-0.5, 0.5);
         Random same(static_cast<unsigned>(5000 + h));
@@ -459,7 +458,7 @@ TEST(HydrostaticsRelisting, RelistedHullsGiveTheSameFigures)
 int ExpectVolumeGrowsByTheWaterplane(const std::vector<Body>& bodies, Random& rnd, int h)
 {
     fixtures::TempHull temp;
-    lofthull::Fill(temp.hull, bodies);
+    bodyhull::Fill(temp.hull, bodies);
     double deck = 1e300, keel = 1e300;
     for (const Body& b : bodies)
         for (const auto& f : b) {
@@ -496,7 +495,7 @@ TEST(HydrostaticsRelisting, VolumeGrowsByTheWaterplane)
     }
 }
 
-// Bodies of any frames, symmetric or not, their loft crossing itself or not.
+// Bodies of any frames, symmetric or not, their straight body crossing itself or not.
 TEST(HydrostaticsRelisting, VolumeOfAnyFramesGrowsByTheWaterplane)
 {
     int checked = 0;
@@ -541,11 +540,11 @@ double ShipTrapezoid(const Body& ship, double draught, int& wet)
     double trapezoid = 0;
     wet = 0;
     for (std::size_t i = 0; i + 1 < ship.size(); ++i) {
-        const double a = exactloft::CutBelow(ship[i].outline, draught).area;
-        const double b = exactloft::CutBelow(ship[i + 1].outline, draught).area;
+        const double a = exactbody::CutBelow(ship[i].outline, draught).area;
+        const double b = exactbody::CutBelow(ship[i + 1].outline, draught).area;
         trapezoid += (a + b) / 2 * (ship[i + 1].y - ship[i].y);
     }
-    for (const auto& f : ship) wet += exactloft::CutBelow(f.outline, draught).area > 0;
+    for (const auto& f : ship) wet += exactbody::CutBelow(f.outline, draught).area > 0;
     return trapezoid;
 }
 
@@ -555,7 +554,7 @@ TEST(HydrostaticsRelisting, ShipOfUnlikeFramesMeetsTheTrapezoid)
 {
     const Body ship = Ship();
     fixtures::TempHull temp;
-    lofthull::Fill(temp.hull, {ship});
+    bodyhull::Fill(temp.hull, {ship});
     for (int step = 1; step < 20; ++step) {
         const double d = 0.3 * step;  // up to 0.3 m below the deck
         int wet = 0;
@@ -629,7 +628,7 @@ TEST(HydrostaticsRelisting, ClosingFigures)
             w.push_back({y, o});
         }
         fixtures::TempHull t;
-        lofthull::Fill(t.hull, {w});
+        bodyhull::Fill(t.hull, {w});
         const core::HydroData r = Solve(t.hull, d);
         EXPECT_NEAR(r.KMT, 0.860695, 2e-3);
         EXPECT_NEAR(r.KML, 47.15104, 0.2);
@@ -643,7 +642,7 @@ TEST(HydrostaticsRelisting, ClosingFigures)
     // The ship against the trapezoid over its frames.
     const Body ship = Ship();
     fixtures::TempHull t;
-    lofthull::Fill(t.hull, {ship});
+    bodyhull::Fill(t.hull, {ship});
     double worstV = 0, worstLCB = 0, worstKMT = 0;
     for (int step = 1; step < 20; ++step) {
         const double d = 0.3 * step;  // up to 0.3 m below the deck
@@ -651,7 +650,7 @@ TEST(HydrostaticsRelisting, ClosingFigures)
         ShipTrapezoid(ship, d, wet);
         if (wet < 10) continue;
         const core::HydroData r = Solve(t.hull, d);
-        const exactloft::Figures tr = exactloft::TrapezoidRule({ship}, d, 0);
+        const exactbody::Figures tr = exactbody::TrapezoidRule({ship}, d, 0);
         worstV = std::max(worstV, std::fabs(r.volume / tr.volume - 1));
         worstLCB = std::max(worstLCB, std::fabs(r.LCB - tr.LCB));
         worstKMT = std::max(worstKMT, std::fabs(r.KMT - tr.KMT));
@@ -738,8 +737,8 @@ TEST(HydrostaticsRelisting, HeeledCopyAsTheHullHeeledInPlace)
         Random rnd(static_cast<unsigned>(7000 + h));
         const std::vector<Body> bodies = rnd.Bodies();
         fixtures::TempHull kept, turned;
-        lofthull::Fill(kept.hull, bodies);
-        lofthull::Fill(turned.hull, bodies);
+        bodyhull::Fill(kept.hull, bodies);
+        bodyhull::Fill(turned.hull, bodies);
         const double heel = rnd.U(0, 90), size = SizeOf(bodies);
         ASSERT_TRUE(turned.hull.Rotate(core::Degrees{heel}));
         const auto copy = kept.hull.HeeledCopy(core::Degrees{heel});
