@@ -322,9 +322,11 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
 }
 
 // The hull: its bodies summed, their inertias moved back to Y = 0 and X = 0 and on to the
-// hull's centre of flotation.
+// hull's centre of flotation (longitudinal arms along the inclined waterplane, as the
+// bodies' own).
 inline Figures Hull(const std::vector<Body>& bodies, double d, double trim, double rho)
 {
+    const double c = std::cos(trim * kPi / 180);
     double SV = 0, SLCB = 0, SVCB = 0, STCB = 0, SWPA = 0, SLCF = 0, STCF = 0, SIL = 0, SIT = 0;
     for (const Body& b : bodies) {
         const Figures h = Appendage(b, d, trim);
@@ -335,7 +337,7 @@ inline Figures Hull(const std::vector<Body>& bodies, double d, double trim, doub
         SWPA += h.WPA;
         SLCF += h.WPA * h.LCF;
         STCF += h.WPA * h.TCF;
-        SIL += h.LCF * h.LCF * h.WPA + h.IL;
+        SIL += (h.LCF / c) * (h.LCF / c) * h.WPA + h.IL;
         SIT += h.TCF * h.TCF * h.WPA + h.IT;
     }
     Figures f;
@@ -345,7 +347,7 @@ inline Figures Hull(const std::vector<Body>& bodies, double d, double trim, doub
         f.LCF = SLCF / SWPA;
         f.TCF = STCF / SWPA;
     }
-    f.IL = SIL - f.LCF * f.LCF * SWPA;
+    f.IL = SIL - (f.LCF / c) * (f.LCF / c) * SWPA;
     f.IT = SIT - f.TCF * f.TCF * SWPA;
     if (SV > 0) {
         f.VCB = SVCB / SV;

@@ -80,32 +80,47 @@ double CurveMoment(const core::LongitudinalCurve& c)
     return moment;
 }
 
-// Each body alone against the rule (every column, the waterline extents, its curve's area and
-// centre) and the hull of them all.
+// What a comparison with the rule holds: every column of each body and of the hull, or each
+// body's waterline ends and its longitudinal curve (its area and first moment).
+enum class Held { kColumns, kEnds };
+
 void ExpectTheRule(const core::Hullform& hull, const std::vector<Body>& bodies, double d, double trim,
-                   const std::string& what)
+                   const std::string& what, Held held)
 {
     const double size = Scale(bodies);
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         const core::Appendage& a = hull.At(core::AppendageIndex{static_cast<unsigned>(i)});
         core::HydroData r;
-        ASSERT_TRUE(a.GetHydroStatics(d, trim, r, true)) << what;
+        ASSERT_TRUE(a.GetHydroStatics(d, trim, r, held == Held::kEnds)) << what;
         const framerule::Figures f = framerule::Appendage(bodies[i], d, trim, a.density, a.ap, a.fp);
-        const bool sliver = !(std::fabs(f.V) > 1e-9 * size * size * size);
         const std::string body = what + " body " + std::to_string(i);
-        std::vector<Compared> columns = Columns(r, f, size, sliver);
-        columns.push_back({"MCT 1cm", r.MCT1cm, f.MCT, size * size * size});
-        columns.push_back({"waterline min Y", r.waterlineMinY, f.minY, size});
-        columns.push_back({"waterline max Y", r.waterlineMaxY, f.maxY, size});
-        columns.push_back({"waterline min X", r.waterlineMinX, f.minX, size});
-        columns.push_back({"waterline max X", r.waterlineMaxX, f.maxX, size});
-        ExpectColumns(columns, body);
-        const core::LongitudinalCurve& curve = r.areaCurves.finalCurve;
-        EXPECT_NEAR(curve.GetTotalArea(), f.V, 1e-9 * size * size * size) << body << ": the curve's area";
-        if (!sliver) {
-            EXPECT_NEAR(CurveMoment(curve) / f.V, f.LCB, 1e-9 * size) << body << ": the curve's centre";
+        if (held == Held::kColumns) {
+            const bool sliver = !(std::fabs(f.V) > 1e-9 * size * size * size);
+            std::vector<Compared> columns = Columns(r, f, size, sliver);
+            columns.push_back({"MCT 1cm", r.MCT1cm, f.MCT, size * size * size});
+            ExpectColumns(columns, body);
+            continue;
         }
+        // The ends jump where a frame's keel or top lies in the waterline (a wet part of no
+        // length there has a waterline or not by a rounding): they are held elsewhere.
+        bool tie = false;
+        for (const Frame& fr : bodies[i]) {
+            const framerule::Shape sh = framerule::ShapeOf(fr);
+            const double w = d + fr.y * std::tan(trim * kPi / 180);
+            tie = tie || std::fabs(w - sh.K) <= 1e-9 * size || std::fabs(w - sh.T) <= 1e-9 * size;
+        }
+        if (!tie)
+            ExpectColumns({{"waterline min Y", r.waterlineMinY, f.minY, size},
+                           {"waterline max Y", r.waterlineMaxY, f.maxY, size},
+                           {"waterline min X", r.waterlineMinX, f.minX, size},
+                           {"waterline max X", r.waterlineMaxX, f.maxX, size}},
+                          body);
+        const core::LongitudinalCurve& curve = r.areaCurves.finalCurve;
+        const double s3 = size * size * size;
+        EXPECT_NEAR(curve.GetTotalArea(), f.V, 1e-9 * s3) << body << ": the curve's area";
+        EXPECT_NEAR(CurveMoment(curve), f.V * f.LCB, 1e-9 * s3 * size) << body << ": the curve's moment";
     }
+    if (held == Held::kEnds) return;
     core::HydroData r;
     ASSERT_TRUE(hull.GetHydroStatics(d, trim, r, false)) << what;
     const framerule::Figures f = framerule::Hull(bodies, d, trim, hull.waterDensity);
@@ -161,8 +176,8 @@ std::vector<double> Draughts(const std::vector<Body>& bodies, double trim, frame
 
 // Random bodies (symmetric and not, two lobes under a bridge among their frames, listed from
 // any point either way) at random draughts and at their frames' keels, tops and bands, level,
-// trimmed and heeled as the cross curves heel them: every column within 1e-9 of the rule's.
-TEST(HydrostaticsIndependent, RandomBodiesMeetTheRule)
+// trimmed and heeled as the cross curves heel them, held to the rule.
+void RandomBodiesAgainstTheRule(Held held)
 {
     const int hulls = framehulls::LongRun() ? 3000 : 40;
     for (int h = 0; h < hulls; ++h) {
@@ -184,11 +199,21 @@ TEST(HydrostaticsIndependent, RandomBodiesMeetTheRule)
                 for (double d : Draughts(turned, trim, rnd, 3)) {
                     char what[160];
                     std::snprintf(what, sizeof what, "hull %d heel %.17g trim %.17g draught %.17g", h, heel, trim, d);
-                    ExpectTheRule(*heeled, turned, d, trim, what);
+                    ExpectTheRule(*heeled, turned, d, trim, what, held);
                 }
         }
-        if (HasFailure()) break;
+        if (::testing::Test::HasFailure()) break;
     }
+}
+
+// Every column of each body and of the hull within 1e-9 of the rule's.
+TEST(HydrostaticsIndependent, RandomBodiesMeetTheRule) { RandomBodiesAgainstTheRule(Held::kColumns); }
+
+// Each body's waterline ends (over the parts with a waterline) and its longitudinal curve,
+// which encloses the volume with its centre at the LCB.
+TEST(HydrostaticsIndependent, RandomBodiesWaterlineEndsAndCurvesMeetTheRule)
+{
+    RandomBodiesAgainstTheRule(Held::kEnds);
 }
 
 // A ship of 30 frames over 60 m, 10 m wide and 7 m deep, of 5 to 153 offsets in turn, listed
@@ -241,7 +266,8 @@ TEST(HydrostaticsIndependent, ShipOfUnlikeFramesWithCentrelinePlatesMeetsTheRule
             for (double d : {-0.3, 0.2, 0.4001, 1.5, 3.0, 5.2, 6.9995, 7.3}) {
                 char what[120];
                 std::snprintf(what, sizeof what, "ship heel %g trim %g draught %g", heel, trim, d);
-                ExpectTheRule(*heeled, turned, d, trim, what);
+                ExpectTheRule(*heeled, turned, d, trim, what, Held::kColumns);
+                ExpectTheRule(*heeled, turned, d, trim, what, Held::kEnds);
             }
     }
 }
@@ -367,6 +393,48 @@ TEST(HydrostaticsIndependent, EdgeCaseCurves)
         std::vector<std::pair<double, double>> buoyancy = row.points;
         for (auto& p : buoyancy) p.second *= 2;
         ExpectPoints(r.buoyancyCurves.finalCurve, buoyancy, std::string(row.what) + " buoyancy");
+    }
+}
+
+// The waterline ends lie at the ends of the parts with a waterline, and the curve has one
+// point per place: a dry end beyond a split, its last frame's keel in the waterline, ends
+// the waterline at the split (Y 2.5); a box wholly under water with its deck in the
+// waterline beside a deeper box splits at its own Y, and the part of no length there adds
+// nothing to the curve.
+TEST(HydrostaticsIndependent, WaterlineEndsAndCurvesAtAFrameOnItsKeelOrDeck)
+{
+    struct Row {
+        const char* what;
+        Body body;
+        double draught, V, minY, maxY;  // V not a number: the rule's
+        std::vector<std::pair<double, double>> points;
+    } rows[] = {
+        {"dry end beyond a split, the last keel in the waterline",
+         {{0, fixtures::BoxOffsets(-1, 1, 0, 2)}, {5, fixtures::BoxOffsets(-1, 1, 2, 4)}, {10, fixtures::BoxOffsets(-1, 1, 1, 3)}},
+         1, 2.5, 0, 2.5, {}},
+        {"deck in the waterline beside a deeper box",
+         {{0, fixtures::BoxOffsets(-1, 1, 0, 1)}, {10, fixtures::BoxOffsets(-1, 1, 0, 3)}},
+         1, 20, 0, 10, {{0, 0}, {1e-10, 2}, {5, 2}, {10 - 1e-10, 2}, {10, 0}}},
+        // The middle box pierces by a hair: the split beside it falls on its Y.
+        {"deck a hair above the waterline between a box under water and a deeper box",
+         {{3, fixtures::BoxOffsets(-1, 1, 0, 1)}, {4.7, fixtures::BoxOffsets(-1, 1, 0, 1.5)}, {6, fixtures::BoxOffsets(-1, 1, 0, 3)}},
+         std::nextafter(1.5, 0.0), std::nan(""), 4.7, 6, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<core::Section> frames;
+        for (const Frame& f : row.body) frames.push_back(fixtures::MakeFrame(f.y, f.offsets));
+        const core::HydroData r = AppendageAt(fixtures::MakeAppendage(frames), row.draught, 0);
+        const framerule::Figures f = framerule::Appendage(row.body, row.draught, 0);
+        const double V = std::isnan(row.V) ? f.V : row.V;
+        EXPECT_NEAR(f.V, V, 1e-12);
+        EXPECT_NEAR(f.minY, row.minY, 1e-12);
+        EXPECT_NEAR(f.maxY, row.maxY, 1e-12);
+        EXPECT_NEAR(r.volume, V, 1e-12);
+        EXPECT_NEAR(r.waterlineMinY, row.minY, 1e-12);
+        EXPECT_NEAR(r.waterlineMaxY, row.maxY, 1e-12);
+        EXPECT_NEAR(r.areaCurves.finalCurve.GetTotalArea(), V, 1e-9);
+        if (!row.points.empty()) ExpectPoints(r.areaCurves.finalCurve, row.points, row.what);
     }
 }
 
