@@ -458,11 +458,12 @@ TEST(HydrostaticsGenerators, TurnedHullKeepsItsNumbersThroughAnEditAndASave)
 // ---------------------------------------------------------------------------------------
 // Sweeps
 
-// A body's frames as read at a trim: each frame's Y, keel and deck heights, and the heights
-// of its flat edges.
+// A body's frames as read at a trim: each frame's Y, keel and deck heights, and its flat
+// edges (rising by no more than 1e-9 of their height, as a frame turned a right angle leaves
+// them), each as its lower and upper height.
 struct FrameLine {
     double y, keel, top;
-    std::vector<double> flats;
+    std::vector<std::pair<double, double>> flats;
 };
 
 std::vector<FrameLine> LinesOf(const std::vector<Body>& bodies)
@@ -476,7 +477,8 @@ std::vector<FrameLine> LinesOf(const std::vector<Body>& bodies)
                 const double z = f.offsets[k].second;
                 l.keel = std::min(l.keel, z);
                 l.top = std::max(l.top, z);
-                if (z == f.offsets[(k + 1) % n].second) l.flats.push_back(z);
+                const double next = f.offsets[(k + 1) % n].second;
+                if (std::fabs(next - z) <= 1e-9 * (1 + std::fabs(z))) l.flats.push_back({std::min(z, next), std::max(z, next)});
             }
             out.push_back(l);
         }
@@ -487,10 +489,10 @@ std::vector<FrameLine> LinesOf(const std::vector<Body>& bodies)
 bool FlatEdgeBetween(const std::vector<FrameLine>& lines, double d0, double d1, double tanT)
 {
     for (const FrameLine& l : lines)
-        for (double z : l.flats) {
+        for (const auto& [lo, hi] : l.flats) {
             const double w0 = d0 + l.y * tanT, w1 = d1 + l.y * tanT;
-            const double slack = 1e-12 * (1 + std::fabs(z));
-            if (z >= std::min(w0, w1) - slack && z <= std::max(w0, w1) + slack) return true;
+            const double slack = 1e-12 * (1 + std::fabs(lo));
+            if (hi >= std::min(w0, w1) - slack && lo <= std::max(w0, w1) + slack) return true;
         }
     return false;
 }
@@ -526,7 +528,8 @@ const int kSwept[] = {framehulls::V, framehulls::VCB, framehulls::LCB, framehull
 int PowerOf(int column) { return column == framehulls::V ? 3 : column == framehulls::WPA ? 2 : 1; }
 
 struct SweepTally {
-    int sweeps = 0, refined = 0, flatSteps = 0;
+    int sweeps = 0, refined = 0, flatSteps = 0, levelSteps = 0;
+    double levelWorst[framehulls::kColumnCount] = {};  // of those at a level line alone
     // The largest jump over the column's largest value, but for those at a flat edge; the
     // largest step of 1e-4 m likewise (none with a flat edge or level line in it); the
     // largest fall of VCB at zero trim.
@@ -616,6 +619,10 @@ void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double t
             if ((k == framehulls::WPA || k == framehulls::KMT) &&
                 (FlatEdgeBetween(lines, a, b, tanT) || LevelLineBetween(levels, a, b))) {
                 ++tally.flatSteps;
+                if (!FlatEdgeBetween(lines, a, b, tanT)) {
+                    ++tally.levelSteps;
+                    tally.levelWorst[k] = std::max(tally.levelWorst[k], std::fabs(cb[k] - ca[k]) / largest[k]);
+                }
                 continue;
             }
             tally.worst[k] = std::max(tally.worst[k], std::fabs(cb[k] - ca[k]) / largest[k]);
@@ -672,7 +679,9 @@ TEST(HydrostaticsGenerators, SweepsThroughEveryHandOverDoNotJump)
         for (int k : kSwept) std::printf(" %s %.3g", kColumnNames[k], tally.worst[k]);
         std::printf("; largest step of 1e-4 m:");
         for (int k : kSwept) std::printf(" %s %.3g", kColumnNames[k], tally.step[k]);
-        std::printf("; largest fall of VCB at zero trim %.3g m\n", tally.vcbFall);
+        std::printf("; largest fall of VCB at zero trim %.3g m; at a level keel or deck line alone %d jumps, the "
+                    "largest WPA %.3g, KMT %.3g\n",
+                    tally.vcbFall, tally.levelSteps, tally.levelWorst[framehulls::WPA], tally.levelWorst[framehulls::KMT]);
     }
 }
 
