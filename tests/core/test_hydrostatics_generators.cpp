@@ -649,7 +649,7 @@ void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double t
 TEST(HydrostaticsGenerators, SweepsThroughEveryHandOverDoNotJump)
 {
     const bool longRun = framehulls::LongRun();
-    const int hulls = longRun ? 400 : 6;
+    const int hulls = longRun ? 400 : 20;
     SweepTally tally;
     for (int h = 0; h < hulls; ++h) {
         RandomHulls rnd(static_cast<unsigned>(6300 + h));
