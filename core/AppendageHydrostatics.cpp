@@ -211,7 +211,10 @@ void Integrator::Points(double ya, double yb, double areaA, double areaB)
         if (pendingY_ != ya)
             AddPoint(ya, areaA);
     }
-    AddPoint((ya + yb) * 0.5, (areaA + areaB) * 0.5);
+    // A part so short that its middle falls on an end has no middle point of its own.
+    const double middle = (ya + yb) * 0.5;
+    if (middle > ya && middle < yb)
+        AddPoint(middle, (areaA + areaB) * 0.5);
     pendingY_ = yb;
     pendingArea_ = areaB;
 }
