@@ -301,8 +301,8 @@ void ExpectPoints(const core::LongitudinalCurve& c, const std::vector<std::pair<
     }
 }
 
-// The edge cases of the appendage's hydrostatics, as a table; where the rule's mends change
-// a figure the rule's: the dry end's volume 5 and VCB 2 / 3 (its split record from the keel
+// The edge cases of the appendage's hydrostatics, as a table, with the rule's figures where
+// they differ from a plain trapezoid: the dry end's volume 5 and VCB 2 / 3 (its split record from the keel
 // limits, their waterlines 1 mm up and centroids on the keels), the box 0.4 mm above its keel
 // (its area ramped to the cut 1 mm up, the centroid from the keel).
 TEST(HydrostaticsIndependent, EdgeCases)
