@@ -1,6 +1,6 @@
 #pragma once
-// For the benchmark only: one appendage's hydrostatics as the code before the loft gave them,
-// frame cuts combined pair by pair with the trapezoid rule, to be timed beside the loft.
+// For the benchmark only: one appendage's hydrostatics as the earlier code gave them, frame
+// cuts combined pair by pair with the trapezoid rule, to be timed beside the program's.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -67,15 +67,15 @@ struct StripEnds {
     bool end = false;
 };
 
-// The full sections of a straight loft between two frames: each frame's fullness (its area
-// over that of its bounding rectangle) kept, the rectangles' widths and depths lofted
+// The full sections of a straight blend between two frames: each frame's fullness (its area
+// over that of its bounding rectangle) kept, the rectangles' widths and depths blended
 // linearly. The area at t (0 at the first frame, 1 at the second) is then
 // (1 - t)^2 A0 + 2 t (1 - t) M + t^2 A1, exact between rectangles; a frame shrinking in
 // both width and depth loses area with the square of its size, not linearly.
-struct Loft {
+struct AreaBlend {
     double a0, a1, mixed;
 
-    Loft(const Section& f0, double area0, const Section& f1, double area1) : a0(area0), a1(area1)
+    AreaBlend(const Section& f0, double area0, const Section& f1, double area1) : a0(area0), a1(area1)
     {
         const double w0 = f0.GetMaxX() - f0.GetMinX(), h0 = f0.GetMaxZ() - f0.GetMinZ();
         const double w1 = f1.GetMaxX() - f1.GetMinX(), h1 = f1.GetMaxZ() - f1.GetMinZ();
@@ -110,7 +110,7 @@ private:
     void EndAtWaterline(const FramePair& p, int end, StripEnds& e);
     void EndSections(const FramePair& p, bool keel, double t, double z);
     void ThroughPair(const FramePair& p, int wet, StripEnds& e);
-    static void Whole(const FramePair& p, const Loft& loft, double y0, double y1, double t, StripEnds& e);
+    static void Whole(const FramePair& p, const AreaBlend& blend, double y0, double y1, double t, StripEnds& e);
     void WidenY(const StripEnds& e);
     void AddStrips(const StripEnds& e, bool first, bool last);
     void AddStrip(double y0, double y1, const ImmersedSection& a, const ImmersedSection& b, double lower, bool end);
@@ -211,13 +211,13 @@ void Integrator::WidenX(const ImmersedSection& rec)
 
 double Lerp(double u, double v, double t) { return u + t * (v - u); }
 
-// The full section at position t between two full cuts: the loft's area, and the centroid
-// straight from one cut's to the other's, as the loft's sections carry it (a cut without
+// The full section at position t between two full cuts: the blend's area, and the centroid
+// straight from one cut's to the other's, as the blend's sections carry it (a cut without
 // area has none of its own: the other's stands).
-ImmersedSection FullSectionBetween(const ImmersedSection& a, const ImmersedSection& b, const Loft& loft, double t)
+ImmersedSection FullSectionBetween(const ImmersedSection& a, const ImmersedSection& b, const AreaBlend& blend, double t)
 {
     ImmersedSection m;
-    m.area = std::max(0.0, loft.Area(t));
+    m.area = std::max(0.0, blend.Area(t));
     if (m.area > 0) {
         const ImmersedSection& from = a.area > 0 ? a : b;
         const ImmersedSection& to = b.area > 0 ? b : a;
@@ -234,7 +234,7 @@ double WaterlineCentre(const ImmersedSection& c)
                                       : (c.waterlineMinX + c.waterlineMaxX) * 0.5;
 }
 
-// The waterline of the loft at position t between the waterlines of two cuts: its breadth,
+// The waterline of the blend at position t between the waterlines of two cuts: its breadth,
 // centre and extent straight from one to the other, and so its moment and its inertia about
 // that centre (the segments' own spread beside the inertia of one segment of that breadth
 // taken straight as well).
@@ -267,7 +267,7 @@ double LineCrossing(double y0, double w0, double y1, double w1, double r0, doubl
     return std::min(std::max(y, std::min(y0, y1)), std::max(y0, y1));
 }
 
-// The loft at position t of the pair where the waterline touches its keel (keel) or its
+// The blend at position t of the pair where the waterline touches its keel (keel) or its
 // top: the waterline there, that of both frames cut just above the keel (or below the
 // top) taken at t, into endWaterline_; at the keel also the section that vanishes there,
 // no area and its centre where the keel touches the water, at height z, into endVanishing_.
@@ -303,22 +303,22 @@ void Integrator::EndAtWaterline(const FramePair& p, int end, StripEnds& e)
     const double t = (yx - p.y0) / (p.y1 - p.y0);
     if (!submerged) {
         // The body leaves the water at yx: no immersed area there, and the
-        // waterline of the loft's keel.
+        // waterline of the blend's keel.
         EndSections(p, true, t, zx);
         ve = &endVanishing_;
         we = &endWaterline_;
         ye = wye = yx;
     } else {
         // Under water up to yx the whole section counts; the waterplane ends at
-        // yx with the waterline of the loft's top.
+        // yx with the waterline of the blend's top.
         EndSections(p, false, t, zx);
         Cut(fo, to + 1, full_);
-        const Loft loft = end == 0 ? Loft(p.f0, p.a.area, p.f1, full_.area) : Loft(p.f0, full_.area, p.f1, p.b.area);
-        Whole(p, loft, end == 0 ? p.y0 : yx, end == 0 ? yx : p.y1, t, e);
+        const AreaBlend blend = end == 0 ? AreaBlend(p.f0, p.a.area, p.f1, full_.area) : AreaBlend(p.f0, full_.area, p.f1, p.b.area);
+        Whole(p, blend, end == 0 ? p.y0 : yx, end == 0 ? yx : p.y1, t, e);
         e.dry = std::max(0.0, full_.area - (end == 0 ? p.b.area : p.a.area));
         // At a frame the plain pair already holds the full section there.
         if (yx > p.y0 && yx < p.y1) {
-            between_ = end == 0 ? FullSectionBetween(p.a, full_, loft, t) : FullSectionBetween(full_, p.b, loft, t);
+            between_ = end == 0 ? FullSectionBetween(p.a, full_, blend, t) : FullSectionBetween(full_, p.b, blend, t);
             e.split = true;
             e.ySplit = yx;
         }
@@ -328,13 +328,13 @@ void Integrator::EndAtWaterline(const FramePair& p, int end, StripEnds& e)
 }
 
 // The whole section counts from y0 to y1 of the pair, the straight line's area taken at t.
-void Integrator::Whole(const FramePair& p, const Loft& loft, double y0, double y1, double t, StripEnds& e)
+void Integrator::Whole(const FramePair& p, const AreaBlend& blend, double y0, double y1, double t, StripEnds& e)
 {
     e.whole = true;
     e.wholeY0 = y0;
     e.wholeY1 = y1;
-    e.bend = loft.Bend(p.y1 - p.y0);
-    e.straight = loft.Straight(t);
+    e.bend = blend.Bend(p.y1 - p.y0);
+    e.straight = blend.Straight(t);
     e.plain = (p.a.area + p.b.area) * 0.5 * (p.y1 - p.y0);
 }
 
@@ -349,15 +349,15 @@ void Integrator::ThroughPair(const FramePair& p, int wet, StripEnds& e)
     const double len = p.y1 - p.y0;
     const double t = len > 0 ? (yt - p.y0) / len : 0, tk = len > 0 ? (yk - p.y0) / len : 0;
     e.end = true;
-    // The loft's top where the waterline leaves it, kept apart from the keel's.
+    // The blend's top where the waterline leaves it, kept apart from the keel's.
     EndSections(p, false, t, 0);
     topWaterline_ = endWaterline_;
     EndSections(p, true, tk, p.w0 + (yk - p.y0) * (p.w1 - p.w0) / (len > 0 ? len : 1));
     Cut(fd, (wet == 0 ? p.t1 : p.t0) + 1, full_);
-    const Loft loft = wet == 0 ? Loft(p.f0, p.a.area, p.f1, full_.area) : Loft(p.f0, full_.area, p.f1, p.b.area);
-    between_ = wet == 0 ? FullSectionBetween(p.a, full_, loft, t) : FullSectionBetween(full_, p.b, loft, t);
-    Whole(p, loft, wet == 0 ? p.y0 : yt, wet == 0 ? yt : p.y1, t, e);
-    e.dry = len > 0 ? loft.Area(tk) : 0;  // all of it, at the keel line
+    const AreaBlend blend = wet == 0 ? AreaBlend(p.f0, p.a.area, p.f1, full_.area) : AreaBlend(p.f0, full_.area, p.f1, p.b.area);
+    between_ = wet == 0 ? FullSectionBetween(p.a, full_, blend, t) : FullSectionBetween(full_, p.b, blend, t);
+    Whole(p, blend, wet == 0 ? p.y0 : yt, wet == 0 ? yt : p.y1, t, e);
+    e.dry = len > 0 ? blend.Area(tk) : 0;  // all of it, at the keel line
     if (wet == 0) {
         e.vb = &endVanishing_;
         e.wb = &endWaterline_;
@@ -452,7 +452,7 @@ void Integrator::WidenY(const StripEnds& e)
 // Strips are straight between their cuts. Where the whole section counts, its area curves,
 // and the strip takes the mean under that curve; at the other end the part of the section
 // left out tapers to nothing along the same curve, as far as it stays above zero. That
-// loft never holds more than the straight line between the areas gives; it is raised to the
+// blend never holds more than the straight line between the areas gives; it is raised to the
 // plain pair where it lies below it, but never above the straight line's volume. So
 // counting the whole section adds only what the plain pair misses, pinching the body adds
 // no volume, and a frame that shrinks to nothing tends to what the plain pair gives.
@@ -464,7 +464,7 @@ void Integrator::AddStrips(const StripEnds& e, bool first, bool last)
     const int strips = split ? 2 : 1;
     double lower[2] = {0, 0};
     if (e.whole) {
-        double loft = 0, straight = 0;
+        double blend = 0, straight = 0;
         for (int k = 0; k < strips; ++k) {
             const double dy = ys[k + 1] - ys[k];
             if (!(dy > 0))
@@ -475,15 +475,15 @@ void Integrator::AddStrips(const StripEnds& e, bool first, bool last)
                 const double taper = std::min(e.bend, e.dry / (dy * dy));
                 lower[k] = (e.bend - taper) * dy * dy / 6;
             }
-            loft += std::max(0.0, (cuts[k]->area + cuts[k + 1]->area) * 0.5 - lower[k]) * dy;
+            blend += std::max(0.0, (cuts[k]->area + cuts[k + 1]->area) * 0.5 - lower[k]) * dy;
             const double a = split && k == 1 ? e.straight : cuts[k]->area;
             const double b = split && k == 0 ? e.straight : cuts[k + 1]->area;
             straight += (a + b) * 0.5 * dy;
         }
-        const double kept = std::min(straight, std::max(e.plain, loft));
+        const double kept = std::min(straight, std::max(e.plain, blend));
         if (e.y1 > e.y0)
             for (double& l : lower)
-                l -= (kept - loft) / (e.y1 - e.y0);
+                l -= (kept - blend) / (e.y1 - e.y0);
     }
     for (int k = 0; k < strips; ++k)
         AddStrip(ys[k], ys[k + 1], *cuts[k], *cuts[k + 1], lower[k], e.end);
@@ -558,7 +558,7 @@ void Integrator::Finish()
 
 }  // namespace
 
-// The code before the loft: the same appendage's hydrostatics by the trapezoid rule.
+// The earlier code: the same appendage's hydrostatics by the trapezoid rule.
 inline bool TrapezoidHydroStatics(const Appendage& body, double draught, double trim, HydroData& result, bool curves)
 {
     if (body.Frames().size() < 2 || !body.FramesAscend())

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/Extent.h"
-#include "core/Loft.h"
 #include "core/Quantities.h"
 #include "core/Result.h"
 #include "core/Section.h"
@@ -153,8 +152,6 @@ private:
     friend struct ModelTestAccess;  // tests make states no operation makes
     std::vector<Section> frames;  // ascending Y up to PlacedFrameCount()
     ElementTag tag_;
-    // The frames matched for the loft, kept while they stay as matched.
-    mutable LoftCache loft_;
     std::optional<FrameIndex> PlaceSection(const Section& frame);
     // Frame k, just added, as a new frame.
     FrameIndex Placed(std::size_t k);

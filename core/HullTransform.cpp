@@ -301,8 +301,7 @@ bool Hullform::HeelInto(Degrees heel, Hullform& into) const {
     into.issueDate = issueDate;
     into.issueNotes = issueNotes;
     // The copy's frames are turned in place; an appendage that cannot turn stays upright,
-    // as Rotate leaves it. Its loft is this body's, turned alike: matched here once, not
-    // again for each copy.
+    // as Rotate leaves it.
     const FrameTurn turn(heel);
     for (std::size_t i = 0; i < appendages.size(); ++i) {
         std::vector<Section>& frames = into.appendages[i].frames;
@@ -315,8 +314,6 @@ bool Hullform::HeelInto(Degrees heel, Hullform& into) const {
                     turned = false;
                     break;
                 }
-        (void)appendages[i].loft_.Pairs(appendages[i].frames);
-        into.appendages[i].loft_.CarryTurned(appendages[i].loft_, turned ? &turn : nullptr, frames);
     }
     return true;
 }

@@ -1,18 +1,11 @@
 #include "core/Section.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 
 namespace core {
-
-void SectionShape::OffsetsChanged(bool keepLoftStart) {
-    static std::atomic<std::uint64_t> last{0};
-    if (!keepLoftStart) loftStart_.known = false;
-    revision_ = last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
 
 double SectionShape::Snap(double v, double step) {
     // A step of 0, a negative or non-finite step, or a non-finite value: no snapping.
@@ -47,7 +40,6 @@ double SectionShape::Snap(double v, double step) {
 bool SectionShape::AddOffset(double x, double z) {
     // A number that is not finite would reach the hydrostatics and no file could hold it.
     if (!std::isfinite(x) || !std::isfinite(z)) return false;
-    OffsetsChanged(false);
     X.push_back(x);
     Z.push_back(z);
     UpdateExtents(x, z);
@@ -60,7 +52,6 @@ bool SectionShape::AddOffsetSnapped(double x, double z, double xStep, double zSt
 
 bool SectionShape::InsertOffset(OffsetIndex k, double x, double z) {
     if (!k.Below(X.size()) || !std::isfinite(x) || !std::isfinite(z)) return false;
-    OffsetsChanged(false);
     X.insert(X.begin() + k.value, x);
     Z.insert(Z.begin() + k.value, z);
     UpdateExtents(x, z);
@@ -102,7 +93,6 @@ void SectionShape::UpdateExtents(double x, double z) {
 }
 
 bool SectionShape::ClearOffsets() {
-    OffsetsChanged(false);
     X.clear();
     Z.clear();
     maxX = maxZ = minX = minZ = 0;
@@ -111,7 +101,6 @@ bool SectionShape::ClearOffsets() {
 
 bool SectionShape::DeleteOffset(OffsetIndex k) {
     if (!k.Below(X.size())) return false;
-    OffsetsChanged(false);
     X.erase(X.begin() + k.value);
     Z.erase(Z.begin() + k.value);
     if (!X.empty()) {
@@ -125,7 +114,6 @@ bool SectionShape::DeleteOffset(OffsetIndex k) {
 
 bool SectionShape::SetX(OffsetIndex k, double x) {
     if (!k.Below(X.size()) || !std::isfinite(x)) return false;
-    OffsetsChanged(false);
     X[k.value] = x;
     RecomputeMaxX();
     RecomputeMinX();
@@ -136,7 +124,6 @@ bool SectionShape::SetXSnapped(OffsetIndex i, double x, double step) { return Se
 
 bool SectionShape::SetZ(OffsetIndex k, double z) {
     if (!k.Below(Z.size()) || !std::isfinite(z)) return false;
-    OffsetsChanged(false);
     Z[k.value] = z;
     RecomputeMaxZ();
     RecomputeMinZ();

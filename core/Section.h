@@ -12,7 +12,7 @@
 
 namespace core {
 
-// The turn Rotate gives each point of a frame (+X goes down), for what is kept beside it.
+// The turn Rotate gives each point of a frame (+X goes down), for a copy turned in one pass.
 class FrameTurn {
 public:
     explicit FrameTurn(Degrees turn);
@@ -112,15 +112,6 @@ public:
     // The same cut without the outline, for the hydrostatics.
     void CutAtWaterline(double z, ImmersedSection& record) const;
 
-    // Where the outline starts for the loft and whether it runs against its listing
-    // (core/Loft.h): found from the offsets, kept while the frame is only moved, turned or
-    // scaled alike in X and Z.
-    std::size_t LoftStart(bool& reversed) const;
-    // The direction that was up when that start was found, turned with the frame since.
-    void LoftUp(double& x, double& z) const;
-    // A number that changes with every change of the offsets and is never given to other
-    // offsets: what was found from them holds while it stays the same.
-    std::uint64_t Revision() const { return revision_; }
 
 protected:
     // Only a whole Section is made, copied or assigned: a shape reached through an
@@ -141,23 +132,9 @@ protected:
 
 private:
     void RecomputeExtents();
-    // The loft's up, turned by f as the outline was.
+    // Offsets made by f from each (x, z), taken only when all are finite.
     template <class F>
-    void TurnLoftUp(F f);
-    // rigid: the outline keeps its start and direction for the loft.
-    template <class F>
-    bool Transform(F f, bool rigid);
-    struct LoftStartCache {
-        bool known = false;
-        bool reversed = false;
-        std::size_t start = 0;
-        double upX = 0, upZ = 1;
-    };
-    mutable LoftStartCache loftStart_;
-    std::uint64_t revision_ = 0;  // 0: no offsets yet
-    // Every change of the offsets comes here; keepLoftStart: they were moved, turned or
-    // scaled alike, so the loft's start holds.
-    void OffsetsChanged(bool keepLoftStart);
+    bool Transform(F f);
 
     // The appendage keeps its frames' order and places copies; tests reach the stored
     // values to make states no operation makes.

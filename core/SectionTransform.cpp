@@ -42,10 +42,8 @@ void SectionShape::RecomputeExtents() {
 // Offsets made by f from each (x, z), taken only when all are finite: a first pass checks
 // them, a second writes them in place, so no offsets are copied.
 template <class F>
-bool SectionShape::Transform(F f, bool rigid) {
+bool SectionShape::Transform(F f) {
     const std::size_t n = std::min(X.size(), Z.size());
-    bool reversed;
-    if (rigid) (void)LoftStart(reversed);
     double ox, oz;
     for (std::size_t k = 0; k < n; ++k) {
         f(X[k], Z[k], ox, oz);
@@ -56,27 +54,13 @@ bool SectionShape::Transform(F f, bool rigid) {
         X[k] = ox;
         Z[k] = oz;
     }
-    OffsetsChanged(rigid);
-    if (rigid) TurnLoftUp(f);
     RecomputeExtents();
     return true;
 }
 
-template <class F>
-void SectionShape::TurnLoftUp(F f) {
-    double ux, uz, cx, cz;
-    f(loftStart_.upX, loftStart_.upZ, ux, uz);
-    f(0, 0, cx, cz);
-    const double len = std::hypot(ux - cx, uz - cz);
-    if (len > 0 && std::isfinite(len)) {
-        loftStart_.upX = (ux - cx) / len;
-        loftStart_.upZ = (uz - cz) / len;
-    }
-}
-
 bool SectionShape::TurnFrom(const SectionShape& upright, const FrameTurn& turn) {
     using namespace lanes;
-    if (&upright == this) return Transform(turn, true);
+    if (&upright == this) return Transform(turn);
     const std::size_t n = std::min(upright.X.size(), upright.Z.size());
     X.resize(n);
     Z.resize(n);
@@ -126,9 +110,6 @@ bool SectionShape::TurnFrom(const SectionShape& upright, const FrameTurn& turn) 
         hz = std::max(hz, oz);
         lz = std::min(lz, oz);
     }
-    bool reversed;
-    (void)upright.LoftStart(reversed);
-    loftStart_ = upright.loftStart_;
     // Without offsets the extents are kept, as Transform keeps them.
     maxX = n > 0 && finite ? hx : upright.maxX;
     minX = n > 0 && finite ? lx : upright.minX;
@@ -137,12 +118,9 @@ bool SectionShape::TurnFrom(const SectionShape& upright, const FrameTurn& turn) 
     if (!finite) {
         X.assign(upright.X.begin(), upright.X.begin() + n);
         Z.assign(upright.Z.begin(), upright.Z.begin() + n);
-        revision_ = upright.revision_;
         return false;
     }
     if (again) RecomputeExtents();
-    OffsetsChanged(true);
-    TurnLoftUp(turn);
     return true;
 }
 
@@ -150,14 +128,14 @@ bool SectionShape::Scale(double fx, double fz) {
     return Transform([&](double x, double z, double& ox, double& oz) {
         ox = x * fx;
         oz = z * fz;
-    }, fx == fz && fx != 0);
+    });
 }
 
 bool SectionShape::Move(double dx, double dz) {
     return Transform([&](double x, double z, double& ox, double& oz) {
         ox = x + dx;
         oz = z + dz;
-    }, true);
+    });
 }
 
 FrameTurn::FrameTurn(Degrees turn) : angle_(turn.value) {
@@ -172,7 +150,7 @@ bool FrameTurn::Valid() const { return std::isfinite(angle_); }
 bool SectionShape::Rotate(Degrees turn) {
     const FrameTurn f(turn);
     if (!f.Valid()) return false;
-    return Transform(f, true);
+    return Transform(f);
 }
 
 }  // namespace core

@@ -1,6 +1,6 @@
 #pragma once
-// Two doubles handled as one, by the compiler's vector extension, for the loops over a loft's
-// points that a heeled copy runs. Select, Max, Min and Abs are the ternary, std::max,
+// Two doubles handled as one, by the compiler's vector extension, for the turn of a heeled
+// copy's frames (SectionShape::TurnFrom). Select, Max, Min and Abs are the ternary, std::max,
 // std::min and std::fabs lane by lane, to the bit.
 #include <cstdint>
 #include <cstring>

@@ -92,21 +92,6 @@ protected:
 
 }  // namespace
 
-// A box and a box pinched at Y = 5 by a frame of the one offset (0, 0): the hull holds the
-// box's 20 and the pinched box's two lofted pyramids, 55 / 6, at draught 1.
-TEST_F(HullHydrostatics, PinchedBodyAddsItsLoftToTheHull)
-{
-    MakeBox();
-    core::Appendage pinched = Prism(BoxOffsets(-1, 1, 0, 2), 2);
-    core::Section point;
-    point.AddOffset(0, 0);
-    ASSERT_EQ(pinched.MoveFrameToY(pinched.AppendFrame(point), 5), core::FrameIndex{1});
-    hull_.AppendAppendage(pinched);
-    const HydroData r = At(1);
-    EXPECT_NEAR(r.volume, 20 + 55.0 / 6, 1e-12);
-    EXPECT_NEAR(r.LCB, 5, 1e-12);
-}
-
 TEST_F(HullHydrostatics, BoxAtDraughtOne)
 {
     MakeBox();

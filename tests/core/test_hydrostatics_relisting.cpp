@@ -1,6 +1,5 @@
-// The hydrostatics of the body the frames describe, however their offsets are listed: the
-// loft joins frames by their outlines as point sets, the waterplane comes from the same loft,
-// and the curves enclose the volume at its centre.
+// The hydrostatics of the body the frames describe, however their offsets are listed: a frame
+// counts as its outline alone, and the curves enclose the volume at its centre.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,17 +13,18 @@
 #include <vector>
 
 #include "HullFixtures.h"
-#include "LoftHull.h"
+#include "BodyHull.h"
 #include "core/Degrees.h"
 #include "core/Hullform.h"
 #include "core/HydroData.h"
-#include "support/ExactLoft.h"
+#include "core/ImmersedSection.h"
+#include "support/ExactBody.h"
 #include "support/ModelAccess.h"
 
 namespace {
 
-using exactloft::Body;
-using exactloft::Outline;
+using exactbody::Body;
+using exactbody::Outline;
 
 struct Columns {
     double c[11];
@@ -34,10 +34,6 @@ const char* const kNames[11] = {"V", "LCB", "VCB", "TCB", "WPA", "LCF", "TCF", "
 Columns Of(const core::HydroData& r)
 {
     return {{r.volume, r.LCB, r.VCB, r.TCB, r.WPA, r.LCF, r.TCF, r.I_T, r.I_L, r.KMT, r.KML}};
-}
-Columns Of(const exactloft::Figures& f)
-{
-    return {{f.volume, f.LCB, f.VCB, f.TCB, f.WPA, f.LCF, f.TCF, f.IT, f.IL, f.KMT, f.KML}};
 }
 
 // Each column within tolerance of its size, or of the size given (the body's) where that is
@@ -104,8 +100,9 @@ TEST(HydrostaticsRelisting, BoxFrameListedAnyWay)
     }
 }
 
-// Frames 1 m and 3 m wide: the waterplane is the loft's, whose breadth grows straight.
-TEST(HydrostaticsRelisting, WaterplaneOfTheLoft)
+// Frames 1 m and 3 m wide: the waterplane's breadth runs straight between them; its
+// transverse inertia is the mean of the frames' (1/12 and 27/12 a metre) over the length.
+TEST(HydrostaticsRelisting, WaterplaneOfAStraightStrip)
 {
     fixtures::TempHull temp;
     Fill(temp.hull, {fixtures::MakeFrame(0, fixtures::BoxOffsets(-0.5, 0.5, 0, 2)),
@@ -115,8 +112,8 @@ TEST(HydrostaticsRelisting, WaterplaneOfTheLoft)
     EXPECT_NEAR(r.LCB, 35.0 / 6, 1e-9);
     EXPECT_NEAR(r.WPA, 20, 1e-9);
     EXPECT_NEAR(r.LCF, 35.0 / 6, 1e-9);
-    EXPECT_NEAR(r.I_T, 25.0 / 3, 1e-9);
-    EXPECT_NEAR(r.KMT, 25.0 / 3 / 20 + 0.5, 1e-9);
+    EXPECT_NEAR(r.I_T, 35.0 / 3, 1e-9);
+    EXPECT_NEAR(r.KMT, 35.0 / 3 / 20 + 0.5, 1e-9);
     // About Y = 0: integral of (1 + y / 5) y^2 = 1000 / 3 + 500; less LCF^2 x WPA.
     EXPECT_NEAR(r.I_L, 1000.0 / 3 + 500 - 35.0 / 6 * 35.0 / 6 * 20, 1e-7);
 }
@@ -185,24 +182,16 @@ TEST(HydrostaticsRelisting, PlatesEncloseNothingAtAnyWaterline)
 }
 
 // An hourglass frame, crossing itself at (0, 1): a lower lobe of area 1 running anticlockwise
-// and an upper one of 4 running clockwise, so the whole runs clockwise. Its cut counts each
-// point under water by how often the outline winds round it, its waterline likewise, so that
-// the waterline is the area's growth: the frame's cut the way round its immersed part runs,
-// the prism of it (and its loft, frames listed any way) the way round the whole runs, the
-// lower lobe against the upper.
-TEST(HydrostaticsRelisting, HourglassCountsItsLobesByTheWholeDirection)
+// and an upper one of 4 running clockwise. Its cut counts each point under water by how often
+// the outline winds round it, its waterline likewise, the way round its immersed part runs;
+// its prism gives the same figures however its second frame is listed.
+TEST(HydrostaticsRelisting, HourglassIsCutByItsWindingWhicheverWayListed)
 {
     const fixtures::Offsets hourglass = {{-1, 0}, {1, 0}, {-2, 3}, {2, 3}};
     struct Row {
         double w, area, breadth;  // the frame's cut
-        double volume, wpa;       // the prism from Y 0 to 10
     };
-    const Row rows[] = {
-        {0.5, 0.75, 1, -7.5, -10},
-        {1.5, 0.75, -1, -7.5, 10},
-        {2.5, 1.25, 3, 12.5, 30},
-        {3.5, 3, 0, 30, 0},
-    };
+    const Row rows[] = {{0.5, 0.75, 1}, {1.5, 0.75, -1}, {2.5, 1.25, 3}, {3.5, 3, 0}};
     fixtures::Offsets reversed = hourglass, rotated = hourglass;
     std::reverse(reversed.begin(), reversed.end());
     std::rotate(rotated.begin(), rotated.begin() + 2, rotated.end());
@@ -212,17 +201,15 @@ TEST(HydrostaticsRelisting, HourglassCountsItsLobesByTheWholeDirection)
         fixtures::MakeFrame(0, hourglass).CutAtWaterline(row.w, cut);
         EXPECT_NEAR(cut.area, row.area, 1e-12) << what;
         EXPECT_NEAR(cut.waterlineBreadth, row.breadth, 1e-12) << what;
-        const fixtures::Offsets* const listings[] = {&hourglass, &reversed, &rotated};
+        fixtures::TempHull prism;
+        Fill(prism.hull, {fixtures::MakeFrame(0, hourglass), fixtures::MakeFrame(10, hourglass)});
+        const core::HydroData want = Solve(prism.hull, row.w);
+        EXPECT_NEAR(want.volume, 10 * row.area, 1e-9) << what;
+        const fixtures::Offsets* const listings[] = {&reversed, &rotated};
         for (const fixtures::Offsets* other : listings) {
             fixtures::TempHull temp;
             Fill(temp.hull, {fixtures::MakeFrame(0, hourglass), fixtures::MakeFrame(10, *other)});
-            const core::HydroData r = Solve(temp.hull, row.w);
-            EXPECT_NEAR(r.volume, row.volume, 1e-9) << what;
-            EXPECT_NEAR(r.WPA, row.wpa, 1e-9) << what;
-            const exactloft::Outline o = {{-1, 0}, {1, 0}, {-2, 3}, {2, 3}};
-            const exactloft::Figures want = exactloft::Loft({{{0, o}, {10, o}}}, row.w, 0);
-            EXPECT_NEAR(want.volume, row.volume, 1e-9) << what;
-            EXPECT_NEAR(want.WPA, row.wpa, 1e-9) << what;
+            ExpectColumns(Of(Solve(temp.hull, row.w)), Of(want), 1e-12, 10, what);
         }
     }
 }
@@ -357,8 +344,8 @@ Outline Relisted(Random& rnd, const Outline& o, bool addPoints)
         Outline more;
         for (std::size_t k = 0; k < out.size(); ++k) {
             more.push_back(out[k]);
-            const exactloft::Point& p = out[k];
-            const exactloft::Point& q = out[(k + 1) % out.size()];
+            const exactbody::Point& p = out[k];
+            const exactbody::Point& q = out[(k + 1) % out.size()];
             std::vector<double> along;
             for (int extra = rnd.I(0, 2); extra > 0; --extra) along.push_back(rnd.U(0.05, 0.95));
             std::sort(along.begin(), along.end());
@@ -409,8 +396,8 @@ TEST(HydrostaticsRelisting, RelistedHullsGiveTheSameFigures)
         for (Body& b : relisted)
             for (auto& f : b) f.outline = Relisted(rnd, f.outline, addPoints);
         fixtures::TempHull t0, t1;
-        lofthull::Fill(t0.hull, bodies);
-        lofthull::Fill(t1.hull, relisted);
+        bodyhull::Fill(t0.hull, bodies);
+        bodyhull::Fill(t1.hull, relisted);
         // Halves mirrored either way, in a body of its own on both sides.
         const double keel = rnd.U(-0.5, 0.5);
         Random same(static_cast<unsigned>(5000 + h));
@@ -434,6 +421,23 @@ TEST(HydrostaticsRelisting, RelistedHullsGiveTheSameFigures)
             ASSERT_TRUE(a->GetHydroStatics(draught, trim, ra));
             ASSERT_TRUE(b->GetHydroStatics(draught, trim, rb));
             ExpectColumns(Of(rb), Of(ra), tolerance, size, what);
+            if (getenv("DBG148") && HasFailure()) {
+                for (std::size_t q = 0; q < a->Appendages().size(); ++q) {
+                    core::HydroData pa, pb;
+                    a->Appendages()[q].GetHydroStatics(draught, trim, pa);
+                    b->Appendages()[q].GetHydroStatics(draught, trim, pb);
+                    std::printf("body %zu: V %.9g %.9g VCB %.9g %.9g WPA %.9g %.9g\n", q, pa.volume, pb.volume, pa.VCB, pb.VCB, pa.WPA, pb.WPA);
+                    const auto& fa = a->Appendages()[q].Frames();
+                    const auto& fb = b->Appendages()[q].Frames();
+                    for (std::size_t j = 0; j < fa.size(); ++j) {
+                        const double w = draught + fa[j].GetY() * std::tan(trim * 3.141592653589793 / 180);
+                        core::ImmersedSection ca, cb;
+                        fa[j].CutAtWaterline(w, ca);
+                        fb[j].CutAtWaterline(w, cb);
+                        std::printf("  frame %zu y %g K %.17g %.17g T %.17g %.17g w %g: A %.9g %.9g B %.9g %.9g n %zu %zu\n", j, fa[j].GetY(), fa[j].GetMinZ(), fb[j].GetMinZ(), fa[j].GetMaxZ(), fb[j].GetMaxZ(), w, ca.area, cb.area, ca.waterlineBreadth, cb.waterlineBreadth, fa[j].Xs().size(), fb[j].Xs().size());
+                    }
+                }
+            }
             std::string m;
             EXPECT_NEAR(rb.areaCurves.finalCurve.GetTotalArea(), ra.areaCurves.finalCurve.GetTotalArea(),
                         tolerance * std::max(1.0, ra.volume))
@@ -448,93 +452,23 @@ TEST(HydrostaticsRelisting, RelistedHullsGiveTheSameFigures)
     }
 }
 
-// Whether two edges cross at a point inside both.
-bool EdgesCross(const exactloft::Point& a, const exactloft::Point& b, const exactloft::Point& c, const exactloft::Point& d)
-{
-    auto side = [](const exactloft::Point& p, const exactloft::Point& q, const exactloft::Point& r) {
-        return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x);
-    };
-    const double s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
-    return ((s1 > 0 && s2 < 0) || (s1 < 0 && s2 > 0)) && ((s3 > 0 && s4 < 0) || (s3 < 0 && s4 > 0));
-}
-
-// Whether the loft of the stated rule crosses itself somewhere between a body's frames
-// (sections looked at in 17 places per pair, and close to each frame, where a section
-// toward a plate is thin) or turns inside out.
-bool LoftCrossesItself(const Body& body)
-{
-    std::vector<double> places = {1e-4, 1e-3, 1e-2, 1 - 1e-2, 1 - 1e-3, 1 - 1e-4};
-    for (int q = 0; q <= 16; ++q) places.push_back(q / 16.0);
-    for (std::size_t i = 0; i + 1 < body.size(); ++i) {
-        if (!(body[i + 1].y > body[i].y)) continue;
-        const exactloft::MatchedPair m = exactloft::Matched(body[i].outline, body[i + 1].outline);
-        for (double t : places) {
-            const double y = body[i].y + (body[i + 1].y - body[i].y) * t;
-            const Outline o = exactloft::Between(body[i], body[i + 1], m, y);
-            const std::size_t n = o.size();
-            double twice = 0;
-            for (std::size_t a = 0; a < n; ++a) twice += o[a].x * o[(a + 1) % n].z - o[(a + 1) % n].x * o[a].z;
-            if (twice < 0) return true;
-            for (std::size_t a = 0; a < n; ++a)
-                for (std::size_t b = a + 2; b < n; ++b) {
-                    if (a == 0 && b + 1 == n) continue;
-                    if (EdgesCross(o[a], o[(a + 1) % n], o[b], o[(b + 1) % n])) return true;
-                }
-        }
-    }
-    return false;
-}
-
-// The program against the loft of the stated rule worked out apart (support/ExactLoft.h): every
-// column within 1e-6 for random bodies at random draughts, trims and heels, a heeled body being
-// the upright one turned. The sample holds hulls whose loft crosses itself, where each lobe
-// counts by the whole section's direction. KORVELO_LONG_RELISTING=1 runs 1,000 hulls.
-TEST(HydrostaticsRelisting, RandomBodiesMeetTheIndependentLoft)
-{
-    const std::vector<int> crossing = {154, 201, 267, 349, 466, 643, 877, 927};
-    int crossed = 0;
-    for (int h : Hulls(12, 1000, crossing)) {
-        Random rnd(static_cast<unsigned>(77 + h));
-        const std::vector<Body> bodies = rnd.Bodies();
-        crossed += std::any_of(bodies.begin(), bodies.end(), LoftCrossesItself);
-        fixtures::TempHull temp;
-        lofthull::Fill(temp.hull, bodies);
-        const double size = SizeOf(bodies);
-        for (int c = 0; c < 2; ++c) {
-            const double draught = rnd.U(-0.3, 2.5), trim = rnd.U(-2, 2), heel = c == 1 ? rnd.U(0, 60) : 0;
-            const std::string what = "hull " + std::to_string(h) + " draught " + std::to_string(draught) + " trim " +
-                                     std::to_string(trim) + " heel " + std::to_string(heel);
-            const auto heeled = temp.hull.HeeledCopy(core::Degrees{heel});
-            core::HydroData r;
-            ASSERT_TRUE(heeled->GetHydroStatics(draught, trim, r));
-            const exactloft::Figures want = exactloft::Loft(bodies, draught, trim, 64, heel);
-            ExpectColumns(Of(r), Of(want), 1e-6, 1e-2 * size, what);
-        }
-        if (HasFailure()) break;
-    }
-    if (!std::getenv("KORVELO_RELISTING_HULL")) {
-        EXPECT_GE(crossed, static_cast<int>(crossing.size()));
-    }
-    if (std::getenv("KORVELO_LONG_RELISTING"))
-        std::printf("independent loft: %d hulls whose loft crosses itself\n", crossed);
-}
-
-// dV/dT against WPA at three random draughts of a body below its lowest deck: the difference
-// quotient over 1e-5 m within 1e-4 of the waterplane over the step (by Simpson's rule, as just
-// above a keel it grows fast and not straight). Gives how many draughts were checked.
+// dV/dT against WPA at three random draughts where every frame pierces the waterline (above
+// the highest keel, below the lowest deck): the difference quotient over 1e-5 m within 1e-4
+// of the waterplane over the step (by Simpson's rule). Gives how many draughts were checked.
 int ExpectVolumeGrowsByTheWaterplane(const std::vector<Body>& bodies, Random& rnd, int h)
 {
     fixtures::TempHull temp;
-    lofthull::Fill(temp.hull, bodies);
+    bodyhull::Fill(temp.hull, bodies);
     double deck = 1e300, keel = 1e300;
     for (const Body& b : bodies)
         for (const auto& f : b) {
-            double top = -1e300;
+            double top = -1e300, bottom = 1e300;
             for (const auto& p : f.outline) {
                 top = std::max(top, p.z);
-                keel = std::min(keel, p.z);
+                bottom = std::min(bottom, p.z);
             }
             deck = std::min(deck, top);
+            keel = keel == 1e300 ? bottom : std::max(keel, bottom);
         }
     if (!(deck > keel + 0.1)) return 0;
     int checked = 0;
@@ -561,7 +495,7 @@ TEST(HydrostaticsRelisting, VolumeGrowsByTheWaterplane)
     }
 }
 
-// Bodies of any frames, symmetric or not, their loft crossing itself or not.
+// Bodies of any frames, symmetric or not, their straight body crossing itself or not.
 TEST(HydrostaticsRelisting, VolumeOfAnyFramesGrowsByTheWaterplane)
 {
     int checked = 0;
@@ -606,11 +540,11 @@ double ShipTrapezoid(const Body& ship, double draught, int& wet)
     double trapezoid = 0;
     wet = 0;
     for (std::size_t i = 0; i + 1 < ship.size(); ++i) {
-        const double a = exactloft::CutBelow(ship[i].outline, draught).area;
-        const double b = exactloft::CutBelow(ship[i + 1].outline, draught).area;
+        const double a = exactbody::CutBelow(ship[i].outline, draught).area;
+        const double b = exactbody::CutBelow(ship[i + 1].outline, draught).area;
         trapezoid += (a + b) / 2 * (ship[i + 1].y - ship[i].y);
     }
-    for (const auto& f : ship) wet += exactloft::CutBelow(f.outline, draught).area > 0;
+    for (const auto& f : ship) wet += exactbody::CutBelow(f.outline, draught).area > 0;
     return trapezoid;
 }
 
@@ -620,7 +554,7 @@ TEST(HydrostaticsRelisting, ShipOfUnlikeFramesMeetsTheTrapezoid)
 {
     const Body ship = Ship();
     fixtures::TempHull temp;
-    lofthull::Fill(temp.hull, {ship});
+    bodyhull::Fill(temp.hull, {ship});
     for (int step = 1; step < 20; ++step) {
         const double d = 0.3 * step;  // up to 0.3 m below the deck
         int wet = 0;
@@ -694,7 +628,7 @@ TEST(HydrostaticsRelisting, ClosingFigures)
             w.push_back({y, o});
         }
         fixtures::TempHull t;
-        lofthull::Fill(t.hull, {w});
+        bodyhull::Fill(t.hull, {w});
         const core::HydroData r = Solve(t.hull, d);
         EXPECT_NEAR(r.KMT, 0.860695, 2e-3);
         EXPECT_NEAR(r.KML, 47.15104, 0.2);
@@ -708,7 +642,7 @@ TEST(HydrostaticsRelisting, ClosingFigures)
     // The ship against the trapezoid over its frames.
     const Body ship = Ship();
     fixtures::TempHull t;
-    lofthull::Fill(t.hull, {ship});
+    bodyhull::Fill(t.hull, {ship});
     double worstV = 0, worstLCB = 0, worstKMT = 0;
     for (int step = 1; step < 20; ++step) {
         const double d = 0.3 * step;  // up to 0.3 m below the deck
@@ -716,7 +650,7 @@ TEST(HydrostaticsRelisting, ClosingFigures)
         ShipTrapezoid(ship, d, wet);
         if (wet < 10) continue;
         const core::HydroData r = Solve(t.hull, d);
-        const exactloft::Figures tr = exactloft::TrapezoidRule({ship}, d, 0);
+        const exactbody::Figures tr = exactbody::TrapezoidRule({ship}, d, 0);
         worstV = std::max(worstV, std::fabs(r.volume / tr.volume - 1));
         worstLCB = std::max(worstLCB, std::fabs(r.LCB - tr.LCB));
         worstKMT = std::max(worstKMT, std::fabs(r.KMT - tr.KMT));
@@ -729,37 +663,10 @@ TEST(HydrostaticsRelisting, ClosingFigures)
         std::printf("ship, >= 10 frames wet: worst V %.5f %%, LCB %.4f m, KMT %.4f m from the trapezoid\n",
                     100 * worstV, worstLCB, worstKMT);
 
-    // Parts and halvings per strip: a table of 200 draughts, and cross curves (heels 0 to 90
-    // by 10, ten displacements).
-    struct Per {
-        double parts, points, sampled, halvings;
-    };
-    auto per = [](const core::LoftWork& a, const core::LoftWork& b) {
-        const double pairs = static_cast<double>(b.pairs - a.pairs);
-        return Per{(b.parts - a.parts) / pairs, (b.points - a.points) / pairs, (b.sampled - a.sampled) / pairs,
-                   (b.halvings - a.halvings) / pairs};
-    };
-    const core::LoftWork before = core::LoftWorkDone();
-    for (int k = 0; k < 200; ++k) Solve(t.hull, 6.0 * (k + 0.5) / 200);
-    const core::LoftWork afterTable = core::LoftWorkDone();
-    const double full = Solve(t.hull, 6).displacement;
-    const core::LoftWork beforeCross = core::LoftWorkDone();
-    for (int heel = 0; heel <= 90; heel += 10) {
-        const auto heeled = t.hull.HeeledCopy(core::Degrees{static_cast<double>(heel)});
-        for (int k = 1; k <= 10; ++k) heeled->FindDraughtForDisplacement(full * k / 11, 0, 1e-4);
-    }
-    const core::LoftWork afterCross = core::LoftWorkDone();
-    const auto table = per(before, afterTable), cross = per(beforeCross, afterCross);
-    EXPECT_GE(table.parts, 1.0);
-    if (print)
-        for (const auto& [what, w] : {std::pair{"table", table}, std::pair{"cross curves", cross}})
-            std::printf("ship, per strip, %s: %.2f parts, %.2f rule points, %.3f parts sampled, %.3f halvings\n", what,
-                        w.parts, w.points, w.sampled, w.halvings);
 }
 
-// The match is kept with the body and dropped when a frame changes: the second run after a
-// change gives what a fresh hull gives.
-TEST(HydrostaticsRelisting, ChangedFrameIsMatchedAgain)
+// A frame changed after a calculation: the next gives what a fresh hull gives.
+TEST(HydrostaticsRelisting, ChangedFrameGivesTheFreshFigures)
 {
     fixtures::TempHull temp, fresh;
     Fill(temp.hull, {fixtures::MakeFrame(0, fixtures::BoxOffsets(-1, 1, 0, 2)),
@@ -775,9 +682,9 @@ TEST(HydrostaticsRelisting, ChangedFrameIsMatchedAgain)
 }
 
 // Every way a frame's offsets change, and frames trading places or taking another's
-// offsets, drop the match: a body matched before the change gives what the same body
-// changed alike and matched only after gives.
-TEST(HydrostaticsRelisting, EveryChangeOfAFrameIsMatchedAgain)
+// offsets: a body calculated before the change gives what the same body changed alike and
+// calculated only after gives.
+TEST(HydrostaticsRelisting, EveryChangeOfAFrameGivesTheFreshFigures)
 {
     using core::OffsetIndex;
     struct Case {
@@ -823,16 +730,15 @@ TEST(HydrostaticsRelisting, EveryChangeOfAFrameIsMatchedAgain)
     }
 }
 
-// A heeled copy integrates the body's own match turned, matching nothing itself: every column
-// as a hull heeled in place and matched afresh.
-TEST(HydrostaticsRelisting, HeeledCopyKeepsTheMatch)
+// A heeled copy gives every column as the hull heeled in place.
+TEST(HydrostaticsRelisting, HeeledCopyAsTheHullHeeledInPlace)
 {
     for (int h = 0; h < 6; ++h) {
         Random rnd(static_cast<unsigned>(7000 + h));
         const std::vector<Body> bodies = rnd.Bodies();
         fixtures::TempHull kept, turned;
-        lofthull::Fill(kept.hull, bodies);
-        lofthull::Fill(turned.hull, bodies);
+        bodyhull::Fill(kept.hull, bodies);
+        bodyhull::Fill(turned.hull, bodies);
         const double heel = rnd.U(0, 90), size = SizeOf(bodies);
         ASSERT_TRUE(turned.hull.Rotate(core::Degrees{heel}));
         const auto copy = kept.hull.HeeledCopy(core::Degrees{heel});
@@ -842,168 +748,7 @@ TEST(HydrostaticsRelisting, HeeledCopyKeepsTheMatch)
                           "hull " + std::to_string(h) + " heel " + std::to_string(heel) + " draught " +
                               std::to_string(draught));
         }
-        for (const core::Appendage& a : modeltest::Appendages(*copy))
-            EXPECT_EQ(core::ModelTestAccess::Loft(a).Matches(), 0u) << "hull " << h;
     }
-}
-
-// The chains of a loft as the rule reads, edge by edge: a chain starts at the first edge, at
-// an edge that rises at one end and falls at the other, and at an edge that goes against the
-// way of the chain (its way: the first not level since it started, the first end's before
-// the second's).
-std::vector<std::size_t> ChainsByRule(const std::vector<double>& z0, const std::vector<double>& dz)
-{
-    const std::size_t n = z0.size();
-    std::vector<std::size_t> starts;
-    int way = 0;  // 2: a chain of one edge going both ways
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t j = (k + 1) % n;
-        const double a = z0[j] - z0[k], b = (z0[j] + dz[j]) - (z0[k] + dz[k]);
-        const int d0 = a > 0 ? 1 : a < 0 ? -1 : 0, d1 = b > 0 ? 1 : b < 0 ? -1 : 0;
-        const int d = d0 != 0 ? d0 : d1;
-        const bool both = (d0 > 0 && d1 < 0) || (d0 < 0 && d1 > 0);
-        if (k == 0 || both || (d != 0 && way != 0 && d != way)) {
-            starts.push_back(k);
-            way = both ? 2 : d;
-        } else if (way == 0) {
-            way = d;
-        }
-    }
-    starts.push_back(n);
-    return starts;
-}
-
-// How often the heights of a closed outline turn from rising to falling or back.
-int TurnsOfHeight(const std::vector<double>& z)
-{
-    std::vector<int> ways;
-    for (std::size_t k = 0; k < z.size(); ++k) {
-        const double d = z[(k + 1) % z.size()] - z[k];
-        if (d != 0) ways.push_back(d > 0 ? 1 : -1);
-    }
-    int turns = 0;
-    for (std::size_t k = 0; k < ways.size(); ++k) turns += ways[k] != ways[(k + 1) % ways.size()];
-    return turns;
-}
-
-// What a pair keeps beside its points follows from them: the edges slanted, the heights in
-// order with those on the second frame alongside, the rise and lowest points, the chains and
-// their starts' heights.
-void ExpectIndexed(const core::LoftPair& p, const std::string& what)
-{
-    const std::size_t m = p.Size();
-    const std::vector<double>&z0 = p.Z0(), &z1 = p.z1;
-    ASSERT_EQ(p.loft.Size(), m) << what;
-    ASSERT_EQ(z1.size(), m) << what;
-    double scale = 0, rise = 0, lowest0 = HUGE_VAL, lowest1 = HUGE_VAL;
-    for (std::size_t k = 0; k < m; ++k) {
-        scale = std::max({scale, std::fabs(z0[k]), std::fabs(z1[k])});
-        rise = std::max(rise, std::fabs(z1[k] - z0[k]));
-        lowest0 = std::min(lowest0, z0[k]);
-        lowest1 = std::min(lowest1, z1[k]);
-        EXPECT_EQ(p.loft.dz[k], z1[k] - z0[k]) << what << " point " << k;
-    }
-    EXPECT_EQ(p.rise, rise) << what;
-    EXPECT_EQ(p.lowest0, lowest0) << what;
-    EXPECT_EQ(p.lowest1, lowest1) << what;
-    for (std::size_t k = 0; k < m; ++k) {
-        const std::size_t j = (k + 1) % m;
-        EXPECT_EQ(p.Slanted(k), std::fabs((z0[j] - z0[k]) - (z1[j] - z1[k])) > 1e-12 * scale)
-            << what << " edge " << k;
-    }
-    // In order, and the same heights paired alike (equal heights in any order).
-    ASSERT_EQ(p.sortedZ0.size(), m) << what;
-    ASSERT_EQ(p.z1ByZ0.size(), m) << what;
-    EXPECT_TRUE(std::is_sorted(p.sortedZ0.begin(), p.sortedZ0.end())) << what;
-    std::vector<std::pair<double, double>> want, got;
-    for (std::size_t k = 0; k < m; ++k) {
-        want.emplace_back(z0[k], z1[k]);
-        got.emplace_back(p.sortedZ0[k], p.z1ByZ0[k]);
-    }
-    std::sort(want.begin(), want.end());
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, want) << what;
-    EXPECT_EQ(p.loft.chainStart, ChainsByRule(p.loft.z0, p.loft.dz)) << what;
-    // Each chain's start read beside the chains: its height and way (the last, point 0's).
-    std::vector<double> ends;
-    for (std::size_t c : p.loft.chainStart) {
-        ends.push_back(m > 0 ? z0[c < m ? c : 0] : 0);
-        ends.push_back(m > 0 ? p.loft.dz[c < m ? c : 0] : 0);
-    }
-    EXPECT_EQ(p.loft.chainZ, ends) << what;
-}
-
-// A heeled copy's pairs, carried from the body's, are the body's points turned with all that
-// follows from them found anew; a copy reused for another heel (HeelInto) holds the same. The
-// body's pairs, matched, follow from their points alike. Both ways of sorting the heights
-// are taken: outlines whose heights rise and fall once, and others. KORVELO_LONG_RELISTING=1
-// runs 10,000 hulls.
-TEST(HydrostaticsRelisting, HeeledCopyCarriesEachPairAsItsPointsTurned)
-{
-    int once = 0, more = 0;
-    auto reused = std::make_unique<core::Hullform>(std::string());
-    for (int h : Hulls(40, 10000)) {
-        Random rnd(static_cast<unsigned>(11000 + h));
-        const std::vector<Body> bodies = rnd.Bodies();
-        fixtures::TempHull kept;
-        lofthull::Fill(kept.hull, bodies);
-        const double heel = h % 4 == 0 ? 5.0 * rnd.I(-36, 36) : rnd.U(-180, 180);
-        const auto copy = kept.hull.HeeledCopy(core::Degrees{heel});
-        ASSERT_TRUE(kept.hull.HeelInto(core::Degrees{heel}, *reused));
-        const core::FrameTurn turn(core::Degrees{heel});
-        double c, s;
-        turn(1, 0, c, s);
-        const auto& upright = kept.hull.Appendages();
-        for (std::size_t i = 0; i < upright.size(); ++i) {
-            const auto& from = core::ModelTestAccess::Pairs(upright[i]);
-            const auto& to = core::ModelTestAccess::Pairs(copy->Appendages()[i]);
-            const auto& again = core::ModelTestAccess::Pairs(reused->Appendages()[i]);
-            ASSERT_EQ(to.size(), from.size());
-            ASSERT_EQ(again.size(), from.size());
-            for (std::size_t q = 0; q < from.size(); ++q) {
-                const std::string what = "hull " + std::to_string(h) + " heel " + std::to_string(heel) + " pair " +
-                                         std::to_string(q);
-                const core::LoftPair &a = from[q], &b = to[q], &r = again[q];
-                ExpectIndexed(a, what + " upright");
-                ExpectIndexed(b, what);
-                ASSERT_EQ(b.Size(), a.Size()) << what;
-                for (std::size_t k = 0; k < a.Size(); ++k) {
-                    // A zero keeps its place but perhaps not its sign: == holds either way.
-                    double x0, z0, x1, z1;
-                    turn(a.X0()[k], a.Z0()[k], x0, z0);
-                    turn(a.x1[k], a.z1[k], x1, z1);
-                    EXPECT_EQ(b.X0()[k], x0) << what << " point " << k;
-                    EXPECT_EQ(b.Z0()[k], z0) << what << " point " << k;
-                    EXPECT_EQ(b.x1[k], x1) << what << " point " << k;
-                    EXPECT_EQ(b.z1[k], z1) << what << " point " << k;
-                    EXPECT_EQ(b.loft.dx[k], x1 - x0) << what << " point " << k;
-                }
-                EXPECT_EQ(b.turns, a.turns) << what;
-                EXPECT_EQ(std::vector<double>(b.turn, b.turn + 2), std::vector<double>(a.turn, a.turn + 2)) << what;
-                EXPECT_EQ(std::vector<double>(b.twiceArea, b.twiceArea + 3),
-                          std::vector<double>(a.twiceArea, a.twiceArea + 3))
-                    << what;
-                EXPECT_EQ(b.loft.sums, a.loft.sums) << what;
-                EXPECT_EQ(b.loft.turnC, c) << what;
-                EXPECT_EQ(b.loft.turnS, s) << what;
-                // The copy reused holds what the fresh copy holds.
-                EXPECT_EQ(r.loft.x0, b.loft.x0) << what;
-                EXPECT_EQ(r.loft.z0, b.loft.z0) << what;
-                EXPECT_EQ(r.loft.dx, b.loft.dx) << what;
-                EXPECT_EQ(r.loft.dz, b.loft.dz) << what;
-                EXPECT_EQ(r.x1, b.x1) << what;
-                EXPECT_EQ(r.z1, b.z1) << what;
-                EXPECT_EQ(r.slantLevel, b.slantLevel) << what;
-                EXPECT_EQ(r.sortedZ0, b.sortedZ0) << what;
-                EXPECT_EQ(r.z1ByZ0, b.z1ByZ0) << what;
-                EXPECT_EQ(r.loft.chainStart, b.loft.chainStart) << what;
-                EXPECT_EQ(r.loft.chainZ, b.loft.chainZ) << what;
-                (TurnsOfHeight(b.Z0()) <= 2 ? once : more) += 1;
-            }
-        }
-    }
-    EXPECT_GT(once, 0);
-    EXPECT_GT(more, 0);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // Hydrostatics draught by draught through the places where a frame first meets the water or
-// goes wholly under it, against the exact loft of support/ExactLoft.h: no column jumps by
-// more than the loft's own does there, and the centre of buoyancy never falls as the
-// draught rises. Then the righting lever of heeled bodies against the loft, and the
-// longitudinal curves of random hulls against their volume and LCB.
+// goes wholly under it, beside the finely sliced body of support/ExactBody.h: no column jumps by
+// more than that body's own does there, and the centre of buoyancy never falls as the
+// draught rises. Then the longitudinal curves of random hulls against their volume and LCB.
 //
 // The sweeps and the random hulls run a fixed sample; KORVELO_LONG_SWEEPS=1 in the
 // environment runs wider sweeps over more trims and heels and ten times as many hulls.
@@ -17,20 +16,20 @@
 #include <vector>
 
 #include "HullFixtures.h"
-#include "LoftHull.h"
+#include "BodyHull.h"
 #include "core/Degrees.h"
 #include "core/HydroData.h"
 #include "core/Hullform.h"
-#include "support/ExactLoft.h"
+#include "support/ExactBody.h"
 
 namespace {
 
-using exactloft::Body;
-using exactloft::F;
-using exactloft::Figures;
-using exactloft::Frame;
-using exactloft::Outline;
-using exactloft::Rect;
+using exactbody::Body;
+using exactbody::F;
+using exactbody::Figures;
+using exactbody::Frame;
+using exactbody::Outline;
+using exactbody::Rect;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -117,7 +116,7 @@ std::vector<double> HandOvers(const std::vector<Body>& bodies, double trim)
     for (const Body& body : bodies)
         for (const Frame& f : body) {
             double lo = 1e300, hi = -1e300;
-            for (const exactloft::Point& p : f.outline) {
+            for (const exactbody::Point& p : f.outline) {
                 lo = std::min(lo, p.z);
                 hi = std::max(hi, p.z);
             }
@@ -132,9 +131,9 @@ std::vector<double> HandOvers(const std::vector<Body>& bodies, double trim)
 }  // namespace
 
 // Draughts in steps of 1 mm through every hand-over: no column jumps, and the VCB never
-// falls. A jump is a step larger than twice the loft's largest step beside it (give or take
+// falls. A jump is a step larger than twice the straight body's largest step beside it (give or take
 // 0.1 % of the column) and than four times the program's own steps on either side of it:
-// where the rule's figure runs at a rate of its own against the loft's (heeled corners, the
+// where the rule's figure runs at a rate of its own against the straight body's (heeled corners, the
 // rule's waterplane) its steps are alike. Hand-overs where the hull holds less than 2 % of
 // its volume are left out (its metacentres grow without bound there), and so are the
 // centres of flotation where the waterplane on either side of a step is less than 1 % of
@@ -151,25 +150,25 @@ TEST(HydrostaticsSweeps, NoColumnJumpsThroughAHandOver)
     int sweeps = 0;
     for (const Named& named : SweepBodies()) {
         for (double heel : heels) {
-            const std::vector<Body> bodies = exactloft::Heeled(named.bodies, heel);
+            const std::vector<Body> bodies = exactbody::Heeled(named.bodies, heel);
             fixtures::TempHull temp;
-            lofthull::Fill(temp.hull, bodies);
-            const double full = exactloft::Loft(bodies, 1e3, 0, 2).volume;
+            bodyhull::Fill(temp.hull, bodies);
+            const double full = exactbody::Sliced(bodies, 1e3, 0, 2).volume;
             // The waterplane at half the body's height, for its size.
             const std::vector<double> heights = HandOvers(bodies, 0);
-            const double plane = exactloft::Loft(bodies, (heights.front() + heights.back()) / 2, 0, 2).WPA;
+            const double plane = exactbody::Sliced(bodies, (heights.front() + heights.back()) / 2, 0, 2).WPA;
             for (double trim : trims) {
                 for (double h : HandOvers(bodies, trim)) {
                     SCOPED_TRACE(::testing::Message() << named.what << ", heel " << heel << ", trim " << trim
                                                       << ", hand-over at " << h);
-                    if (exactloft::Loft(bodies, h, trim, 2).volume < 0.02 * full)
+                    if (exactbody::Sliced(bodies, h, trim, 2).volume < 0.02 * full)
                         continue;
                     ++sweeps;
-                    std::vector<Figures> got, loft;
+                    std::vector<Figures> got, sliced;
                     for (int k = -half; k <= half; ++k) {
                         const double d = h + k * step;
                         got.push_back(Program(temp.hull, d, trim));
-                        loft.push_back(exactloft::Loft(bodies, d, trim, 2));
+                        sliced.push_back(exactbody::Sliced(bodies, d, trim, 2));
                     }
                     for (const Column& c : kColumns) {
                         const bool centre = c.field == &Figures::LCF || c.field == &Figures::TCF;
@@ -179,8 +178,8 @@ TEST(HydrostaticsSweeps, NoColumnJumpsThroughAHandOver)
                             if (centre && std::min(got[i].WPA, got[i + 1].WPA) < 0.01 * plane)
                                 continue;
                             double own = 0;
-                            for (std::size_t j = i == 0 ? 0 : i - 1; j <= std::min(i + 1, loft.size() - 2); ++j)
-                                own = std::max(own, std::fabs(loft[j + 1].*c.field - loft[j].*c.field));
+                            for (std::size_t j = i == 0 ? 0 : i - 1; j <= std::min(i + 1, sliced.size() - 2); ++j)
+                                own = std::max(own, std::fabs(sliced[j + 1].*c.field - sliced[j].*c.field));
                             auto stepAt = [&](std::size_t j) {
                                 return j + 1 < got.size() ? std::fabs(got[j + 1].*c.field - got[j].*c.field) : 0.0;
                             };
@@ -188,7 +187,7 @@ TEST(HydrostaticsSweeps, NoColumnJumpsThroughAHandOver)
                             const double scale = std::max(1.0, std::fabs(got[i].*c.field));
                             EXPECT_LE(jump, std::max(2 * own + 1e-3 * scale, 4 * beside))
                                 << c.name << " from " << got[i].*c.field << " to " << got[i + 1].*c.field
-                                << " at draught " << h + (int(i) - half) * step << "; the loft's step " << own;
+                                << " at draught " << h + (int(i) - half) * step << "; the straight body's step " << own;
                         }
                     }
                     for (std::size_t i = 0; i + 1 < got.size(); ++i)
@@ -202,92 +201,12 @@ TEST(HydrostaticsSweeps, NoColumnJumpsThroughAHandOver)
     RecordProperty("sweeps", sweeps);
 }
 
-// The cases of the report: at the draught of a hand-over and just above it the figures are
-// the loft's, to 2e-4.
-TEST(HydrostaticsSweeps, HandOversOfTheReportMeetTheLoft)
-{
-    const struct {
-        const char* what;
-        Body body;
-        double draught;
-    } cases[] = {
-        {"dry end at 2", {F(0, Rect(-1, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))}, 2.0},
-        {"dry end at 2.0001", {F(0, Rect(-1, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))}, 2.0001},
-        {"submerged end at 3", {F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 0, 3))}, 3.0},
-        {"submerged end at 3.0001", {F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 0, 3))}, 3.0001},
-        {"narrow dry end at 0.5", {F(0, Rect(-0.5, 0.5, 1, 3)), F(10, Rect(-1, 1, 0, 3))}, 0.5},
-        {"narrow dry end at 1", {F(0, Rect(-0.5, 0.5, 1, 3)), F(10, Rect(-1, 1, 0, 3))}, 1.0},
-        {"narrow dry end at 1.0001", {F(0, Rect(-0.5, 0.5, 1, 3)), F(10, Rect(-1, 1, 0, 3))}, 1.0001},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        fixtures::TempHull temp;
-        lofthull::Fill(temp.hull, {c.body});
-        const Figures got = Program(temp.hull, c.draught, 0);
-        const Figures want = exactloft::Loft({c.body}, c.draught, 0);
-        EXPECT_NEAR(got.volume, want.volume, 2e-4 * want.volume);
-        EXPECT_NEAR(got.LCB, want.LCB, 2e-4 * want.LCB);
-        EXPECT_NEAR(got.VCB, want.VCB, 2e-4 * want.VCB);
-    }
-    // Worked out by hand: just after the dry end's frame meets the water the LCB lies two
-    // thirds along, and wholly under water the submerged end's VCB is the solid's, 13 / 12.
-    fixtures::TempHull dry, low;
-    lofthull::Fill(dry.hull, {{F(0, Rect(-1, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))}});
-    lofthull::Fill(low.hull, {{F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 0, 3))}});
-    EXPECT_NEAR(Program(dry.hull, 2.0001, 0).LCB, 20.0 / 3, 1e-3);
-    EXPECT_NEAR(Program(low.hull, 3.0001, 0).VCB, 13.0 / 12, 1e-9);
-}
-
-// KN, the TCB of the heeled hull floating a displacement, as the cross curves take it (the
-// hull's heeled copy and the draught search), against the loft heeled alike and floated at
-// the same displacement.
-TEST(HydrostaticsSweeps, RightingLeverMeetsTheLoft)
-{
-    const struct {
-        const char* what;
-        Body body;
-        double tolerance;  // of KN, in metres
-    } cases[] = {
-        // Heeled, corners meet the waterline inside the pair, which Simpson's rule does not
-        // follow exactly: the dry end's KN 3.3 cm (4 %) above the loft's at 30 degrees and a
-        // fifth of its volume, the submerged end's 1.1 cm.
-        {"box", {F(0, Rect(-1, 1, 0, 2)), F(10, Rect(-1, 1, 0, 2))}, 1e-3},
-        {"dry end", {F(0, Rect(-1, 1, 2, 4)), F(10, Rect(-1, 1, 0, 4))}, 4e-2},
-        {"submerged end", {F(0, Rect(-1, 1, 0, 1)), F(10, Rect(-1, 1, 0, 3))}, 1.5e-2},
-        {"narrow dry end", {F(0, Rect(-0.5, 0.5, 1, 3)), F(10, Rect(-1, 1, 0, 3))}, 1e-2},
-    };
-    for (const auto& c : cases) {
-        fixtures::TempHull temp;
-        temp.hull.waterDensity = 1;
-        lofthull::Fill(temp.hull, {c.body});
-        const double full = exactloft::Loft({c.body}, 1e3, 0).volume;
-        for (double heel : {10.0, 30.0, 60.0}) {
-            const std::unique_ptr<core::Hullform> hull = temp.hull.HeeledCopy(core::Degrees{heel});
-            ASSERT_TRUE(hull);
-            const std::vector<Body> heeled = exactloft::Heeled({c.body}, heel);
-            for (double fraction : {0.2, 0.4, 0.6, 0.8}) {
-                SCOPED_TRACE(::testing::Message() << c.what << ", heel " << heel << ", " << fraction);
-                const double displacement = fraction * full;
-                const double draught = hull->FindDraughtForDisplacement(displacement, 0, 1e-4);
-                core::HydroData r;
-                ASSERT_TRUE(hull->GetHydroStatics(draught, 0, r, false));
-                double lo = -10, hi = 10;
-                for (int k = 0; k < 60; ++k) {
-                    const double mid = (lo + hi) / 2;
-                    (exactloft::Loft(heeled, mid, 0, 8).volume < displacement ? lo : hi) = mid;
-                }
-                EXPECT_NEAR(r.TCB, exactloft::Loft(heeled, (lo + hi) / 2, 0).TCB, c.tolerance);
-            }
-        }
-    }
-}
-
 // Random hulls of several bodies whose sections are rectangles of one width along each
 // body, their keels and tops on straight lines: prisms, wedges, pontoons and skegs, piercing,
 // wholly under water or dry at the draught. Each strip's area runs straight in Y between the
 // places where the waterline meets a keel or top line, so the longitudinal curve, straight
 // between its points, encloses the hull's volume with its centroid at the LCB; the volume
-// and its centres are the loft's. ("Long Cent", the curve's own centroid, puts each
+// and its centres are the straight body's. ("Long Cent", the curve's own centroid, puts each
 // trapezoid's area at its middle: it meets the LCB where the areas are constant.)
 TEST(HydrostaticsSweeps, LongitudinalCurveEnclosesTheVolumeAtTheLCB)
 {
@@ -313,20 +232,20 @@ TEST(HydrostaticsSweeps, LongitudinalCurveEnclosesTheVolumeAtTheLCB)
             bodies.push_back(body);
         }
         fixtures::TempHull temp;
-        lofthull::Fill(temp.hull, bodies);
+        bodyhull::Fill(temp.hull, bodies);
         for (int k = 0; k < 4; ++k) {
             const double draught = 4 * unit(random) - 1, trim = 6 * unit(random) - 3;
             SCOPED_TRACE(::testing::Message() << "hull " << h << ", draught " << draught << ", trim " << trim);
             core::HydroData r;
             ASSERT_TRUE(temp.hull.GetHydroStatics(draught, trim, r, true));
-            const Figures loft = exactloft::Loft(bodies, draught, trim, 2);
-            EXPECT_NEAR(r.volume, loft.volume, 1e-9 * std::max(1.0, loft.volume));
+            const Figures sliced = exactbody::Sliced(bodies, draught, trim, 2);
+            EXPECT_NEAR(r.volume, sliced.volume, 1e-9 * std::max(1.0, sliced.volume));
             if (!(r.volume > 1e-6))
                 continue;
             ++wet;
-            EXPECT_NEAR(r.LCB, loft.LCB, 1e-9 * std::max(1.0, std::fabs(loft.LCB)));
-            EXPECT_NEAR(r.VCB, loft.VCB, 1e-9 * std::max(1.0, std::fabs(loft.VCB)));
-            EXPECT_NEAR(r.TCB, loft.TCB, 1e-9 * std::max(1.0, std::fabs(loft.TCB)));
+            EXPECT_NEAR(r.LCB, sliced.LCB, 1e-9 * std::max(1.0, std::fabs(sliced.LCB)));
+            EXPECT_NEAR(r.VCB, sliced.VCB, 1e-9 * std::max(1.0, std::fabs(sliced.VCB)));
+            EXPECT_NEAR(r.TCB, sliced.TCB, 1e-9 * std::max(1.0, std::fabs(sliced.TCB)));
             const core::LongitudinalCurve& area = r.areaCurves.finalCurve;
             EXPECT_NEAR(area.GetTotalArea(), r.volume, 1e-9 * std::max(1.0, r.volume));
             double moment = 0;
@@ -347,7 +266,7 @@ TEST(HydrostaticsSweeps, LongitudinalCurveEnclosesTheVolumeAtTheLCB)
 TEST(HydrostaticsSweeps, SkegUnderWaterClosesItsCurve)
 {
     fixtures::TempHull temp;
-    lofthull::Fill(temp.hull, {{F(0, Rect(-3, 3, 0, 2)), F(12, Rect(-3, 3, 0, 2))},
+    bodyhull::Fill(temp.hull, {{F(0, Rect(-3, 3, 0, 2)), F(12, Rect(-3, 3, 0, 2))},
                                {F(2, Rect(-0.2, 0.2, -0.5, 0)), F(8, Rect(-0.2, 0.2, -0.5, 0))}});
     core::HydroData r;
     ASSERT_TRUE(temp.hull.GetHydroStatics(1, 0, r, true));

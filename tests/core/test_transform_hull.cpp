@@ -608,10 +608,6 @@ TEST_F(HullTransformTest, HeelIntoReusesOneCopyForARunOfHeels) {
     const auto upright = hull_.Appendages();
     const auto copy = hull_.HeeledCopy(core::Degrees{0});
     const double* storage = copy->Appendages()[0].Frames()[1].Xs().data();
-    // The loft carried keeps its storage too.
-    const core::LoftPair& pair = core::ModelTestAccess::Pairs(copy->Appendages()[0])[1];
-    const double* points = pair.loft.x0.data();
-    const double* heights = pair.sortedZ0.data();
     for (double angle : {15.0, -40.0, 90.0, 0.0}) {
         SCOPED_TRACE(angle);
         copy->waterDensity = 2.0;  // as a run sets it
@@ -621,8 +617,6 @@ TEST_F(HullTransformTest, HeelIntoReusesOneCopyForARunOfHeels) {
         EXPECT_EQ(copy->waterDensity, 1.0);
         EXPECT_EQ(copy->fwdMarkY, 4);
         EXPECT_EQ(copy->Appendages()[0].Frames()[1].Xs().data(), storage);
-        EXPECT_EQ(core::ModelTestAccess::Pairs(copy->Appendages()[0])[1].loft.x0.data(), points);
-        EXPECT_EQ(core::ModelTestAccess::Pairs(copy->Appendages()[0])[1].sortedZ0.data(), heights);
         EXPECT_TRUE(SameAppendages(hull_.Appendages(), upright));
     }
     EXPECT_FALSE(hull_.HeelInto(core::Degrees{10}, hull_));

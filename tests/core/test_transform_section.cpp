@@ -141,7 +141,7 @@ TEST(SectionRotate, KeepsSmallOffsetsBesideTheXAxis) {
 
 // Two ways to a turned frame: a copy turned in place (Rotate) and the offsets written turned
 // from the upright frame in one pass (TurnFrom, as heeled copies are made). Every offset,
-// extent, the loft's start and up, and the answer agree bit for bit; where an offset would
+// extent and the answer agree bit for bit; where an offset would
 // pass the largest number both answer false and keep the upright offsets. Random frames:
 // zeros of either sign, points at the origin, offsets near the largest number, none at all,
 // frames on one side of an axis.
@@ -180,18 +180,10 @@ TEST(SectionRotate, TurnFromAgreesWithRotateOfACopy) {
         if (r != t) return what.str() + ": Rotate " + std::to_string(r) + ", TurnFrom " + std::to_string(t);
         if (!t) {
             if (!transform_test::SameFrame(turned, upright)) return what.str() + ": not left upright";
-            if (turned.Revision() != upright.Revision()) return what.str() + ": revision changed";
             return std::string();
         }
         rotated.name = turned.name;
         if (auto same = transform_test::SameFrame(turned, rotated); !same) return what.str() + ": " + same.message();
-        bool rr, rt;
-        if (turned.LoftStart(rt) != rotated.LoftStart(rr) || rt != rr) return what.str() + ": loft start";
-        double ax, az, bx, bz;
-        turned.LoftUp(ax, az);
-        rotated.LoftUp(bx, bz);
-        if (!transform_test::Bits(ax, bx) || !transform_test::Bits(az, bz)) return what.str() + ": loft up";
-        if (n > 0 && turned.Revision() == upright.Revision()) return what.str() + ": revision kept";
         // Turned from itself, as Rotate turns it.
         Section self = upright;
         if (self.TurnFrom(self, core::FrameTurn(core::Degrees{angle})) != r) return what.str() + ": from itself";

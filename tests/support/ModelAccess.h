@@ -27,10 +27,6 @@ struct ModelTestAccess {
     static void SetFrames(Appendage& a, std::vector<Section> frames) { a.frames = std::move(frames); }
     // The hull's appendage list as it stands, to fill it as a fixture or a file would.
     static std::vector<Appendage>& Appendages(Hullform& h) { return h.appendages; }
-    // The body's matched loft, to count its matches.
-    static const LoftCache& Loft(const Appendage& a) { return a.loft_; }
-    // Its pairs as kept, matched or carried, without matching again.
-    static const std::vector<LoftPair>& Pairs(const Appendage& a) { return a.loft_.pairs_; }
 };
 
 }  // namespace core

@@ -1,6 +1,6 @@
 #pragma once
 // Hydrostatics worked out from the geometry alone, for tests; nothing here comes from core/.
-// - Loft: each frame's outline taken as a closed point set (Matched): written anticlockwise
+// - Sliced: each frame's outline taken as a closed point set (Matched): written anticlockwise
 //   from its lowest point (the leftmost of equally low ones), points on a straight edge
 //   dropped; two outlines of as many corners joined corner to corner, others point to point
 //   at the same place from the middle of the lowest points up to the middle of the highest
@@ -14,8 +14,7 @@
 // - TrapezoidRule: the frames cut at the waterline, each pair of neighbours joined by the
 //   trapezoid rule (mean areas and breadths, strip centres at the strip's middle, the
 //   centres of buoyancy weighted by the two frames' areas); with ends, taken further where
-//   the waterline meets the loft's keel or top between the frames. The program's waterplane
-//   is held to it where the rule has an error of its own against the loft.
+//   the waterline meets the straight body's keel or top between the frames.
 // Lengths in metres; the trim in degrees, the waterline at Y lying at draught + Y tan(trim).
 #include <algorithm>
 #include <cmath>
@@ -24,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace exactloft {
+namespace exactbody {
 
 struct Point {
     double x, z;
@@ -177,7 +176,7 @@ inline void AddCut(Sums& s, const Cut& c, double y, double weight)
     s.byy += weight * c.breadth * y * y;
 }
 
-// An outline as the loft reads it: the same for any listing of the same point set.
+// An outline as the straight body reads it: the same for any listing of the same point set.
 inline Outline Canonical(const Outline& in)
 {
     Outline o;
@@ -217,7 +216,7 @@ inline Outline Canonical(const Outline& in)
     return o;
 }
 
-// Two outlines as the loft joins them: point k of one to point k of the other.
+// Two outlines as the straight body joins them: point k of one to point k of the other.
 struct MatchedPair {
     Outline a, b;
 };
@@ -316,7 +315,7 @@ inline MatchedPair Matched(const Outline& o0, const Outline& o1)
     return m;
 }
 
-// The lofted outline at Y between two frames.
+// The joined outline at Y between two frames.
 inline Outline Between(const Frame& f0, const Frame& f1, const MatchedPair& m, double y)
 {
     const double t = (y - f0.y) / (f1.y - f0.y);
@@ -330,11 +329,11 @@ inline Outline Between(const Frame& f0, const Frame& f1, double y)
     return Between(f0, f1, Matched(f0.outline, f1.outline), y);
 }
 
-// The loft of the bodies at a draught and trim. Between the places where a lofted point
+// The straight body of the bodies at a draught and trim. Between the places where a joined point
 // passes the waterline every quantity is smooth in Y: each such stretch is integrated by
 // Gauss-Legendre on `pieces` parts.
-// With a heel, the frames as given are matched and the loft then turned by it (Heeled).
-inline Figures Loft(const std::vector<Body>& bodies, double draught, double trimDegrees, int pieces = 64,
+// With a heel, the frames as given are matched and the straight body then turned by it (Heeled).
+inline Figures Sliced(const std::vector<Body>& bodies, double draught, double trimDegrees, int pieces = 64,
                     double heelDegrees = 0)
 {
     const double tanT = std::tan(trimDegrees * 3.14159265358979323846 / 180);
@@ -421,7 +420,7 @@ inline Station FrameStation(const Frame& f, double w)
 }
 
 // Y between y0 and y1 where f, of one sign at y0 and the other at y1, is zero; f runs
-// straight between the places where a lofted point meets the waterline, so halving finds it.
+// straight between the places where a joined point meets the waterline, so halving finds it.
 template <class Fn>
 double Root(Fn f, double y0, double y1)
 {
@@ -441,12 +440,12 @@ double Root(Fn f, double y0, double y1)
 // water) each strip takes the mean area at its middle, its centre in X and Z where the two
 // frames' centroids weighted by their areas put it. With ends (one frame dry or wholly under
 // water beside one that pierces, or one dry beside one under water), the pair is taken
-// further at the places where the waterline meets the loft's keel (a section of no area, its
+// further at the places where the waterline meets the straight body's keel (a section of no area, its
 // centre at the keel and its waterline the keel's) and its top (the whole section, its
 // waterline the top's); a strip that touches such a place has its area run straight along
 // it and its centre in X, Y and Z is that of this area with the centroid running straight.
-// The whole section where the waterline meets the top is the loft's.
-enum class Ends { None, Loft };
+// The whole section where the waterline meets the top is the straight body's.
+enum class Ends { None, Sliced };
 inline Figures TrapezoidRule(const std::vector<Body>& bodies, double draught, double trimDegrees,
                              Ends ends = Ends::None)
 {
@@ -504,7 +503,7 @@ inline Figures TrapezoidRule(const std::vector<Body>& bodies, double draught, do
                 continue;
             }
             const MatchedPair mp = Matched(f0.outline, f1.outline);
-            // The loft's lowest and highest point against the waterline along the pair.
+            // The straight body's lowest and highest point against the waterline along the pair.
             auto lowest = [&](double y) {
                 double z = 1e300;
                 for (const Point& p : Between(f0, f1, mp, y)) z = std::min(z, p.z);
@@ -538,4 +537,4 @@ inline Figures TrapezoidRule(const std::vector<Body>& bodies, double draught, do
     return FiguresOf(s, trimDegrees);
 }
 
-}  // namespace exactloft
+}  // namespace exactbody

@@ -1,7 +1,7 @@
-// The loft's hydrostatics beside the code before it (the trapezoid rule, TrapezoidHydrostatics.h),
-// in one run: a table of 200 draughts and 19 x 10 cross curves on a 101 x 201 hull (a copy made
-// for each heel, and one copy reused), the splits, rule points and sampled parts per strip, and
-// the cross curves' heeled copies alone. Prints the ratios.
+// The hydrostatics on frame cuts and linear strips beside the earlier trapezoid code
+// (TrapezoidHydrostatics.h), in one run: a table of 200 draughts and 19 x 10 cross curves on a
+// 101 x 201 hull (a copy made for each heel, and one copy reused), and the cross curves' heeled
+// copies alone. Prints the ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,18 +17,17 @@
 #include "core/Degrees.h"
 #include "core/Hullform.h"
 #include "core/HydroData.h"
-#include "core/Loft.h"
 
 namespace {
 
-// One body's figures at each draught, by the loft or by the code before it; the volumes summed.
-double Table(const core::Hullform& hull, const std::vector<double>& draughts, bool loft)
+// One body's figures at each draught, by the program or by the earlier code; the volumes summed.
+double Table(const core::Hullform& hull, const std::vector<double>& draughts, bool now)
 {
     double sum = 0;
     for (double d : draughts)
         for (const core::Appendage& a : hull.Appendages()) {
             core::HydroData r;
-            const bool ok = loft ? a.GetHydroStatics(d, 0, r, false) : core::before::TrapezoidHydroStatics(a, d, 0, r, false);
+            const bool ok = now ? a.GetHydroStatics(d, 0, r, false) : core::before::TrapezoidHydroStatics(a, d, 0, r, false);
             if (ok) sum += r.volume;
         }
     return sum;
@@ -45,12 +44,12 @@ void BM_Table(benchmark::State& state)
 {
     const auto hull = MakeHull(101, 201);
     const std::vector<double> draughts = Draughts(200, 0, 8);
-    const bool loft = state.range(0) == 1;
-    for (auto _ : state) benchmark::DoNotOptimize(Table(*hull, draughts, loft));
+    const bool now = state.range(0) == 1;
+    for (auto _ : state) benchmark::DoNotOptimize(Table(*hull, draughts, now));
 }
 
-// A heeled copy as the code before the loft made it: a working copy, whose log writes no
-// header, the frames copied and turned, with no match to carry.
+// A heeled copy as the earlier code made it: a working copy, whose log writes no
+// header, the frames copied and turned one by one.
 std::unique_ptr<core::Hullform> HeeledAsBefore(const core::Hullform& hull, double degrees)
 {
     static core::ErrorLog quiet{core::ErrorLog::ListOnly{}};
@@ -81,19 +80,19 @@ void HeelIntoAsBefore(const core::Hullform& hull, double degrees, core::Hullform
 // 19 heels of 5 degrees, each 10 draughts on the heeled copy; each side builds its copies as
 // its code does: afresh for each heel, or (reused given) heeling that one copy anew, as the
 // program's cross curves run.
-double CrossCurves(const core::Hullform& hull, bool loft, core::Hullform* reused = nullptr)
+double CrossCurves(const core::Hullform& hull, bool now, core::Hullform* reused = nullptr)
 {
     double sum = 0;
     std::unique_ptr<core::Hullform> fresh;
     for (int h = 0; h < 19; ++h) {
         const double degrees = 5.0 * h;
         if (!reused)
-            fresh = loft ? hull.HeeledCopy(core::Degrees{degrees}) : HeeledAsBefore(hull, degrees);
-        else if (loft)
+            fresh = now ? hull.HeeledCopy(core::Degrees{degrees}) : HeeledAsBefore(hull, degrees);
+        else if (now)
             (void)hull.HeelInto(core::Degrees{degrees}, *reused);
         else
             HeelIntoAsBefore(hull, degrees, *reused);
-        sum += Table(reused ? *reused : *fresh, Draughts(10, -4, 6), loft);
+        sum += Table(reused ? *reused : *fresh, Draughts(10, -4, 6), now);
         fresh.reset();  // gone before the next is made
     }
     return sum;
@@ -102,8 +101,8 @@ double CrossCurves(const core::Hullform& hull, bool loft, core::Hullform* reused
 void BM_CrossCurves(benchmark::State& state)
 {
     const auto hull = MakeHull(101, 201);
-    const bool loft = state.range(0) == 1;
-    for (auto _ : state) benchmark::DoNotOptimize(CrossCurves(*hull, loft));
+    const bool now = state.range(0) == 1;
+    for (auto _ : state) benchmark::DoNotOptimize(CrossCurves(*hull, now));
 }
 
 BENCHMARK(BM_Table)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -126,50 +125,37 @@ void SideBySide(const std::function<void()>& before, const std::function<void()>
     }
 }
 
-// The ratios and the work per strip, printed once.
+// The ratios, printed once.
 void Report()
 {
     const auto hull = MakeHull(101, 201);
     const std::vector<double> draughts = Draughts(200, 0, 8);
-    (void)Table(*hull, draughts, true);  // the match, made once per state of the hull
-    double before, loft;
-    const core::LoftWork w0 = core::LoftWorkDone();
-    SideBySide([&] { Table(*hull, draughts, false); }, [&] { Table(*hull, draughts, true); }, 15, before, loft);
-    const core::LoftWork w1 = core::LoftWorkDone();
-    const double pairs = double(w1.pairs - w0.pairs), parts = double(w1.parts - w0.parts);
-    std::printf("table of 200 draughts, 101 x 201: before %.2f ms, loft %.2f ms, ratio %.2f\n", before * 1e3,
-                loft * 1e3, loft / before);
-    std::printf("  per wet strip: %.2f parts (%.2f splits), %.2f rule points, %.3f parts sampled, %.3f halvings\n",
-                parts / pairs, parts / pairs - 1, double(w1.points - w0.points) / pairs,
-                double(w1.sampled - w0.sampled) / pairs, double(w1.halvings - w0.halvings) / pairs);
-    double cb, cl;
-    const core::LoftWork w2 = core::LoftWorkDone();
-    SideBySide([&] { CrossCurves(*hull, false); }, [&] { CrossCurves(*hull, true); }, 5, cb, cl);
-    const core::LoftWork w3 = core::LoftWorkDone();
-    std::printf("cross curves 19 x 10, 101 x 201: before %.2f ms, loft %.2f ms, ratio %.2f\n", cb * 1e3, cl * 1e3,
-                cl / cb);
+    double before, now;
+    SideBySide([&] { Table(*hull, draughts, false); }, [&] { Table(*hull, draughts, true); }, 15, before, now);
+    std::printf("table of 200 draughts, 101 x 201: before %.2f ms, now %.2f ms, ratio %.2f\n", before * 1e3,
+                now * 1e3, now / before);
+    double cb, cn;
+    SideBySide([&] { CrossCurves(*hull, false); }, [&] { CrossCurves(*hull, true); }, 5, cb, cn);
+    std::printf("cross curves 19 x 10, 101 x 201: before %.2f ms, now %.2f ms, ratio %.2f\n", cb * 1e3, cn * 1e3,
+                cn / cb);
     const auto copyBefore = HeeledAsBefore(*hull, 0);
-    const auto copyLoft = hull->HeeledCopy(core::Degrees{0});
-    double ub, ul;
+    const auto copyNow = hull->HeeledCopy(core::Degrees{0});
+    double ub, un;
     SideBySide([&] { CrossCurves(*hull, false, copyBefore.get()); },
-               [&] { CrossCurves(*hull, true, copyLoft.get()); }, 5, ub, ul);
-    std::printf("  on one copy reused: before %.2f ms, loft %.2f ms, ratio %.2f\n", ub * 1e3, ul * 1e3, ul / ub);
-    const double heeledPairs = double(w3.pairs - w2.pairs);
-    std::printf("  per wet strip: %.2f parts, %.2f rule points, %.3f parts sampled, %.3f halvings\n",
-                double(w3.parts - w2.parts) / heeledPairs, double(w3.points - w2.points) / heeledPairs,
-                double(w3.sampled - w2.sampled) / heeledPairs, double(w3.halvings - w2.halvings) / heeledPairs);
+               [&] { CrossCurves(*hull, true, copyNow.get()); }, 5, ub, un);
+    std::printf("  on one copy reused: before %.2f ms, now %.2f ms, ratio %.2f\n", ub * 1e3, un * 1e3, un / ub);
     // The 19 heeled copies alone: made afresh, and one copy reused for each next heel.
-    double hb, hl, rb, rl;
+    double hb, hn, rb, rn;
     SideBySide([&] { for (int h = 0; h < 19; ++h) HeeledAsBefore(*hull, 5.0 * h); },
-               [&] { for (int h = 0; h < 19; ++h) hull->HeeledCopy(core::Degrees{5.0 * h}); }, 15, hb, hl);
+               [&] { for (int h = 0; h < 19; ++h) hull->HeeledCopy(core::Degrees{5.0 * h}); }, 15, hb, hn);
     const auto reusedBefore = HeeledAsBefore(*hull, 0);
     const auto reused = hull->HeeledCopy(core::Degrees{0});
     SideBySide([&] { for (int h = 0; h < 19; ++h) HeelIntoAsBefore(*hull, 5.0 * h, *reusedBefore); },
                [&] { for (int h = 0; h < 19; ++h) (void)hull->HeelInto(core::Degrees{5.0 * h}, *reused); }, 15, rb,
-               rl);
-    std::printf("19 heeled copies: before %.2f ms, loft %.2f ms, ratio %.2f; reused: before %.2f ms, loft %.2f ms, "
+               rn);
+    std::printf("19 heeled copies: before %.2f ms, now %.2f ms, ratio %.2f; reused: before %.2f ms, now %.2f ms, "
                 "ratio %.2f\n",
-                hb * 1e3, hl * 1e3, hl / hb, rb * 1e3, rl * 1e3, rl / rb);
+                hb * 1e3, hn * 1e3, hn / hb, rb * 1e3, rn * 1e3, rn / rb);
 }
 
 }  // namespace

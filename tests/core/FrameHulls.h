@@ -1,0 +1,177 @@
+#pragma once
+// Hulls of plain frames for the hydrostatics generators: bodies as lists of (Y, offsets),
+// filled into a hull through its public operations, the result's columns side by side, and
+// random bodies whose frames run from keel to deck on either side (flat bottoms and decks
+// among them, no other edge flatter than one in four).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "HullFixtures.h"
+#include "core/Hullform.h"
+#include "core/HydroData.h"
+
+namespace framehulls {
+
+struct Frame {
+    double y;
+    fixtures::Offsets offsets;
+};
+using Body = std::vector<Frame>;
+
+// One appendage per body, frames placed by their Y.
+inline void Fill(core::Hullform& hull, const std::vector<Body>& bodies)
+{
+    for (const Body& body : bodies) {
+        std::vector<core::Section> frames;
+        for (const Frame& f : body) frames.push_back(fixtures::MakeFrame(f.y, f.offsets));
+        hull.AppendAppendage(fixtures::MakeAppendage(frames));
+    }
+}
+
+// The bodies a hull holds now: its frames' Y and offsets as they stand.
+inline std::vector<Body> BodiesOf(const core::Hullform& hull)
+{
+    std::vector<Body> bodies;
+    for (const core::Appendage& a : hull.Appendages()) {
+        Body b;
+        for (const core::Section& s : a.Frames()) b.push_back({s.GetY(), fixtures::OffsetsOf(s)});
+        bodies.push_back(b);
+    }
+    return bodies;
+}
+
+constexpr int kColumnCount = 12;
+inline const char* const kColumnNames[kColumnCount] = {"V",   "LCB", "VCB", "TCB", "WPA", "LCF",
+                                                       "TCF", "I_T", "I_L", "KMT", "KML", "displacement"};
+enum Col { V, LCB, VCB, TCB, WPA, LCF, TCF, IT, IL, KMT, KML, DISP };
+
+struct Columns {
+    double c[kColumnCount] = {};
+    double& operator[](int k) { return c[k]; }
+    double operator[](int k) const { return c[k]; }
+};
+
+inline Columns Of(const core::HydroData& r)
+{
+    Columns out;
+    const double v[kColumnCount] = {r.volume, r.LCB, r.VCB, r.TCB, r.WPA,   r.LCF,
+                                    r.TCF,    r.I_T, r.I_L, r.KMT, r.KML, r.displacement};
+    std::copy(v, v + kColumnCount, out.c);
+    return out;
+}
+
+inline Columns Solve(const core::Hullform& hull, double draught, double trim)
+{
+    core::HydroData r;
+    EXPECT_TRUE(hull.GetHydroStatics(draught, trim, r, false));
+    return Of(r);
+}
+
+constexpr double kPi = 3.141592653589793;
+
+// The same bits, or both the same zero.
+inline bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// Random bodies. Each frame is a closed outline listed anticlockwise from its bottom: a flat
+// bottom or a keel point, the starboard side rising, a flat deck or an apex, the port side
+// falling; along a side every edge climbs at least a quarter of its run across.
+struct RandomHulls {
+    std::mt19937 rng;
+    explicit RandomHulls(unsigned seed) : rng(seed) {}
+    double U(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
+    int I(int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); }
+    bool Chance(double p) { return U(0, 1) < p; }
+
+    // One side as half-breadths from the frame's centre line, from h0 at the keel up to the
+    // deck's edge at the top: points between, strictly rising, none nearer the centre than 0.1.
+    std::vector<std::pair<double, double>> Side(double h0, double keel, double top)
+    {
+        const int m = I(0, 6);
+        std::vector<double> u;
+        for (int k = 0; k < m; ++k) u.push_back(U(0.05, 0.95));
+        std::sort(u.begin(), u.end());
+        std::vector<std::pair<double, double>> pts;
+        double h = h0, z = keel;
+        for (double f : u) {
+            const double nz = keel + f * (top - keel);
+            if (nz - z < 0.05) continue;
+            const double run = 4 * (nz - z);
+            const double nh = std::clamp(h + U(-0.6, 1) * std::min(run, 1.0), std::max(0.1, h - run), h + run);
+            pts.push_back({nh, nz});
+            h = nh;
+            z = nz;
+        }
+        const double run = 4 * (top - z);
+        pts.push_back({std::clamp(h + U(-0.5, 1) * std::min(run, 1.0), std::max(0.1, h - run), h + run), top});
+        return pts;
+    }
+
+    fixtures::Offsets FrameOutline(double keel, double top, bool symmetric)
+    {
+        const bool flatBottom = Chance(0.45), flatDeck = Chance(0.6);
+        const double cx = symmetric ? 0 : U(-0.3, 0.3);
+        const double bs = flatBottom ? U(0.2, 1.5) : 0, bp = flatBottom ? (symmetric ? bs : U(0.2, 1.5)) : 0;
+        const auto star = Side(bs, keel, top), port = symmetric ? star : Side(bp, keel, top);
+        fixtures::Offsets o;
+        if (flatBottom) o.push_back({cx - bp, keel});
+        o.push_back({cx + bs, keel});
+        for (const auto& [h, z] : star) o.push_back({cx + h, z});
+        if (!flatDeck) {
+            // An apex above the deck edges, their edges to it climbing a quarter of their run.
+            const double a = star.back().first, b = port.back().first;
+            const double xa = symmetric ? 0 : U(-0.5, 0.5) * std::min(a, b);
+            o.push_back({cx + xa, top + 0.25 * std::max(a - xa, b + xa) + U(0.05, 0.5)});
+        }
+        for (std::size_t k = port.size(); k-- > 0;) o.push_back({cx - port[k].first, port[k].second});
+        return o;
+    }
+
+    // One to two bodies of 2 to 6 frames; a frame's keel or deck height repeats its
+    // neighbour's now and then (a level keel or deck line), or else differs by at least a
+    // tenth of their spacing.
+    std::vector<Body> Bodies(bool symmetric)
+    {
+        std::vector<Body> bodies(static_cast<std::size_t>(I(1, 2)));
+        double y0 = U(-5, 5);
+        for (Body& body : bodies) {
+            const int frames = I(2, 6);
+            double y = y0, keel = U(-0.5, 0.5), top = keel + U(1, 3);
+            for (int k = 0; k < frames; ++k) {
+                body.push_back({y, FrameOutline(keel, top, symmetric)});
+                const double dy = U(0.5, 3);
+                y += dy;
+                if (!Chance(0.35)) keel += (Chance(0.5) ? 1 : -1) * U(0.1, 0.4) * dy;
+                if (!Chance(0.35) || top - keel < 0.6) top = keel + U(0.8, 3);
+            }
+            y0 = U(-5, 5);
+        }
+        return bodies;
+    }
+};
+
+// The largest size of a body: 1, or the largest coordinate.
+inline double SizeOf(const std::vector<Body>& bodies)
+{
+    double s = 1;
+    for (const Body& b : bodies)
+        for (const Frame& f : b) {
+            s = std::max(s, std::fabs(f.y));
+            for (const auto& [x, z] : f.offsets) s = std::max({s, std::fabs(x), std::fabs(z)});
+        }
+    return s;
+}
+
+// A long run of the generators of this kind when KORVELO_LONG_FRAME_RULE is set.
+inline bool LongRun()
+{
+    const char* v = std::getenv("KORVELO_LONG_FRAME_RULE");
+    return v && *v && std::string(v) != "0";
+}
+
+}  // namespace framehulls

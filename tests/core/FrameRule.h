@@ -1,0 +1,364 @@
+#pragma once
+// The hydrostatics rule of core/README.md written again from its statement, apart from the
+// program: each frame cut at its waterline (crossings paired as the outline encloses them, a
+// vertex on the waterline above it), its record ramped within the band at its keel and top,
+// strips split where the waterline meets a keel or top line, and every figure the exact
+// integral of records running linearly along each part; the hull's sums as its bodies'.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "FrameHulls.h"
+
+namespace framerule {
+
+using framehulls::Body;
+using framehulls::Frame;
+using framehulls::kPi;
+
+// A record without area has no centroid (centred false), but for the keel limit's.
+struct Record {
+    double A = 0, cx = 0, cz = 0, B = 0, Bm = 0, Bi = 0, minX = 0, maxX = 0;
+    bool centred = false;
+};
+
+// (1 - t) a + t b, field by field; where one has no centroid the other's serves both.
+inline Record Blend(const Record& a, const Record& b, double t)
+{
+    auto f = [t](double x, double y) { return (1 - t) * x + t * y; };
+    Record r{f(a.A, b.A), 0, 0, f(a.B, b.B), f(a.Bm, b.Bm), f(a.Bi, b.Bi), f(a.minX, b.minX), f(a.maxX, b.maxX),
+             a.centred || b.centred};
+    if (a.centred && b.centred) {
+        r.cx = f(a.cx, b.cx);
+        r.cz = f(a.cz, b.cz);
+    } else if (a.centred || b.centred) {
+        const Record& c = a.centred ? a : b;
+        r.cx = c.cx;
+        r.cz = c.cz;
+    }
+    return r;
+}
+
+inline Record WithoutWaterline(Record r)
+{
+    r.B = r.Bm = r.Bi = r.minX = r.maxX = 0;
+    return r;
+}
+
+// The area and centroid of a closed polygon, by its shoelace sums; an area no larger than
+// roundOff is none.
+inline void Shoelace(const std::vector<std::pair<double, double>>& p, double roundOff, Record& r, double& signedTwice)
+{
+    double s = 0, sx = 0, sz = 0;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const auto& [x0, z0] = p[k];
+        const auto& [x1, z1] = p[(k + 1) % p.size()];
+        const double c = x0 * z1 - x1 * z0;
+        s += c;
+        sx += c * (x0 + x1);
+        sz += c * (z0 + z1);
+    }
+    signedTwice = s;
+    r.A = std::fabs(s * 0.5);
+    if (r.A <= roundOff) {
+        r.A = 0;
+        return;
+    }
+    r.cx = sx / (3 * s);
+    r.cz = sz / (3 * s);
+    r.centred = true;
+}
+
+// The cut at height z; an area no larger than roundOff is none.
+inline Record Cut(const fixtures::Offsets& o, double z, double roundOff)
+{
+    Record r;
+    const std::size_t n = o.size();
+    std::vector<std::pair<double, double>> poly;
+    std::vector<std::pair<double, int>> crossings;  // X, +1 where the outline goes down
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto& [xk, zk] = o[k];
+        const auto& [xn, zn] = o[(k + 1) % n];
+        if (zk < z) poly.push_back(o[k]);
+        const bool below = zk < z, nextBelow = zn < z;
+        if (below == nextBelow) continue;
+        const double xl = below ? xk : xn, zl = below ? zk : zn, xh = below ? xn : xk, zh = below ? zn : zk;
+        const double x = zh == z ? xh : xl + (z - zl) * (xh - xl) / (zh - zl);
+        poly.push_back({x, z});
+        crossings.push_back({x, below ? -1 : 1});
+    }
+    if (poly.size() < 3) return r;
+    double twice = 0;
+    Shoelace(poly, roundOff, r, twice);
+    std::sort(crossings.begin(), crossings.end());
+    const int way = twice > 0 ? 1 : twice < 0 ? -1 : 0;
+    int winding = 0;
+    for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+        winding += crossings[i].second;
+        const double w = crossings[i + 1].first - crossings[i].first, m = (crossings[i + 1].first + crossings[i].first) / 2;
+        const double count = winding * way;
+        r.B += count * w;
+        r.Bm += count * w * m;
+        r.Bi += count * (w * w * w / 12 + m * m * w);
+    }
+    if (!crossings.empty()) {
+        r.minX = crossings.front().first;
+        r.maxX = crossings.back().first;
+    }
+    return r;
+}
+
+struct Shape {
+    const fixtures::Offsets* o;
+    double y, K, T, band, roundOff;
+    Record whole;  // A, cx, cz of the whole outline
+    Record Cut(double z) const { return framerule::Cut(*o, z, roundOff); }
+};
+
+inline Shape ShapeOf(const Frame& f)
+{
+    Shape s{&f.offsets, f.y, 0, 0, 0, 0, {}};
+    double lo = 0, hi = 0;
+    if (!f.offsets.empty()) {
+        s.K = lo = 1e300;
+        s.T = hi = -1e300;
+        for (const auto& [x, z] : f.offsets) {
+            s.K = std::min(s.K, z);
+            s.T = std::max(s.T, z);
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    }
+    s.band = std::min(0.001, (s.T - s.K) / 2);
+    s.roundOff = 1e-13 * (hi - lo) * (s.T - s.K);
+    if (f.offsets.size() >= 3) {
+        double twice = 0;
+        Shoelace(std::vector<std::pair<double, double>>(f.offsets.begin(), f.offsets.end()), s.roundOff, s.whole,
+                 twice);
+    }
+    return s;
+}
+
+// No area, the waterline 1 mm up, the centroid on the keel below the waterline's centre.
+inline Record KeelLimit(const Shape& s)
+{
+    Record r = s.Cut(s.K + s.band);
+    r.A = 0;
+    if (std::fabs(r.B) > 1e-10) {
+        r.cx = r.Bm / r.B;
+        r.centred = true;
+    }
+    r.cz = s.K;
+    return r;
+}
+
+// The whole area and centroid, the waterline 1 mm down.
+inline Record TopLimit(const Shape& s)
+{
+    Record r = s.Cut(s.T - s.band);
+    r.A = s.whole.A;
+    r.cx = s.whole.cx;
+    r.cz = s.whole.cz;
+    r.centred = s.whole.centred;
+    return r;
+}
+
+enum State { kDry, kPierces, kSubmerged };
+
+inline State StateAt(const Shape& s, double w) { return w <= s.K ? kDry : w >= s.T ? kSubmerged : kPierces; }
+
+inline Record RecordAt(const Shape& s, double w)
+{
+    switch (StateAt(s, w)) {
+    case kDry:
+        return {};
+    case kSubmerged:
+        return s.whole;
+    case kPierces:
+        break;
+    }
+    if (w < s.K + s.band) return Blend(KeelLimit(s), s.Cut(s.K + s.band), (w - s.K) / s.band);
+    if (w > s.T - s.band) return Blend(TopLimit(s), s.Cut(s.T - s.band), (s.T - w) / s.band);
+    return s.Cut(w);
+}
+
+struct Part {
+    double ya, yb;
+    Record a, b;
+};
+
+struct Figures {
+    double V = 0, LCB = 0, VCB = 0, TCB = 0, WPA = 0, LCF = 0, TCF = 0, IT = 0, IL = 0, KMT = 0, KML = 0;
+    double displacement = 0, TPI = 0, MCT = 0;
+    double minY = 0, maxY = 0, minX = 0, maxX = 0;
+};
+
+inline double Split(double g0, double g1)  // where a line at heights g0, g1 over the waterline meets it
+{
+    const double den = g0 - g1;
+    return den == 0 ? 0 : g0 / den;
+}
+
+// One body (frames in ascending Y) at draught d and trim (degrees), of density rho, AP, FP.
+inline Figures Appendage(const Body& body, double d, double trim, double rho = 1, double ap = 0, double fp = 0)
+{
+    const double th = trim * kPi / 180, tanT = std::tan(th), c = std::cos(th);
+    std::vector<Shape> shapes;
+    for (const Frame& f : body) shapes.push_back(ShapeOf(f));
+    std::vector<Part> parts;
+    double boundV = 0, boundW = 0;
+    for (std::size_t i = 0; i + 1 < shapes.size(); ++i) {
+        const Shape &s0 = shapes[i], &s1 = shapes[i + 1];
+        const double y0 = s0.y, y1 = s1.y;
+        if (!(y0 < y1)) continue;
+        const double w0 = d + y0 * tanT, w1 = d + y1 * tanT;
+        const State st0 = StateAt(s0, w0), st1 = StateAt(s1, w1);
+        auto at = [&](double t) { return y0 + t * (y1 - y0); };
+        if (!(st0 == kDry && st1 == kDry)) {
+            auto width = [](const Shape& s) {
+                double lo = 1e300, hi = -1e300;
+                for (const auto& [x, z] : *s.o) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+                return s.o->empty() ? 0.0 : hi - lo;
+            };
+            const double wd = std::max(width(s0), width(s1));
+            boundV += wd * std::max(s0.T - s0.K, s1.T - s1.K) * (y1 - y0);
+            boundW += wd * (y1 - y0);
+        }
+        const Record r0 = RecordAt(s0, w0), r1 = RecordAt(s1, w1);
+        if (st0 == st1) {
+            if (st0 != kDry) parts.push_back({y0, y1, r0, r1});
+            continue;
+        }
+        const double tK = Split(s0.K - w0, s1.K - w1), tT = Split(w0 - s0.T, w1 - s1.T);
+        const Record sK = Blend(KeelLimit(s0), KeelLimit(s1), tK);
+        const Record sT = Blend(TopLimit(s0), TopLimit(s1), tT);
+        if (st0 == kPierces && st1 == kDry) {
+            parts.push_back({y0, at(tK), r0, sK});
+        } else if (st0 == kDry && st1 == kPierces) {
+            parts.push_back({at(tK), y1, sK, r1});
+        } else if (st0 == kPierces && st1 == kSubmerged) {
+            parts.push_back({y0, at(tT), r0, sT});
+            parts.push_back({at(tT), y1, WithoutWaterline(sT), r1});
+        } else if (st0 == kSubmerged && st1 == kPierces) {
+            parts.push_back({y0, at(tT), r0, WithoutWaterline(sT)});
+            parts.push_back({at(tT), y1, sT, r1});
+        } else if (st0 == kSubmerged && st1 == kDry) {
+            const double k = std::max(tK, tT);
+            const Record sK2 = Blend(KeelLimit(s0), KeelLimit(s1), k);
+            parts.push_back({y0, at(tT), r0, WithoutWaterline(sT)});
+            parts.push_back({at(tT), at(k), sT, sK2});
+        } else {  // dry, then submerged
+            const double k = std::min(tK, tT);
+            const Record sK2 = Blend(KeelLimit(s0), KeelLimit(s1), k);
+            parts.push_back({at(k), at(tT), sK2, sT});
+            parts.push_back({at(tT), y1, WithoutWaterline(sT), r1});
+        }
+    }
+    double V = 0, AY = 0, AZ = 0, AX = 0, Bs = 0, BY = 0, BY2 = 0, Bm = 0, Bi = 0;
+    double minY = 1e300, maxY = -1e300, minX = 1e300, maxX = -1e300;
+    for (const Part& p : parts) {
+        const double h = p.yb - p.ya, ya = p.ya, yb = p.yb;
+        Record a = p.a, b = p.b;
+        if (!a.centred) {
+            a.cx = b.cx;
+            a.cz = b.cz;
+        }
+        if (!b.centred) {
+            b.cx = a.cx;
+            b.cz = a.cz;
+        }
+        V += h * (a.A + b.A) / 2;
+        AY += h / 6 * (a.A * (2 * ya + yb) + b.A * (ya + 2 * yb));
+        AZ += h / 6 * (2 * a.A * a.cz + a.A * b.cz + b.A * a.cz + 2 * b.A * b.cz);
+        AX += h / 6 * (2 * a.A * a.cx + a.A * b.cx + b.A * a.cx + 2 * b.A * b.cx);
+        Bs += h * (a.B + b.B) / 2;
+        BY += h / 6 * (a.B * (2 * ya + yb) + b.B * (ya + 2 * yb));
+        BY2 += h / 12 * (a.B * (3 * ya * ya + 2 * ya * yb + yb * yb) + b.B * (ya * ya + 2 * ya * yb + 3 * yb * yb));
+        Bm += h * (a.Bm + b.Bm) / 2;
+        Bi += h * (a.Bi + b.Bi) / 2;
+        if (a.B > 1e-6 || b.B > 1e-6) {
+            minY = std::min(minY, ya);
+            maxY = std::max(maxY, yb);
+        }
+        for (const Record* r : {&a, &b})
+            if (r->B > 1e-6) {
+                minX = std::min(minX, r->minX);
+                maxX = std::max(maxX, r->maxX);
+            }
+    }
+    if (std::fabs(V) <= 1e-13 * boundV) V = AY = AZ = AX = 0;
+    if (std::fabs(Bs) <= 1e-13 * boundW) Bs = BY = BY2 = Bm = Bi = 0;
+    Figures f;
+    f.V = V;
+    f.LCB = V > 0 ? AY / V : 0;
+    f.VCB = V != 0 ? AZ / V : 0;
+    f.TCB = V != 0 ? AX / V : 0;
+    if (Bs != 0) {
+        f.WPA = Bs / c;
+        f.LCF = BY / Bs;
+        f.TCF = Bm / Bs;
+        f.IT = std::max(0.0, Bi / c - f.TCF * f.TCF * f.WPA);
+        f.IL = std::max(0.0, BY2 / (c * c * c) - (f.LCF / c) * (f.LCF / c) * f.WPA);
+    }
+    if (V != 0) {
+        f.KMT = f.IT / V + f.VCB;
+        f.KML = f.IL / V + f.VCB;
+    }
+    f.displacement = V * rho;
+    f.TPI = rho * f.WPA / 100;
+    f.MCT = fp == ap ? 0 : rho * f.IL / (100 * (fp - ap));
+    if (minY <= maxY) {
+        f.minY = minY / c;
+        f.maxY = maxY / c;
+    }
+    if (minX <= maxX) {
+        f.minX = minX;
+        f.maxX = maxX;
+    }
+    return f;
+}
+
+// The hull: its bodies summed, their inertias moved back to Y = 0 and X = 0 and on to the
+// hull's centre of flotation (longitudinal arms along the inclined waterplane, as the
+// bodies' own).
+inline Figures Hull(const std::vector<Body>& bodies, double d, double trim, double rho)
+{
+    const double c = std::cos(trim * kPi / 180);
+    double SV = 0, SLCB = 0, SVCB = 0, STCB = 0, SWPA = 0, SLCF = 0, STCF = 0, SIL = 0, SIT = 0;
+    for (const Body& b : bodies) {
+        const Figures h = Appendage(b, d, trim);
+        SV += h.V;
+        SLCB += h.V * h.LCB;
+        SVCB += h.V * h.VCB;
+        STCB += h.V * h.TCB;
+        SWPA += h.WPA;
+        SLCF += h.WPA * h.LCF;
+        STCF += h.WPA * h.TCF;
+        SIL += (h.LCF / c) * (h.LCF / c) * h.WPA + h.IL;
+        SIT += h.TCF * h.TCF * h.WPA + h.IT;
+    }
+    Figures f;
+    f.V = SV;
+    f.WPA = SWPA;
+    if (SWPA > 0) {
+        f.LCF = SLCF / SWPA;
+        f.TCF = STCF / SWPA;
+    }
+    f.IL = SIL - (f.LCF / c) * (f.LCF / c) * SWPA;
+    f.IT = SIT - f.TCF * f.TCF * SWPA;
+    if (SV > 0) {
+        f.VCB = SVCB / SV;
+        f.LCB = SLCB / SV;
+        f.TCB = STCB / SV;
+        f.KML = f.IL / SV + f.VCB;
+        f.KMT = f.IT / SV + f.VCB;
+    }
+    f.displacement = SV * rho;
+    f.TPI = rho * SWPA / 100;
+    return f;
+}
+
+}  // namespace framerule
