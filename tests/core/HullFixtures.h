@@ -12,6 +12,7 @@
 
 #include "core/Appendage.h"
 #include "core/Hullform.h"
+#include "core/LongitudinalCurve.h"
 #include "core/Section.h"
 
 namespace fixtures {
@@ -168,6 +169,17 @@ inline core::Appendage MakeVeeAppendage(double length, double halfBeam, double d
                                         unsigned frameCount = 2, double y0 = 0, double bottom = 0,
                                         const std::string& name = "Vee") {
     return MakePrism(MakeVeeFrame, length, halfBeam, depth, frameCount, y0, bottom, name);
+}
+
+// The first moment of a curve straight between its points.
+inline double CurveMoment(const core::LongitudinalCurve& c)
+{
+    double moment = 0;
+    for (std::size_t i = 0; i + 1 < c.Y.size(); ++i) {
+        const double y0 = c.Y[i], y1 = c.Y[i + 1], v0 = c.value[i], v1 = c.value[i + 1];
+        moment += (y1 - y0) / 6 * (y0 * (2 * v0 + v1) + y1 * (v0 + 2 * v1));
+    }
+    return moment;
 }
 
 }  // namespace fixtures

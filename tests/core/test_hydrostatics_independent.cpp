@@ -69,16 +69,7 @@ std::vector<Compared> Columns(const core::HydroData& r, const framerule::Figures
     return out;
 }
 
-// The first moment of a curve straight between its points.
-double CurveMoment(const core::LongitudinalCurve& c)
-{
-    double moment = 0;
-    for (std::size_t i = 0; i + 1 < c.Y.size(); ++i) {
-        const double y0 = c.Y[i], y1 = c.Y[i + 1], v0 = c.value[i], v1 = c.value[i + 1];
-        moment += (y1 - y0) / 6 * (y0 * (2 * v0 + v1) + y1 * (v0 + 2 * v1));
-    }
-    return moment;
-}
+using fixtures::CurveMoment;
 
 // What a comparison with the rule holds: every column of each body and of the hull, or each
 // body's waterline ends and its longitudinal curve (its area and first moment).

@@ -214,16 +214,7 @@ TEST(HydrostaticsRelisting, HourglassIsCutByItsWindingWhicheverWayListed)
     }
 }
 
-// The first moment of a curve straight between its points.
-double CurveMoment(const core::LongitudinalCurve& c)
-{
-    double moment = 0;
-    for (std::size_t i = 0; i + 1 < c.Y.size(); ++i) {
-        const double y0 = c.Y[i], y1 = c.Y[i + 1], v0 = c.value[i], v1 = c.value[i + 1];
-        moment += (y1 - y0) / 6 * (y0 * (2 * v0 + v1) + y1 * (v0 + 2 * v1));
-    }
-    return moment;
-}
+using fixtures::CurveMoment;
 
 // Keels of three frames, deepest at the middle one: the area curve passes through each frame's
 // area and encloses the volume with its centre at the LCB, wholly under water or not.
