@@ -295,7 +295,23 @@ void Integrator::Pair(FrameAtWater& f0, FrameAtWater& f1, double y0, double y1, 
     const double tTop = at(w0 - f0.Top0(), w1 - f1.Top0());
     auto yAt = [&](double t) { return y0 + t * len; };
     auto keelSplit = [&](double t) { return Blend(f0.Keel(), f1.Keel(), t); };
-    auto topSplit = [&](double t) { return Blend(f0.Top(), f1.Top(), t); };
+    // A frame that is not under water brings to the top split its immersed area and of the
+    // rest only the share the other frame's width keeps of its own, with their moments.
+    auto topLimit = [](FrameAtWater& f, FrameAtWater& other) {
+        Record r = f.Top();
+        if (f.State() == Wet::Submerged)
+            return r;
+        const Record& in = f.Rec();
+        const double k = f.Width() <= other.Width() ? 1.0 : other.Width() / f.Width();
+        const double ai = in.centred ? in.a : 0, a = ai + k * (r.a - ai);
+        if (!r.centred || !(a > 0))
+            return r.a = 0, r.cx = r.cz = 0, r.centred = false, r;
+        r.cx = (ai * in.cx + k * (r.a * r.cx - ai * in.cx)) / a;
+        r.cz = (ai * in.cz + k * (r.a * r.cz - ai * in.cz)) / a;
+        r.a = a;
+        return r;
+    };
+    auto topSplit = [&](double t) { return Blend(topLimit(f0, f1), topLimit(f1, f0), t); };
     if (s0 == Wet::Pierces || s1 == Wet::Pierces) {
         const bool dry = s0 == Wet::Dry || s1 == Wet::Dry;
         const double t = dry ? tKeel : tTop;

@@ -165,6 +165,39 @@ inline Record TopLimit(const Shape& s)
 
 enum State { kDry, kPierces, kSubmerged };
 
+inline double WidthOf(const Shape& s)
+{
+    double lo = 1e300, hi = -1e300;
+    for (const auto& [x, z] : *s.o) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    return s.o->empty() ? 0.0 : hi - lo;
+}
+
+// A frame's limit at a top split: its top limit when it lies under water, else its immersed
+// cut plus the rest of its whole scaled by the other frame's width over its own (at most 1),
+// area and moments alike.
+inline Record TopShare(const Shape& s, State st, const Record& immersed, const Shape& other)
+{
+    Record r = TopLimit(s);
+    if (st == kSubmerged) return r;
+    const double w = WidthOf(s), wo = WidthOf(other);
+    const double k = w > wo ? wo / w : 1.0;
+    const double ai = immersed.centred ? immersed.A : 0;
+    const double mx = ai * immersed.cx, mz = ai * immersed.cz;
+    const double A = (1 - k) * ai + k * r.A;
+    if (!r.centred || A <= 0) {
+        r.A = r.cx = r.cz = 0;
+        r.centred = false;
+        return r;
+    }
+    r.cx = ((1 - k) * mx + k * r.A * r.cx) / A;
+    r.cz = ((1 - k) * mz + k * r.A * r.cz) / A;
+    r.A = A;
+    return r;
+}
+
 inline State StateAt(const Shape& s, double w) { return w <= s.K ? kDry : w >= s.T ? kSubmerged : kPierces; }
 
 inline Record RecordAt(const Shape& s, double w)
@@ -215,15 +248,7 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
         const State st0 = StateAt(s0, w0), st1 = StateAt(s1, w1);
         auto at = [&](double t) { return y0 + t * (y1 - y0); };
         if (!(st0 == kDry && st1 == kDry)) {
-            auto width = [](const Shape& s) {
-                double lo = 1e300, hi = -1e300;
-                for (const auto& [x, z] : *s.o) {
-                    lo = std::min(lo, x);
-                    hi = std::max(hi, x);
-                }
-                return s.o->empty() ? 0.0 : hi - lo;
-            };
-            const double wd = std::max(width(s0), width(s1));
+            const double wd = std::max(WidthOf(s0), WidthOf(s1));
             boundV += wd * std::max(s0.T - s0.K, s1.T - s1.K) * (y1 - y0);
             boundW += wd * (y1 - y0);
         }
@@ -234,7 +259,7 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
         }
         const double tK = Split(s0.K - w0, s1.K - w1), tT = Split(w0 - s0.T, w1 - s1.T);
         const Record sK = Blend(KeelLimit(s0), KeelLimit(s1), tK);
-        const Record sT = Blend(TopLimit(s0), TopLimit(s1), tT);
+        const Record sT = Blend(TopShare(s0, st0, r0, s1), TopShare(s1, st1, r1, s0), tT);
         if (st0 == kPierces && st1 == kDry) {
             parts.push_back({y0, at(tK), r0, sK});
         } else if (st0 == kDry && st1 == kPierces) {
