@@ -174,11 +174,11 @@ TEST(HydrostaticsStated, BoxBargeWithAnyCornerMovedOneMillimetre)
 TEST(HydrostaticsStated, ATurnedHullKeepsItsNumbersThroughAnEditAndAFile)
 {
     fixtures::TempHull t;
-    Fill(t.hull, {fixtures::MakeFrame(0, kBox),
-                  fixtures::MakeFrame(4, {{-1.2, 0}, {1.2, 0}, {1.4, 1}, {0, 2.2}, {-1.4, 1}}),
-                  fixtures::MakeFrame(8, {{-1, 0}, {1, 0}, {1.5, 1}, {1, 2}, {-1, 2}, {-1.5, 1}}),
-                  fixtures::MakeFrame(12, {{-0.5, 0}, {0.5, 0}, {1.2, 0.5}, {1.3, 1.5}, {0.8, 2}, {-0.8, 2},
-                                           {-1.3, 1.5}, {-1.2, 0.5}})});
+    Fill(t.hull,
+         {fixtures::MakeFrame(0, kBox), fixtures::MakeFrame(4, {{-1.2, 0}, {1.2, 0}, {1.4, 1}, {0, 2.2}, {-1.4, 1}}),
+          fixtures::MakeFrame(8, {{-1, 0}, {1, 0}, {1.5, 1}, {1, 2}, {-1, 2}, {-1.5, 1}}),
+          fixtures::MakeFrame(
+              12, {{-0.5, 0}, {0.5, 0}, {1.2, 0.5}, {1.3, 1.5}, {0.8, 2}, {-0.8, 2}, {-1.3, 1.5}, {-1.2, 0.5}})});
     ASSERT_TRUE(t.hull.Rotate(Degrees(30)).Ok());
     const HydroData turned = Hydro(t.hull, 1);
     // Every turned frame pierces the waterline well away from its keel and top.
@@ -271,7 +271,7 @@ TEST(HydrostaticsStated, AVertexOnTheWaterline)
 TEST(HydrostaticsStated, FramesOfUnlikeCountsGiveTheTrapezoidOfTheirCuts)
 {
     const Offsets plated = {{0, -0.5}, {0, 0}, {1, 0}, {1, 2}, {-1, 2}, {-1, 0}, {0, 0}};
-    const Offsets round = {{0, 0},    {0.5, 0.07}, {0.87, 0.29}, {1, 0.6},  {1.1, 1.2},  {1.1, 2},
+    const Offsets round = {{0, 0},    {0.5, 0.07}, {0.87, 0.29}, {1, 0.6},      {1.1, 1.2},  {1.1, 2},
                            {-1.1, 2}, {-1.1, 1.2}, {-1, 0.6},    {-0.87, 0.29}, {-0.5, 0.07}};
     struct Case {
         const char* name;
@@ -394,6 +394,96 @@ TEST(HydrostaticsStated, MirroredHalvesUnderTrimGiveTheStraightStrip)
     ExpectCurveHoldsTheBody(r, 1e-6);
 }
 
+// Where a frame starts to pierce the waterline or goes under, the figures hand over
+// without a step.
+TEST(HydrostaticsStated, FiguresHandOverWithoutAStep)
+{
+    core::Section half0 = fixtures::MakeFrame(0, {{0, 0}, {1, 0}, {1.5, 1}, {1.5, 2}, {0, 2}});
+    core::Section half1 = fixtures::MakeFrame(10, {{0, 0}, {1, 0}, {1.1, 1}, {1.1, 2}, {0, 2}});
+    ASSERT_TRUE(half0.MirrorHalf());
+    ASSERT_TRUE(half1.MirrorHalf());
+    struct Case {
+        const char* name;
+        std::vector<core::Section> frames;
+        double draught, trim;  // the hand-over
+    };
+    const Case cases[] = {
+        {"dry end: the first frame's keel",
+         {fixtures::MakeFrame(0, fixtures::BoxOffsets(-1, 1, 2, 4)),
+          fixtures::MakeFrame(10, fixtures::BoxOffsets(-1, 1, 0, 4))},
+         2,
+         0},
+        {"a low box goes under beside a tall one",
+         {fixtures::MakeFrame(0, kBox), fixtures::MakeFrame(10, fixtures::BoxOffsets(-1, 1, 0, 4))},
+         2,
+         0},
+        {"a vee beside a box: the vee's apex",
+         {fixtures::MakeFrame(0, {{0, 0.5}, {1, 3}, {-1, 3}}),
+          fixtures::MakeFrame(10, fixtures::BoxOffsets(-1, 1, 0, 3))},
+         0.5,
+         0},
+        {"mirrored halves under trim: the second frame's keel", {half0, half1}, 10 * std::tan(Rad(2)), -2},
+        {"a deep frame under trim goes under",
+         {fixtures::MakeFrame(0, fixtures::BoxOffsets(-1, 1, 0, 4)), fixtures::MakeFrame(10, kBox)},
+         2 - 10 * std::tan(Rad(1)),
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::TempHull t;
+        Fill(t.hull, c.frames);
+        for (double e : {1e-7, 1e-9}) {
+            SCOPED_TRACE("draught +- " + std::to_string(e));
+            const HydroData a = Hydro(t.hull, c.draught - e, c.trim), b = Hydro(t.hull, c.draught + e, c.trim);
+            const std::pair<const char*, double HydroData::*> columns[] = {{"V", &HydroData::volume},
+                                                                           {"VCB", &HydroData::VCB},
+                                                                           {"LCB", &HydroData::LCB},
+                                                                           {"TCB", &HydroData::TCB},
+                                                                           {"KMT", &HydroData::KMT}};
+            for (const auto& [name, field] : columns) {
+                const double scale = std::max({1.0, std::abs(a.*field), std::abs(b.*field)});
+                EXPECT_NEAR(a.*field, b.*field, 1e-5 * scale) << name;
+            }
+        }
+    }
+}
+
+// At zero trim the added slab lies at the waterline, over the body's centre: VCB does not
+// fall as the draught rises.
+TEST(HydrostaticsStated, VcbDoesNotFallAsTheDraughtRises)
+{
+    struct Case {
+        const char* name;
+        std::vector<core::Section> frames;
+        double top;
+    };
+    const Case cases[] = {
+        {"dry end",
+         {fixtures::MakeFrame(0, fixtures::BoxOffsets(-1, 1, 2, 4)),
+          fixtures::MakeFrame(10, fixtures::BoxOffsets(-1, 1, 0, 4))},
+         4},
+        {"low box beside a tall one",
+         {fixtures::MakeFrame(0, kBox), fixtures::MakeFrame(10, fixtures::BoxOffsets(-1, 1, 0, 4))},
+         4},
+        {"vee beside a narrow deep box",
+         {fixtures::MakeFrame(0, {{0, 0.5}, {2, 3}, {-2, 3}}),
+          fixtures::MakeFrame(10, fixtures::BoxOffsets(-0.3, 0.3, -1, 3))},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::TempHull t;
+        Fill(t.hull, c.frames);
+        const double keel = t.hull.GetMinZ();
+        double last = keel;
+        for (int k = 1; keel + k * 0.01 <= c.top + 0.5; ++k) {
+            const double vcb = Hydro(t.hull, keel + k * 0.01).VCB;
+            EXPECT_GE(vcb, last - 1e-12) << "draught " << keel + k * 0.01;
+            last = vcb;
+        }
+    }
+}
+
 // dV/dd = WPA cos(trim) where every wet frame pierces the waterline.
 TEST(HydrostaticsStated, VolumeGrowsByTheWaterplaneAlongTheDraught)
 {
@@ -420,15 +510,15 @@ TEST(HydrostaticsStated, ASmallFrameInsideTheWigleyTakesNoVolumeAdded)
         const char* name;
         Offsets small;
     };
-    const Case cases[] = {{"a point", {{0, 0}}},
-                          {"a square of 2 cm", fixtures::BoxOffsets(-0.01, 0.01, 0, 0.02)}};
+    const Case cases[] = {{"a point", {{0, 0}}}, {"a square of 2 cm", fixtures::BoxOffsets(-0.01, 0.01, 0, 0.02)}};
     fixtures::TempHull plain;
     ASSERT_TRUE(plain.hull.OpenHullFile(Example("wigley.hll")).Ok());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fixtures::TempHull t;
         ASSERT_TRUE(t.hull.OpenHullFile(Example("wigley.hll")).Ok());
-        ASSERT_TRUE(t.hull.EditAppendage(AppendageIndex(0)).InsertSection(fixtures::MakeFrame(21, c.small)).has_value());
+        ASSERT_TRUE(
+            t.hull.EditAppendage(AppendageIndex(0)).InsertSection(fixtures::MakeFrame(21, c.small)).has_value());
         for (double d : {0.5, 1.0, 2.0, 3.0}) {
             SCOPED_TRACE("draught " + std::to_string(d));
             EXPECT_LE(Hydro(t.hull, d).volume, Hydro(plain.hull, d).volume + 1e-9);
