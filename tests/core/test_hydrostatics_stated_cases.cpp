@@ -165,6 +165,7 @@ TEST(HydrostaticsStated, BoxBargeWithAnyCornerMovedOneMillimetre)
                 ASSERT_TRUE(g.SetZ(OffsetIndex(k), z));
             }
     EXPECT_LT(worst, 0.02) << worstAt;
+    ::testing::Test::RecordProperty("largest_change", std::to_string(worst));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -210,6 +211,10 @@ TEST(HydrostaticsStated, ATurnedHullKeepsItsNumbersThroughAnEditAndAFile)
     // The file keeps 6 significant digits of each offset.
     EXPECT_NEAR(read.volume, turned.volume, 1e-5 * turned.volume);
     EXPECT_NEAR(read.KMT, turned.KMT, 1e-5 * turned.KMT);
+    ::testing::Test::RecordProperty(
+        "V", std::to_string(turned.volume) + " " + std::to_string(edited.volume) + " " + std::to_string(read.volume));
+    ::testing::Test::RecordProperty(
+        "KMT", std::to_string(turned.KMT) + " " + std::to_string(edited.KMT) + " " + std::to_string(read.KMT));
 }
 
 // ---------------------------------------------------------------------------------------
