@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -168,6 +169,17 @@ inline double SizeOf(const std::vector<Body>& bodies)
 }
 
 // A long run of the generators of this kind when KORVELO_LONG_FRAME_RULE is set.
+// A frame's lowest and highest Z (keel and top).
+inline std::pair<double, double> KeelAndTop(const Frame& f)
+{
+    double k = 1e300, t = -1e300;
+    for (const auto& [x, z] : f.offsets) {
+        k = std::min(k, z);
+        t = std::max(t, z);
+    }
+    return {k, t};
+}
+
 inline bool LongRun()
 {
     const char* v = std::getenv("KORVELO_LONG_FRAME_RULE");

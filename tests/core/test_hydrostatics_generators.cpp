@@ -211,11 +211,8 @@ std::vector<double> NudgeDraughts(const std::vector<Body>& bodies, double trim, 
     std::vector<double> out;
     for (const Body& body : bodies)
         for (const Frame& f : body) {
-            double k = 1e300, t = -1e300;
-            for (const auto& [x, z] : f.offsets) {
-                k = std::min(k, z);
-                t = std::max(t, z);
-            }
+            const auto kt = framehulls::KeelAndTop(f);
+            const double k = kt.first, t = kt.second;
             for (double inside : {0.0, 3e-4, 2e-3}) {
                 out.push_back(k + inside - f.y * tanT);
                 out.push_back(t - inside - f.y * tanT);
@@ -719,11 +716,8 @@ TEST(HydrostaticsGenerators, VolumeGrowsByTheWaterplane)
             for (const Body& body : bodies) {
                 int before = -2;
                 for (const Frame& f : body) {
-                    double k = 1e300, t = -1e300;
-                    for (const auto& [x, z] : f.offsets) {
-                        k = std::min(k, z);
-                        t = std::max(t, z);
-                    }
+                    const auto kt = framehulls::KeelAndTop(f);
+                    const double k = kt.first, t = kt.second;
                     const double w = d + f.y * tanT;
                     const int state = w < k - step ? 0
                                       : w > t + step ? 2

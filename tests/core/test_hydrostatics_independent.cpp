@@ -151,11 +151,8 @@ std::vector<double> Draughts(const std::vector<Body>& bodies, double trim, frame
     std::vector<double> out;
     for (const Body& body : bodies)
         for (const Frame& f : body) {
-            double k = 1e300, t = -1e300;
-            for (const auto& [x, z] : f.offsets) {
-                k = std::min(k, z);
-                t = std::max(t, z);
-            }
+            const auto kt = framehulls::KeelAndTop(f);
+            const double k = kt.first, t = kt.second;
             lo = std::min(lo, k - f.y * tanT);
             hi = std::max(hi, t - f.y * tanT);
             if (rnd.Chance(0.3))
