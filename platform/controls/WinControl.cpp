@@ -107,6 +107,7 @@ TWinControl::~TWinControl()
     dockClients_.clear();
     for (auto& t : impl_->timers) t.second->Stop();
     impl_->timers.clear();
+    HideHostWindowForGood(impl_->widget);
     while (!controls_.empty()) {
         TControl* c = controls_.back();
         controls_.pop_back();
@@ -211,6 +212,7 @@ void TWinControl::CreateHandle()
 void TWinControl::DestroyHandle()
 {
     if (!impl_->widget) return;
+    HideHostWindowForGood(impl_->widget);
     for (TControl* c : controls_)
         if (auto* wc = dynamic_cast<TWinControl*>(c)) wc->DestroyHandle();
     DestroyWnd();
@@ -218,6 +220,10 @@ void TWinControl::DestroyHandle()
     QWidget* w = impl_->widget;
     impl_->widget = nullptr;
     impl_->bars[0] = impl_->bars[1] = nullptr;  // children of the window
+    if (w->isWindow()) {
+        LetGoOfHostWindow(w);
+        return;
+    }
     w->hide();
     delete w;
 }
