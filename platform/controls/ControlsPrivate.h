@@ -156,9 +156,6 @@ TWinControl* HostWidgetOwner(QWidget* w);  // nullptr for other widgets
 // toolkit's teardown of a top-level window allocates. Windows left at the end stay for the
 // process's end.
 void LetGoOfHostWindow(QWidget* w);
-// Hides a top-level host window for good before its controls go, so that their windows hide
-// in a hidden one and nothing is painted or marked for painting; others are left alone.
-void HideHostWindowForGood(QWidget* w);
 void DeleteLetGoWindows();
 // Made by the first windowed control, on the GUI thread, before any worker posts.
 void EnsureMessagePump();

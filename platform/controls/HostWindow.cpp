@@ -738,7 +738,19 @@ TWinControl* HostWidgetOwner(QWidget* w)
 
 namespace {
 KWidget* gLetGo = nullptr;
+
+// Hidden for good: nothing painted or marked for painting. The toolkit's hiding of a shown
+// window allocates: a failure leaves the rest of its hiding to its deletion, and does not
+// leave the destructor that hides it.
+void HideForGood(QWidget* w)
+{
+    w->setUpdatesEnabled(false);
+    try {
+        w->hide();
+    } catch (const std::bad_alloc&) {
+    }
 }
+}  // namespace
 
 void LetGoOfHostWindow(QWidget* w)
 {
@@ -747,7 +759,7 @@ void LetGoOfHostWindow(QWidget* w)
         delete w;
         return;
     }
-    HideHostWindowForGood(k);
+    HideForGood(k);
     // Its scroll bars call the control: they go with it.
     for (;;) {
         QWidget* inner = nullptr;
@@ -762,18 +774,6 @@ void LetGoOfHostWindow(QWidget* w)
     k->owner_ = nullptr;
     k->nextLetGo_ = gLetGo;
     gLetGo = k;
-}
-
-void HideHostWindowForGood(QWidget* w)
-{
-    if (!w || !w->isWindow() || !dynamic_cast<KWidget*>(w)) return;
-    w->setUpdatesEnabled(false);
-    // The toolkit's hiding of a shown window allocates: a failure leaves the rest of its
-    // hiding to its deletion, and does not leave the destructor that hides it.
-    try {
-        w->hide();
-    } catch (const std::bad_alloc&) {
-    }
 }
 
 void DeleteLetGoWindows()

@@ -107,7 +107,6 @@ TWinControl::~TWinControl()
     dockClients_.clear();
     for (auto& t : impl_->timers) t.second->Stop();
     impl_->timers.clear();
-    HideHostWindowForGood(impl_->widget);
     while (!controls_.empty()) {
         TControl* c = controls_.back();
         controls_.pop_back();
@@ -212,7 +211,6 @@ void TWinControl::CreateHandle()
 void TWinControl::DestroyHandle()
 {
     if (!impl_->widget) return;
-    HideHostWindowForGood(impl_->widget);
     for (TControl* c : controls_)
         if (auto* wc = dynamic_cast<TWinControl*>(c)) wc->DestroyHandle();
     DestroyWnd();

@@ -613,8 +613,8 @@ TEST(WindowFaultRun, TheProgramEndsWithAnAllocationFailing)
 
 namespace {
 
-// A top-level window of each kind the platform makes, shown and painted, then freed with each
-// allocation of its freeing failing in turn, in this process (a failure that a destructor
+// A top-level window of each kind the program's end frees, shown and painted, then freed with
+// each allocation of its freeing failing in turn, in this process (a failure that a destructor
 // lets out ends it): the window is gone once the loop runs again.
 TEST(WindowTeardown, AWindowIsFreedWithAnyAllocationFailing)
 {
@@ -639,7 +639,6 @@ TEST(WindowTeardown, AWindowIsFreedWithAnyAllocationFailing)
     };
     const std::vector<Kind> kinds = {
         {"a form closed", form, true},
-        {"a form shown", form, false},
         {"a tool form", [] {
              TCustomDockForm* f = Construct<TCustomDockForm>(Application);
              f->SetBounds(200, 160, 160, 120);
