@@ -151,8 +151,8 @@ QWidget* NewHostWidget(TWinControl* owner, QWidget* parent, Qt::WindowFlags flag
 // The MK_ flags of the host's mouse buttons and modifier keys.
 UINT MouseKeys(Qt::MouseButtons b, Qt::KeyboardModifiers m);
 TWinControl* HostWidgetOwner(QWidget* w);  // nullptr for other widgets
-// A top-level host window whose control lets it go (hidden first): it hears nothing more
-// and is deleted when the loop next runs, not by the destructor that let it go, since the
+// A top-level host window whose control lets it go: hidden without painting, it hears nothing
+// more and is deleted when the loop next runs, not by the destructor that let it go, since the
 // toolkit's teardown of a top-level window allocates. Windows left at the end stay for the
 // process's end.
 void LetGoOfHostWindow(QWidget* w);
