@@ -564,6 +564,8 @@ std::string ShownFolderBrowserChoice()
     return "";
 }
 
+int HostTopLevelWindows() { return int(QApplication::topLevelWidgets().size()); }
+
 bool HostPopupShown()
 {
     QWidget* popup = QApplication::activePopupWidget();

@@ -192,6 +192,9 @@ bool AfterTimerOf(UINT ms);
 // The folder a shown folder browser would return now (its selection, else the folder it
 // shows), or "" when none shows.
 std::string ShownFolderBrowserChoice();
+// The top-level windows the host has, shown or not (windows let go of by freed controls too,
+// until the loop next runs).
+int HostTopLevelWindows();
 // Whether a pop-up of the host's own shows (a dialog's completion list or drop-down list),
 // which holds the pointer and the keys while it does.
 bool HostPopupShown();

@@ -151,6 +151,12 @@ QWidget* NewHostWidget(TWinControl* owner, QWidget* parent, Qt::WindowFlags flag
 // The MK_ flags of the host's mouse buttons and modifier keys.
 UINT MouseKeys(Qt::MouseButtons b, Qt::KeyboardModifiers m);
 TWinControl* HostWidgetOwner(QWidget* w);  // nullptr for other widgets
+// A top-level host window whose control lets it go: hidden without painting, it hears nothing
+// more and is deleted when the loop next runs, not by the destructor that let it go, since the
+// toolkit's teardown of a top-level window allocates. Windows left at the end stay for the
+// process's end.
+void LetGoOfHostWindow(QWidget* w);
+void DeleteLetGoWindows();
 // Made by the first windowed control, on the GUI thread, before any worker posts.
 void EnsureMessagePump();
 // Asks the server (or its window manager) for the keyboard for a top-level window; one not

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <typeinfo>
 #include <vector>
 
@@ -203,8 +204,15 @@ public:
         if (owner->WantsWideChars()) setAttribute(Qt::WA_InputMethodEnabled);
     }
     TWinControl* owner_;
+    KWidget* nextLetGo_ = nullptr;  // the windows let go of (LetGoOfHostWindow)
 
 protected:
+    bool event(QEvent* e) override
+    {
+        // Let go of by its control: nothing is told or painted any more.
+        if (!owner_) return QObject::event(e);
+        return QWidget::event(e);
+    }
     bool focusNextPrevChild(bool) override { return false; }
     void paintEvent(QPaintEvent* e) override;
     void ShowBacking(const TWinControl::Impl& d, const QRegion& region);
@@ -726,6 +734,54 @@ TWinControl* HostWidgetOwner(QWidget* w)
 {
     auto* k = dynamic_cast<KWidget*>(w);
     return k ? k->owner_ : nullptr;
+}
+
+namespace {
+KWidget* gLetGo = nullptr;
+
+// Hidden for good: nothing painted or marked for painting. The toolkit's hiding of a shown
+// window allocates: a failure leaves the rest of its hiding to its deletion, and does not
+// leave the destructor that hides it.
+void HideForGood(QWidget* w)
+{
+    w->setUpdatesEnabled(false);
+    try {
+        w->hide();
+    } catch (const std::bad_alloc&) {
+    }
+}
+}  // namespace
+
+void LetGoOfHostWindow(QWidget* w)
+{
+    auto* k = dynamic_cast<KWidget*>(w);
+    if (!k) {
+        delete w;
+        return;
+    }
+    HideForGood(k);
+    // Its scroll bars call the control: they go with it.
+    for (;;) {
+        QWidget* inner = nullptr;
+        for (QObject* o : k->children())
+            if (o->isWidgetType()) {
+                inner = static_cast<QWidget*>(o);
+                break;
+            }
+        if (!inner) break;
+        delete inner;
+    }
+    k->owner_ = nullptr;
+    k->nextLetGo_ = gLetGo;
+    gLetGo = k;
+}
+
+void DeleteLetGoWindows()
+{
+    while (KWidget* k = gLetGo) {
+        gLetGo = k->nextLetGo_;
+        delete k;
+    }
 }
 
 bool TransparentStyle(TWinControl* c)

@@ -218,6 +218,10 @@ void TWinControl::DestroyHandle()
     QWidget* w = impl_->widget;
     impl_->widget = nullptr;
     impl_->bars[0] = impl_->bars[1] = nullptr;  // children of the window
+    if (w->isWindow()) {
+        LetGoOfHostWindow(w);
+        return;
+    }
     w->hide();
     delete w;
 }

@@ -394,6 +394,7 @@ void TApplication::Run()
 
 void TApplication::ProcessMessages()
 {
+    DeleteLetGoWindows();
     const bool nested = gInProcessMessages;
     gInProcessMessages = true;
     auto* d = QAbstractEventDispatcher::instance();
@@ -414,6 +415,7 @@ void TApplication::ProcessMessages()
 
 void TApplication::HandleMessage()
 {
+    DeleteLetGoWindows();
     auto* d = QAbstractEventDispatcher::instance();
     bool did = CheckSynchronize();
     if (d && d->processEvents(QEventLoop::AllEvents)) did = true;

@@ -32,7 +32,9 @@
 #include "app/AboutForm.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
+#include "platform/TestRig.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/ListBox.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
@@ -605,6 +607,68 @@ TEST(WindowFaultRun, TheProgramEndsWithAnAllocationFailing)
         std::fflush(stdout);
     }
     std::printf("[ window faults ] closing: %u runs of %ld allocations\n", runs, n);
+}
+
+}  // namespace
+
+namespace {
+
+// A top-level window of each kind the program's end frees, shown and painted, then freed with
+// each allocation of its freeing failing in turn, in this process (a failure that a destructor
+// lets out ends it): the window is gone once the loop runs again.
+TEST(WindowTeardown, AWindowIsFreedWithAnyAllocationFailing)
+{
+    using namespace platform;
+    struct Kind {
+        const char* name;
+        std::function<TWinControl*()> make;
+        bool hide;  // hidden before it is freed, as the program's end does
+    };
+    auto form = [] {
+        TForm* f = Construct<TForm>(Application);
+        f->SetBounds(120, 120, 320, 240);
+        TListBox* list = Construct<TListBox>(f);
+        list->SetParent(f);
+        list->SetBounds(8, 8, 200, 80);
+        for (int i = 0; i < 30; ++i) list->Items().Add("Line " + std::to_string(i));
+        TEdit* edit = Construct<TEdit>(f);
+        edit->SetParent(f);
+        edit->SetBounds(8, 100, 200, 24);
+        f->Show();
+        return static_cast<TWinControl*>(f);
+    };
+    const std::vector<Kind> kinds = {
+        {"a form closed", form, true},
+        {"a tool form", [] {
+             TCustomDockForm* f = Construct<TCustomDockForm>(Application);
+             f->SetBounds(200, 160, 160, 120);
+             f->Show();
+             return static_cast<TWinControl*>(f);
+         }, false},
+        {"a hint window", [] {
+             auto* h = new THintWindow(Application);
+             h->ActivateHint(Rect(240, 240, 360, 260), "A hint");
+             return static_cast<TWinControl*>(h);
+         }, false},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        Application->ProcessMessages();
+        const int windows = HostTopLevelWindows();
+        long k = 0;
+        for (;; ++k) {
+            TWinControl* w = kind.make();
+            Application->ProcessMessages();  // painted
+            if (kind.hide) w->Hide();
+            faults::left = k;
+            w->Free();
+            const bool failed = faults::left < 0;
+            faults::left = -1;
+            Application->ProcessMessages();
+            EXPECT_EQ(HostTopLevelWindows(), windows) << "allocation " << k;
+            if (!failed) break;
+        }
+    }
 }
 
 }  // namespace
