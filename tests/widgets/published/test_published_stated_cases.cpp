@@ -323,6 +323,48 @@ TEST(PublishedStatedCases, GridColumnWidthsKeepOnEveryTripWithSynchWithGrid)
     }
 }
 
+// Grids too small for their rows, in forms whose windows are made before each write: the scroll
+// bars the grid's window shows as it is made scale no width.
+TEST(PublishedStatedCases, GridColumnWidthsKeepWhenTheWindowMadeShowsScrollBars)
+{
+    const struct {
+        const char* what;
+        int width, height, rows;
+    } cases[] = {
+        {"both bars", 100, 40, 12},
+        {"vertical bar", 640, 32, 6},
+        {"narrower than one column", 41, 42, 9},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto form = NewForm();
+        auto* g = new grid::TExStringGrid(form.get());
+        g->SetName("Grid1");
+        g->SetParent(form.get());
+        g->SetBounds(8, 8, k.width, k.height);
+        g->SetColCount(4);
+        g->SetRowCount(k.rows);
+        const int widths[] = {53, 64, 40, 90};
+        for (int c = 0; c < 4; ++c) g->SetColWidths(c, widths[c]);
+        g->ColumnSize().SynchWithGrid = true;
+        form->HandleNeeded();
+        for (int c = 0; c < 4; ++c) ASSERT_EQ(g->ColWidths(c), widths[c]) << "column " << c;
+        std::string bytes = Write(*form);
+        form.reset();
+        const std::string first = bytes;
+        for (int trip = 1; trip <= 3; ++trip) {
+            TMemoryStream m(bytes);
+            std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+            dynamic_cast<TForm&>(*back).HandleNeeded();
+            auto* rg = dynamic_cast<grid::TExStringGrid*>(back->FindComponent("Grid1"));
+            ASSERT_NE(rg, nullptr);
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(rg->ColWidths(c), widths[c]) << "trip " << trip << ", column " << c;
+            bytes = Write(*back);
+            EXPECT_EQ(bytes, first) << "trip " << trip;
+        }
+    }
+}
+
 TEST(PublishedStatedCases, ReadingArrowLengthChangesNothingWritten)
 {
     auto form = NewForm();

@@ -361,8 +361,8 @@ TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
     std::vector<std::string> problems;
     std::vector<std::uint32_t> seeds;
     for (int i = 0; i < forms; ++i) seeds.push_back(1000u + std::uint32_t(i));
-    // Forms that once failed: grids whose column widths a read scaled.
-    for (std::uint32_t once : {1033u, 1281u, 1404u, 1461u})
+    // Forms that once failed: grids whose column widths a read, or the window made after it, scaled.
+    for (std::uint32_t once : {1033u, 1269u, 1281u, 1374u, 1404u, 1461u, 2086u, 2097u, 3304u, 3351u, 3583u})
         if (once >= 1000u + std::uint32_t(forms)) seeds.push_back(once);
     for (const std::uint32_t seed : seeds) {
         const testsupport::ForkedResult r = testsupport::RunForked([seed] {
