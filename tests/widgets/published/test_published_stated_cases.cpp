@@ -376,6 +376,40 @@ TEST(PublishedStatedCases, ReadingArrowLengthChangesNothingWritten)
     EXPECT_EQ(Write(*form).size(), before.size());
 }
 
+// The marks' callout and its arrow asked for through the published settings, as a walk of
+// them does: a line series makes no callout, and the form writes the same bytes. A stream that
+// sets one of its settings still makes it.
+TEST(PublishedStatedCases, ReadingTheCalloutsGettersChangesNothingWritten)
+{
+    for (const char* name : {"Callout", "Arrow"}) {
+        SCOPED_TRACE(name);
+        auto form = NewForm();
+        chart::TChart* c = AddChart(*form);
+        chart::TLineSeries* s = AddLine(*form, c, "Series1");
+        const std::string before = Write(*form);
+        const TPropertyList list = PublishedOf(s->Marks());
+        const TPropInfo* p = list.Find(name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetObject(), nullptr);
+        EXPECT_FALSE(s->Marks().HasCallout());
+        EXPECT_EQ(Write(*form), before);
+    }
+    auto form = NewForm();
+    chart::TChart* c = AddChart(*form);
+    chart::TLineSeries* s = AddLine(*form, c, "Series1");
+    s->Marks().Callout().SetLength(20);
+    s->Marks().Callout().Arrow().SetColor(clRed);
+    const std::string bytes = Write(*form);
+    TMemoryStream m(bytes);
+    std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+    auto* rs = dynamic_cast<chart::TLineSeries*>(back->FindComponent("Series1"));
+    ASSERT_NE(rs, nullptr);
+    ASSERT_TRUE(rs->Marks().HasCallout());
+    EXPECT_EQ(rs->Marks().Callout().Length(), 20);
+    EXPECT_EQ(rs->Marks().Callout().Arrow().Color(), clRed);
+    EXPECT_EQ(Write(*back), bytes);
+}
+
 TEST(PublishedStatedCases, GutterColoursComeBackEachAsWritten)
 {
     const struct {

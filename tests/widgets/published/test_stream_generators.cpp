@@ -749,3 +749,60 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormLeavesTheFormAsItWas)
     }
     EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
 }
+
+namespace {
+
+// Calls every published getter of o, sub-objects walked (absent ones asked for too).
+void AskEveryGetter(platform::TPersistent& o, std::set<platform::TPersistent*>& seen)
+{
+    if (!seen.insert(&o).second) return;
+    const platform::TPropertyList list = platform::PublishedOf(o);
+    for (const platform::TPropInfo& p : list.Items()) {
+        if (p.Exists) (void)p.Exists();
+        if (p.Stored) (void)p.Stored();
+        if (p.GetComponent) (void)p.GetComponent();
+        if (p.GetOrd) (void)p.GetOrd();
+        if (p.GetFloat) (void)p.GetFloat();
+        if (p.GetStr) (void)p.GetStr();
+        if (p.GetWStr) (void)p.GetWStr();
+        if (p.GetLines) (void)p.GetLines();
+        if (p.GetStrings) (void)p.GetStrings();
+        if (p.GetObject) {
+            platform::TPersistent* sub = p.GetObject();
+            if (!sub || dynamic_cast<TComponent*>(sub)) continue;
+            if (auto* c = dynamic_cast<platform::TCollection*>(sub)) {
+                for (int i = 0; i < c->Count(); ++i) AskEveryGetter(*c->Items(i), seen);
+                continue;
+            }
+            AskEveryGetter(*sub, seen);
+        }
+    }
+}
+}  // namespace
+
+// Every registered class placed in a form: every published getter of it and its parts asked
+// (parts absent asked for too) changes nothing the form writes.
+TEST(StreamGenerators, AskingEveryGetterOfEveryClassChangesNothingWritten)
+{
+    platform::EnsurePlatform();
+    std::vector<std::string> problems;
+    for (const std::string& cls : Classes()) {
+        Rng rng{7};
+        auto form = std::make_unique<platform::TForm>(nullptr);
+        form->SetName("Form1");
+        if (!AddOne(*form, cls, "Placed1", rng)) continue;
+        const std::string before = pubtest::Write(*form);
+        std::set<platform::TPersistent*> seen;
+        for (int i = 0; i < form->ComponentCount(); ++i) AskEveryGetter(*form->Components(i), seen);
+        AskEveryGetter(*form, seen);
+        const std::string after = pubtest::Write(*form);
+        if (after != before) {
+            std::size_t at = 0;
+            while (at < before.size() && at < after.size() && before[at] == after[at]) ++at;
+            problems.push_back(cls + ": " + std::to_string(before.size()) + " -> " + std::to_string(after.size()) +
+                               " bytes, from byte " + std::to_string(at) + ": " +
+                               pubtest::Escape(after.substr(at > 20 ? at - 20 : 0, 60)));
+        }
+    }
+    EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
+}
