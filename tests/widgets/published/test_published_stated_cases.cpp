@@ -410,6 +410,33 @@ TEST(PublishedStatedCases, ReadingTheCalloutsGettersChangesNothingWritten)
     EXPECT_EQ(Write(*back), bytes);
 }
 
+// A flat combo disabled, then given a colour of its own: read, its Enabled takes no colour from
+// its parent, and the second trip writes the same bytes.
+TEST(PublishedStatedCases, ADisabledFlatComboKeepsTheColoursItWasWrittenWith)
+{
+    for (const char* cls : {"TGRDComboBox", "TGRDUniComboBox", "TExComboBox"}) {
+        SCOPED_TRACE(cls);
+        auto form = NewForm();
+        auto* combo = dynamic_cast<TControl*>(FindClass(cls)(form.get()));
+        ASSERT_NE(combo, nullptr);
+        combo->SetName("Combo1");
+        combo->SetParent(form.get());
+        combo->SetEnabled(false);
+        ASSERT_TRUE(combo->ParentColor());
+        combo->SetColor(clYellow);
+        ASSERT_FALSE(combo->ParentColor());
+        const std::string bytes = Write(*form);
+        TMemoryStream m(bytes);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        auto* rc = dynamic_cast<TControl*>(back->FindComponent("Combo1"));
+        ASSERT_NE(rc, nullptr);
+        EXPECT_FALSE(rc->Enabled());
+        EXPECT_FALSE(rc->ParentColor());
+        EXPECT_EQ(rc->Color(), clYellow);
+        EXPECT_EQ(Write(*back), bytes);
+    }
+}
+
 TEST(PublishedStatedCases, GutterColoursComeBackEachAsWritten)
 {
     const struct {
