@@ -26,6 +26,7 @@
 #include "widgets/grid/ExGrid.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/Gutter.h"
+#include "widgets/memo/MemoStyler.h"
 #include "widgets/grid/GridOptions.h"
 
 using namespace platform;
@@ -433,6 +434,31 @@ TEST(PublishedStatedCases, ADisabledFlatComboKeepsTheColoursItWasWrittenWith)
         EXPECT_FALSE(rc->Enabled());
         EXPECT_FALSE(rc->ParentColor());
         EXPECT_EQ(rc->Color(), clYellow);
+        EXPECT_EQ(Write(*back), bytes);
+    }
+}
+
+// A memo given a styler and then told not to use it: read, the styler's link leaves UseStyler as
+// the stream holds it, and the second trip writes the same bytes.
+TEST(PublishedStatedCases, AMemoKeepsUseStylerWithItsStylerLinked)
+{
+    for (const bool use : {false, true}) {
+        SCOPED_TRACE(use ? "used" : "not used");
+        auto form = NewForm();
+        auto* styler = new memo::TExJSMemoStyler(form.get());
+        styler->SetName("Styler1");
+        auto* m = new memo::TExMemo(form.get());
+        m->SetName("Memo1");
+        m->SetParent(form.get());
+        m->SetMemoStyler(styler);
+        m->SetUseStyler(use);
+        const std::string bytes = Write(*form);
+        TMemoryStream in(bytes);
+        std::unique_ptr<TComponent> back(in.ReadComponent(nullptr));
+        auto* rm = dynamic_cast<memo::TExMemo*>(back->FindComponent("Memo1"));
+        ASSERT_NE(rm, nullptr);
+        EXPECT_EQ(rm->SyntaxStyles(), back->FindComponent("Styler1"));
+        EXPECT_EQ(rm->UseStyler(), use);
         EXPECT_EQ(Write(*back), bytes);
     }
 }
