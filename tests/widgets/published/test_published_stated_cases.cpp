@@ -463,6 +463,31 @@ TEST(PublishedStatedCases, AMemoKeepsUseStylerWithItsStylerLinked)
     }
 }
 
+// A hidden label that sizes itself, aligned in its form: its side along the form is the form's,
+// and reading it (its text sized again) gives the same bounds and the same bytes.
+TEST(PublishedStatedCases, AHiddenAlignedLabelKeepsItsBoundsOnEveryTrip)
+{
+    for (const TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
+        SCOPED_TRACE(int(a));
+        auto form = NewForm();
+        auto* l = new TLabel(form.get());
+        l->SetName("Label1");
+        l->SetParent(form.get());
+        l->SetShowAccelChar(false);
+        l->SetAlign(a);
+        l->SetVisible(false);
+        const int w = l->Width(), h = l->Height();
+        const std::string bytes = Write(*form);
+        TMemoryStream m(bytes);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        auto* rl = dynamic_cast<TLabel*>(back->FindComponent("Label1"));
+        ASSERT_NE(rl, nullptr);
+        EXPECT_EQ(rl->Width(), w);
+        EXPECT_EQ(rl->Height(), h);
+        EXPECT_EQ(Write(*back), bytes);
+    }
+}
+
 TEST(PublishedStatedCases, GutterColoursComeBackEachAsWritten)
 {
     const struct {
