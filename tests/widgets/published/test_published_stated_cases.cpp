@@ -15,6 +15,8 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
+#include "support/ForkedCase.h"
+#include "widgets/edit/EditList.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartBarSeries.h"
 #include "widgets/chart/ChartFunctions.h"
@@ -485,6 +487,40 @@ TEST(PublishedStatedCases, AHiddenAlignedLabelKeepsItsBoundsOnEveryTrip)
         EXPECT_EQ(rl->Width(), w);
         EXPECT_EQ(rl->Height(), h);
         EXPECT_EQ(Write(*back), bytes);
+    }
+}
+
+// An edit list box whose window is made, given an item that fits and then one a little too
+// wide: the horizontal bar the second shows takes the room the rows needed, the bars settle,
+// and a trip writes the same bytes. Each case in a child process, as it once recursed without end.
+TEST(PublishedStatedCases, AListBoxWhoseBarsTakeItsRoomSettles)
+{
+    const struct {
+        const char* what;
+        int width, height;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"two rows that fit without a bar", 40, 40, {"one", "two three"}},
+        {"three rows", 40, 56, {"one", "two", "three four"}},
+        {"rows that need the bar anyway", 40, 40, {"one", "two", "three", "four five six"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const testsupport::ForkedResult r = testsupport::RunForked([&k]() -> std::string {
+            auto form = NewForm();
+            auto* l = new edit::TEditListBox(form.get());
+            l->SetName("List1");
+            l->SetParent(form.get());
+            l->SetBounds(8, 8, k.width, k.height);
+            form->HandleNeeded();
+            for (const std::string& item : k.items) l->Items().Add(item);
+            const std::string bytes = Write(*form);
+            TMemoryStream m(bytes);
+            std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+            dynamic_cast<TForm&>(*back).HandleNeeded();
+            return Write(*back) == bytes ? "" : "written otherwise once read";
+        });
+        EXPECT_TRUE(r.ok()) << r.Describe();
     }
 }
 
