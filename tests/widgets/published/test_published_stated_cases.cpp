@@ -11,6 +11,10 @@
 #include "platform/Streaming.h"
 #include "platform/TestRig.h"
 #include "platform/controls/Controls.h"
+#include "platform/forms/FindDialog.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/controls/TreeView.h"
+#include "platform/controls/ComCtrls.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
@@ -279,6 +283,61 @@ TEST(PublishedStatedCases, EveryClassWrittenInAFormIsReadBack)
         }
         EXPECT_EQ(back->ComponentCount(), owned);
         EXPECT_NE(back->FindComponent("X1"), nullptr);
+    }
+}
+
+// The platform's components a form of the program holds beside its controls: a tree view, a tool
+// bar with a button, the file, colour and find dialogs; each written in a form is read back, and
+// the form read writes the same bytes.
+TEST(PublishedStatedCases, EveryPlatformComponentWrittenInAFormIsReadBack)
+{
+    struct Case {
+        const char* cls;
+        std::function<TComponent*(TForm&)> make;
+    };
+    const auto control = [](TControl* w, TWinControl& parent) -> TComponent* {
+        w->SetParent(&parent);
+        w->SetBounds(10, 10, 120, 40);
+        return w;
+    };
+    const Case cases[] = {
+        {"TTreeView", [&](TForm& f) { return control(new TTreeView(&f), f); }},
+        {"TToolBar", [&](TForm& f) { return control(new TToolBar(&f), f); }},
+        {"TToolButton",
+         [&](TForm& f) -> TComponent* {
+             auto* bar = new TToolBar(&f);
+             bar->SetName("Bar1");
+             control(bar, f);
+             auto* b = new TToolButton(&f);
+             b->SetParent(bar);
+             return b;
+         }},
+        {"TOpenDialog", [](TForm& f) -> TComponent* { return new TOpenDialog(&f); }},
+        {"TSaveDialog", [](TForm& f) -> TComponent* { return new TSaveDialog(&f); }},
+        {"TColorDialog", [](TForm& f) -> TComponent* { return new TColorDialog(&f); }},
+        {"TFindDialog", [](TForm& f) -> TComponent* { return new TFindDialog(&f); }},
+        {"TReplaceDialog", [](TForm& f) -> TComponent* { return new TReplaceDialog(&f); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.cls);
+        auto form = NewForm();
+        TComponent* x = k.make(*form);
+        x->SetName("X1");
+        const int owned = form->ComponentCount();
+        const std::string bytes = Write(*form);
+        form.reset();
+        std::unique_ptr<TComponent> back;
+        try {
+            TMemoryStream m(bytes);
+            back.reset(m.ReadComponent(nullptr));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "refused: " << e.what();
+            continue;
+        }
+        EXPECT_EQ(back->ComponentCount(), owned);
+        ASSERT_NE(back->FindComponent("X1"), nullptr);
+        EXPECT_EQ(back->FindComponent("X1")->ClassName(), k.cls);
+        EXPECT_EQ(Write(*back), bytes);
     }
 }
 
