@@ -793,6 +793,13 @@ void TEdit::GetPublished(TPropertyList& L)
     PublishEditProperties(L, *this);
 }
 
+void TToolBar::GetPublished(TPropertyList& L)
+{
+    TWinControl::GetPublished(L);
+    PublishProperties(L, *this, {"Align", "Visible"});
+    L.Find("Align")->SetDefault(alTop);
+}
+
 void TPanel::GetPublished(TPropertyList& L)
 {
     TCustomPanel::GetPublished(L);

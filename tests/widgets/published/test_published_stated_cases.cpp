@@ -552,6 +552,37 @@ TEST(PublishedStatedCases, AHiddenAlignedLabelKeepsItsBoundsOnEveryTrip)
 // An edit list box whose window is made, given an item that fits and then one a little too
 // wide: the horizontal bar the second shows takes the room the rows needed, the bars settle,
 // and a trip writes the same bytes. Each case in a child process, as it once recursed without end.
+// A hidden tool bar in a panel keeps the bounds it had when the panel's bevel grew: read, it
+// stays hidden and where it was, aligned to the top (its default) or to another side.
+TEST(PublishedStatedCases, AHiddenToolBarKeepsItsBoundsOnEveryTrip)
+{
+    for (const TAlign a : {alTop, alLeft, alNone}) {
+        SCOPED_TRACE(int(a));
+        auto form = NewForm();
+        auto* p = new TPanel(form.get());
+        p->SetName("Panel1");
+        p->SetParent(form.get());
+        p->SetBounds(10, 10, 200, 100);
+        auto* t = new TToolBar(form.get());
+        t->SetName("ToolBar1");
+        t->SetParent(p);
+        t->SetAlign(a);
+        t->SetBounds(1, 1, 120, 30);
+        t->SetVisible(false);
+        p->SetBevelWidth(20);
+        const TRect was = t->BoundsRect();
+        const std::string bytes = Write(*form);
+        TMemoryStream m(bytes);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        auto* rt = dynamic_cast<TToolBar*>(back->FindComponent("ToolBar1"));
+        ASSERT_NE(rt, nullptr);
+        EXPECT_FALSE(rt->Visible());
+        EXPECT_EQ(rt->Align(), a);
+        EXPECT_EQ(rt->BoundsRect(), was);
+        EXPECT_EQ(Write(*back), bytes);
+    }
+}
+
 TEST(PublishedStatedCases, AListBoxWhoseBarsTakeItsRoomSettles)
 {
     const struct {
