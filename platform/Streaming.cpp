@@ -462,7 +462,7 @@ void CopyPublished(const TPersistent& From, TPersistent& To)
                 }
             } else if (s.GetObject && d->GetObject) {
                 TPersistent* a = s.GetObject();
-                TPersistent* b = d->GetObject();
+                TPersistent* b = !a ? nullptr : d->MakeObject ? d->MakeObject() : d->GetObject();
                 if (a && b && !dynamic_cast<TComponent*>(a)) b->Assign(*a);
             }
             break;
@@ -1417,7 +1417,7 @@ void TReader::ReadProperty(TPersistent* Instance)
             s->EndUpdate();
             return;
         }
-        TPersistent* sub = p->GetObject ? p->GetObject() : nullptr;
+        TPersistent* sub = p->MakeObject ? p->MakeObject() : p->GetObject ? p->GetObject() : nullptr;
         if (!sub) throw EReadError("Property " + path + " does not exist");
         obj = sub;
         start = dot + 1;

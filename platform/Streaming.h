@@ -123,6 +123,9 @@ struct TPropInfo {
     // that does not exist is written as nil; reading nil calls SetNil, which removes it.
     std::function<bool()> Exists;
     std::function<void()> SetNil;
+    // A sub-object made on first use: GetObject gives it only where it exists (null else), so
+    // that asking changes nothing written; reading one of its settings makes it through MakeObject.
+    std::function<TPersistent*()> MakeObject;
     std::function<base::TStrings*()> GetStrings;    // a string list ("Name.Strings")
     std::function<std::vector<std::string>()> GetLines;  // the same kept as lines
     std::function<void(std::vector<std::string>)> SetLines;
@@ -153,6 +156,12 @@ struct TPropInfo {
     {
         Exists = std::move(exists);
         SetNil = std::move(remove);
+        return *this;
+    }
+    TPropInfo& SetMadeOnUse(std::function<bool()> exists, std::function<TPersistent*()> make)
+    {
+        Exists = std::move(exists);
+        MakeObject = std::move(make);
         return *this;
     }
 };

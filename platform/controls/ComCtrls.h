@@ -212,6 +212,8 @@ public:
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void AlignControls(TControl* aControl, TRect& rect) override;
+    // Beside the bounds its side and whether it shows: a hidden bar is not aligned.
+    void GetPublished(TPropertyList& L) override;
 
 protected:
     void PaintWindow(HDC dc) override;

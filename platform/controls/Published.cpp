@@ -30,6 +30,8 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/TreeView.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/FindDialog.h"
 #include "platform/forms/Forms.h"
 #include "platform/graphics/ImageList.h"
 
@@ -791,6 +793,13 @@ void TEdit::GetPublished(TPropertyList& L)
     PublishEditProperties(L, *this);
 }
 
+void TToolBar::GetPublished(TPropertyList& L)
+{
+    TWinControl::GetPublished(L);
+    PublishProperties(L, *this, {"Align", "Visible"});
+    L.Find("Align")->SetDefault(alTop);
+}
+
 void TPanel::GetPublished(TPropertyList& L)
 {
     TCustomPanel::GetPublished(L);
@@ -1024,6 +1033,9 @@ void RegisterPlatformClasses()
                              TForm, TMainMenu, TPopupMenu, TMenuItem, TImageList>();
     // The bases a user may make too: what a stream holds, it reads.
     RegisterComponentClasses<TComponent, TWinControl, TCustomControl, TCustomPanel>();
+    // Components the program places on its forms: written with a form, read with it.
+    RegisterComponentClasses<TTreeView, TToolBar, TToolButton, TOpenDialog, TSaveDialog, TColorDialog, TFindDialog,
+                             TReplaceDialog>();
 }
 
 namespace {

@@ -172,9 +172,13 @@ void TCustomLabel::AdjustBounds()
     if (!showAccelChar_) flags |= DT_NOPREFIX;
     measure.Canvas()->Font().Assign(*Font());
     DrawText(measure.Canvas()->Handle(), text, -1, &r, flags);
+    // An aligned label's side along its parent is the parent's to give: the text sizes only the other.
+    const TAlign a = Align();
+    const int w = a == alTop || a == alBottom || a == alClient ? Width() : r.Right;
+    const int h = a == alLeft || a == alRight || a == alClient ? Height() : r.Bottom;
     int x = Left();
-    if (alignment_ == taRightJustify) x += Width() - r.Right;
-    SetBounds(x, Top(), r.Right, r.Bottom);
+    if (alignment_ == taRightJustify) x += Width() - w;
+    SetBounds(x, Top(), w, h);
 }
 
 void TCustomLabel::Dispatch(TMessage& m)

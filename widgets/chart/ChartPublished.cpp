@@ -957,13 +957,17 @@ void TSeriesMarks::GetPublished(TPropertyList& L)
 {
     TChartCustomShape::GetPublished(L);
     ShapeSettings(L, this);
-    // Some series make it as they are built: removed, it is written as nil.
-    KeptPart(L.Object("Callout", [this] { return &Callout(); })
-                 .SetRemovable([this] { return HasCallout(); }, [this] { SetCallout(nullptr); }));
+    // Some series make it as they are built: removed, it is written as nil. Others make it when
+    // one of its settings is set or read from a stream, never when it is asked for.
+    KeptPart(L.Object("Callout", [this]() -> platform::TPersistent* { return HasCallout() ? &Callout() : nullptr; })
+                 .SetRemovable([this] { return HasCallout(); }, [this] { SetCallout(nullptr); })
+                 .SetMadeOnUse([this] { return HasCallout(); }, [this] { return &Callout(); }));
     Kept(L.Integer("Angle", [this] { return std::int64_t(Angle()); },
                       Within(INT32_MIN, INT32_MAX, [this](int v) { SetAngle(v); })), *this);
     // The same settings as the callout's arrow and length and the shape colour: read, not written.
-    L.Object("Arrow", [this] { return &Callout().Arrow(); }).SetStored([] { return false; });
+    L.Object("Arrow", [this]() -> platform::TPersistent* { return HasCallout() ? &Callout().Arrow() : nullptr; })
+        .SetMadeOnUse([this] { return HasCallout(); }, [this] { return &Callout().Arrow(); })
+        .SetStored([] { return false; });
     L.Integer("ArrowLength", [this] { return std::int64_t(StoredArrowLength()); },
               Within(-10000, 10000, [this](int v) { SetArrowLength(v); }))
         .SetStored([] { return false; });

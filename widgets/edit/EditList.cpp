@@ -431,8 +431,10 @@ void TEditListBox::UpdateHScrollExtent()
         FlatShowScrollBar(SB_HORZ, false);
         return;
     }
-    FlatShowScrollBar(SB_HORZ, true);
+    // The extent first: the sizes the bar's showing sends find why it shows, or the list box
+    // takes its rows as fitting, hides its bars and is sized again without end.
     SetHorizontalExtent(widest);
+    FlatShowScrollBar(SB_HORZ, true);
 }
 
 void TEditListBox::UpdateHScrollBar()

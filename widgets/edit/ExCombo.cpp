@@ -238,7 +238,8 @@ void TExCustomCombo::CMExit(TMessage& m)
 
 void TExCustomCombo::CMEnabledChanged(TMessage& m)
 {
-    if (flat_) {
+    // A stream holds the colours as the combo showed them: reading one changes neither.
+    if (flat_ && !(ComponentState() & csLoading)) {
         if (!Enabled()) {
             savedParentColor_ = ParentColor();
             savedColor_ = Color();

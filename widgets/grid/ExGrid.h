@@ -1539,6 +1539,8 @@ private:
     // With ColumnSize.SynchWithGrid the columns scale with the client width.
     void SynchColumns();
     int lastWidth_ = 0;
+    // While the window is made: the scroll bars it shows take the width without scaling.
+    bool makingWindow_ = false;
 
 public:
     // The identifier of the hover and blink timer, which runs while the window exists.

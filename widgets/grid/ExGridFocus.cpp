@@ -18,13 +18,20 @@ bool HasBlinkTag(const std::string& s)
 
 void TExStringGrid::CreateWnd()
 {
-    TBaseGrid::CreateWnd();
-    SetTimer(HoverTimer, 500);
-    // flat bars chosen before the window existed
-    if (scrollType_ != ssNormal) {
-        FlatInit();
-        FlatUpdate();
+    makingWindow_ = true;
+    try {
+        TBaseGrid::CreateWnd();
+        SetTimer(HoverTimer, 500);
+        // flat bars chosen before the window existed
+        if (scrollType_ != ssNormal) {
+            FlatInit();
+            FlatUpdate();
+        }
+    } catch (...) {
+        makingWindow_ = false;
+        throw;
     }
+    makingWindow_ = false;
 }
 
 bool TExStringGrid::HoverTimerTick(UINT id)
@@ -90,10 +97,11 @@ void TExStringGrid::DoEnter()
 void TExStringGrid::SynchColumns()
 {
     const int w = ClientWidth();
-    // Widths read from a stream stand as read: loading scales none of them.
-    bool loading = ComponentState() & csLoading;
-    for (const TComponent* o = Owner(); o && !loading; o = o->Owner()) loading = o->ComponentState() & csLoading;
-    if (!loading && lastWidth_ > 0 && ColumnSize().SynchWithGrid && w != lastWidth_ && !ColumnSize().Stretch()) {
+    // Widths read from a stream stand as read: loading scales none of them, nor do the scroll
+    // bars the window shows as it is made (the widths were set for the grid as it shows).
+    bool keep = makingWindow_ || (ComponentState() & csLoading);
+    for (const TComponent* o = Owner(); o && !keep; o = o->Owner()) keep = o->ComponentState() & csLoading;
+    if (!keep && lastWidth_ > 0 && ColumnSize().SynchWithGrid && w != lastWidth_ && !ColumnSize().Stretch()) {
         HideInplaceEdit();
         for (int i = 0; i < ColCount(); ++i)
             SetColWidths(i, int(std::lround(double(ColWidths(i)) * w / lastWidth_)));

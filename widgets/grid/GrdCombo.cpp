@@ -108,7 +108,8 @@ void TFlatCombo<Base>::CMMouseLeave(TMessage& m)
 template <class Base>
 void TFlatCombo<Base>::CMEnabledChanged(TMessage& m)
 {
-    if (flat_) {
+    // A stream holds the colours as the combo showed them: reading one changes neither.
+    if (flat_ && !(this->ComponentState() & TComponent::csLoading)) {
         if (this->Enabled()) {
             this->SetColor(savedColor_);
             this->SetParentColor(savedParentColor_);

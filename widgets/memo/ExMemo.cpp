@@ -1105,7 +1105,8 @@ void TExCustomMemo::SetMemoStyler(TExCustomMemoStyler* s)
     if (styler_ && styler_ != s && styler_->AllStyles().Memo() == this) styler_->AllStyles().SetMemo(nullptr);
     Refer(styler_, s);
     styler_ = s;
-    useStyler_ = s != nullptr;
+    // A stream holds UseStyler itself: the link read leaves it as read.
+    if (!(ComponentState() & csLoading)) useStyler_ = s != nullptr;
     if (s) {
         s->AllStyles().SetMemo(this);
         for (int i = 0; i < s->AllStyles().Count(); ++i) {

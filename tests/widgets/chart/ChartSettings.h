@@ -187,10 +187,11 @@ inline int PixelsDiffering(const std::string& a, const std::string& b)
 
 inline bool IsSubObject(const TPropInfo& p) { return p.Kind == tkClass && !p.GetStrings && !p.GetLines; }
 
+// A part as a read of one of its settings finds it: one made on first use is made.
 inline TPersistent* SubObject(const TPropInfo& p)
 {
     if (!p.GetObject) return nullptr;
-    TPersistent* o = p.GetObject();
+    TPersistent* o = p.MakeObject ? p.MakeObject() : p.GetObject();
     if (!o || dynamic_cast<TComponent*>(o) || dynamic_cast<TCollection*>(o)) return nullptr;
     return o;
 }
@@ -346,7 +347,8 @@ inline void Set(const TPropInfo& p, const Value& v)
             SetPattern(*pic);
         } else if (v.ord) {
             if (!p.GetObject) throw std::runtime_error("no part");
-            p.GetObject();
+            if (p.MakeObject) p.MakeObject();
+            else p.GetObject();
         } else {
             if (!p.SetNil) throw std::runtime_error("cannot be removed");
             p.SetNil();

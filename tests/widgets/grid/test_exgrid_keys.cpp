@@ -429,6 +429,45 @@ TEST_F(KeysTest, ColumnsScaleFromTheLastWidthAndTheFirstResizeScalesNothing)
     EXPECT_EQ(fresh->ColWidths(1), 102);
 }
 
+TEST_F(KeysTest, TheScrollBarsTheWindowShowsAsItIsMadeScaleNoColumn)
+{
+    // Rows that do not fit: the window is made with a vertical scroll bar, or both bars.
+    const struct {
+        const char* what;
+        int width, height;
+        TExStringGrid::TScrollType bars;
+    } cases[] = {
+        {"vertical bar", 240, 120, TExStringGrid::ssNormal},
+        {"both bars", 100, 40, TExStringGrid::ssNormal},
+        {"flat bars", 100, 40, TExStringGrid::ssFlat},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        // A form whose window is not made yet.
+        auto hidden = std::make_unique<platform::TForm>(nullptr);
+        hidden->SetBounds(0, 0, 400, 300);
+        auto* fresh = new TExStringGrid(hidden.get());
+        fresh->ColumnSize().SynchWithGrid = true;
+        fresh->SetColCount(4);
+        fresh->SetRowCount(30);
+        fresh->SetScrollType(k.bars);
+        const int widths[] = {53, 68, 40, 90};
+        for (int c = 0; c < 4; ++c) fresh->SetColWidths(c, widths[c]);
+        fresh->SetParent(hidden.get());
+        fresh->SetBounds(0, 0, k.width, k.height);
+        ASSERT_FALSE(fresh->HandleAllocated());
+        const int before = fresh->ClientWidth();
+        fresh->HandleNeeded();
+        ASSERT_LT(fresh->ClientWidth(), before);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(fresh->ColWidths(c), widths[c]) << "column " << c;
+        EXPECT_EQ(fresh->LastWidth(), fresh->ClientWidth());
+        // Sizes after the window is made scale from the width it shows.
+        const int shown = fresh->ClientWidth();
+        fresh->SetBounds(0, 0, k.width + 100, k.height);
+        EXPECT_EQ(fresh->ColWidths(1), int(std::lround(68.0 * fresh->ClientWidth() / shown)));
+    }
+}
+
 TEST_F(KeysTest, TheHoverTimerTicksEveryHalfSecondAndHoveringMakesTheCellUnderTheMouseCurrent)
 {
     TestClock clock;

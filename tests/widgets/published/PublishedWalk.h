@@ -134,7 +134,8 @@ inline std::map<std::string, std::string> Snapshot(TPersistent& o)
     return m;
 }
 
-// The object a path names ("Lookup" of an edit), null where there is none.
+// The object a path names ("Lookup" of an edit), null where there is none; a part made on
+// first use is made, as a read of one of its settings makes it.
 inline TPersistent* SubAt(TPersistent& o, const std::string& path)
 {
     if (path.empty()) return &o;
@@ -148,7 +149,7 @@ inline TPersistent* SubAt(TPersistent& o, const std::string& path)
     const TPropertyList list = platform::PublishedOf(o);
     const TPropInfo* p = list.Find(head);
     if (!p || !IsSubObject(*p) || !p->GetObject) return nullptr;
-    TPersistent* sub = p->GetObject();
+    TPersistent* sub = p->MakeObject ? p->MakeObject() : p->GetObject();
     if (sub && item >= 0) {
         auto* c = dynamic_cast<platform::TCollection*>(sub);
         sub = c && item < c->Count() ? c->Items(item) : nullptr;

@@ -11,10 +11,16 @@
 #include "platform/Streaming.h"
 #include "platform/TestRig.h"
 #include "platform/controls/Controls.h"
+#include "platform/forms/FindDialog.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/controls/TreeView.h"
+#include "platform/controls/ComCtrls.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
+#include "support/ForkedCase.h"
+#include "widgets/edit/EditList.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartBarSeries.h"
 #include "widgets/chart/ChartFunctions.h"
@@ -26,6 +32,7 @@
 #include "widgets/grid/ExGrid.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/Gutter.h"
+#include "widgets/memo/MemoStyler.h"
 #include "widgets/grid/GridOptions.h"
 
 using namespace platform;
@@ -279,6 +286,61 @@ TEST(PublishedStatedCases, EveryClassWrittenInAFormIsReadBack)
     }
 }
 
+// The platform's components a form of the program holds beside its controls: a tree view, a tool
+// bar with a button, the file, colour and find dialogs; each written in a form is read back, and
+// the form read writes the same bytes.
+TEST(PublishedStatedCases, EveryPlatformComponentWrittenInAFormIsReadBack)
+{
+    struct Case {
+        const char* cls;
+        std::function<TComponent*(TForm&)> make;
+    };
+    const auto control = [](TControl* w, TWinControl& parent) -> TComponent* {
+        w->SetParent(&parent);
+        w->SetBounds(10, 10, 120, 40);
+        return w;
+    };
+    const Case cases[] = {
+        {"TTreeView", [&](TForm& f) { return control(new TTreeView(&f), f); }},
+        {"TToolBar", [&](TForm& f) { return control(new TToolBar(&f), f); }},
+        {"TToolButton",
+         [&](TForm& f) -> TComponent* {
+             auto* bar = new TToolBar(&f);
+             bar->SetName("Bar1");
+             control(bar, f);
+             auto* b = new TToolButton(&f);
+             b->SetParent(bar);
+             return b;
+         }},
+        {"TOpenDialog", [](TForm& f) -> TComponent* { return new TOpenDialog(&f); }},
+        {"TSaveDialog", [](TForm& f) -> TComponent* { return new TSaveDialog(&f); }},
+        {"TColorDialog", [](TForm& f) -> TComponent* { return new TColorDialog(&f); }},
+        {"TFindDialog", [](TForm& f) -> TComponent* { return new TFindDialog(&f); }},
+        {"TReplaceDialog", [](TForm& f) -> TComponent* { return new TReplaceDialog(&f); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.cls);
+        auto form = NewForm();
+        TComponent* x = k.make(*form);
+        x->SetName("X1");
+        const int owned = form->ComponentCount();
+        const std::string bytes = Write(*form);
+        form.reset();
+        std::unique_ptr<TComponent> back;
+        try {
+            TMemoryStream m(bytes);
+            back.reset(m.ReadComponent(nullptr));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "refused: " << e.what();
+            continue;
+        }
+        EXPECT_EQ(back->ComponentCount(), owned);
+        ASSERT_NE(back->FindComponent("X1"), nullptr);
+        EXPECT_EQ(back->FindComponent("X1")->ClassName(), k.cls);
+        EXPECT_EQ(Write(*back), bytes);
+    }
+}
+
 // ---------------------------------------------------------------- trips equal
 
 TEST(PublishedStatedCases, GridColumnWidthsKeepOnEveryTripWithSynchWithGrid)
@@ -323,6 +385,48 @@ TEST(PublishedStatedCases, GridColumnWidthsKeepOnEveryTripWithSynchWithGrid)
     }
 }
 
+// Grids too small for their rows, in forms whose windows are made before each write: the scroll
+// bars the grid's window shows as it is made scale no width.
+TEST(PublishedStatedCases, GridColumnWidthsKeepWhenTheWindowMadeShowsScrollBars)
+{
+    const struct {
+        const char* what;
+        int width, height, rows;
+    } cases[] = {
+        {"both bars", 100, 40, 12},
+        {"vertical bar", 640, 32, 6},
+        {"narrower than one column", 41, 42, 9},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto form = NewForm();
+        auto* g = new grid::TExStringGrid(form.get());
+        g->SetName("Grid1");
+        g->SetParent(form.get());
+        g->SetBounds(8, 8, k.width, k.height);
+        g->SetColCount(4);
+        g->SetRowCount(k.rows);
+        const int widths[] = {53, 64, 40, 90};
+        for (int c = 0; c < 4; ++c) g->SetColWidths(c, widths[c]);
+        g->ColumnSize().SynchWithGrid = true;
+        form->HandleNeeded();
+        for (int c = 0; c < 4; ++c) ASSERT_EQ(g->ColWidths(c), widths[c]) << "column " << c;
+        std::string bytes = Write(*form);
+        form.reset();
+        const std::string first = bytes;
+        for (int trip = 1; trip <= 3; ++trip) {
+            TMemoryStream m(bytes);
+            std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+            dynamic_cast<TForm&>(*back).HandleNeeded();
+            auto* rg = dynamic_cast<grid::TExStringGrid*>(back->FindComponent("Grid1"));
+            ASSERT_NE(rg, nullptr);
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(rg->ColWidths(c), widths[c]) << "trip " << trip << ", column " << c;
+            bytes = Write(*back);
+            EXPECT_EQ(bytes, first) << "trip " << trip;
+        }
+    }
+}
+
 TEST(PublishedStatedCases, ReadingArrowLengthChangesNothingWritten)
 {
     auto form = NewForm();
@@ -332,6 +436,182 @@ TEST(PublishedStatedCases, ReadingArrowLengthChangesNothingWritten)
     (void)s->Marks().ArrowLength();
     EXPECT_EQ(Write(*form), before);
     EXPECT_EQ(Write(*form).size(), before.size());
+}
+
+// The marks' callout and its arrow asked for through the published settings, as a walk of
+// them does: a line series makes no callout, and the form writes the same bytes. A stream that
+// sets one of its settings still makes it.
+TEST(PublishedStatedCases, ReadingTheCalloutsGettersChangesNothingWritten)
+{
+    for (const char* name : {"Callout", "Arrow"}) {
+        SCOPED_TRACE(name);
+        auto form = NewForm();
+        chart::TChart* c = AddChart(*form);
+        chart::TLineSeries* s = AddLine(*form, c, "Series1");
+        const std::string before = Write(*form);
+        const TPropertyList list = PublishedOf(s->Marks());
+        const TPropInfo* p = list.Find(name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetObject(), nullptr);
+        EXPECT_FALSE(s->Marks().HasCallout());
+        EXPECT_EQ(Write(*form), before);
+    }
+    auto form = NewForm();
+    chart::TChart* c = AddChart(*form);
+    chart::TLineSeries* s = AddLine(*form, c, "Series1");
+    s->Marks().Callout().SetLength(20);
+    s->Marks().Callout().Arrow().SetColor(clRed);
+    const std::string bytes = Write(*form);
+    TMemoryStream m(bytes);
+    std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+    auto* rs = dynamic_cast<chart::TLineSeries*>(back->FindComponent("Series1"));
+    ASSERT_NE(rs, nullptr);
+    ASSERT_TRUE(rs->Marks().HasCallout());
+    EXPECT_EQ(rs->Marks().Callout().Length(), 20);
+    EXPECT_EQ(rs->Marks().Callout().Arrow().Color(), clRed);
+    EXPECT_EQ(Write(*back), bytes);
+}
+
+// A flat combo disabled, then given a colour of its own: read, its Enabled takes no colour from
+// its parent, and the second trip writes the same bytes.
+TEST(PublishedStatedCases, ADisabledFlatComboKeepsTheColoursItWasWrittenWith)
+{
+    for (const char* cls : {"TGRDComboBox", "TGRDUniComboBox", "TExComboBox"}) {
+        SCOPED_TRACE(cls);
+        auto form = NewForm();
+        auto* combo = dynamic_cast<TControl*>(FindClass(cls)(form.get()));
+        ASSERT_NE(combo, nullptr);
+        combo->SetName("Combo1");
+        combo->SetParent(form.get());
+        combo->SetEnabled(false);
+        ASSERT_TRUE(combo->ParentColor());
+        combo->SetColor(clYellow);
+        ASSERT_FALSE(combo->ParentColor());
+        const std::string bytes = Write(*form);
+        TMemoryStream m(bytes);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        auto* rc = dynamic_cast<TControl*>(back->FindComponent("Combo1"));
+        ASSERT_NE(rc, nullptr);
+        EXPECT_FALSE(rc->Enabled());
+        EXPECT_FALSE(rc->ParentColor());
+        EXPECT_EQ(rc->Color(), clYellow);
+        EXPECT_EQ(Write(*back), bytes);
+    }
+}
+
+// A memo given a styler and then told not to use it: read, the styler's link leaves UseStyler as
+// the stream holds it, and the second trip writes the same bytes.
+TEST(PublishedStatedCases, AMemoKeepsUseStylerWithItsStylerLinked)
+{
+    for (const bool use : {false, true}) {
+        SCOPED_TRACE(use ? "used" : "not used");
+        auto form = NewForm();
+        auto* styler = new memo::TExJSMemoStyler(form.get());
+        styler->SetName("Styler1");
+        auto* m = new memo::TExMemo(form.get());
+        m->SetName("Memo1");
+        m->SetParent(form.get());
+        m->SetMemoStyler(styler);
+        m->SetUseStyler(use);
+        const std::string bytes = Write(*form);
+        TMemoryStream in(bytes);
+        std::unique_ptr<TComponent> back(in.ReadComponent(nullptr));
+        auto* rm = dynamic_cast<memo::TExMemo*>(back->FindComponent("Memo1"));
+        ASSERT_NE(rm, nullptr);
+        EXPECT_EQ(rm->SyntaxStyles(), back->FindComponent("Styler1"));
+        EXPECT_EQ(rm->UseStyler(), use);
+        EXPECT_EQ(Write(*back), bytes);
+    }
+}
+
+// A hidden label that sizes itself, aligned in its form: its side along the form is the form's,
+// and reading it (its text sized again) gives the same bounds and the same bytes.
+TEST(PublishedStatedCases, AHiddenAlignedLabelKeepsItsBoundsOnEveryTrip)
+{
+    for (const TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
+        SCOPED_TRACE(int(a));
+        auto form = NewForm();
+        auto* l = new TLabel(form.get());
+        l->SetName("Label1");
+        l->SetParent(form.get());
+        l->SetShowAccelChar(false);
+        l->SetAlign(a);
+        l->SetVisible(false);
+        const int w = l->Width(), h = l->Height();
+        const std::string bytes = Write(*form);
+        TMemoryStream m(bytes);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        auto* rl = dynamic_cast<TLabel*>(back->FindComponent("Label1"));
+        ASSERT_NE(rl, nullptr);
+        EXPECT_EQ(rl->Width(), w);
+        EXPECT_EQ(rl->Height(), h);
+        EXPECT_EQ(Write(*back), bytes);
+    }
+}
+
+// An edit list box whose window is made, given an item that fits and then one a little too
+// wide: the horizontal bar the second shows takes the room the rows needed, the bars settle,
+// and a trip writes the same bytes. Each case in a child process, as it once recursed without end.
+// A hidden tool bar in a panel keeps the bounds it had when the panel's bevel grew: read, it
+// stays hidden and where it was, aligned to the top (its default) or to another side.
+TEST(PublishedStatedCases, AHiddenToolBarKeepsItsBoundsOnEveryTrip)
+{
+    for (const TAlign a : {alTop, alLeft, alNone}) {
+        SCOPED_TRACE(int(a));
+        auto form = NewForm();
+        auto* p = new TPanel(form.get());
+        p->SetName("Panel1");
+        p->SetParent(form.get());
+        p->SetBounds(10, 10, 200, 100);
+        auto* t = new TToolBar(form.get());
+        t->SetName("ToolBar1");
+        t->SetParent(p);
+        t->SetAlign(a);
+        t->SetBounds(1, 1, 120, 30);
+        t->SetVisible(false);
+        p->SetBevelWidth(20);
+        const TRect was = t->BoundsRect();
+        const std::string bytes = Write(*form);
+        TMemoryStream m(bytes);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        auto* rt = dynamic_cast<TToolBar*>(back->FindComponent("ToolBar1"));
+        ASSERT_NE(rt, nullptr);
+        EXPECT_FALSE(rt->Visible());
+        EXPECT_EQ(rt->Align(), a);
+        EXPECT_EQ(rt->BoundsRect(), was);
+        EXPECT_EQ(Write(*back), bytes);
+    }
+}
+
+TEST(PublishedStatedCases, AListBoxWhoseBarsTakeItsRoomSettles)
+{
+    const struct {
+        const char* what;
+        int width, height;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"two rows that fit without a bar", 40, 40, {"one", "two three"}},
+        {"three rows", 40, 56, {"one", "two", "three four"}},
+        {"rows that need the bar anyway", 40, 40, {"one", "two", "three", "four five six"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const testsupport::ForkedResult r = testsupport::RunForked([&k]() -> std::string {
+            auto form = NewForm();
+            auto* l = new edit::TEditListBox(form.get());
+            l->SetName("List1");
+            l->SetParent(form.get());
+            l->SetBounds(8, 8, k.width, k.height);
+            form->HandleNeeded();
+            for (const std::string& item : k.items) l->Items().Add(item);
+            const std::string bytes = Write(*form);
+            TMemoryStream m(bytes);
+            std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+            dynamic_cast<TForm&>(*back).HandleNeeded();
+            return Write(*back) == bytes ? "" : "written otherwise once read";
+        });
+        EXPECT_TRUE(r.ok()) << r.Describe();
+    }
 }
 
 TEST(PublishedStatedCases, GutterColoursComeBackEachAsWritten)

@@ -361,8 +361,8 @@ TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
     std::vector<std::string> problems;
     std::vector<std::uint32_t> seeds;
     for (int i = 0; i < forms; ++i) seeds.push_back(1000u + std::uint32_t(i));
-    // Forms that once failed: grids whose column widths a read scaled.
-    for (std::uint32_t once : {1033u, 1281u, 1404u, 1461u})
+    // Forms that once failed: grids whose column widths a read, or the window made after it, scaled.
+    for (std::uint32_t once : {1033u, 1269u, 1281u, 1374u, 1404u, 1461u, 2086u, 2097u, 3304u, 3351u, 3583u})
         if (once >= 1000u + std::uint32_t(forms)) seeds.push_back(once);
     for (const std::uint32_t seed : seeds) {
         const testsupport::ForkedResult r = testsupport::RunForked([seed] {
@@ -748,4 +748,61 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormLeavesTheFormAsItWas)
         if (!r.ok()) problems.push_back(cls + ": " + r.Describe());
     }
     EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
+}
+
+namespace {
+
+// Calls every published getter of o, sub-objects walked (absent ones asked for too).
+void AskEveryGetter(platform::TPersistent& o, std::set<platform::TPersistent*>& seen)
+{
+    if (!seen.insert(&o).second) return;
+    const platform::TPropertyList list = platform::PublishedOf(o);
+    for (const platform::TPropInfo& p : list.Items()) {
+        if (p.Exists) (void)p.Exists();
+        if (p.Stored) (void)p.Stored();
+        if (p.GetComponent) (void)p.GetComponent();
+        if (p.GetOrd) (void)p.GetOrd();
+        if (p.GetFloat) (void)p.GetFloat();
+        if (p.GetStr) (void)p.GetStr();
+        if (p.GetWStr) (void)p.GetWStr();
+        if (p.GetLines) (void)p.GetLines();
+        if (p.GetStrings) (void)p.GetStrings();
+        if (p.GetObject) {
+            platform::TPersistent* sub = p.GetObject();
+            if (!sub || dynamic_cast<TComponent*>(sub)) continue;
+            if (auto* c = dynamic_cast<platform::TCollection*>(sub)) {
+                for (int i = 0; i < c->Count(); ++i) AskEveryGetter(*c->Items(i), seen);
+                continue;
+            }
+            AskEveryGetter(*sub, seen);
+        }
+    }
+}
+}  // namespace
+
+// Every registered class placed in a form: every published getter of it and its parts asked
+// (parts absent asked for too) changes nothing the form writes.
+TEST(StreamGenerators, AskingEveryGetterOfEveryClassChangesNothingWritten)
+{
+    platform::EnsurePlatform();
+    std::vector<std::string> problems;
+    for (const std::string& cls : Classes()) {
+        Rng rng{7};
+        auto form = std::make_unique<platform::TForm>(nullptr);
+        form->SetName("Form1");
+        if (!AddOne(*form, cls, "Placed1", rng)) continue;
+        const std::string before = pubtest::Write(*form);
+        std::set<platform::TPersistent*> seen;
+        for (int i = 0; i < form->ComponentCount(); ++i) AskEveryGetter(*form->Components(i), seen);
+        AskEveryGetter(*form, seen);
+        const std::string after = pubtest::Write(*form);
+        if (after != before) {
+            std::size_t at = 0;
+            while (at < before.size() && at < after.size() && before[at] == after[at]) ++at;
+            problems.push_back(cls + ": " + std::to_string(before.size()) + " -> " + std::to_string(after.size()) +
+                               " bytes, from byte " + std::to_string(at) + ": " +
+                               pubtest::Escape(after.substr(at > 20 ? at - 20 : 0, 60)));
+        }
+    }
+    EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
 }
