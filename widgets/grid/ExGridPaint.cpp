@@ -795,9 +795,13 @@ void TExStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     if (IntegralHeight() && updateCount_ == 0 && DefaultRowHeight() > 0 && !(ComponentState() & csLoading)) {
         const int S = VisibleColCount() + FixedCols() < ColCount() ? GetSystemMetrics(SM_CYHSCROLL) : 0;
         const int B = BorderStyle() == bsSingle ? 2 : 0;
-        int H = AHeight - S - B;
-        H -= H % DefaultRowHeight();
-        AHeight = H + S + 2 * B;
+        // A height already whole rows inside both borders is kept: rows no taller than the
+        // border would otherwise grow it on every call.
+        if ((AHeight - S - 2 * B) % DefaultRowHeight() != 0) {
+            int H = AHeight - S - B;
+            H -= H % DefaultRowHeight();
+            AHeight = H + S + 2 * B;
+        }
     }
     TBaseGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
 }

@@ -461,7 +461,8 @@ void TExStringGrid::SetFilterActive(bool v)
         return;
     }
     const TRowsChange change(*this);
-    if (!filterState_.Switch(v, FixedRows())) return;
+    // The grid's own fixed rows, as written unfiltered: not the one FixedRowAlways shows.
+    if (!filterState_.Switch(v, OwnFixedRows())) return;
     if (v) {
         {
             UpdateLock lock(this);

@@ -385,6 +385,63 @@ TEST(PublishedStatedCases, GridColumnWidthsKeepOnEveryTripWithSynchWithGrid)
     }
 }
 
+// A grid of integral height whose rows are no taller than its border: the height fitted is
+// whole rows inside both borders, fitted again it stays, and read it is the height written.
+TEST(PublishedStatedCases, AGridOfIntegralHeightKeepsItsHeightWithRowsAsLowAsItsBorder)
+{
+    for (const int rowHeight : {1, 2, 3, 21}) {
+        SCOPED_TRACE(rowHeight);
+        auto form = NewForm();
+        auto* g = new grid::TExStringGrid(form.get());
+        g->SetName("Grid1");
+        g->SetParent(form.get());
+        g->SetBorderStyle(bsSingle);
+        g->SetColCount(1);
+        g->SetDefaultRowHeight(rowHeight);
+        g->SetBounds(8, 8, 200, 100);
+        g->SetIntegralHeight(true);
+        const int h = g->Height();
+        g->SetBounds(8, 8, 200, h);
+        EXPECT_EQ(g->Height(), h);
+        const std::string bytes = Write(*form);
+        TMemoryStream m(bytes);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        auto* rg = dynamic_cast<grid::TExStringGrid*>(back->FindComponent("Grid1"));
+        ASSERT_NE(rg, nullptr);
+        EXPECT_EQ(rg->Height(), h);
+        EXPECT_EQ(Write(*back), bytes);
+    }
+}
+
+// A filtering grid keeps its own fixed rows to give back: with FixedRowAlways set after the
+// filter or before it, the grid without fixed rows reads back without them.
+TEST(PublishedStatedCases, AFilteringGridWithAFixedRowAlwaysKeepsItsOwnFixedRows)
+{
+    for (const bool alwaysFirst : {false, true}) {
+        for (const int rows : {1, 5}) {
+            SCOPED_TRACE(std::to_string(rows) + (alwaysFirst ? " rows, always fixed first" : " rows, filter first"));
+            auto form = NewForm();
+            auto* g = new grid::TExStringGrid(form.get());
+            g->SetName("Grid1");
+            g->SetParent(form.get());
+            g->SetBounds(8, 8, 200, 150);
+            g->SetRowCount(rows);
+            g->SetFixedRows(0);
+            if (alwaysFirst) g->SetFixedRowAlways(true);
+            g->SetFilterActive(true);
+            g->SetFixedRowAlways(true);
+            const std::string bytes = Write(*form);
+            TMemoryStream m(bytes);
+            std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+            auto* rg = dynamic_cast<grid::TExStringGrid*>(back->FindComponent("Grid1"));
+            ASSERT_NE(rg, nullptr);
+            EXPECT_EQ(Write(*back), bytes);
+            rg->SetFilterActive(false);
+            EXPECT_EQ(rg->OwnFixedRows(), 0);
+        }
+    }
+}
+
 // Grids too small for their rows, in forms whose windows are made before each write: the scroll
 // bars the grid's window shows as it is made scale no width.
 TEST(PublishedStatedCases, GridColumnWidthsKeepWhenTheWindowMadeShowsScrollBars)
