@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Streaming.h"
@@ -236,6 +237,30 @@ TEST(PublishedStatedCases, NamesAreUniqueWhereALinkCanReachThem)
 
 // ---------------------------------------------------------------- every written class readable
 
+// The form, holding a component X1, written, freed and read: as many components, X1 among
+// them; with cls, X1 of that class and the form read writing the same bytes.
+void ReadBackX1(std::unique_ptr<TForm> form, const char* cls)
+{
+    const int owned = form->ComponentCount();
+    const std::string bytes = Write(*form);
+    form.reset();
+    std::unique_ptr<TComponent> back;
+    try {
+        TMemoryStream m(bytes);
+        back.reset(m.ReadComponent(nullptr));
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "refused: " << e.what();
+        return;
+    }
+    EXPECT_EQ(back->ComponentCount(), owned);
+    TComponent* x = back->FindComponent("X1");
+    ASSERT_NE(x, nullptr);
+    if (cls) {
+        EXPECT_EQ(x->ClassName(), cls);
+        EXPECT_EQ(Write(*back), bytes);
+    }
+}
+
 TEST(PublishedStatedCases, EveryClassWrittenInAFormIsReadBack)
 {
     struct Case {
@@ -270,19 +295,7 @@ TEST(PublishedStatedCases, EveryClassWrittenInAFormIsReadBack)
         chart::TChart* c = AddChart(*form);
         TComponent* x = k.make(*form, c);
         x->SetName("X1");
-        const int owned = form->ComponentCount();
-        const std::string bytes = Write(*form);
-        form.reset();
-        std::unique_ptr<TComponent> back;
-        try {
-            TMemoryStream m(bytes);
-            back.reset(m.ReadComponent(nullptr));
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "refused: " << e.what();
-            continue;
-        }
-        EXPECT_EQ(back->ComponentCount(), owned);
-        EXPECT_NE(back->FindComponent("X1"), nullptr);
+        ReadBackX1(std::move(form), nullptr);
     }
 }
 
@@ -323,21 +336,7 @@ TEST(PublishedStatedCases, EveryPlatformComponentWrittenInAFormIsReadBack)
         auto form = NewForm();
         TComponent* x = k.make(*form);
         x->SetName("X1");
-        const int owned = form->ComponentCount();
-        const std::string bytes = Write(*form);
-        form.reset();
-        std::unique_ptr<TComponent> back;
-        try {
-            TMemoryStream m(bytes);
-            back.reset(m.ReadComponent(nullptr));
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "refused: " << e.what();
-            continue;
-        }
-        EXPECT_EQ(back->ComponentCount(), owned);
-        ASSERT_NE(back->FindComponent("X1"), nullptr);
-        EXPECT_EQ(back->FindComponent("X1")->ClassName(), k.cls);
-        EXPECT_EQ(Write(*back), bytes);
+        ReadBackX1(std::move(form), k.cls);
     }
 }
 
