@@ -109,7 +109,9 @@ std::string ClassNameOf(const std::type_info& Type);
 template <class... T>
 void RegisterComponentClasses()
 {
-    (RegisterClass(ClassNameOf(typeid(T)), [](TComponent* owner) -> TComponent* { return new T(owner); }), ...);
+    (RegisterClass(
+         ClassNameOf(typeid(T)), [](TComponent* owner) -> TComponent* { return new T(owner); }, &typeid(T)),
+     ...);
 }
 
 // Runs a registration when the program starts (as the file that holds it is loaded).

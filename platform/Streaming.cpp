@@ -60,10 +60,16 @@ void Range(TOrdType t, std::int64_t& lo, std::int64_t& hi)
     }
 }
 
-// By the lower-case name: the name as registered and the factory.
-std::map<std::string, std::pair<std::string, TComponentFactory>>& Classes()
+struct TClassEntry {
+    std::string name;  // as registered
+    TComponentFactory make;
+    const std::type_info* type = nullptr;  // the class made, where known
+};
+
+// By the lower-case name.
+std::map<std::string, TClassEntry>& Classes()
 {
-    static std::map<std::string, std::pair<std::string, TComponentFactory>> m;
+    static std::map<std::string, TClassEntry> m;
     return m;
 }
 std::mutex classesMutex;
@@ -115,8 +121,11 @@ std::int64_t TStream::CopyFrom(TStream& Source, std::int64_t Count)
 
 void TStream::WriteComponent(TComponent* Instance)
 {
-    TWriter w(*this);
+    // Written aside first, so that a refused write leaves this stream as it was.
+    TMemoryStream aside;
+    TWriter w(aside);
     w.WriteDescendent(Instance, nullptr);
+    WriteBuffer(aside.Memory(), aside.Size());
 }
 
 TComponent* TStream::ReadComponent(TComponent* Instance)
@@ -736,8 +745,25 @@ void TWriter::WritePropName(const std::string& Name) { WriteStr(propPath_ + Name
 
 void TWriter::WriteSignature() { stream_.WriteBuffer(kSignature, 4); }
 
+namespace {
+
+// Every component written below c is of a class a read makes again, else EWriteError.
+void CheckReadable(TComponent* c, TComponent* root)
+{
+    c->GetChildren(
+        [root](TComponent* child) {
+            if (!IsReadableClass(*child))
+                throw EWriteError("Class " + child->ClassName() + " of " + child->Name() + " cannot be read back");
+            CheckReadable(child, root);
+        },
+        root);
+}
+
+}  // namespace
+
 void TWriter::WriteDescendent(TComponent* ARoot, TComponent* AAncestor)
 {
+    CheckReadable(ARoot, ARoot);
     Root = ARoot;
     Ancestor = AAncestor;
     WriteSignature();
@@ -1500,10 +1526,18 @@ void TReader::ReadPropValue(TPersistent*, const TPropInfo& P)
 
 // ---------------------------------------------------------------- class registry
 
-void RegisterClass(const std::string& ClassName, TComponentFactory Factory)
+void RegisterClass(const std::string& ClassName, TComponentFactory Factory, const std::type_info* Type)
 {
     std::lock_guard<std::mutex> lock(classesMutex);
-    Classes()[Lower(ClassName)] = {ClassName, std::move(Factory)};
+    Classes()[Lower(ClassName)] = {ClassName, std::move(Factory), Type};
+}
+
+bool IsReadableClass(const TComponent& Component)
+{
+    const std::string name = Component.ClassName();
+    std::lock_guard<std::mutex> lock(classesMutex);
+    const auto it = Classes().find(Lower(name));
+    return it != Classes().end() && (!it->second.type || *it->second.type == typeid(Component));
 }
 
 TComponentFactory FindClass(const std::string& ClassName)
@@ -1511,14 +1545,14 @@ TComponentFactory FindClass(const std::string& ClassName)
     std::lock_guard<std::mutex> lock(classesMutex);
     const auto it = Classes().find(Lower(ClassName));
     if (it == Classes().end()) throw EClassNotFound("Class " + ClassName + " not found");
-    return it->second.second;
+    return it->second.make;
 }
 
 std::vector<std::string> RegisteredClassNames()
 {
     std::lock_guard<std::mutex> lock(classesMutex);
     std::vector<std::string> names;
-    for (const auto& [lower, entry] : Classes()) names.push_back(entry.first);
+    for (const auto& [lower, entry] : Classes()) names.push_back(entry.name);
     return names;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "base/Exception.h"
@@ -59,7 +60,9 @@ public:
     // Count 0: the whole source from its start.
     std::int64_t CopyFrom(TStream& Source, std::int64_t Count);
 
-    // The component with its properties and children, after the signature.
+    // The component with its properties and children, after the signature. Whole or nothing:
+    // a component below Instance whose class a read would not make again (IsReadableClass),
+    // or a link refused, raises EWriteError and writes nothing.
     void WriteComponent(TComponent* Instance);
     // Into Instance (a stream of another class is refused), or a new component of the
     // registered class when Instance is null. Whole or nothing: a refused stream leaves
@@ -410,7 +413,11 @@ TComponent* FindLinked(const TComponent* Root, const std::string& Name);
 
 // Classes that ReadComponent may create (children, or a null instance).
 using TComponentFactory = std::function<TComponent*(TComponent* Owner)>;
-void RegisterClass(const std::string& ClassName, TComponentFactory Factory);
+// Type, where given, is the class Factory makes: a component of another class of that name
+// is not readable.
+void RegisterClass(const std::string& ClassName, TComponentFactory Factory, const std::type_info* Type = nullptr);
+// Whether a read makes a component of Component's very class from its class name.
+bool IsReadableClass(const TComponent& Component);
 TComponentFactory FindClass(const std::string& ClassName);  // EClassNotFound "Class X not found"
 // The names of the registered classes, as registered, in the order of their lower-case forms.
 std::vector<std::string> RegisteredClassNames();

@@ -18,22 +18,29 @@
 
 #include "base/StringList.h"
 #include "platform/PublishedFields.h"
+#include "platform/controls/ActnList.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Edit.h"
+#include "platform/controls/DateTimePicker.h"
 #include "platform/controls/Grids.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/Mask.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/PageControl.h"
+#include "platform/controls/RichEdit.h"
+#include "platform/controls/Splitter.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/controls/TabControl.h"
 #include "platform/controls/TreeView.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FindDialog.h"
 #include "platform/forms/Forms.h"
 #include "platform/graphics/ImageList.h"
+#include "platform/system/Thread.h"
 
 namespace platform {
 
@@ -1036,6 +1043,9 @@ void RegisterPlatformClasses()
     // Components the program places on its forms: written with a form, read with it.
     RegisterComponentClasses<TTreeView, TToolBar, TToolButton, TOpenDialog, TSaveDialog, TColorDialog, TFindDialog,
                              TReplaceDialog>();
+    RegisterComponentClasses<TActionList, TAction, TBevel, TBitBtn, TDateTimePicker, TDrawGrid, TStringGrid, TImage,
+                             TPageControl, TTabSheet, TTabControl, TProgressBar, TRadioGroup, TRichEdit, TScrollBar,
+                             TSpeedButton, TSplitter, TStatusBar, TTimer, TMaskEdit>();
 }
 
 namespace {

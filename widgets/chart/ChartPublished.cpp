@@ -233,6 +233,7 @@ void RegisterChartClasses()
     // The bases a user may make too: what a stream holds, it reads.
     platform::RegisterComponentClasses<TChartSeries, TCustomSeries, TCustomLineSeries, TCustomBarSeries, TCircledSeries,
                                        TCustomChart, TChartSeriesSource>();
+    platform::RegisterComponentClasses<TChartButton, TButtonColor>();
 }
 
 const platform::TRegisterAtStart registerSeries(RegisterChartClasses);

@@ -552,7 +552,7 @@ void RegisterClasses()
 {
     platform::RegisterComponentClasses<TExEdit, TExEditBtn, TUnitExEditBtn, TMoneyEdit, TExMoneyEdit, TExMaskEdit,
                                        TExComboBox, TExToolButton, TExRepeatButton, TExProgress, TEditListBox,
-                                       TParamTree>();
+                                       TParamTree, TExSpeedButton>();
 }
 
 const platform::TRegisterAtStart registrar(RegisterClasses);

@@ -285,8 +285,12 @@ void TFlatPanel::SetColors(int index, TColor value)
 void TFlatPanel::Paint()
 {
     const TRect client = ClientRect();
-    TBitmap image(client.Width(), client.Height());
+    // Only what shows is buffered: a panel far larger than its parent costs what shows of it.
+    TRect shown;
+    if (!IntersectRect(shown, ShownRect(), client)) return;
+    TBitmap image(shown.Width(), shown.Height());
     TCanvas* c = image.Canvas();
+    SetViewportOrgEx(c->Handle(), -shown.Left, -shown.Top, nullptr);
     if (transparent_) {
         DrawParentImage(this, c);
     } else {
@@ -297,7 +301,8 @@ void TFlatPanel::Paint()
     c->Font().Assign(*Font());
     const UINT align = Alignment() == taLeftJustify ? DT_LEFT : Alignment() == taRightJustify ? DT_RIGHT : DT_CENTER;
     DrawFlatText(c, client, Caption(), DT_SINGLELINE | DT_VCENTER | align, Enabled());
-    Canvas()->Draw(0, 0, &image);
+    SetViewportOrgEx(c->Handle(), 0, 0, nullptr);
+    Canvas()->Draw(shown.Left, shown.Top, &image);
 }
 
 }  // namespace flat

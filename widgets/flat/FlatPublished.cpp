@@ -7,6 +7,11 @@
 #include "platform/graphics/ImageList.h"
 #include "widgets/flat/Classes.h"
 #include "widgets/flat/ColorSelectors.h"
+#include "widgets/flat/FlatCheckBox.h"
+#include "widgets/flat/FlatCheckListBox.h"
+#include "widgets/flat/FlatColorComboBox.h"
+#include "widgets/flat/FlatListBox.h"
+#include "widgets/flat/TableSelector.h"
 #include "widgets/flat/Selector.h"
 #include "widgets/flat/StyleSelectors.h"
 #include "widgets/flat/SelectorPanel.h"
@@ -123,6 +128,9 @@ void RegisterClasses()
 {
     platform::RegisterComponentClasses<TExToolSelector, TExColorSelector, TExTextColorSelector, TExPenStyleSelector,
                                        TExPenWidthSelector, TExBrushStyleSelector, TExShadowSelector>();
+    platform::RegisterComponentClasses<TFlatCheckBox, TFlatPanel, TFlatCheckListBox, TFlatColorComboBox, TFlatListBox,
+                                       TExCharacterSelector, TExTableSelector, TExColorCubePanel,
+                                       TExColorSpectrumPanel, TExGradientDirectionSelector, TExTableBorderSelector>();
 }
 
 const platform::TRegisterAtStart registrar(RegisterClasses);

@@ -11,6 +11,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/ImageList.h"
 #include "widgets/grid/BaseGrid.h"
+#include "widgets/grid/GrdEdit.h"
+#include "widgets/grid/GrdSpin.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/grid/ExGridCheck.h"
 #include "widgets/grid/ExGridUndo.h"
@@ -640,7 +642,8 @@ void TGRDUniComboBox::GetPublished(TPropertyList& L)
 void RegisterClasses()
 {
     platform::RegisterComponentClasses<TExStringGrid, TExGridUndoRedo, TExStringGridCheck, TCapitalCheck, TGrdUniEdit,
-                                       TGRDComboBox, TGRDUniComboBox>();
+                                       TGRDComboBox, TGRDUniComboBox, TGrdSpinEdit, TExMaskSpinEdit,
+                                       TExTimerSpeedButton, TGrdEditBtn, TGrdUnitEditBtn>();
 }
 
 const platform::TRegisterAtStart registrar(RegisterClasses);

@@ -4,6 +4,9 @@
 #include "platform/controls/Published.h"
 #include "widgets/html/Classes.h"
 #include "widgets/html/HTMLImage.h"
+#include "widgets/html/HtmlLabel.h"
+#include "widgets/html/SysMon.h"
+#include "widgets/html/WinXP.h"
 #include "widgets/html/PictureContainer.h"
 
 namespace html {
@@ -32,7 +35,7 @@ void THTMLImage::GetPublished(TPropertyList& L)
 
 void RegisterClasses()
 {
-    platform::RegisterComponentClasses<THTMLImage>();
+    platform::RegisterComponentClasses<THTMLImage, THtmlLabel, TPictureContainer, TWinXP, TSysMon>();
 }
 
 const platform::TRegisterAtStart registrar(RegisterClasses);

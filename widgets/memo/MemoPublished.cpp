@@ -12,6 +12,8 @@
 #include "platform/graphics/ImageList.h"
 #include "widgets/memo/AutoCompletion.h"
 #include "widgets/memo/Gutter.h"
+#include "widgets/memo/MemoActions.h"
+#include "widgets/memo/MemoFind.h"
 #include "widgets/memo/MemoMarkers.h"
 #include "widgets/memo/MemoPrint.h"
 #include "widgets/memo/MemoStrings.h"
@@ -359,6 +361,9 @@ void TExMemo::GetPublished(TPropertyList& L)
 void RegisterClasses()
 {
     platform::RegisterComponentClasses<TExMemo, TExHTMLMemoStyler, TExWebMemoStyler, TExJSMemoStyler>();
+    platform::RegisterComponentClasses<TExMemoSource, TExMemoFindDialog, TExMemoFindReplaceDialog,
+                                       TExMemoCapitalChecker, TExMemoCut, TExMemoCopy, TExMemoPaste, TExMemoSelectAll,
+                                       TExMemoUndo, TExMemoRedo, TExMemoDelete>();
 }
 
 const platform::TRegisterAtStart registrar(RegisterClasses);

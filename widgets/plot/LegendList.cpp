@@ -1,5 +1,6 @@
 #include "widgets/plot/LegendList.h"
 
+#include "platform/PublishedFields.h"
 #include "base/StringList.h"
 #include "platform/graphics/GDI.h"
 #include "widgets/plot/PlotGraph.h"
@@ -164,5 +165,11 @@ void TEGLegendList::Notification(TComponent* AComponent, TOperation Operation)
     if (Operation == opRemove && AComponent == plotGraph_) plotGraph_ = nullptr;
     TCustomListBox::Notification(AComponent, Operation);
 }
+
+namespace {
+// A stream holding one reads it back.
+void RegisterTEGLegendList() { platform::RegisterComponentClasses<TEGLegendList>(); }
+const platform::TRegisterAtStart registrar(RegisterTEGLegendList);
+}  // namespace
 
 }  // namespace plot

@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/PublishedFields.h"
 #include "base/StrUtils.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Metafile.h"
@@ -1261,5 +1262,11 @@ void TPlotGraph::CopyToClipboard()
     }
     CopyMetafileToClipboard(mf);
 }
+
+namespace {
+// A stream holding one reads it back.
+void RegisterTPlotGraph() { platform::RegisterComponentClasses<TPlotGraph>(); }
+const platform::TRegisterAtStart registrar(RegisterTPlotGraph);
+}  // namespace
 
 }  // namespace plot

@@ -1,5 +1,6 @@
 #include "widgets/plot/SyncSplitter.h"
 
+#include "platform/PublishedFields.h"
 #include "base/Exception.h"
 #include "base/ScopeGuard.h"
 
@@ -33,5 +34,11 @@ void TSyncSplitter::WndProc(TMessage& Message)
     }
     TSplitter::WndProc(Message);
 }
+
+namespace {
+// A stream holding one reads it back.
+void RegisterTSyncSplitter() { platform::RegisterComponentClasses<TSyncSplitter>(); }
+const platform::TRegisterAtStart registrar(RegisterTSyncSplitter);
+}  // namespace
 
 }  // namespace plot

@@ -135,8 +135,16 @@ bool Skipped(const Leaf& l)
 std::vector<std::string> Classes()
 {
     std::vector<std::string> out;
-    for (const std::string& c : platform::RegisteredClassNames())
-        if (c.rfind("T", 0) == 0) out.push_back(c);
+    for (const std::string& c : platform::RegisteredClassNames()) {
+        if (c.rfind("T", 0) != 0) continue;
+        // Classes made only inside a form (the visual-styles marker) are walked by the sweep.
+        try {
+            std::unique_ptr<TComponent> alone(platform::FindClass(c)(nullptr));
+        } catch (const std::exception&) {
+            continue;
+        }
+        out.push_back(c);
+    }
     return out;
 }
 
