@@ -12,6 +12,7 @@
 
 #include "base/FileUtils.h"
 #include "base/StringList.h"
+#include "platform/PublishedFields.h"
 #include "platform/Streaming.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Icon.h"
@@ -381,6 +382,65 @@ TEST(Streaming, ChildrenAreMadeFromTheirRegisteredClass)
                         std::string(4, '\0'));
     TBox target;
     EXPECT_THROW(other.ReadComponent(&target), EClassNotFound);
+}
+
+namespace twin {
+// Another class of the name TPoint2.
+class TPoint2 : public TComponent {
+public:
+    using TComponent::TComponent;
+};
+}  // namespace twin
+
+class TUnlisted : public TComponent {
+public:
+    using TComponent::TComponent;
+};
+
+// A form whose components a read would not make again as themselves is refused at the write,
+// which leaves the stream as it was: a class nobody registered, and one that shares its name
+// with a registered class. Registered, the same box is written and read back.
+TEST(Streaming, AComponentNoReadMakesAgainIsRefusedAtTheWriteWhole)
+{
+    RegisterComponentClasses<TPoint2, TBox>();
+    struct Case {
+        const char* what;
+        std::function<TComponent*(TComponent*)> make;
+        const char* className;
+    };
+    const Case cases[] = {
+        {"unregistered", [](TComponent* o) -> TComponent* { return new TUnlisted(o); }, "TUnlisted"},
+        {"a registered name, another class", [](TComponent* o) -> TComponent* { return new twin::TPoint2(o); }, "TPoint2"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TBox box;
+        box.SetName("Box");
+        (new TPoint2(&box))->SetName("A");
+        auto* inner = new TBox(&box);
+        inner->SetName("Inner");
+        TComponent* odd = k.make(&box);
+        odd->SetName("Odd");
+        TMemoryStream m("kept");
+        m.Seek(0, soEnd);
+        try {
+            m.WriteComponent(&box);
+            ADD_FAILURE() << "written";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(std::string(e.what()), "Class "s + k.className + " of Odd cannot be read back");
+        }
+        EXPECT_EQ(Str(m), "kept");
+    }
+    RegisterClass("TUnlisted", [](TComponent* o) -> TComponent* { return new TUnlisted(o); });
+    TBox box;
+    box.SetName("Box");
+    (new TUnlisted(&box))->SetName("Odd");
+    TMemoryStream m;
+    m.WriteComponent(&box);
+    m.SetPosition(0);
+    TBox copy;
+    m.ReadComponent(&copy);
+    EXPECT_NE(dynamic_cast<TUnlisted*>(copy.FindComponent("Odd")), nullptr);
 }
 
 TEST(Streaming, LoadedRunsAfterTheWholeStream)

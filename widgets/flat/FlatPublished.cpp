@@ -106,6 +106,39 @@ void TExImageStyleSelector::GetPublished(TPropertyList& L)
     L.Take("Images");
 }
 
+void TExCustomTableSelector::GetPublished(TPropertyList& L)
+{
+    TExCustomSelector::GetPublished(L);
+    for (const char* n : {"ButtonsPerRow", "Images", "SelectedIndex", "ColorSelected", "ColorSelectedTo", "ColorDropDown",
+                          "ColorDropDownTo", "BorderDropDownColor"})
+        L.Take(n);
+    Int(L, "DefaultColCount", this, &TExCustomTableSelector::DefaultColCount,
+        &TExCustomTableSelector::SetDefaultColCount)
+        .SetDefault(5);
+    Int(L, "DefaultRowCount", this, &TExCustomTableSelector::DefaultRowCount,
+        &TExCustomTableSelector::SetDefaultRowCount)
+        .SetDefault(4);
+}
+
+// The table selector's tools are none of the user's: not written.
+void TExCustomTableSelector::DefineProperties(platform::TFiler* Filer) { TCustomControl::DefineProperties(Filer); }
+
+void TExCharacterSelector::GetPublished(TPropertyList& L)
+{
+    TExCustomSelector::GetPublished(L);
+    for (const char* n : {"ColorSelected", "ColorSelectedTo", "Images", "SelectedIndex", "ButtonsPerRow"}) L.Take(n);
+    Int(L, "ButtonsPerRow", this, &TExCharacterSelector::ButtonsPerRow, &TExCharacterSelector::SetButtonsPerRow)
+        .SetDefault(10);
+    Bool(L, "AutoLoad", this, &TExCharacterSelector::AutoLoad, &TExCharacterSelector::SetAutoLoad).SetDefault(0);
+    // Loaded from the font while AutoLoad is on.
+    Str(L, "Characters", this, &TExCharacterSelector::Characters, &TExCharacterSelector::SetCharacters)
+        .SetStored([this] { return !AutoLoad(); });
+    L.Object("CharFont", [this] { return static_cast<platform::TPersistent*>(CharFont()); });
+}
+
+// The character selector's tools are its characters: not written.
+void TExCharacterSelector::DefineProperties(platform::TFiler* Filer) { TCustomControl::DefineProperties(Filer); }
+
 void TExCustomSelector::DefineProperties(platform::TFiler* Filer)
 {
     TCustomControl::DefineProperties(Filer);

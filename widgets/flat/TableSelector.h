@@ -54,6 +54,8 @@ public:
     platform::TNotifyEvent OnSelect;
 
     void MouseMove(platform::TShiftState Shift, int X, int Y) override;
+    void GetPublished(platform::TPropertyList& L) override;
+    void DefineProperties(platform::TFiler* Filer) override;
 
 protected:
     void SetSelectorPanel() override;
@@ -85,6 +87,8 @@ public:
     void AddItemsFromChars();
     void LoadCharFromFont();
     platform::TNotifyEvent OnSelect;
+    void GetPublished(platform::TPropertyList& L) override;
+    void DefineProperties(platform::TFiler* Filer) override;
 
 protected:
     void OnToolSelect() override;

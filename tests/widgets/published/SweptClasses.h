@@ -3,6 +3,7 @@
 // place that no stream names (tools and functions of a chart are registered; dialogs,
 // actions, controls of the platform and the widgets' own components are not). Each is made
 // by its class name.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,7 +57,7 @@ platform::TComponentFactory Maker()
     return [](platform::TComponent* owner) -> platform::TComponent* { return new T(owner); };
 }
 
-// The classes a user makes that are not registered, by class name.
+// The classes a user makes and places, by class name (registered ones are made by the registry).
 inline const std::map<std::string, platform::TComponentFactory>& UnregisteredClasses()
 {
     using namespace platform;
@@ -134,9 +135,10 @@ inline const std::map<std::string, platform::TComponentFactory>& UnregisteredCla
 inline std::vector<std::string> ClassNames()
 {
     std::vector<std::string> out = platform::RegisteredClassNames();
+    const std::vector<std::string> registered = out;
     for (const auto& [name, make] : UnregisteredClasses()) {
         (void)make;
-        out.push_back(name);
+        if (std::find(registered.begin(), registered.end(), name) == registered.end()) out.push_back(name);
     }
     return out;
 }

@@ -38,6 +38,8 @@
 #include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTools.h"
+#include "widgets/memo/ExMemo.h"
+#include "widgets/memo/Gutter.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExMaskEdit.h"
 #include "widgets/edit/ParamTree.h"
@@ -1384,6 +1386,28 @@ TEST(StreamCases, AFormReadBackWritesTheSameBytes)
         Row(std::string("parent colour: ") + name + ": ParentColor read back", "1", std::to_string(read->ParentColor()));
         Row(std::string("parent colour: ") + name + ": second trip equals the first", "same",
             Write(*back) == first ? "same" : "differs");
+    }
+    // A memo that follows the theme takes its gutter's colours from it once read, whatever they
+    // were: the second trip is the first.
+    for (const bool ownColors : {false, true}) {
+        auto form = std::make_unique<platform::TForm>(nullptr);
+        form->SetName("Form1");
+        auto* memo = new memo::TExMemo(form.get());
+        memo->SetName("Memo1");
+        memo->SetParent(form.get());
+        memo->AutoThemeAdapt = true;
+        if (ownColors) {
+            memo->Gutter()->SetGutterColor(platform::clRed);
+            memo->Gutter()->SetGutterColorTo(platform::clGreen);
+        }
+        const std::string first = Write(*form);
+        platform::TMemoryStream m(first);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        auto* read = dynamic_cast<memo::TExMemo*>(back->FindComponent("Memo1"));
+        const std::string what = std::string("themed memo") + (ownColors ? " with colours of its own" : "");
+        Row(what + ": gutter colours read", std::to_string(platform::clWhite) + " " + std::to_string(platform::clBtnFace),
+            std::to_string(read->Gutter()->GutterColor()) + " " + std::to_string(read->Gutter()->GutterColorTo()));
+        Row(what + ": second trip equals the first", "same", Write(*back) == first ? "same" : "differs");
     }
 }
 
