@@ -332,10 +332,31 @@ TGrdSpinEdit::~TGrdSpinEdit() = default;  // the component tree frees the pair
 void TGrdSpinEdit::Loaded()
 {
     TCustomMaskEdit::Loaded();
+    const bool textRead = textRead_;
+    textRead_ = false;
+    // The text as read, or the date or time read written in the kind's form; nothing limited.
+    if (textRead) return;
     if (spinType_ == sptDate) TCustomMaskEdit::SetText(base::DateToStr(date_));
     if (spinType_ == sptTime) TCustomMaskEdit::SetText(base::TimeToStr(time_));
-    SetSpinType(spinType_);
 }
+
+std::string TGrdSpinEdit::FloatText(double v) const
+{
+    return precision_ == 0 ? base::FloatToStr(v) : base::FloatToStrFixed(v, precision_);
+}
+
+std::string TGrdSpinEdit::KindText() const
+{
+    switch (spinType_) {
+    case sptNormal: return base::IntToStr(Value());
+    case sptFloat: return FloatText(FloatValue());
+    case sptDate: return base::DateToStr(DateValue());
+    case sptTime: return base::TimeToStr(TimeValue());
+    }
+    return Text();
+}
+
+bool TGrdSpinEdit::TextIsKindText() const { return Text() == KindText(); }
 
 void TGrdSpinEdit::GetPublished(TPropertyList& L)
 {
@@ -363,20 +384,29 @@ void TGrdSpinEdit::GetPublished(TPropertyList& L)
     L.Boolean("SpinFlat", [this] { return spinFlat_; }, [this](bool v) { SetSpinFlat(v); }).SetDefault(0);
     L.Boolean("SpinTransparent", [this] { return spinTransparent_; }, [this](bool v) { SetSpinTransparent(v); })
         .SetDefault(0);
-    // Loaded writes the text in the kind's form once every property is in.
+    // Loaded writes a date or time read in the kind's form once every property is in.
     L.Enumeration("SpinType", {"sptNormal", "sptFloat", "sptDate", "sptTime"}, [this] { return int(spinType_); },
                   [this](int v) { spinType_ = TGrdSpinType(v); })
         .SetDefault(sptNormal);
+    // The text is the value: the kind's value is written when it writes the text back as it
+    // is, else the text itself (one of the two, never both). The date and the time of another
+    // kind are the fields last set, apart from the text.
     L.Integer("Value", [this] { return Value(); }, [this](std::int64_t v) { SetValue(int(v)); })
-        .SetStored([this] { return spinType_ == sptNormal; });
+        .SetStored([this] { return spinType_ == sptNormal && TextIsKindText(); });
     L.Float("FloatValue", [this] { return FloatValue(); }, [this](double v) { SetFloatValue(v); })
-        .SetStored([this] { return spinType_ == sptFloat; });
+        .SetStored([this] { return spinType_ == sptFloat && TextIsKindText(); });
     L.Float("DateValue", [this] { return spinType_ == sptDate ? DateValue() : date_; },
             [this](double v) { SetDateValue(v); }, ftDouble)
-        .SetStored([this] { return spinType_ == sptDate; });
+        .SetStored([this] { return spinType_ == sptDate ? TextIsKindText() : date_ != 0; });
     L.Float("TimeValue", [this] { return spinType_ == sptTime ? TimeValue() : time_; },
             [this](double v) { SetTimeValue(v); }, ftDouble)
-        .SetStored([this] { return spinType_ == sptTime; });
+        .SetStored([this] { return spinType_ == sptTime ? TextIsKindText() : time_ != 0; });
+    L.String("Text", [this] { return Text(); },
+             [this](const std::string& v) {
+                 if (ComponentState() & csLoading) textRead_ = true;
+                 TCustomMaskEdit::SetText(v);
+             })
+        .SetStored([this] { return !TextIsKindText(); });
 }
 
 void TGrdSpinEdit::GetChildren(const std::function<void(TComponent*)>&, TComponent*) {}
@@ -421,7 +451,9 @@ int TGrdSpinEdit::Value() const
 
 void TGrdSpinEdit::SetValue(int v)
 {
-    TCustomMaskEdit::SetText(base::IntToStr(CheckValue(v)));
+    // A read leaves the value as written: the limits may not be in yet, or may not hold it.
+    if (!(ComponentState() & csLoading)) v = CheckValue(v);
+    TCustomMaskEdit::SetText(base::IntToStr(v));
     if (!EditorEnabled) SelectAll();
 }
 
@@ -433,8 +465,8 @@ double TGrdSpinEdit::FloatValue() const
 
 void TGrdSpinEdit::SetFloatValue(double v)
 {
-    v = CheckFloatValue(v);
-    TCustomMaskEdit::SetText(precision_ == 0 ? base::FloatToStr(v) : base::FloatToStrFixed(v, precision_));
+    if (!(ComponentState() & csLoading)) v = CheckFloatValue(v);
+    TCustomMaskEdit::SetText(FloatText(v));
 }
 
 base::TDateTime TGrdSpinEdit::DateValue() const

@@ -140,7 +140,8 @@ public:
     virtual void DownClick();
 
     void Loaded() override;
-    // The streamed properties; the value of the spin type's kind only.
+    // The streamed properties: the value of the spin type's kind, or the text where that value
+    // would not write it back as it is.
     void GetPublished(platform::TPropertyList& L) override;
     // The button pair is not streamed with the edit.
     void GetChildren(const std::function<void(platform::TComponent*)>& Proc, platform::TComponent* Root) override;
@@ -166,6 +167,10 @@ private:
     int FieldAtCaret(char separator) const;
     void Relayout();
     void SetTextKeepCaret(const std::string& s);
+    std::string FloatText(double v) const;
+    // The text the spin type's value gives, read from the text and written back unlimited.
+    std::string KindText() const;
+    bool TextIsKindText() const;
     TGrdSpinButton* button_ = nullptr;
     base::TDateTime date_ = 0, time_ = 0;
     TGrdSpinType spinType_ = sptNormal;
@@ -173,6 +178,7 @@ private:
     TSpinDirection direction_ = spVertical;
     bool isWinXP_ = false, spinFlat_ = false, spinTransparent_ = false;
     bool monthFirst_ = false;
+    bool textRead_ = false;  // a read set the text: Loaded keeps it
     TEditAlign editAlign_ = eaLeft;
 };
 
