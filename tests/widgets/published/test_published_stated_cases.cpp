@@ -18,10 +18,16 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/FlatScrollBar.h"
+#include "platform/controls/ListBox.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
 #include "support/ForkedCase.h"
 #include "widgets/edit/EditList.h"
+#include "widgets/edit/PopupEditors.h"
+#include "widgets/flat/FlatListBox.h"
+#include "widgets/memo/AutoCompletion.h"
+#include "widgets/plot/LegendList.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartBarSeries.h"
 #include "widgets/chart/ChartFunctions.h"
@@ -665,6 +671,81 @@ TEST(PublishedStatedCases, AListBoxWhoseBarsTakeItsRoomSettles)
             std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
             dynamic_cast<TForm&>(*back).HandleNeeded();
             return Write(*back) == bytes ? "" : "written otherwise once read";
+        });
+        EXPECT_TRUE(r.ok()) << r.Describe();
+    }
+}
+
+// A list box of every kind whose window is made, with rows that fit its room only without a
+// horizontal bar, no extent, and that bar then shown whatever its range: the bars settle, the
+// vertical one shown just when the rows overflow, as the list is sized and given rows. Each
+// case in a child process, as it once recursed without end.
+TEST(PublishedStatedCases, AListBoxOfEveryKindWithItsHorizontalBarForcedSettles)
+{
+    struct Kind {
+        const char* what;
+        std::function<TCustomControl*(TForm&)> make;
+        bool keepsItsVerticalBar = false;  // shown once the rows overflowed, until cleared
+    };
+    const Kind kinds[] = {
+        {"TListBox", [](TForm& f) -> TCustomControl* { return new TListBox(&f); }},
+        {"TCustomListBox", [](TForm& f) -> TCustomControl* { return new TCustomListBox(&f); }},
+        {"TEditListBox", [](TForm& f) -> TCustomControl* { return new edit::TEditListBox(&f); }, true},
+        {"TEditListBox, flat bars",
+         [](TForm& f) -> TCustomControl* {
+             auto* l = new edit::TEditListBox(&f);
+             l->SetScrollStyle(edit::ssFlat);
+             return l;
+         },
+         true},
+        {"TEditListBox, scrolling across",
+         [](TForm& f) -> TCustomControl* {
+             auto* l = new edit::TEditListBox(&f);
+             l->SetScrollHorizontal(true);
+             return l;
+         },
+         true},
+        {"TPopupListBox", [](TForm& f) -> TCustomControl* { return new edit::TPopupListBox(&f); }},
+        {"TAutoCompletionListBox", [](TForm& f) -> TCustomControl* { return new memo::TAutoCompletionListBox(&f); }},
+        {"TEGLegendList", [](TForm& f) -> TCustomControl* { return new plot::TEGLegendList(&f); }},
+        {"TFlatListBox", [](TForm& f) -> TCustomControl* { return new flat::TFlatListBox(&f); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        const testsupport::ForkedResult r = testsupport::RunForked([&k]() -> std::string {
+            auto form = NewForm();
+            TCustomControl* c = k.make(*form);
+            c->SetName("List1");
+            c->SetParent(form.get());
+            auto* list = dynamic_cast<TCustomListBox*>(c);
+            auto* flatList = dynamic_cast<flat::TFlatListBox*>(c);
+            base::TStrings& items = list ? static_cast<base::TStrings&>(list->Items()) : flatList->Items();
+            for (const char* s : {"one", "two", "three", "four"}) items.Add(s);
+            form->HandleNeeded();
+            const int row = list ? list->ItemHeight() : flatList->ItemHeight();
+            const int frame = 2 * c->FrameWidth();
+            c->SetBounds(8, 8, 100, 4 * row + frame);  // the rows fit, without a horizontal bar
+            ShowScrollBar(c->Handle(), SB_HORZ, true);
+            FlatSB_ShowScrollBar(c->Handle(), SB_HORZ, true);
+            // The vertical bar shows just when the rows overflow.
+            const auto settled = [&]() -> std::string {
+                if (!list) return "";
+                const bool vert = c->ClientWidth() < c->Width() - frame;
+                const bool overflow = list->Count() > 0 && (list->TopIndex() > 0 ||
+                                                            list->ItemRect(list->Count() - 1).Bottom > c->ClientHeight());
+                if (vert && !overflow && !k.keepsItsVerticalBar) return "a vertical bar for rows that fit";
+                return overflow && !vert ? "no vertical bar for rows that overflow" : "";
+            };
+            if (std::string e = settled(); !e.empty()) return "forced: " + e;
+            for (const int h : {3 * row, 5 * row, 4 * row + frame + 17, 4 * row + frame}) {
+                c->SetHeight(h);
+                if (std::string e = settled(); !e.empty()) return "at height " + std::to_string(h) + ": " + e;
+            }
+            items.Add("five");
+            if (std::string e = settled(); !e.empty()) return "a row added: " + e;
+            items.Clear();
+            if (std::string e = settled(); !e.empty()) return "cleared: " + e;
+            return "";
         });
         EXPECT_TRUE(r.ok()) << r.Describe();
     }
