@@ -461,6 +461,12 @@ void TToolButton::CMTextChanged(TMessage& m)
     if (TToolBar* bar = ToolBar(); bar && bar->ShowCaptions()) bar->Invalidate();
 }
 
+void TToolButton::CMVisibleChanged(TMessage& m)
+{
+    TGraphicControl::CMVisibleChanged(m);
+    if (TToolBar* bar = ToolBar()) bar->ArrangeButtons();
+}
+
 void TToolButton::Paint()
 {
     TCanvas* c = Canvas();
@@ -588,7 +594,7 @@ void TToolBar::RemoveButton(TToolButton* b)
 
 void TToolBar::ArrangeButtons()
 {
-    if (arranging_) return;
+    if (arranging_ || (ComponentState() & csLoading)) return;
     arranging_ = true;
     int x = indent_;
     for (TToolButton* b : buttons_) {
@@ -599,6 +605,12 @@ void TToolBar::ArrangeButtons()
         x += w;
     }
     arranging_ = false;
+}
+
+void TToolBar::Loaded()
+{
+    TWinControl::Loaded();
+    ArrangeButtons();
 }
 
 void TToolBar::AlignControls(TControl* aControl, TRect& rect)

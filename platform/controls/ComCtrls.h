@@ -179,6 +179,10 @@ public:
     void CMMouseEnter(TMessage& m) override;
     void CMMouseLeave(TMessage& m) override;
     void CMTextChanged(TMessage& m) override;
+    // A hidden button takes no room on its bar: the buttons after it close up.
+    void CMVisibleChanged(TMessage& m) override;
+    // Beside the bounds its style, picture, state and whether it shows.
+    void GetPublished(TPropertyList& L) override;
 
 private:
     int imageIndex_ = -1;
@@ -207,8 +211,10 @@ public:
     int ButtonCount() const { return int(buttons_.size()); }
     TToolButton* Buttons(int i) const { return buttons_[std::size_t(i)]; }
     TCanvas* Canvas();
-    // Places the buttons left to right in their order.
+    // Places the shown buttons left to right in their order. Not while the bar is read: the
+    // buttons keep the bounds read, and the bar places them once read (Loaded).
     void ArrangeButtons();
+    void Loaded() override;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void AlignControls(TControl* aControl, TRect& rect) override;

@@ -293,5 +293,8 @@ struct TWinControl::Impl {
 bool TransparentStyle(TWinControl* c);
 // Gives a window's scroll bar b the look its flat-scroll-bar settings ask for.
 void ApplyFlatLook(TWinControl* c, int b);
+// The strip a bar of h shown by ShowScrollBar takes whatever its range: HideScrollBars leaves
+// it, so the room without bars lacks it. 0 for a bar not so shown.
+int ForcedScrollBarThickness(HWND h, int bar);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include "base/Exception.h"
 #include "base/StrUtils.h"
+#include "platform/controls/ControlsPrivate.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/TabbedText.h"
 
@@ -466,8 +467,12 @@ void TCustomListBox::UpdateScrollBar()
 {
     if (!HandleAllocated()) return;
     // Rows and an extent that fit the room without bars need neither, whatever showed before.
+    // A bar shown whatever its range stays, and its strip is not room: else rows it makes
+    // overflow are taken as fitting, and each size its other bar sends hides that bar again.
     const int f = FrameWidth();
-    if (LastTopIndexIn(Height() - 2 * f) == 0 && hExtent_ <= Width() - 2 * f) HideScrollBars(Handle());
+    const int roomHigh = Height() - 2 * f - ForcedScrollBarThickness(Handle(), SB_HORZ);
+    const int roomWide = Width() - 2 * f - ForcedScrollBarThickness(Handle(), SB_VERT);
+    if (LastTopIndexIn(roomHigh) == 0 && hExtent_ <= roomWide) HideScrollBars(Handle());
     // Every change of the items, the size, the rows' heights or the bars comes here: the top
     // item is brought back into range, so that no rows below the last item stay blank.
     const int top = std::clamp(topIndex_, 0, LastTopIndex());

@@ -807,6 +807,33 @@ void TToolBar::GetPublished(TPropertyList& L)
     L.Find("Align")->SetDefault(alTop);
 }
 
+void TToolButton::GetPublished(TPropertyList& L)
+{
+    TGraphicControl::GetPublished(L);
+    L.Boolean("AllowAllUp", AllowAllUp).SetDefault(0);
+    PublishProperty(L, *this, "Caption");
+    // Down before Grouped: a button read down releases none of its neighbours.
+    L.Boolean("Down", [this] { return Down(); }, [this](bool v) { SetDown(v); }).SetDefault(0);
+    PublishProperty(L, *this, "Enabled");
+    L.Boolean("Grouped", Grouped).SetDefault(0);
+    PublishProperties(L, *this, {"Hint", "ParentShowHint", "ShowHint"});
+    L.Integer("ImageIndex", [this] { return std::int64_t(ImageIndex()); },
+              Within(INT32_MIN, INT32_MAX, [this](int v) { SetImageIndex(v); }))
+        .SetDefault(-1);
+    // Read after the bounds: a gap keeps the width it was written with.
+    L.Enumeration("Style", {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator", "tbsDivider"},
+                  [this] { return int(Style()); },
+                  [this](int v) {
+                      const int w = Width();
+                      SetStyle(TToolButtonStyle(v));
+                      if (style_ != tbsSeparator && style_ != tbsDivider) return;
+                      SetWidth(w);
+                      if (TToolBar* bar = ToolBar()) bar->ArrangeButtons();
+                  })
+        .SetDefault(tbsButton);
+    PublishProperty(L, *this, "Visible");
+}
+
 void TPanel::GetPublished(TPropertyList& L)
 {
     TCustomPanel::GetPublished(L);

@@ -240,6 +240,14 @@ void HideScrollBars(HWND h)
     SetScrollInfo(h, SB_VERT, none, true);
 }
 
+int ForcedScrollBarThickness(HWND h, int bar)
+{
+    TWinControl* c = TWinControl::FromHandle(h);
+    if (!c || (bar != SB_HORZ && bar != SB_VERT)) return 0;
+    const auto* d = c->impl();
+    return d->scrollForced[bar] && !d->scrollHidden[bar] ? d->BarThickness(bar) : 0;
+}
+
 bool ShowScrollBar(HWND h, int bar, bool show)
 {
     TWinControl* c = TWinControl::FromHandle(h);

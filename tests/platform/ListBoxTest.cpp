@@ -12,6 +12,7 @@
 #include "platform/graphics/TabbedText.h"
 #include "platform/TestRig.h"
 #include "LookAt.h"
+#include "support/ForkedCase.h"
 
 using namespace platform;
 
@@ -427,5 +428,63 @@ TEST(ListBoxResize, ATallerListScrolledToTheEndShowsWhatAFreshOneShows)
         EXPECT_LE(ViewOf(*l).lastBottom, l->ClientHeight());
         // The row above the top one would not fit as well.
         EXPECT_GT(ViewOf(*l).lastBottom + l->ItemRect(l->TopIndex() - 1).Height(), l->ClientHeight());
+    }
+}
+
+// A list box whose bar is shown whatever its range (ShowScrollBar) and whose extent or rows
+// fit the room only without that bar: the bars settle at once, the forced one shown and the
+// other one shown just when the rows or the extent need it, and they stay settled as the list
+// is sized and given rows. Each case in a child process, as it once recursed without end.
+TEST(ListBoxBars, ABarShownWhateverItsRangeSettles)
+{
+    const struct {
+        const char* what;
+        bool custom;     // a TCustomListBox, not a TListBox
+        bool horz, vert;  // the bars forced
+        int rows, extent;
+    } cases[] = {
+        {"horizontal forced, no extent, rows that fit only without it", false, true, false, 4, 0},
+        {"the same in a custom list box", true, true, false, 4, 0},
+        {"horizontal forced, no extent, few rows", false, true, false, 2, 0},
+        {"horizontal forced, no extent, rows that never fit", false, true, false, 9, 0},
+        {"vertical forced, an extent that fits only without it", false, false, true, 2, 100},
+        {"both forced, no extent, rows that fit only without them", true, true, true, 4, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const testsupport::ForkedResult r = testsupport::RunForked([&k]() -> std::string {
+            auto owner = std::make_unique<TComponent>();
+            TCustomListBox* l = k.custom ? new TCustomListBox(owner.get()) : new TListBox(owner.get());
+            l->SetBorderStyle(lbsNone);
+            l->SetBounds(0, 0, 100, 64);  // four rows of 16
+            for (int i = 0; i < k.rows; ++i) l->Items().Add("r" + std::to_string(i));
+            l->HandleNeeded();
+            l->SetHorizontalExtent(k.extent);
+            if (k.horz) ShowScrollBar(l->Handle(), SB_HORZ, true);
+            if (k.vert) ShowScrollBar(l->Handle(), SB_VERT, true);
+            const int hs = GetSystemMetrics(SM_CYHSCROLL), vs = GetSystemMetrics(SM_CXVSCROLL);
+            // The bars a list of that size should show.
+            const auto settled = [&]() -> std::string {
+                const int room = l->Height() - (k.horz ? hs : 0);
+                const bool vert = k.vert || l->Count() * 16 > room;
+                const bool horz = k.horz || l->HorizontalExtent() > l->Width() - (vert ? vs : 0);
+                const int w = l->Width() - (vert ? vs : 0), h = l->Height() - (horz ? hs : 0);
+                if (l->ClientWidth() != w || l->ClientHeight() != h)
+                    return "client " + std::to_string(l->ClientWidth()) + "x" + std::to_string(l->ClientHeight()) +
+                           ", wanted " + std::to_string(w) + "x" + std::to_string(h);
+                return "";
+            };
+            if (std::string e = settled(); !e.empty()) return "forced: " + e;
+            for (const int h : {48, 80, 64 + hs, 64}) {
+                l->SetHeight(h);
+                if (std::string e = settled(); !e.empty()) return "at height " + std::to_string(h) + ": " + e;
+            }
+            l->Items().Add("one more");
+            if (std::string e = settled(); !e.empty()) return "a row added: " + e;
+            l->Items().Clear();
+            if (std::string e = settled(); !e.empty()) return "cleared: " + e;
+            return "";
+        });
+        EXPECT_TRUE(r.ok()) << r.Describe();
     }
 }

@@ -18,10 +18,16 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/FlatScrollBar.h"
+#include "platform/controls/ListBox.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
 #include "support/ForkedCase.h"
 #include "widgets/edit/EditList.h"
+#include "widgets/edit/PopupEditors.h"
+#include "widgets/flat/FlatListBox.h"
+#include "widgets/memo/AutoCompletion.h"
+#include "widgets/plot/LegendList.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartBarSeries.h"
 #include "widgets/chart/ChartFunctions.h"
@@ -605,9 +611,6 @@ TEST(PublishedStatedCases, AHiddenAlignedLabelKeepsItsBoundsOnEveryTrip)
     }
 }
 
-// An edit list box whose window is made, given an item that fits and then one a little too
-// wide: the horizontal bar the second shows takes the room the rows needed, the bars settle,
-// and a trip writes the same bytes. Each case in a child process, as it once recursed without end.
 // A hidden tool bar in a panel keeps the bounds it had when the panel's bevel grew: read, it
 // stays hidden and where it was, aligned to the top (its default) or to another side.
 TEST(PublishedStatedCases, AHiddenToolBarKeepsItsBoundsOnEveryTrip)
@@ -639,6 +642,106 @@ TEST(PublishedStatedCases, AHiddenToolBarKeepsItsBoundsOnEveryTrip)
     }
 }
 
+// Buttons on a tool bar, some hidden (before or after they were put on the bar), of every
+// style, on a shown or hidden bar: read, each keeps whether it shows, its style and its bounds,
+// the shown ones stand side by side with no room for the hidden ones, and the form read writes
+// the same bytes; with the windows made or not.
+TEST(PublishedStatedCases, HiddenToolButtonsReadBackHiddenWhereTheyWere)
+{
+    struct Button {
+        TToolButtonStyle style;
+        bool hidden;
+        bool hiddenFirst;  // hidden before it is put on the bar
+        int width;         // of a gap; 0: its own
+    };
+    struct Case {
+        std::string what;
+        bool barHidden;
+        std::vector<Button> buttons;
+    };
+    const char* const styles[] = {"button", "check", "drop-down", "separator", "divider"};
+    std::vector<Case> cases = {
+        {"one hidden button", false, {{tbsButton, true, false, 0}}},
+        {"every style shown", false,
+         {{tbsButton, false, false, 0}, {tbsCheck, false, false, 0}, {tbsDropDown, false, false, 0},
+          {tbsSeparator, false, false, 0}, {tbsDivider, false, false, 14}, {tbsButton, false, false, 0}}},
+        {"hidden before it was on the bar", false,
+         {{tbsButton, false, false, 0}, {tbsButton, true, true, 0}, {tbsCheck, false, false, 0}}},
+        {"a wide separator hidden", false,
+         {{tbsButton, false, false, 0}, {tbsSeparator, true, false, 20}, {tbsButton, false, false, 0}}},
+        {"hidden bar with a hidden button", true,
+         {{tbsButton, false, false, 0}, {tbsCheck, true, false, 0}, {tbsButton, false, false, 0}}},
+        {"all hidden", false, {{tbsButton, true, false, 0}, {tbsDivider, true, true, 0}}},
+    };
+    for (int s = tbsButton; s <= tbsDivider; ++s)
+        cases.push_back({std::string("a hidden ") + styles[s] + " between shown buttons", false,
+                         {{tbsButton, false, false, 0}, {TToolButtonStyle(s), true, false, 0},
+                          {tbsButton, false, false, 0}, {tbsSeparator, false, false, 0}, {tbsButton, false, false, 0}}});
+    // The shown buttons stand side by side from the bar's left.
+    const auto sideBySide = [](TToolBar& bar) {
+        int x = bar.Indent();
+        for (int i = 0; i < bar.ButtonCount(); ++i) {
+            TToolButton* b = bar.Buttons(i);
+            if (!b->Visible()) continue;
+            if (b->Left() != x) return false;
+            x = b->Left() + b->Width();
+        }
+        return true;
+    };
+    for (const bool made : {false, true})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.what + (made ? ", windows made" : ""));
+            auto form = NewForm();
+            auto* bar = new TToolBar(form.get());
+            bar->SetName("ToolBar1");
+            bar->SetParent(form.get());
+            std::vector<TToolButton*> buttons;
+            for (const Button& d : k.buttons) {
+                auto* b = new TToolButton(form.get());
+                b->SetName("ToolButton" + std::to_string(buttons.size() + 1));
+                if (d.hiddenFirst) b->SetVisible(false);
+                b->SetParent(bar);
+                b->SetStyle(d.style);
+                b->SetImageIndex(int(buttons.size()));
+                b->SetCaption("B" + std::to_string(buttons.size()));
+                b->SetDown(d.style == tbsCheck);
+                if (d.width) b->SetWidth(d.width);
+                bar->ArrangeButtons();
+                buttons.push_back(b);
+            }
+            for (std::size_t i = 0; i < buttons.size(); ++i)
+                if (k.buttons[i].hidden) buttons[i]->SetVisible(false);
+            if (k.barHidden) bar->SetVisible(false);
+            if (made) form->HandleNeeded();
+            EXPECT_TRUE(sideBySide(*bar));
+            const std::string bytes = Write(*form);
+            TMemoryStream m(bytes);
+            std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+            if (made) dynamic_cast<TForm&>(*back).HandleNeeded();
+            auto* rbar = dynamic_cast<TToolBar*>(back->FindComponent("ToolBar1"));
+            ASSERT_NE(rbar, nullptr);
+            EXPECT_EQ(rbar->Visible(), !k.barHidden);
+            EXPECT_EQ(rbar->BoundsRect(), bar->BoundsRect());
+            ASSERT_EQ(rbar->ButtonCount(), int(buttons.size()));
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                SCOPED_TRACE(buttons[i]->Name());
+                TToolButton* r = rbar->Buttons(int(i));
+                EXPECT_EQ(r->Name(), buttons[i]->Name());
+                EXPECT_EQ(r->Visible(), !k.buttons[i].hidden);
+                EXPECT_EQ(r->Style(), k.buttons[i].style);
+                EXPECT_EQ(r->ImageIndex(), int(i));
+                EXPECT_EQ(r->Caption(), buttons[i]->Caption());
+                EXPECT_EQ(r->Down(), k.buttons[i].style == tbsCheck);
+                EXPECT_EQ(r->BoundsRect(), buttons[i]->BoundsRect());
+            }
+            EXPECT_TRUE(sideBySide(*rbar));
+            EXPECT_EQ(Write(*back), bytes);
+        }
+}
+
+// An edit list box whose window is made, given an item that fits and then one a little too
+// wide: the horizontal bar the second shows takes the room the rows needed, the bars settle,
+// and a trip writes the same bytes. Each case in a child process, as it once recursed without end.
 TEST(PublishedStatedCases, AListBoxWhoseBarsTakeItsRoomSettles)
 {
     const struct {
@@ -665,6 +768,81 @@ TEST(PublishedStatedCases, AListBoxWhoseBarsTakeItsRoomSettles)
             std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
             dynamic_cast<TForm&>(*back).HandleNeeded();
             return Write(*back) == bytes ? "" : "written otherwise once read";
+        });
+        EXPECT_TRUE(r.ok()) << r.Describe();
+    }
+}
+
+// A list box of every kind whose window is made, with rows that fit its room only without a
+// horizontal bar, no extent, and that bar then shown whatever its range: the bars settle, the
+// vertical one shown just when the rows overflow, as the list is sized and given rows. Each
+// case in a child process, as it once recursed without end.
+TEST(PublishedStatedCases, AListBoxOfEveryKindWithItsHorizontalBarForcedSettles)
+{
+    struct Kind {
+        const char* what;
+        std::function<TCustomControl*(TForm&)> make;
+        bool keepsItsVerticalBar = false;  // shown once the rows overflowed, until cleared
+    };
+    const Kind kinds[] = {
+        {"TListBox", [](TForm& f) -> TCustomControl* { return new TListBox(&f); }},
+        {"TCustomListBox", [](TForm& f) -> TCustomControl* { return new TCustomListBox(&f); }},
+        {"TEditListBox", [](TForm& f) -> TCustomControl* { return new edit::TEditListBox(&f); }, true},
+        {"TEditListBox, flat bars",
+         [](TForm& f) -> TCustomControl* {
+             auto* l = new edit::TEditListBox(&f);
+             l->SetScrollStyle(edit::ssFlat);
+             return l;
+         },
+         true},
+        {"TEditListBox, scrolling across",
+         [](TForm& f) -> TCustomControl* {
+             auto* l = new edit::TEditListBox(&f);
+             l->SetScrollHorizontal(true);
+             return l;
+         },
+         true},
+        {"TPopupListBox", [](TForm& f) -> TCustomControl* { return new edit::TPopupListBox(&f); }},
+        {"TAutoCompletionListBox", [](TForm& f) -> TCustomControl* { return new memo::TAutoCompletionListBox(&f); }},
+        {"TEGLegendList", [](TForm& f) -> TCustomControl* { return new plot::TEGLegendList(&f); }},
+        {"TFlatListBox", [](TForm& f) -> TCustomControl* { return new flat::TFlatListBox(&f); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        const testsupport::ForkedResult r = testsupport::RunForked([&k]() -> std::string {
+            auto form = NewForm();
+            TCustomControl* c = k.make(*form);
+            c->SetName("List1");
+            c->SetParent(form.get());
+            auto* list = dynamic_cast<TCustomListBox*>(c);
+            auto* flatList = dynamic_cast<flat::TFlatListBox*>(c);
+            base::TStrings& items = list ? static_cast<base::TStrings&>(list->Items()) : flatList->Items();
+            for (const char* s : {"one", "two", "three", "four"}) items.Add(s);
+            form->HandleNeeded();
+            const int row = list ? list->ItemHeight() : flatList->ItemHeight();
+            const int frame = 2 * c->FrameWidth();
+            c->SetBounds(8, 8, 100, 4 * row + frame);  // the rows fit, without a horizontal bar
+            ShowScrollBar(c->Handle(), SB_HORZ, true);
+            FlatSB_ShowScrollBar(c->Handle(), SB_HORZ, true);
+            // The vertical bar shows just when the rows overflow.
+            const auto settled = [&]() -> std::string {
+                if (!list) return "";
+                const bool vert = c->ClientWidth() < c->Width() - frame;
+                const bool overflow = list->Count() > 0 && (list->TopIndex() > 0 ||
+                                                            list->ItemRect(list->Count() - 1).Bottom > c->ClientHeight());
+                if (vert && !overflow && !k.keepsItsVerticalBar) return "a vertical bar for rows that fit";
+                return overflow && !vert ? "no vertical bar for rows that overflow" : "";
+            };
+            if (std::string e = settled(); !e.empty()) return "forced: " + e;
+            for (const int h : {3 * row, 5 * row, 4 * row + frame + 17, 4 * row + frame}) {
+                c->SetHeight(h);
+                if (std::string e = settled(); !e.empty()) return "at height " + std::to_string(h) + ": " + e;
+            }
+            items.Add("five");
+            if (std::string e = settled(); !e.empty()) return "a row added: " + e;
+            items.Clear();
+            if (std::string e = settled(); !e.empty()) return "cleared: " + e;
+            return "";
         });
         EXPECT_TRUE(r.ok()) << r.Describe();
     }
