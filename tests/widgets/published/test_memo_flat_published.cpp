@@ -339,3 +339,23 @@ TEST(MemoFlatPublished, ACheckBoxDerivingItsColoursKeepsThemAndItsColor)
     EXPECT_EQ(b2->ColorBorder(), b->ColorBorder());
     EXPECT_EQ(b2->ColorFocused(), b->ColorFocused());
 }
+
+// A colour box read before its list is filled shows the read colour once it is filled.
+TEST(MemoFlatPublished, AReadColourBoxShowsItsValueOnceFilled)
+{
+    platform::EnsurePlatform();
+    Case k{"", Placed<flat::TFlatColorComboBox>(), "", On<flat::TFlatColorComboBox>([](flat::TFlatColorComboBox* b) {
+               b->HandleNeeded();
+               b->SetValue(b->ItemColor(5));
+           })};
+    auto form = FormWith(k, true);
+    auto* b = dynamic_cast<flat::TFlatColorComboBox*>(form->FindComponent("C1"));
+    platform::TMemoryStream m(Write(*form));
+    std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+    auto* b2 = dynamic_cast<flat::TFlatColorComboBox*>(back->FindComponent("C1"));
+    ASSERT_NE(b2, nullptr);
+    EXPECT_EQ(b2->Value(), b->Value());
+    b2->HandleNeeded();
+    EXPECT_EQ(b2->Value(), b->Value());
+    EXPECT_EQ(b2->ItemIndex(), 5);
+}
