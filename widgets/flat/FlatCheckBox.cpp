@@ -55,6 +55,8 @@ void TFlatCheckBox::SetExColors(int index, TExColors amount)
     TExColors* fields[] = {&exColorFocused_, &exColorDown_, &exColorBorder_};
     if (index < 0 || index > 2) return;
     *fields[index] = std::clamp(amount, 0, 100);
+    // A read keeps the colours it reads.
+    if (ComponentState() & csLoading) return;
     CalcExColors();
     Invalidate();
 }
@@ -63,6 +65,7 @@ void TFlatCheckBox::SetUseExColors(bool value)
 {
     if (value == useExColors_) return;
     useExColors_ = value;
+    if (ComponentState() & csLoading) return;
     SetParentColor(value);
     CalcExColors();
     Invalidate();

@@ -23,6 +23,9 @@ public:
     TColor ColorBorder() const { return colorBorder_; }
     // 0 ExColorFocused, 1 ExColorDown, 2 ExColorBorder.
     void SetExColors(int index, TExColors amount);
+    TExColors ExColorFocused() const { return exColorFocused_; }
+    TExColors ExColorDown() const { return exColorDown_; }
+    TExColors ExColorBorder() const { return exColorBorder_; }
     bool UseExColors() const { return useExColors_; }
     void SetUseExColors(bool value);
     bool Transparent() const { return transparent_; }
@@ -54,6 +57,7 @@ public:
     void CMParentColorChanged(platform::TMessage& m) override;
     void DoEnter() override;
     void DoExit() override;
+    void GetPublished(platform::TPropertyList& L) override;
 
 private:
     void ColorsChanged();
@@ -77,6 +81,7 @@ public:
     TColor ColorHighLight() const { return colorHighLight_; }
     TColor ColorShadow() const { return colorShadow_; }
     void Paint() override;
+    void GetPublished(platform::TPropertyList& L) override;
 
 private:
     bool transparent_ = false;

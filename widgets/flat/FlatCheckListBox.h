@@ -20,6 +20,7 @@ public:
     // 0 ColorArrow, 1 ColorBorder, 2 ColorItemsRect, 3 ColorItemsSelect, 4 ColorCheck.
     void SetColors(int index, TColor value) override;
     TColor ColorCheck() const { return colorCheck_; }
+    void GetPublished(platform::TPropertyList& L) override;
 
     platform::TNotifyEvent OnClickCheck;
 

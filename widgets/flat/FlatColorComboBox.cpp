@@ -56,9 +56,25 @@ void TFlatColorComboBox::FillColors()
     for (const auto& s : kStandard) Items().AddObject(s.name, AsObject(s.colour));
     Items().AddObject("Custom", AsObject(0));
     filling_ = false;
+    // A value read from a stream is the one shown once the list is filled.
+    if (readValue_) {
+        readValue_ = false;
+        for (int i = 0; i < Items().Count(); ++i)
+            if (ItemColor(i) == value_) {
+                SetItemIndex(i);
+                return;
+            }
+    }
     SetItemIndex(0);
     value_ = ItemColor(0);
     Change();
+}
+
+void TFlatColorComboBox::ReadValue(TColor value)
+{
+    if (!(ComponentState() & csLoading) || Items().Count() > 0) return SetValue(value);
+    value_ = value;
+    readValue_ = true;
 }
 
 TColor TFlatColorComboBox::ItemColor(int index) const
@@ -236,6 +252,8 @@ void TFlatColorComboBox::SetExColors(int index, TExColors amount)
     TExColors* fields[] = {&exColorBorder_, &exColorArrowBackground_, &exColorHighlight_};
     if (index < 0 || index > 2) return;
     *fields[index] = std::clamp(amount, 0, 100);
+    // A read keeps the colours it reads.
+    if (ComponentState() & csLoading) return;
     CalcExColors();
     Invalidate();
 }
@@ -244,6 +262,7 @@ void TFlatColorComboBox::SetUseExColors(bool value)
 {
     if (value == useExColors_) return;
     useExColors_ = value;
+    if (ComponentState() & csLoading) return;
     CalcExColors();
     Invalidate();
 }

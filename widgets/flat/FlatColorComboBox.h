@@ -20,6 +20,8 @@ public:
     TColor Value() const { return value_; }
     // Selects the first item of that colour; a colour no item has changes nothing.
     void SetValue(TColor value);
+    // The value a stream holds: kept until the list is filled where it has no items yet.
+    void ReadValue(TColor value);
     // Inserts before "Custom"; false when the name (any letter case) is there already.
     bool AddColor(const std::string& name, TColor colour);
     bool DeleteColorByName(const std::string& name);
@@ -34,6 +36,9 @@ public:
     TColor ColorHighlight() const { return colorHighlight_; }
     // 0 ExColorBorder, 1 ExColorArrowBackground, 2 ExColorHighlight.
     void SetExColors(int index, TExColors amount);
+    TExColors ExColorBorder() const { return exColorBorder_; }
+    TExColors ExColorArrowBackground() const { return exColorArrowBackground_; }
+    TExColors ExColorHighlight() const { return exColorHighlight_; }
     bool UseExColors() const { return useExColors_; }
     void SetUseExColors(bool value);
     void CalcExColors();
@@ -64,6 +69,7 @@ public:
     void WMSetFocus(platform::TWMSetFocus& m) override;
     void WMKillFocus(platform::TWMKillFocus& m) override;
     void CMParentColorChanged(platform::TMessage& m) override;
+    void GetPublished(platform::TPropertyList& L) override;
 
 private:
     void FillColors();
@@ -76,6 +82,7 @@ private:
     int boxWidth_ = 12;
     platform::TColorDialog* dialog_;
     bool filling_ = false;
+    bool readValue_ = false;
     bool solidBorder_ = false;
 };
 

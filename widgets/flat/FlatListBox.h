@@ -19,6 +19,7 @@ public:
     int SelCount() const { return GetSelCount(); }
     bool MultiSelect() const { return multiSelect_; }
     void SetMultiSelect(bool value);
+    void GetPublished(platform::TPropertyList& L) override;
 
     platform::TNotifyEvent OnChangeIndex;
 

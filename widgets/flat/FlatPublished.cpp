@@ -19,6 +19,7 @@
 namespace flat {
 
 using platform::TPropertyList;
+using platform::TPropInfo;
 using namespace platform::published;
 
 void TExSelectorItem::GetPublished(TPropertyList& L)
@@ -155,6 +156,166 @@ void TExCustomSelector::DefineProperties(platform::TFiler* Filer)
             w.WriteItems(items);
         },
         tools_.Count() > 0);
+}
+
+// ---------------------------------------------------------------- flat controls
+
+namespace {
+
+std::int64_t ColorValue(TColor c) { return std::int64_t(std::int32_t(c)); }
+
+// A colour of an indexed writer.
+template <class T>
+TPropInfo& IndexedColor(TPropertyList& L, const char* name, T* o, TColor (T::*get)() const, int index,
+                        TColor def)
+{
+    return L.Color(name, [o, get] { return ColorValue((o->*get)()); },
+                   [o, index](std::int64_t v) { o->SetColors(index, TColor(v)); })
+        .SetDefault(ColorValue(def));
+}
+
+// An amount (0..100) of an indexed writer.
+template <class T>
+TPropInfo& ExAmount(TPropertyList& L, const char* name, T* o, TExColors (T::*get)() const, int index, int def)
+{
+    return L.Integer(name, [o, get] { return std::int64_t((o->*get)()); },
+                     [o, index](std::int64_t v) {
+                         if (v < 0 || v > 100) throw platform::EReadError("Invalid property value");
+                         o->SetExColors(index, TExColors(v));
+                     })
+        .SetDefault(def);
+}
+
+const std::vector<std::string> kTransparentModes{"tmAlways", "tmNotFocused", "tmNone"};
+
+// What both flat lists publish before and after their own colours.
+void RowListHead(TPropertyList& L, TFlatRowList* r, bool multiSelect)
+{
+    L.Strings("Items", [r] { return static_cast<base::TStrings*>(&r->Items()); });
+    L.Integer("ItemHeight", [r] { return std::int64_t(r->ItemHeight()); },
+              [r](std::int64_t v) {
+                  if (v < -1000000 || v > 1000000) throw platform::EReadError("Invalid property value");
+                  r->SetItemHeight(int(v));
+              })
+        .SetDefault(17);
+    if (auto* b = multiSelect ? dynamic_cast<TFlatListBox*>(r) : nullptr)
+        Bool(L, "MultiSelect", b, &TFlatListBox::MultiSelect, &TFlatListBox::SetMultiSelect).SetDefault(0);
+    Bool(L, "ScrollBars", r, &TFlatRowList::ScrollBars, &TFlatRowList::SetScrollBars).SetDefault(0);
+    Bool(L, "Sorted", r, &TFlatRowList::Sorted, &TFlatRowList::SetSorted).SetDefault(0);
+}
+
+void RowListTail(TPropertyList& L, TFlatRowList* r)
+{
+    platform::PublishProperties(L, *r, {"Align", "Anchors"});
+    Enum(L, "BiDiMode", {"bdLeftToRight", "bdRightToLeft"}, r, &TFlatRowList::BiDiMode, &TFlatRowList::SetBiDiMode)
+        .SetDefault(bdLeftToRight);
+    platform::PublishProperties(L, *r, {"ParentBiDiMode", "Constraints", "DragKind", "Enabled", "Font", "ParentFont",
+                                        "ParentColor", "ParentShowHint", "PopupMenu", "ShowHint", "Visible"});
+    L.Find("ParentColor")->SetDefault(1);
+}
+
+void RowListColors(TPropertyList& L, TFlatRowList* r)
+{
+    platform::PublishProperty(L, *r, "Color").SetDefault(0xE1EAEB);
+    IndexedColor(L, "ColorArrow", r, &TFlatRowList::ColorArrow, 0, platform::clBlack);
+    IndexedColor(L, "ColorBorder", r, &TFlatRowList::ColorBorder, 1, TColor(0x8396A0));
+    IndexedColor(L, "ColorItemsRect", r, &TFlatRowList::ColorItemsRect, 2, platform::clWhite);
+    IndexedColor(L, "ColorItemsSelect", r, &TFlatRowList::ColorItemsSelect, 3, TColor(0x9CDEF7));
+}
+
+}  // namespace
+
+void TFlatCheckBox::GetPublished(TPropertyList& L)
+{
+    TCustomControl::GetPublished(L);
+    Bool(L, "Checked", this, &TFlatCheckBox::Checked, &TFlatCheckBox::SetChecked).SetDefault(0);
+    platform::PublishProperty(L, *this, "Caption");
+    Enum(L, "Layout", {"checkboxLeft", "checkboxRight"}, this, &TFlatCheckBox::Layout, &TFlatCheckBox::SetLayout)
+        .SetDefault(checkboxLeft);
+    platform::PublishProperty(L, *this, "Color").SetDefault(0xE1EAEB);
+    IndexedColor(L, "ColorFocused", this, &TFlatCheckBox::ColorFocused, 0, platform::clWhite);
+    IndexedColor(L, "ColorDown", this, &TFlatCheckBox::ColorDown, 1, TColor(0xC5D6D9));
+    IndexedColor(L, "ColorCheck", this, &TFlatCheckBox::ColorCheck, 2, platform::clBlack);
+    IndexedColor(L, "ColorBorder", this, &TFlatCheckBox::ColorBorder, 3, TColor(0x8396A0));
+    Bool(L, "UseExColors", this, &TFlatCheckBox::UseExColors, &TFlatCheckBox::SetUseExColors).SetDefault(0);
+    ExAmount(L, "ExColorFocused", this, &TFlatCheckBox::ExColorFocused, 0, 10);
+    ExAmount(L, "ExColorDown", this, &TFlatCheckBox::ExColorDown, 1, 10);
+    ExAmount(L, "ExColorBorder", this, &TFlatCheckBox::ExColorBorder, 2, 50);
+    Bool(L, "Transparent", this, &TFlatCheckBox::Transparent, &TFlatCheckBox::SetTransparent).SetDefault(0);
+    platform::PublishProperties(L, *this, {"Anchors", "BiDiMode", "Constraints", "DragKind", "Enabled", "Font",
+                                           "ParentBiDiMode", "ParentColor", "ParentFont", "ShowHint", "TabOrder",
+                                           "TabStop", "Visible"});
+    L.Find("ParentColor")->SetDefault(1);
+    L.Find("TabStop")->SetDefault(1);
+}
+
+void TFlatPanel::GetPublished(TPropertyList& L)
+{
+    TCustomPanel::GetPublished(L);
+    Bool(L, "Transparent", this, &TFlatPanel::Transparent, &TFlatPanel::SetTransparent).SetDefault(0);
+    platform::PublishProperties(L, *this, {"Caption", "Font", "Color"});
+    L.Find("Color")->SetDefault(ColorValue(platform::clBtnFace));
+    IndexedColor(L, "ColorHighLight", this, &TFlatPanel::ColorHighLight, 0, TColor(0x8396A0));
+    IndexedColor(L, "ColorShadow", this, &TFlatPanel::ColorShadow, 1, TColor(0x8396A0));
+    platform::PublishProperties(L, *this, {"Alignment", "Align", "Cursor", "Enabled", "Hint", "ParentShowHint",
+                                           "ShowHint", "PopupMenu", "TabOrder", "TabStop", "Visible"});
+}
+
+void TFlatListBox::GetPublished(TPropertyList& L)
+{
+    TCustomControl::GetPublished(L);
+    RowListHead(L, this, true);
+    Enum(L, "TransparentMode", kTransparentModes, this, &TFlatRowList::TransparentMode, &TFlatRowList::SetTransparent)
+        .SetDefault(tmNone);
+    RowListColors(L, this);
+    ExAmount(L, "ExColorBorder", static_cast<TFlatRowList*>(this), &TFlatRowList::ExColorBorder, 0, 40);
+    Bool(L, "UseExColors", this, &TFlatRowList::UseExColors, &TFlatRowList::SetUseExColors).SetDefault(0);
+    RowListTail(L, this);
+}
+
+void TFlatCheckListBox::GetPublished(TPropertyList& L)
+{
+    TCustomControl::GetPublished(L);
+    RowListHead(L, this, false);
+    RowListColors(L, this);
+    IndexedColor(L, "ColorCheck", this, &TFlatCheckListBox::ColorCheck, 4, platform::clBlack);
+    Bool(L, "UseExColors", this, &TFlatRowList::UseExColors, &TFlatRowList::SetUseExColors).SetDefault(0);
+    ExAmount(L, "ExColorBorder", static_cast<TFlatRowList*>(this), &TFlatRowList::ExColorBorder, 0, 40);
+    Enum(L, "TransparentMode", kTransparentModes, this, &TFlatRowList::TransparentMode, &TFlatRowList::SetTransparent)
+        .SetDefault(tmNone);
+    RowListTail(L, this);
+}
+
+void TFlatColorComboBox::GetPublished(TPropertyList& L)
+{
+    TCustomComboBox::GetPublished(L);
+    // Colour and highlight amount not written at what a new box has (clWindow, 30), which a
+    // read would not change.
+    platform::PublishProperty(L, *this, "Color").SetDefault(ColorValue(platform::clWindow));
+    IndexedColor(L, "ColorArrow", this, &TFlatColorComboBox::ColorArrow, 0, platform::clBlack);
+    IndexedColor(L, "ColorArrowBackground", this, &TFlatColorComboBox::ColorArrowBackground, 1, TColor(0xC5D6D9));
+    IndexedColor(L, "ColorBorder", this, &TFlatColorComboBox::ColorBorder, 2, TColor(0x8396A0));
+    IndexedColor(L, "ColorHighlight", this, &TFlatColorComboBox::ColorHighlight, 3, platform::clHighlight);
+    ExAmount(L, "ExColorBorder", this, &TFlatColorComboBox::ExColorBorder, 0, 50);
+    ExAmount(L, "ExColorArrowBackground", this, &TFlatColorComboBox::ExColorArrowBackground, 1, 10);
+    ExAmount(L, "ExColorHighlight", this, &TFlatColorComboBox::ExColorHighlight, 2, 30);
+    Bool(L, "UseExColors", this, &TFlatColorComboBox::UseExColors, &TFlatColorComboBox::SetUseExColors).SetDefault(0);
+    Int(L, "BoxWidth", this, &TFlatColorComboBox::BoxWidth, &TFlatColorComboBox::SetBoxWidth);
+    Bool(L, "ShowNames", this, &TFlatColorComboBox::ShowNames, &TFlatColorComboBox::SetShowNames);
+    Col(L, "Value", this, &TFlatColorComboBox::Value, &TFlatColorComboBox::ReadValue);
+    platform::PublishProperties(L, *this, {"DropDownCount", "Sorted", "MaxLength", "Font", "ParentFont", "Enabled",
+                                           "Visible", "TabStop", "PopupMenu", "Hint", "ParentShowHint", "ShowHint",
+                                           "DragCursor", "DragKind", "DragMode"});
+    L.Find("TabStop")->SetDefault(1);
+}
+
+void TExGradientDirectionSelector::GetPublished(TPropertyList& L)
+{
+    TExCustomSelector::GetPublished(L);
+    L.Take("ButtonsPerRow");
+    L.Take("Images");
+    ColField(L, "StartColor", StartColor).SetDefault(0x808080);
+    ColField(L, "EndColor", EndColor).SetDefault(0xFFFFFF);
 }
 
 void RegisterClasses()

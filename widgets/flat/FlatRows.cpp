@@ -206,7 +206,8 @@ void TFlatRowList::SnapHeight()
 void TFlatRowList::WMSize(TWMSize& m)
 {
     TCustomControl::WMSize(m);
-    SnapHeight();
+    // A read keeps the height it reads.
+    if (!(ComponentState() & csLoading)) SnapHeight();
     SetItemsRect();
 }
 
@@ -222,6 +223,8 @@ void TFlatRowList::SetItemHeight(int v)
     if (v == itemHeight_) return;
     const int count = RowCount();
     itemHeight_ = v;
+    // A read keeps the height it reads; Loaded lays the rows out.
+    if (ComponentState() & csLoading) return;
     SetBounds(Left(), Top(), Width(), (v + 2) * count + (scrollBars_ ? 24 : 4));
     SetItemsRect();
 }
@@ -230,6 +233,7 @@ void TFlatRowList::SetScrollBars(bool v)
 {
     if (v == scrollBars_) return;
     scrollBars_ = v;
+    if (ComponentState() & csLoading) return;
     SetBounds(Left(), Top(), Width(), Height() + (v ? 20 : -20));
     SetItemsRect();
 }
@@ -278,6 +282,8 @@ void TFlatRowList::SetUseExColors(bool v)
 {
     if (v == useExColors_) return;
     useExColors_ = v;
+    // A read keeps the colours it reads.
+    if (ComponentState() & csLoading) return;
     SetParentColor(v);
     CalcExColors();
     Invalidate();
@@ -287,6 +293,7 @@ void TFlatRowList::SetExColors(int index, TExColors amount)
 {
     if (index != 0) return;
     exColorBorder_ = std::clamp(amount, 0, 100);
+    if (ComponentState() & csLoading) return;
     CalcExColors();
     Invalidate();
 }

@@ -59,6 +59,7 @@ public:
     explicit TExGradientDirectionSelector(platform::TComponent* AOwner);
     void Initialize();
     TColor StartColor = 0x808080, EndColor = 0xFFFFFF;
+    void GetPublished(platform::TPropertyList& L) override;
 
 protected:
     void SetSelectorPanel() override;

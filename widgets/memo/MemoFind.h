@@ -29,6 +29,7 @@ public:
     bool Execute();  // "No memo assigned." without an editor
     platform::TFindDialog* Dialog() const { return dialog_; }
     void Notification(platform::TComponent* c, TOperation op) override;
+    void GetPublished(platform::TPropertyList& L) override;
 
 protected:
     TExMemoFindDialog(platform::TComponent* owner, platform::TFindDialog* dialog);
@@ -50,6 +51,7 @@ public:
     void SetReplaceText(const std::string& s) { replaceText_ = s; }
     platform::TNotifyEvent OnReplaceDone;
     bool Execute();
+    void GetPublished(platform::TPropertyList& L) override;
 
 protected:
     void Replace();

@@ -362,6 +362,59 @@ void TExMemo::GetPublished(TPropertyList& L)
     L.Find("TabStop")->SetDefault(1);
 }
 
+void TExMemoSource::GetPublished(TPropertyList& L)
+{
+    TComponent::GetPublished(L);
+    L.Component("SyntaxStyler", [this] { return static_cast<platform::TComponent*>(SyntaxStyler()); },
+                [this](platform::TComponent* c) { SetSyntaxStyler(dynamic_cast<TExCustomMemoStyler*>(c)); });
+    L.Strings(
+        "Lines", [this] { return Lines()->Paragraphs(); },
+        [this](std::vector<std::string> lines) {
+            Lines()->BeginUpdate();
+            Lines()->Clear();
+            for (const std::string& l : lines) Lines()->Add(l);
+            Lines()->EndUpdate();
+        });
+    Bool(L, "ReadOnly", this, &TExMemoSource::ReadOnly, &TExMemoSource::SetReadOnly).SetDefault(0);
+}
+
+namespace {
+
+// A text setting written where it differs from the one the constructor gave.
+TPropInfo& TextWithDefault(TPropertyList& L, const std::string& name, std::string& field, std::string def)
+{
+    return L.String(name, field).SetStored([&field, def = std::move(def)] { return field != def; });
+}
+
+}  // namespace
+
+void TExMemoFindDialog::GetPublished(TPropertyList& L)
+{
+    TComponent::GetPublished(L);
+    TextWithDefault(L, "NotFoundMessage", NotFoundMessage,
+                    "Finished searching the document. The search item was not found.");
+    L.Boolean("DisplayMessage", DisplayMessage).SetDefault(1);
+    // Read as the dialog's text, so that what was read reads back before any Execute.
+    L.String("FindText", [this] { return FindText(); },
+             [this](const std::string& v) {
+                 SetFindText(v);
+                 dialog_->SetFindText(v);
+             });
+    L.Component("ExMemo", [this] { return static_cast<platform::TComponent*>(ExMemo()); },
+                [this](platform::TComponent* c) { SetExMemo(dynamic_cast<TExCustomMemo*>(c)); });
+}
+
+void TExMemoFindReplaceDialog::GetPublished(TPropertyList& L)
+{
+    TExMemoFindDialog::GetPublished(L);
+    L.Find("NotFoundMessage")->SetStored([this] { return NotFoundMessage != "Text not found"; });
+    L.String("ReplaceText", [this] { return ReplaceText(); },
+             [this](const std::string& v) {
+                 SetReplaceText(v);
+                 static_cast<platform::TReplaceDialog*>(dialog_)->SetReplaceText(v);
+             });
+}
+
 void RegisterClasses()
 {
     platform::RegisterComponentClasses<TExMemo, TExHTMLMemoStyler, TExWebMemoStyler, TExJSMemoStyler>();

@@ -28,6 +28,7 @@ public:
     const std::vector<int>& SavedBookmarks() const { return bookmarks_; }
 
     void Notification(platform::TComponent* c, TOperation op) override;
+    void GetPublished(platform::TPropertyList& L) override;
 
 private:
     void Unlink();

@@ -1,6 +1,7 @@
 #include "widgets/plot/LegendList.h"
 
 #include "platform/PublishedFields.h"
+#include "platform/controls/Published.h"
 #include "base/StringList.h"
 #include "platform/graphics/GDI.h"
 #include "widgets/plot/PlotGraph.h"
@@ -164,6 +165,20 @@ void TEGLegendList::Notification(TComponent* AComponent, TOperation Operation)
 {
     if (Operation == opRemove && AComponent == plotGraph_) plotGraph_ = nullptr;
     TCustomListBox::Notification(AComponent, Operation);
+}
+
+void TEGLegendList::GetPublished(TPropertyList& L)
+{
+    TCustomListBox::GetPublished(L);
+    PublishProperties(L, *this, {"Color", "Ctl3D", "DragMode", "DragCursor", "Enabled", "Font", "ItemHeight", "Items",
+                                 "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",
+                                 "TabOrder", "TabStop", "Text", "Visible"});
+    L.Find("TabStop")->SetDefault(1);
+    // The rows of a linked control's series are made again from it.
+    L.Find("Items")->SetStored([this] { return !plotGraph_; });
+    L.Component("PlotGraph", [this] { return static_cast<TComponent*>(PlotGraph()); },
+                [this](TComponent* c) { SetPlotGraph(dynamic_cast<TPlotGraph*>(c)); });
+    published::Bool(L, "CheckBoxes", this, &TEGLegendList::CheckBoxes, &TEGLegendList::SetCheckBoxes).SetDefault(1);
 }
 
 namespace {

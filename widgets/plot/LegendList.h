@@ -22,6 +22,7 @@ public:
     void SetPlotGraph(TPlotGraph* Value);
     bool CheckBoxes() const { return checkBoxes_; }
     void SetCheckBoxes(bool Value);
+    void GetPublished(platform::TPropertyList& L) override;
     platform::TNotifyEvent OnChange;
 
     // Index -1 rebuilds the rows from the linked control's series; others do nothing.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/PublishedFields.h"
+#include "platform/controls/Published.h"
 #include "base/StrUtils.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Metafile.h"
@@ -1261,6 +1262,49 @@ void TPlotGraph::CopyToClipboard()
         Render(&canvas);
     }
     CopyMetafileToClipboard(mf);
+}
+
+void TPlotGraph::GetPublished(platform::TPropertyList& L)
+{
+    using namespace platform::published;
+    const std::vector<std::string> borders{"bstNone", "bstSingle", "bstRaised", "bstLowered"};
+    const std::vector<std::string> actions{"maNone", "maRight", "maShift", "maCtrl", "maAlt"};
+    const auto color = [](platform::TColor c) { return std::int64_t(std::int32_t(c)); };
+    TGraphicControl::GetPublished(L);
+    platform::PublishProperty(L, *this, "Align");
+    Flt(L, "AspectRatio", this, &TPlotGraph::AspectRatio, &TPlotGraph::SetAspectRatio).SetFloatDefault(1);
+    Str(L, "AxisXLabel", this, &TPlotGraph::AxisXLabel, &TPlotGraph::SetAxisXLabel);
+    Str(L, "AxisYLabel", this, &TPlotGraph::AxisYLabel, &TPlotGraph::SetAxisYLabel);
+    Str(L, "BgImage", this, &TPlotGraph::BgImage, &TPlotGraph::SetBgImage);
+    Enum(L, "BgStyle", {"bgsSolid", "bgsLineHoriz", "bgsLineVert", "bgsImageStretch", "bgsImageTile", "bgsImageMap"},
+         this, &TPlotGraph::BgStyle, &TPlotGraph::SetBgStyle)
+        .SetDefault(bgsSolid);
+    Enum(L, "BorderStyle", borders, this, &TPlotGraph::BorderStyle, &TPlotGraph::SetBorderStyle).SetDefault(bstNone);
+    Col(L, "ColorXAxis", this, &TPlotGraph::ColorXAxis, &TPlotGraph::SetColorXAxis).SetDefault(color(platform::clBlack));
+    Col(L, "ColorYAxis", this, &TPlotGraph::ColorYAxis, &TPlotGraph::SetColorYAxis).SetDefault(color(platform::clBlack));
+    Col(L, "ColorBg", this, &TPlotGraph::ColorBg, &TPlotGraph::SetColorBg).SetDefault(color(platform::clBtnFace));
+    Col(L, "ColorBg2", this, &TPlotGraph::ColorBg2, &TPlotGraph::SetColorBg2).SetDefault(color(platform::clBtnShadow));
+    Col(L, "ColorBorder", this, &TPlotGraph::ColorBorder, &TPlotGraph::SetColorBorder)
+        .SetDefault(color(platform::clBlack));
+    Col(L, "ColorGrid", this, &TPlotGraph::ColorGrid, &TPlotGraph::SetColorGrid).SetDefault(color(platform::clGray));
+    Col(L, "ColorNumb", this, &TPlotGraph::ColorNumb, &TPlotGraph::SetColorNumb).SetDefault(color(platform::clBlack));
+    Bool(L, "DontZoom", this, &TPlotGraph::DontZoom, &TPlotGraph::SetDontZoom).SetDefault(0);
+    Enum(L, "GraphBorder", borders, this, &TPlotGraph::GraphBorder, &TPlotGraph::SetGraphBorder)
+        .SetDefault(bstLowered);
+    Enum(L, "GridStyle", {"gsNone", "gsXAxis", "gsYAxis", "gsAxises", "gsXGrid", "gsYGrid", "gsFull"}, this,
+         &TPlotGraph::GridStyle, &TPlotGraph::SetGridStyle)
+        .SetDefault(gsFull);
+    Bool(L, "MaintainRatio", this, &TPlotGraph::MaintainRatio, &TPlotGraph::SetMaintainRatio).SetDefault(0);
+    Enum(L, "MousePan", actions, this, &TPlotGraph::MousePan, &TPlotGraph::SetMousePan).SetDefault(maRight);
+    Enum(L, "MouseZoom", actions, this, &TPlotGraph::MouseZoom, &TPlotGraph::SetMouseZoom).SetDefault(maRight);
+    Enum(L, "MouseFuncHint", actions, this, &TPlotGraph::MouseFuncHint, &TPlotGraph::SetMouseFuncHint)
+        .SetDefault(maShift);
+    Bool(L, "NumbHoriz", this, &TPlotGraph::NumbHoriz, &TPlotGraph::SetNumbHoriz).SetDefault(1);
+    Bool(L, "NumbVert", this, &TPlotGraph::NumbVert, &TPlotGraph::SetNumbVert).SetDefault(1);
+    Enum(L, "Quadrant", {"egqAll", "egqFirst", "egqSecond", "egqThird", "egqFourth", "egqRight", "egqLeft"}, this,
+         &TPlotGraph::Quadrant, &TPlotGraph::SetQuadrant)
+        .SetDefault(egqAll);
+    Int(L, "ZoomTime", this, &TPlotGraph::ZoomTime, &TPlotGraph::SetZoomTime).SetDefault(200);
 }
 
 namespace {

@@ -140,6 +140,7 @@ public:
     void SetQuadrant(TEGQuadrant Value);
     int ZoomTime() const { return zoomTime_; }
     void SetZoomTime(int Value) { zoomTime_ = Value; }
+    void GetPublished(platform::TPropertyList& L) override;
     const TEGLabelingEvent& OnXLabeling() const { return onXLabeling_; }
     void SetOnXLabeling(TEGLabelingEvent Value);
     const TEGLabelingEvent& OnYLabeling() const { return onYLabeling_; }

@@ -17,6 +17,13 @@ void TSyncSplitter::SetPartner(TSyncSplitter* Value)
     partner_ = Value;
 }
 
+void TSyncSplitter::GetPublished(TPropertyList& L)
+{
+    TSplitter::GetPublished(L);
+    L.Component("Partner", [this] { return static_cast<TComponent*>(Partner()); },
+                [this](TComponent* c) { SetPartner(dynamic_cast<TSyncSplitter*>(c)); });
+}
+
 void TSyncSplitter::Notification(TComponent* AComponent, TOperation Operation)
 {
     if (Operation == opRemove && AComponent == partner_) partner_ = nullptr;

@@ -11,6 +11,7 @@ public:
     TSyncSplitter* Partner() const { return partner_; }
     // One-way: the partner is not told. Raises base::Exception for the splitter itself.
     void SetPartner(TSyncSplitter* Value);
+    void GetPublished(platform::TPropertyList& L) override;
 
     void Notification(platform::TComponent* AComponent, TOperation Operation) override;
     void WndProc(platform::TMessage& Message) override;
