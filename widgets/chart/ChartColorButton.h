@@ -29,6 +29,7 @@ public:
     void Paint() override;
     void SetText(const std::string& s) override;
     void SetEnabled(bool v) override;
+    void GetPublished(platform::TPropertyList& L) override;
 
 protected:
     platform::TObject* instance_ = nullptr;

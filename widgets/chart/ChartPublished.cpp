@@ -1349,6 +1349,13 @@ void TPieSeries::GetPublished(TPropertyList& L)
     BooleanSetting(L, "UsePatterns", this, &TPieSeries::UsePatterns, &TPieSeries::SetUsePatterns);
 }
 
+void TChartButton::GetPublished(TPropertyList& L)
+{
+    platform::TButton::GetPublished(L);
+    L.Find("Width")->SetDefault(75);
+    L.Find("Height")->SetDefault(25);
+}
+
 void TComboFlat::GetPublished(TPropertyList& L)
 {
     platform::TComboBox::GetPublished(L);

@@ -170,6 +170,13 @@ void TExEdit::GetPublished(TPropertyList& L)
 
 // ---------------------------------------------------------------- edits with a button
 
+void TExSpeedButton::GetPublished(TPropertyList& L)
+{
+    TSpeedButton::GetPublished(L);
+    Bool(L, "Etched", this, &TExSpeedButton::Etched, &TExSpeedButton::SetEtched).SetDefault(0);
+    Bool(L, "Focused", this, &TExSpeedButton::Focused, &TExSpeedButton::SetFocused).SetDefault(0);
+}
+
 void TExEditBtn::GetPublished(TPropertyList& L)
 {
     TExEdit::GetPublished(L);

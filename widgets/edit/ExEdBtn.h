@@ -28,6 +28,7 @@ public:
     void Paint() override;
     void CMMouseEnter(platform::TMessage& m) override;
     void CMMouseLeave(platform::TMessage& m) override;
+    void GetPublished(platform::TPropertyList& L) override;
     // The edit whose font the caption takes.
     platform::TWinControl* FontControl = nullptr;
 

@@ -110,6 +110,7 @@ public:
     void WMSize(platform::TWMSize& m) override;
     // The lowest height that shows the font whole.
     int MinHeight();
+    void GetPublished(platform::TPropertyList& L) override;
 
 protected:
     void CreateWnd() override;
@@ -150,6 +151,7 @@ public:
     void Dispatch(platform::TMessage& m) override;
     // The menu BtnClick showed last (nullptr before the first).
     platform::TPopupMenu* UnitMenu() const { return menu_; }
+    void GetPublished(platform::TPropertyList& L) override;
 
 protected:
     void PaintWindow(platform::HDC dc) override;

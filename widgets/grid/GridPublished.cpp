@@ -1,5 +1,7 @@
 // The published properties of the grid, its option objects and the grid's editor controls,
 // and the grid classes a form may hold.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -637,6 +639,45 @@ void TGRDUniComboBox::GetPublished(TPropertyList& L)
     L.Object("Items", [this] { return &Items(); });
     platform::PublishProperty(L, *this, "ItemIndex");
     L.WideString("Text", [this] { return Text(); }, [this](const WideString& v) { SetText(v); });
+}
+
+// ---------------------------------------------------------------- edits with a button
+
+namespace {
+
+// A width in pixels read from a stream: what lies outside a control's widths is refused.
+std::function<void(std::int64_t)> PixelsWithin(std::function<void(int)> set)
+{
+    return [set](std::int64_t v) {
+        if (v < 0 || v > 1000000) throw platform::EReadError("Invalid property value");
+        set(int(v));
+    };
+}
+
+}  // namespace
+
+void TGrdEditBtn::GetPublished(TPropertyList& L)
+{
+    TCustomEdit::GetPublished(L);
+    platform::PublishEditProperties(L, *this);
+    // A new edit shows "0": that is not written, an empty text is.
+    L.Find("Text")->SetStored([this] { return Text() != "0"; });
+    L.Integer("ButtonWidth", [this] { return std::int64_t(ButtonWidth()); },
+              PixelsWithin([this](int v) { SetButtonWidth(v); }));
+    L.Boolean("EditorEnabled", EditorEnabled).SetDefault(1);
+    L.Object("Glyph", [this] { return static_cast<platform::TPersistent*>(Glyph()); });
+    Bool(L, "IsWinXP", this, &TGrdEditBtn::IsWinXP, &TGrdEditBtn::SetIsWinXP);
+    Str(L, "ButtonCaption", this, &TGrdEditBtn::ButtonCaption, &TGrdEditBtn::SetButtonCaption);
+    Bool(L, "RightAlign", this, &TGrdEditBtn::RightAlign, &TGrdEditBtn::SetRightAlign);
+}
+
+void TGrdUnitEditBtn::GetPublished(TPropertyList& L)
+{
+    TGrdEditBtn::GetPublished(L);
+    Str(L, "UnitID", this, &TGrdUnitEditBtn::UnitID, &TGrdUnitEditBtn::SetUnitID);
+    L.Strings("Units", [this] { return static_cast<base::TStrings*>(&Units()); });
+    L.Integer("UnitSpace", [this] { return std::int64_t(UnitSpace()); },
+              PixelsWithin([this](int v) { SetUnitSpace(v); }));
 }
 
 void RegisterClasses()

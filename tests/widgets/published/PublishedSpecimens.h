@@ -104,6 +104,11 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TMenuGlyphs", {"TExMenuStyler", "Glyphs"}},
         {"TSideBar", {"TExMenuStyler", "SideBar"}},
         {"TGrdUniEdit", {"TGrdUniEdit", ""}},
+        {"TGrdEditBtn", {"TGrdEditBtn", ""}},
+        {"TGrdUnitEditBtn", {"TGrdUnitEditBtn", ""}},
+        {"TExSpeedButton", {"TExSpeedButton", ""}},
+        {"TChartButton", {"TChartButton", ""}},
+        {"TButtonColor", {"TButtonColor", ""}},
         {"TGRDComboBox", {"TGRDComboBox", ""}},
         {"TGRDUniComboBox", {"TGRDUniComboBox", ""}},
         {"TExHTMLMemoStyler", {"TExHTMLMemoStyler", ""}},
@@ -389,8 +394,9 @@ inline const std::set<std::string>& BeyondTheList()
 // Classes whose list gives no order.
 inline const std::set<std::string>& OrderLeftOut()
 {
-    static const std::set<std::string> s = {"TEditListBox", "TParamTree", "TLabel", "TButton", "TCheckBox", "TRadioButton", "TGroupBox",
-                                            "TForm", "TMainMenu", "TPopupMenu", "TMenuItem", "TImageList"};
+    static const std::set<std::string> s = {"TEditListBox", "TParamTree",   "TLabel",    "TButton",    "TChartButton",
+                                            "TButtonColor", "TCheckBox",    "TRadioButton", "TGroupBox", "TForm",
+                                            "TMainMenu",    "TPopupMenu",   "TMenuItem", "TImageList"};
     return s;
 }
 
