@@ -307,7 +307,8 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
     if (N == "Color")
         return L.Color(N, [c] { return std::int64_t(c->Color()); }, [c](std::int64_t v) { c->SetColor(TColor(v)); })
             .SetDefault(std::int64_t(std::int32_t(std::uint32_t(clWindow))))
-            .SetStored([c] { return !c->ParentColor(); });
+            // Without a parent the colour is its own, whatever the flag says.
+            .SetStored([c] { return !c->ParentColor() || !c->Parent(); });
     if (N == "ParentColor")
         return L.Boolean(N, [c] { return c->ParentColor(); }, [c](bool v) { c->SetParentColor(v); }).SetDefault(0);
     if (N == "Constraints") return L.Object(N, [c] { return &c->Constraints; });

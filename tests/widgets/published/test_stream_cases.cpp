@@ -40,6 +40,7 @@
 #include "widgets/chart/ChartTools.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/Gutter.h"
+#include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExMaskEdit.h"
 #include "widgets/edit/ParamTree.h"
@@ -1408,6 +1409,35 @@ TEST(StreamCases, AFormReadBackWritesTheSameBytes)
         Row(what + ": gutter colours read", std::to_string(platform::clWhite) + " " + std::to_string(platform::clBtnFace),
             std::to_string(read->Gutter()->GutterColor()) + " " + std::to_string(read->Gutter()->GutterColorTo()));
         Row(what + ": second trip equals the first", "same", Write(*back) == first ? "same" : "differs");
+    }
+    // A control with no parent that follows its parent's colour keeps its own: written alone
+    // and read into a new one, the colour is kept.
+    const std::vector<std::pair<const char*, std::function<platform::TControl*()>>> alone = {
+        {"panel", [] { return new platform::TPanel(nullptr); }},
+        {"edit", [] { return new platform::TEdit(nullptr); }},
+        {"flat combo, disabled", [] {
+             auto* c = new edit::TExComboBox(nullptr);
+             c->SetFlat(true);
+             c->SetColorEx(platform::clYellow);
+             c->SetEnabledEx(false);
+             return c;
+         }}};
+    for (const auto& [name, make] : alone) {
+        std::unique_ptr<platform::TControl> c(make());
+        c->SetName("Alone1");
+        if (c->ParentColor() == false) {
+            c->SetColor(platform::clYellow);
+            c->SetParentColor(true);
+        }
+        const std::string first = Write(*c);
+        std::unique_ptr<platform::TControl> back(
+            dynamic_cast<platform::TControl*>(platform::FindClass(c->ClassName())(nullptr)));
+        platform::TMemoryStream m(first);
+        m.ReadComponent(back.get());
+        Row(std::string("alone: ") + name + ": colour read", std::to_string(platform::clYellow),
+            std::to_string(back->Color()));
+        Row(std::string("alone: ") + name + ": second trip equals the first", "same",
+            Write(*back) == first ? "same" : "differs");
     }
 }
 

@@ -441,19 +441,32 @@ TEST(StreamEveryClassCases, AClassNoStreamNamesIsWrittenReadablyOrNotAtAll)
                 continue;
             }
             const std::string bytes = m.DataString().substr(std::size_t(at));
+            const bool alone = top != form.get();
             form.reset();
             std::unique_ptr<TComponent> back;
+            TComponent* root = nullptr;
             try {
                 TMemoryStream in(bytes);
-                back.reset(in.ReadComponent(nullptr));
+                // The stream's root is read into a component its reader makes and places as
+                // it stood; only what it holds is made by class name.
+                if (alone) {
+                    auto holder = NewForm();
+                    auto* p = new TLocalPanel(holder.get());
+                    p->SetParent(holder.get());
+                    back = std::move(holder);
+                    root = in.ReadComponent(p);
+                } else {
+                    back.reset(in.ReadComponent(nullptr));
+                    root = back.get();
+                }
             } catch (const std::exception& e) {
                 ADD_FAILURE() << "written, then refused: " << e.what();
                 continue;
             }
-            TComponent* local = back->Name() == "Local1" ? back.get() : back->FindComponent("Local1");
+            TComponent* local = root->Name() == "Local1" ? root : root->FindComponent("Local1");
             ASSERT_NE(local, nullptr);
             EXPECT_NE(dynamic_cast<TPanel*>(local), nullptr) << local->ClassName();
-            EXPECT_EQ(Write(*back), bytes);
+            EXPECT_EQ(Write(*root), bytes);
         }
     }
 }
