@@ -1,5 +1,6 @@
 // The published properties of the text editor control, its gutter and active-line settings,
 // the stylers and their elements, and the classes a form may hold.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,21 @@ using namespace platform::published;
 namespace {
 
 std::int64_t ColorValue(platform::TColor c) { return std::int64_t(std::int32_t(c)); }
+
+// An editor's text as "Lines": written as paragraphs, rows word wrap cut being no line breaks.
+// The lines are asked for each time: an editor bound to a source shows the source's.
+platform::TPropInfo& PublishLines(TPropertyList& L, std::function<TExMemoStrings*()> lines)
+{
+    return L.Strings(
+        "Lines", [lines] { return lines()->Paragraphs(); },
+        [lines](std::vector<std::string> read) {
+            TExMemoStrings* to = lines();
+            to->BeginUpdate();
+            to->Clear();
+            for (const std::string& l : read) to->Add(l);
+            to->EndUpdate();
+        });
+}
 
 const std::vector<std::string> kFontStyles{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
 
@@ -316,14 +332,7 @@ void TExMemo::GetPublished(TPropertyList& L)
     Bool(L, "HideSelection", this, &TExMemo::HideSelection, &TExMemo::SetHideSelection).SetDefault(1);
     // A new editor holds one empty line, which is not written; no line at all is.
     // Written as paragraphs: rows word wrap cut are no line breaks of the text.
-    L.Strings(
-         "Lines", [this] { return Lines()->Paragraphs(); },
-         [this](std::vector<std::string> lines) {
-             Lines()->BeginUpdate();
-             Lines()->Clear();
-             for (const std::string& l : lines) Lines()->Add(l);
-             Lines()->EndUpdate();
-         })
+    PublishLines(L, [this] { return Lines(); })
         .SetStored([this] {
         return Lines()->Count() != 1 || !Lines()->Get(0).empty();
     });
@@ -367,14 +376,7 @@ void TExMemoSource::GetPublished(TPropertyList& L)
     TComponent::GetPublished(L);
     L.Component("SyntaxStyler", [this] { return static_cast<platform::TComponent*>(SyntaxStyler()); },
                 [this](platform::TComponent* c) { SetSyntaxStyler(dynamic_cast<TExCustomMemoStyler*>(c)); });
-    L.Strings(
-        "Lines", [this] { return Lines()->Paragraphs(); },
-        [this](std::vector<std::string> lines) {
-            Lines()->BeginUpdate();
-            Lines()->Clear();
-            for (const std::string& l : lines) Lines()->Add(l);
-            Lines()->EndUpdate();
-        });
+    PublishLines(L, [this] { return Lines(); });
     Bool(L, "ReadOnly", this, &TExMemoSource::ReadOnly, &TExMemoSource::SetReadOnly).SetDefault(0);
 }
 

@@ -50,12 +50,7 @@ std::unique_ptr<TForm> NewForm()
     return form;
 }
 
-std::string Write(TComponent& c)
-{
-    TMemoryStream m;
-    m.WriteComponent(&c);
-    return m.DataString();
-}
+using pubtest::Write;
 
 // ---------------------------------------------------------------- every class, read elsewhere
 
