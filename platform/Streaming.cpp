@@ -502,6 +502,15 @@ TCollectionItem* TCollection::Add()
     return item;
 }
 
+TCollectionItem* TCollection::Insert(int Index)
+{
+    if (Index < 0 || Index > Count()) throw std::out_of_range("collection index out of range");
+    TCollectionItem* item = factory_();
+    item->collection_ = this;
+    items_.insert(items_.begin() + Index, item);
+    return item;
+}
+
 void TCollection::Clear()
 {
     while (!items_.empty()) Delete(Count() - 1);

@@ -245,6 +245,8 @@ public:
     TCollection(const TCollection&) = delete;
     TCollection& operator=(const TCollection&) = delete;
     TCollectionItem* Add();
+    // A new item placed at Index (0 to Count); std::out_of_range for any other.
+    TCollectionItem* Insert(int Index);
     void Clear();
     void Delete(int Index);
     int Count() const { return int(items_.size()); }

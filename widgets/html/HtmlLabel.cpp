@@ -63,6 +63,7 @@ void THtmlLabel::Notification(TComponent* AComponent, TOperation Operation)
     if (Operation == opRemove) {
         if (AComponent == images_) images_ = nullptr;
         if (AComponent == pictureContainer_) pictureContainer_ = nullptr;
+        if (AComponent == focusControl_) focusControl_ = nullptr;
     }
     TGraphicControl::Notification(AComponent, Operation);
 }
@@ -155,7 +156,8 @@ void THtmlLabel::Doit()
 void THtmlLabel::SetAutoSizing(bool Value)
 {
     autoSizing_ = Value;
-    if (Value) {
+    // A read keeps the size the stream holds.
+    if (Value && !(ComponentState() & csLoading)) {
         if (Align() == alLeft || Align() == alRight) SetWidth(6);
         if (Align() == alTop || Align() == alBottom) SetHeight(6);
     }
@@ -183,6 +185,12 @@ void THtmlLabel::SetPictureContainer(TPictureContainer* Value)
 {
     Refer(pictureContainer_, Value);
     pictureContainer_ = Value;
+}
+
+void THtmlLabel::SetFocusControl(TWinControl* Value)
+{
+    Refer(focusControl_, Value);
+    focusControl_ = Value;
 }
 
 void THtmlLabel::SetURLColor(TColor Value)

@@ -45,6 +45,8 @@ public:
     ~THtmlLabel() override;
 
     void Loaded() override;
+    // The settings in the label's order, each at its initial value as default; Version last.
+    void GetPublished(platform::TPropertyList& L) override;
     void Notification(platform::TComponent* AComponent, TOperation Operation) override;
     void Paint() override;
 
@@ -130,7 +132,8 @@ public:
     void SetGradientType(TGradientType Value);
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool Value);
-    platform::TWinControl* FocusControl = nullptr;
+    platform::TWinControl* FocusControl() const { return focusControl_; }
+    void SetFocusControl(platform::TWinControl* Value);
     // The base label's own sizing, kept off.
     bool AutoSize() const { return autoSize_; }
 
@@ -189,6 +192,7 @@ private:
     bool ellipsis_ = false;
     platform::TRect hoverAnchorRect_{};
     TPictureContainer* pictureContainer_ = nullptr;
+    platform::TWinControl* focusControl_ = nullptr;
     platform::TColor colorTo_ = platform::clNone;
     int lineWidth_ = 0;
     TGradientType gradientType_ = gtFullHorizontal;

@@ -451,35 +451,30 @@ void TPictureItem::Assign(const platform::TPersistent& Source)
     picture_->Assign(*other->picture_);
 }
 
-int TPictureItem::Index() const
-{
-    return collection_ ? collection_->IndexOf(this) : -1;
-}
-
 // --- TPictureCollection ---
 
-TPictureCollection::TPictureCollection(TPictureContainer* Owner) : owner_(Owner) {}
-
-TPictureCollection::~TPictureCollection()
+TPictureCollection::TPictureCollection(TPictureContainer* Owner)
+    : platform::TCollection([this] { return new TPictureItem(this); }), owner_(Owner)
 {
-    Clear();
 }
+
+TPictureCollection::~TPictureCollection() = default;
 
 TPictureItem* TPictureCollection::Add()
 {
-    auto* item = new TPictureItem(this);
-    items_.push_back(item);
-    return item;
+    return static_cast<TPictureItem*>(TCollection::Add());
 }
 
 TPictureItem* TPictureCollection::Insert(int Index)
 {
-    return owneditems::InsertNew(items_, Index, [this] { return new TPictureItem(this); });
+    if (Index < 0 || Index > Count()) owneditems::ThrowIndexError(Index);
+    return static_cast<TPictureItem*>(TCollection::Insert(Index));
 }
 
 TPictureItem* TPictureCollection::GetItem(int Index) const
 {
-    return owneditems::At(items_, Index);
+    if (Index < 0 || Index >= Count()) owneditems::ThrowIndexError(Index);
+    return static_cast<TPictureItem*>(TCollection::Items(Index));
 }
 
 void TPictureCollection::SetItem(int Index, const TPictureItem& Value)
@@ -489,26 +484,20 @@ void TPictureCollection::SetItem(int Index, const TPictureItem& Value)
 
 void TPictureCollection::Delete(int Index)
 {
-    owneditems::Delete(items_, Index);
-}
-
-void TPictureCollection::Clear()
-{
-    for (TPictureItem* item : items_)
-        delete item;
-    items_.clear();
+    GetItem(Index);
+    TCollection::Delete(Index);
 }
 
 int TPictureCollection::IndexOf(const TPictureItem* Item) const
 {
-    return owneditems::IndexOf(items_, Item);
+    return Item && Item->TCollectionItem::Collection() == this ? Item->Index() : -1;
 }
 
 bool TPictureCollection::Animate()
 {
     bool changed = false;
-    for (TPictureItem* item : items_)
-        if (item->Picture()->Step())
+    for (int i = 0; i < Count(); ++i)
+        if (GetItem(i)->Picture()->Step())
             changed = true;
     return changed;
 }

@@ -12,6 +12,7 @@
 #include "base/Exception.h"
 #include "base/StringList.h"
 #include "platform/Classes.h"
+#include "platform/Streaming.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/system/Resources.h"
 #include "platform/system/Thread.h"
@@ -167,41 +168,37 @@ public:
 class TPictureCollection;
 class TPictureContainer;
 
-class TPictureItem : public platform::TPersistent {
+// A named picture of a container; streamed as Picture, Name and Tag.
+class TPictureItem : public platform::TCollectionItem {
 public:
     explicit TPictureItem(TPictureCollection* Collection = nullptr);
     ~TPictureItem() override;
     // Copies Name, Tag and Picture; EInvalidCast for any other class than TPictureItem.
     void Assign(const platform::TPersistent& Source) override;
+    void GetPublished(platform::TPropertyList& L) override;
 
     THTMLPicture* Picture() const { return picture_.get(); }
     void SetPicture(const THTMLPicture& Value) { picture_->Assign(Value); }
     std::string Name;
     int Tag = 0;
     TPictureCollection* Collection() const { return collection_; }
-    int Index() const;
 
 private:
-    friend class TPictureCollection;
     std::unique_ptr<THTMLPicture> picture_;
     TPictureCollection* collection_;
 };
 
-class TPictureCollection : public platform::TPersistent {
+// The container's pictures; indexes outside the collection raise base::EListError.
+class TPictureCollection : public platform::TCollection {
 public:
     explicit TPictureCollection(TPictureContainer* Owner);
     ~TPictureCollection() override;
-    TPictureCollection(const TPictureCollection&) = delete;
-    TPictureCollection& operator=(const TPictureCollection&) = delete;
 
     TPictureItem* Add();
     TPictureItem* Insert(int Index);
-    // base::EListError for an index outside the collection.
     TPictureItem* GetItem(int Index) const;
     void SetItem(int Index, const TPictureItem& Value);
-    int Count() const { return static_cast<int>(items_.size()); }
     void Delete(int Index);
-    void Clear();
     int IndexOf(const TPictureItem* Item) const;
     bool Animate();
     platform::TPersistent* GetOwner() const;
@@ -209,7 +206,6 @@ public:
 private:
     friend class TPictureContainer;
     TPictureContainer* owner_;
-    std::vector<TPictureItem*> items_;
 };
 
 class TPictureContainer : public platform::TComponent {
@@ -227,6 +223,8 @@ public:
     static std::uint32_t GetVersionNr();
     std::string Version() const;
     void SetVersion(const std::string&) {}
+    // Items, then the version.
+    void GetPublished(platform::TPropertyList& L) override;
 
 private:
     TPictureCollection* items_;

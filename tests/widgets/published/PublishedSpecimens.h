@@ -131,6 +131,9 @@ inline const Place* PlaceOf(const std::string& cls)
         {"TExGridUndoRedo", {"TExGridUndoRedo", ""}},
         {"TExToolSelector", {"TExToolSelector", ""}},
         {"THTMLImage", {"THTMLImage", ""}},
+        {"TPictureContainer", {"TPictureContainer", ""}},
+        {"TPictureItem", {"TPictureContainer", "Items[0]"}},
+        {"THtmlLabel", {"THtmlLabel", ""}},
         {"TExColorSelector", {"TExColorSelector", ""}},
         {"TExTextColorSelector", {"TExTextColorSelector", ""}},
         {"TExPenStyleSelector", {"TExPenStyleSelector", ""}},
@@ -234,6 +237,8 @@ inline void PrepareFor(platform::TComponent& c, const std::string& part)
     if (part == "TFilterData") dynamic_cast<grid::TExStringGrid&>(c).Filter().Add();
     if (part == "TTabPositionItem")
         if (auto* tabs = dynamic_cast<platform::TCollection*>(SubAt(c, "TabPositions"))) tabs->Add();
+    if (part == "TPictureItem")
+        if (auto* items = dynamic_cast<platform::TCollection*>(SubAt(c, "Items"))) items->Add();
 }
 
 inline std::unique_ptr<platform::TComponent> MakeSpecimen(const std::string& cls, const std::string& what,
@@ -315,6 +320,7 @@ inline const std::map<std::string, std::string>& NoFreshPart()
     static const std::map<std::string, std::string> m = {
         {"TFilterData", "an item exists only in its collection: the walk reads the one a new grid's filter adds"},
         {"TTabPositionItem", "an item exists only in its collection: the walk reads the one a new list box adds"},
+        {"TPictureItem", "an item exists only in its collection: the walk reads the one a new container adds"},
     };
     return m;
 }

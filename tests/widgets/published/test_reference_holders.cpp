@@ -265,6 +265,9 @@ std::vector<HolderCase> Cases()
         Of<frame::TExPanel, frame::TExPanelStyler>(
             "TExPanel.Styler", [](frame::TExPanel& p, frame::TExPanelStyler* x) { p.SetStyler(x); },
             [](frame::TExPanel& p) { return p.Styler(); }),
+        Of<html::THtmlLabel, TEdit>(
+            "THtmlLabel.FocusControl", [](html::THtmlLabel& l, TEdit* e) { l.SetFocusControl(e); },
+            [](html::THtmlLabel& l) { return dynamic_cast<TEdit*>(l.FocusControl()); }),
         Of<html::THtmlLabel, html::TPictureContainer>(
             "THtmlLabel.PictureContainer", [](html::THtmlLabel& l, html::TPictureContainer* c) { l.SetPictureContainer(c); },
             [](html::THtmlLabel& l) { return l.PictureContainer(); }),
