@@ -337,7 +337,9 @@ void TGrdSpinEdit::Loaded()
     // The text as read, or the date or time read written in the kind's form; nothing limited.
     if (textRead) return;
     if (spinType_ == sptDate) TCustomMaskEdit::SetText(base::DateToStr(date_));
-    if (spinType_ == sptTime) TCustomMaskEdit::SetText(base::TimeToStr(time_));
+    else if (spinType_ == sptTime) TCustomMaskEdit::SetText(base::TimeToStr(time_));
+    // A value at its default is not written: its text takes the kind's form here.
+    else TCustomMaskEdit::SetText(KindText());
 }
 
 std::string TGrdSpinEdit::FloatText(double v) const

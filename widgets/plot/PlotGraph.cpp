@@ -1305,6 +1305,8 @@ void TPlotGraph::GetPublished(platform::TPropertyList& L)
          &TPlotGraph::Quadrant, &TPlotGraph::SetQuadrant)
         .SetDefault(egqAll);
     Int(L, "ZoomTime", this, &TPlotGraph::ZoomTime, &TPlotGraph::SetZoomTime).SetDefault(200);
+    // A hidden graph stays hidden: aligned and shown, it would take its place.
+    platform::PublishProperty(L, *this, "Visible");
 }
 
 namespace {

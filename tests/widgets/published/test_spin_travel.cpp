@@ -78,6 +78,12 @@ TEST(SpinTravel, EachValueReadsBackAsTheEditHeldItAndWritesTheSameBytes)
              e.MinFloatValue = 2;
          },
          {"Precision", "MinFloatValue", "FloatValue"}, {"Text"}},
+        {"a float at its default value shown with its precision", "TGrdSpinEdit",
+         [](TGrdSpinEdit& e) {
+             e.SetSpinType(grid::sptFloat);
+             e.SetPrecision(2);
+         },
+         {"Precision", "SpinType"}, {"Text", "FloatValue"}},
         {"a float typed with fewer decimals than its precision", "TGrdSpinEdit",
          [](TGrdSpinEdit& e) {
              e.SetSpinType(grid::sptFloat);

@@ -361,8 +361,11 @@ TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
     std::vector<std::string> problems;
     std::vector<std::uint32_t> seeds;
     for (int i = 0; i < forms; ++i) seeds.push_back(1000u + std::uint32_t(i));
-    // Forms that once failed: grids whose column widths a read, or the window made after it, scaled.
-    for (std::uint32_t once : {1033u, 1269u, 1281u, 1374u, 1404u, 1461u, 2086u, 2097u, 3304u, 3351u, 3583u})
+    // Forms that once failed: grids whose column widths a read, or the window made after it,
+    // scaled; hidden aligned splitters, graphs and status bars in collapsed panels read shown; a
+    // float spin at its default value read in the integer's form.
+    for (std::uint32_t once : {1033u, 1269u, 1281u, 1374u, 1404u, 1461u, 2086u, 2097u, 3304u, 3351u, 3583u, 2356u,
+                               2564u, 3311u, 4792u, 5754u, 7127u, 7569u, 7802u, 10685u})
         if (once >= 1000u + std::uint32_t(forms)) seeds.push_back(once);
     for (const std::uint32_t seed : seeds) {
         const testsupport::ForkedResult r = testsupport::RunForked([seed] {
