@@ -1224,7 +1224,7 @@ TComponent* TReader::ReadRootComponent(TComponent* ARoot)
 {
     // Every refusal reaches the caller as the stream's own error, naming its reason.
     try {
-        if (ARoot && !standIn_) TryOnStandIn(ARoot);
+        if (ARoot && !standIn_ && !TryOnStandIn(ARoot)) return ReadRestoring(ARoot);
         return ReadWhole(ARoot);
     } catch (const EReadError&) {
         throw;
@@ -1233,7 +1233,7 @@ TComponent* TReader::ReadRootComponent(TComponent* ARoot)
     }
 }
 
-void TReader::TryOnStandIn(TComponent* ARoot)
+bool TReader::TryOnStandIn(TComponent* ARoot)
 {
     const std::int64_t start = stream_.Position();
     std::unique_ptr<TComponent> standIn;
@@ -1245,7 +1245,7 @@ void TReader::TryOnStandIn(TComponent* ARoot)
     };
     try {
         make();
-        if (!standIn) return;
+        if (!standIn) return false;
         standIn->SetStandInFor(ARoot);
         // What the component holds, so that the stream meets what it would meet there.
         TMemoryStream now;
@@ -1264,7 +1264,7 @@ void TReader::TryOnStandIn(TComponent* ARoot)
         }
         if (!standIn) {
             stream_.SetPosition(start);
-            return;
+            return false;
         }
     }
     stream_.SetPosition(start);
@@ -1274,6 +1274,29 @@ void TReader::TryOnStandIn(TComponent* ARoot)
     if (standIn->Name() != ARoot->Name() && ARoot->NameTakenBy(standIn->Name()))
         throw EReadError("A component named " + standIn->Name() + " already exists");
     stream_.SetPosition(start);
+    return true;
+}
+
+TComponent* TReader::ReadRestoring(TComponent* ARoot)
+{
+    TMemoryStream before;
+    try {
+        before.WriteComponent(ARoot);
+    } catch (const std::exception&) {
+        return ReadWhole(ARoot);  // nothing to give back
+    }
+    try {
+        return ReadWhole(ARoot);
+    } catch (...) {
+        try {
+            before.SetPosition(0);
+            TReader back(before);
+            back.standIn_ = true;
+            back.ReadWhole(ARoot);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
 }
 
 TComponent* TReader::ReadWhole(TComponent* ARoot)

@@ -385,7 +385,10 @@ private:
     // A read into a component that exists is tried first on a stand-in of its class that
     // holds what it holds, so that a refused stream leaves the component as it was.
     bool standIn_ = false;
-    void TryOnStandIn(TComponent* Root);
+    // False where no stand-in of Root's class can be made.
+    bool TryOnStandIn(TComponent* Root);
+    // Read into Root, which no stand-in tried: refused, Root is given back what it held.
+    TComponent* ReadRestoring(TComponent* Root);
     TComponent* ReadWhole(TComponent* Root);
     // References read by name, set once the whole stream is read.
     struct TFixup {

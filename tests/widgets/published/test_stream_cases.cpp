@@ -38,6 +38,7 @@
 #include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTools.h"
+#include "widgets/html/WinXP.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/Gutter.h"
 #include "widgets/edit/ExCombo.h"
@@ -1672,4 +1673,28 @@ TEST(StreamCases, ARefusedReadLeavesTheComponentAsItWas)
         m.ReadComponent(&into);
         Row("a good stream into a panel that exists: read whole", Write(other), Write(into));
     }
+}
+
+// A component that can be made only where it stands (the visual-styles marker, one on a form)
+// has no stand-in to try a read on: read into directly and refused, it is given back its name.
+TEST(StreamCases, ARefusedReadIntoAComponentWithNoStandInGivesItBack)
+{
+    platform::EnsurePlatform();
+    auto form = NewForm();
+    auto* marker = new html::TWinXP(form.get());
+    marker->SetName("Into1");
+    std::string bytes = Write(*marker);
+    const std::size_t at = bytes.find("Into1");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 5, "Other");
+    bytes.resize(bytes.size() - 1);  // cut short after the name
+    platform::TMemoryStream m(bytes);
+    std::string refused;
+    try {
+        m.ReadComponent(marker);
+    } catch (const platform::EReadError& e) {
+        refused = e.what();
+    }
+    Row("no stand-in: refused", "Stream read error", refused);
+    Row("no stand-in: name given back", "Into1", marker->Name());
 }
