@@ -25,6 +25,7 @@ public:
 class TAction : public TBasicAction {
 public:
     using TBasicAction::TBasicAction;
+    void GetPublished(TPropertyList& L) override;
     std::string Caption, Hint;
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool v) { enabled_ = v; }
