@@ -65,6 +65,8 @@ public:
     bool CanShowTab(int TabIndex) override;
     int GetImageIndex(int TabIndex) override;
     void CMDialogKey(TCMDialogKey& m) override;
+    // The sheets in page order, then the other children: read, the pages keep their order.
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
 private:
     friend class TTabSheet;

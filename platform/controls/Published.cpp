@@ -1021,6 +1021,18 @@ void TPageControl::GetPublished(TPropertyList& L)
                 [this](TComponent* c) { SetActivePage(dynamic_cast<TTabSheet*>(c)); });
 }
 
+void TPageControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
+{
+    for (TTabSheet* s : std::vector<TTabSheet*>(pages_))
+        if (s->Owner() == Root && !s->IsSubComponent()) Proc(s);
+    TWinControl::GetChildren(
+        [this, &Proc](TComponent* c) {
+            auto* s = dynamic_cast<TTabSheet*>(c);
+            if (!s || s->PageControl() != this) Proc(c);
+        },
+        Root);
+}
+
 void TTabSheet::SetParentComponent(TComponent* Parent)
 {
     if (auto* p = dynamic_cast<TPageControl*>(Parent)) SetPageControl(p);
@@ -1162,6 +1174,27 @@ void TTimer::GetPublished(TPropertyList& L)
     published::Bool(L, "Enabled", this, &TTimer::Enabled, &TTimer::SetEnabled).SetDefault(1);
     L.Integer("Interval", [this] { return std::int64_t(Interval()); }, Within(0, INT32_MAX, [this](int v) { SetInterval(UINT(v)); }))
         .SetDefault(1000);
+}
+
+TComponent* TBasicAction::GetParentComponent() const
+{
+    if (!Owner()) return nullptr;
+    for (int i = 0; i < Owner()->ComponentCount(); ++i)
+        if (auto* list = dynamic_cast<TActionList*>(Owner()->Components(i)))
+            for (int j = 0; j < list->ActionCount(); ++j)
+                if (list->Actions(j) == this) return list;
+    return nullptr;
+}
+
+void TBasicAction::SetParentComponent(TComponent* Parent)
+{
+    if (auto* list = dynamic_cast<TActionList*>(Parent)) list->Add(this);
+}
+
+void TActionList::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
+{
+    for (TBasicAction* a : std::vector<TBasicAction*>(actions_))
+        if (a->Owner() == Root && !a->IsSubComponent() && a->GetParentComponent() == this) Proc(a);
 }
 
 void TAction::GetPublished(TPropertyList& L)

@@ -125,7 +125,7 @@ TEST(PlatformPublished, EachClassKeepsItsSettings)
              t->SetInterval(250);
          },
          Held<TTimer>([](TTimer& t) { return B(t.Enabled()) + " " + I(t.Interval()); }), "0 250"},
-        {"action: its caption, hint and state, in a list",
+        {"action: its caption, hint and state, in its list",
          [](TForm& f) {
              auto* l = new TActionList(&f);
              l->SetName("ActionList1");
@@ -137,8 +137,13 @@ TEST(PlatformPublished, EachClassKeepsItsSettings)
              a->Checked = true;
              a->SetEnabled(false);
          },
-         Held<TAction>([](TAction& a) { return a.Caption + " " + a.Hint + " " + B(a.Checked) + B(a.Enabled()); }),
-         "Open Opens 10"},
+         [](TComponent& root) {
+             auto& a = Get<TAction>(root, "Placed");
+             auto& l = Get<TActionList>(root, "ActionList1");
+             return a.Caption + " " + a.Hint + " " + B(a.Checked) + B(a.Enabled()) + " " + I(l.ActionCount()) +
+                    B(l.ActionCount() == 1 && l.Actions(0) == &a);
+         },
+         "Open Opens 10 11"},
         {"bevel: a raised line at the bottom",
          [](TForm& f) {
              auto* b = Place<TBevel>(f);
@@ -206,7 +211,7 @@ TEST(PlatformPublished, EachClassKeepsItsSettings)
              return e.EditMask() + " " + e.Text() + " " + I(e.MaxLength()) + B(e.ReadOnly());
          }),
          "000;1;_ 123 31"},
-        {"page control: sheets, captions, the active one",
+        {"page control: sheets in their page order, captions, the active one",
          [](TForm& f) {
              auto* pc = Place<TPageControl>(f);
              pc->SetAlign(alClient);
@@ -218,6 +223,7 @@ TEST(PlatformPublished, EachClassKeepsItsSettings)
                  s->SetText(std::string("Page ") + n);
              }
              Get<TTabSheet>(f, "Sheet2").SetTabVisible(false);
+             Get<TTabSheet>(f, "Sheet3").SetPageIndex(0);
              pc->SetActivePage(&Get<TTabSheet>(f, "Sheet3"));
          },
          Held<TPageControl>([](TPageControl& pc) {
@@ -226,7 +232,7 @@ TEST(PlatformPublished, EachClassKeepsItsSettings)
                  s += " " + pc.Pages(i)->Name() + ":" + pc.Pages(i)->Text() + B(pc.Pages(i)->TabVisible());
              return s + " > " + (pc.ActivePage() ? pc.ActivePage()->Name() : "none");
          }),
-         "a5 k3 e1 v1 h[]01 3 Sheet1:Page Sheet11 Sheet2:Page Sheet20 Sheet3:Page Sheet31 > Sheet3"},
+         "a5 k3 e1 v1 h[]01 3 Sheet3:Page Sheet31 Sheet1:Page Sheet11 Sheet2:Page Sheet20 > Sheet3"},
         {"tab control: tabs, the selected one, at the bottom",
          [](TForm& f) {
              auto* t = Place<TTabControl>(f);
