@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -310,12 +311,15 @@ TEST(PlatformPublished, EachClassKeepsItsSettings)
              b->SetLayout(blGlyphTop);
              b->SetMargin(2);
              b->SetSpacing(6);
+             TBitmap g(16, 8);
+             b->SetGlyph(&g);
+             b->SetNumGlyphs(2);
          },
          Held<TSpeedButton>([](TSpeedButton& b) {
              return b.Text() + " " + I(b.GroupIndex()) + B(b.AllowAllUp()) + B(b.Down()) + B(b.Flat()) + " " +
-                    I(b.Layout()) + I(b.Margin()) + I(b.Spacing());
+                    I(b.Layout()) + I(b.Margin()) + I(b.Spacing()) + " " + I(b.Glyph()->Width()) + "/" + I(b.NumGlyphs());
          }),
-         "Go 1111 226"},
+         "Go 1111 226 16/2"},
         {"status bar: a simple panel at the top",
          [](TForm& f) {
              auto* s = Place<TStatusBar>(f);
