@@ -20,11 +20,16 @@ public:
     virtual bool Execute();
     // The same with OnUpdate and UpdateTarget.
     virtual bool Update();
+    // The action list of its owner that holds it, if any: a stream writes the action there,
+    // and reads it back into that list.
+    TComponent* GetParentComponent() const override;
+    void SetParentComponent(TComponent* Parent) override;
 };
 
 class TAction : public TBasicAction {
 public:
     using TBasicAction::TBasicAction;
+    void GetPublished(TPropertyList& L) override;
     std::string Caption, Hint;
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool v) { enabled_ = v; }
@@ -48,6 +53,8 @@ public:
     TBasicAction* Actions(int i) const { return actions_[std::size_t(i)]; }
     void UpdateActions();
     void Notification(TComponent* c, TOperation op) override;
+    // The actions the stream's root owns, in the list's order.
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
 private:
     std::vector<TBasicAction*> actions_;

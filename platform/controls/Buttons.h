@@ -46,6 +46,7 @@ class TSpeedButton : public TGraphicControl {
 public:
     explicit TSpeedButton(TComponent* AOwner);
     ~TSpeedButton() override;
+    void GetPublished(TPropertyList& L) override;
 
     int GroupIndex() const { return groupIndex_; }
     void SetGroupIndex(int v);

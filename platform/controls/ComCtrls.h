@@ -33,6 +33,7 @@ enum TProgressBarOrientation { pbHorizontal, pbVertical };
 class TProgressBar : public TWinControl {
 public:
     explicit TProgressBar(TComponent* AOwner);
+    void GetPublished(TPropertyList& L) override;
     int Min() const { return min_; }
     int Max() const { return max_; }
     void SetMin(int v) { SetRange(v, std::max(v, max_)); }
@@ -122,6 +123,7 @@ class TStatusBar : public TWinControl {
 public:
     explicit TStatusBar(TComponent* AOwner);
     ~TStatusBar() override;
+    void GetPublished(TPropertyList& L) override;
     TStatusPanels& Panels() { return *panels_; }
     bool SimplePanel() const { return simplePanel_; }
     void SetSimplePanel(bool v);

@@ -15,6 +15,7 @@ class TDateTimePicker : public TCustomControl {
 public:
     explicit TDateTimePicker(TComponent* AOwner);
     ~TDateTimePicker() override;
+    void GetPublished(TPropertyList& L) override;
 
     base::TDateTime DateTime() const { return value_; }
     void SetDateTime(base::TDateTime v);

@@ -63,6 +63,7 @@ enum TBevelStyle { bsLowered, bsRaised };
 class TBevel : public TGraphicControl {
 public:
     explicit TBevel(TComponent* AOwner);
+    void GetPublished(TPropertyList& L) override;
     TBevelShape Shape() const { return shape_; }
     void SetShape(TBevelShape s);
     TBevelStyle Style() const { return style_; }
@@ -104,12 +105,14 @@ private:
 class TRadioGroup : public TCustomRadioGroup {
 public:
     using TCustomRadioGroup::TCustomRadioGroup;
+    void GetPublished(TPropertyList& L) override;
 };
 
 // A picture on the parent's window: at the top-left, centred or stretched over the control.
 class TImage : public TGraphicControl {
 public:
     explicit TImage(TComponent* AOwner);
+    void GetPublished(TPropertyList& L) override;
     ~TImage() override;
     TPicture* Picture() { return picture_.get(); }
     void SetPicture(const TPicture& p);

@@ -305,6 +305,7 @@ private:
 class TDrawGrid : public TCustomGrid {
 public:
     using TCustomGrid::TCustomGrid;
+    void GetPublished(TPropertyList& L) override;
 
     TSelectCellEvent OnSelectCell;
     TDrawCellEvent OnDrawCell;

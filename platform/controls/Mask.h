@@ -133,6 +133,7 @@ private:
 class TMaskEdit : public TCustomMaskEdit {
 public:
     using TCustomMaskEdit::TCustomMaskEdit;
+    void GetPublished(TPropertyList& L) override;
 };
 
 }  // namespace platform

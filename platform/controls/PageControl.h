@@ -12,6 +12,9 @@ class TTabSheet : public TWinControl {
 public:
     explicit TTabSheet(TComponent* AOwner);
     ~TTabSheet() override;
+    void GetPublished(TPropertyList& L) override;
+    // Read under a page control, a sheet becomes one of its pages.
+    void SetParentComponent(TComponent* Parent) override;
 
     TPageControl* PageControl() const { return pageControl_; }
     void SetPageControl(TPageControl* Value);
@@ -44,6 +47,7 @@ class TPageControl : public TCustomTabControl {
 public:
     explicit TPageControl(TComponent* AOwner);
     ~TPageControl() override;
+    void GetPublished(TPropertyList& L) override;
 
     int PageCount() const { return int(pages_.size()); }
     TTabSheet* Pages(int Index) const;
@@ -61,6 +65,8 @@ public:
     bool CanShowTab(int TabIndex) override;
     int GetImageIndex(int TabIndex) override;
     void CMDialogKey(TCMDialogKey& m) override;
+    // The sheets in page order, then the other children: read, the pages keep their order.
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
 private:
     friend class TTabSheet;

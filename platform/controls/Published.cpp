@@ -921,6 +921,291 @@ void TCustomForm::GetPublished(TPropertyList& L)
     L.Find("ShowHint")->SetDefault(0).Stored = nullptr;  // a form takes no parent's
 }
 
+// ---------------------------------------------------------------- other platform controls
+
+namespace {
+
+constexpr std::int64_t ColorDefault(TColor c) { return std::int64_t(std::int32_t(std::uint32_t(c))); }
+
+// What every control shows beside its bounds: its side, anchors, state and hint.
+void PublishControlBasics(TPropertyList& L, TControl& C)
+{
+    PublishProperties(L, C, {"Align", "Anchors", "Enabled", "Hint", "ParentShowHint", "ShowHint", "Visible"});
+}
+
+}  // namespace
+
+void TSplitter::GetPublished(TPropertyList& L)
+{
+    TGraphicControl::GetPublished(L);
+    PublishControlBasics(L, *this);
+    L.Find("Align")->SetDefault(alLeft);
+    PublishProperties(L, *this, {"Color", "ParentColor"});
+    L.Find("Color")->SetDefault(ColorDefault(clBtnFace));
+    published::Int(L, "MinSize", this, &TSplitter::MinSize, &TSplitter::SetMinSize).SetDefault(30);
+}
+
+void TBevel::GetPublished(TPropertyList& L)
+{
+    TGraphicControl::GetPublished(L);
+    PublishControlBasics(L, *this);
+    published::Enum(L, "Shape", {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"},
+                    this, &TBevel::Shape, &TBevel::SetShape)
+        .SetDefault(bsBox);
+    published::Enum(L, "Style", {"bsLowered", "bsRaised"}, this, &TBevel::Style, &TBevel::SetStyle).SetDefault(bsLowered);
+}
+
+void TImage::GetPublished(TPropertyList& L)
+{
+    TGraphicControl::GetPublished(L);
+    PublishControlBasics(L, *this);
+    PublishProperty(L, *this, "AutoSize");
+    published::Bool(L, "Center", this, &TImage::Center, &TImage::SetCenter).SetDefault(0);
+    L.Object("Picture", [this] { return static_cast<TPersistent*>(Picture()); });
+    published::Bool(L, "Stretch", this, &TImage::Stretch, &TImage::SetStretch).SetDefault(0);
+    published::Bool(L, "Transparent", this, &TImage::Transparent, &TImage::SetTransparent).SetDefault(0);
+}
+
+void TDateTimePicker::GetPublished(TPropertyList& L)
+{
+    TCustomControl::GetPublished(L);
+    PublishControlBasics(L, *this);
+    PublishProperties(L, *this, {"Color", "ParentColor", "Font", "ParentFont", "TabOrder", "TabStop"});
+    L.Find("TabStop")->SetDefault(1);
+    published::Enum(L, "Kind", {"dtkDate", "dtkTime"}, this, &TDateTimePicker::Kind, &TDateTimePicker::SetKind)
+        .SetDefault(dtkDate);
+    published::Enum(L, "DateMode", {"dmComboBox", "dmUpDown"}, this, &TDateTimePicker::DateMode,
+                    &TDateTimePicker::SetDateMode)
+        .SetDefault(dmComboBox);
+    published::Bool(L, "ShowCheckbox", this, &TDateTimePicker::ShowCheckbox, &TDateTimePicker::SetShowCheckbox)
+        .SetDefault(0);
+    published::Bool(L, "Checked", this, &TDateTimePicker::Checked, &TDateTimePicker::SetChecked).SetDefault(1);
+}
+
+void TDrawGrid::GetPublished(TPropertyList& L)
+{
+    TCustomGrid::GetPublished(L);
+    PublishControlBasics(L, *this);
+    PublishProperties(L, *this, {"BorderStyle", "Color", "ParentColor", "FixedColor", "Font", "ParentFont",
+                                 "ScrollBars", "TabOrder", "TabStop"});
+    L.Find("TabStop")->SetDefault(1);
+    // The counts before the fixed ones, which must stay below them.
+    published::Int(L, "ColCount", this, &TCustomGrid::ColCount, &TCustomGrid::SetColCount).SetDefault(5);
+    published::Int(L, "RowCount", this, &TCustomGrid::RowCount, &TCustomGrid::SetRowCount).SetDefault(5);
+    published::Int(L, "DefaultColWidth", this, &TCustomGrid::DefaultColWidth, &TCustomGrid::SetDefaultColWidth)
+        .SetDefault(64);
+    published::Int(L, "DefaultRowHeight", this, &TCustomGrid::DefaultRowHeight, &TCustomGrid::SetDefaultRowHeight)
+        .SetDefault(24);
+    published::Int(L, "FixedCols", this, &TCustomGrid::FixedCols, &TCustomGrid::SetFixedCols).SetDefault(1);
+    published::Int(L, "FixedRows", this, &TCustomGrid::FixedRows, &TCustomGrid::SetFixedRows).SetDefault(1);
+    PublishProperty(L, *this, "Options");
+}
+
+void TMaskEdit::GetPublished(TPropertyList& L)
+{
+    TCustomMaskEdit::GetPublished(L);
+    // The mask first: it sets the length, which a written one overrides, and shapes the text.
+    PublishProperty(L, *this, "EditMask");
+    PublishProperty(L, *this, "Align");
+    PublishEditProperties(L, *this);
+}
+
+void TPageControl::GetPublished(TPropertyList& L)
+{
+    TCustomTabControl::GetPublished(L);
+    PublishControlBasics(L, *this);
+    PublishProperties(L, *this, {"Font", "ParentFont", "TabOrder", "TabStop"});
+    L.Find("TabStop")->SetDefault(1);
+    // A link: resolved once the sheets are read.
+    L.Component("ActivePage", [this] { return static_cast<TComponent*>(ActivePage()); },
+                [this](TComponent* c) { SetActivePage(dynamic_cast<TTabSheet*>(c)); });
+}
+
+void TPageControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
+{
+    for (TTabSheet* s : std::vector<TTabSheet*>(pages_))
+        if (s->Owner() == Root && !s->IsSubComponent()) Proc(s);
+    TWinControl::GetChildren(
+        [this, &Proc](TComponent* c) {
+            auto* s = dynamic_cast<TTabSheet*>(c);
+            if (!s || s->PageControl() != this) Proc(c);
+        },
+        Root);
+}
+
+void TTabSheet::SetParentComponent(TComponent* Parent)
+{
+    if (auto* p = dynamic_cast<TPageControl*>(Parent)) SetPageControl(p);
+    else TWinControl::SetParentComponent(Parent);
+}
+
+void TTabSheet::GetPublished(TPropertyList& L)
+{
+    TWinControl::GetPublished(L);
+    // The page control places and shows its sheets: no side or visibility of their own.
+    PublishProperties(L, *this, {"Caption", "Enabled", "Font", "ParentFont", "Hint", "ParentShowHint", "ShowHint"});
+    published::Bool(L, "Highlighted", this, &TTabSheet::Highlighted, &TTabSheet::SetHighlighted).SetDefault(0);
+    published::Int(L, "ImageIndex", this, &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex).SetDefault(0);
+    published::Bool(L, "TabVisible", this, &TTabSheet::TabVisible, &TTabSheet::SetTabVisible).SetDefault(1);
+}
+
+void TTabControl::GetPublished(TPropertyList& L)
+{
+    TCustomTabControl::GetPublished(L);
+    PublishControlBasics(L, *this);
+    PublishProperties(L, *this, {"Font", "ParentFont", "TabOrder", "TabStop"});
+    L.Find("TabStop")->SetDefault(1);
+    L.Boolean("HotTrack", HotTrack).SetDefault(0);
+    published::Bool(L, "MultiLine", this, &TCustomTabControl::MultiLine, &TCustomTabControl::SetMultiLine).SetDefault(0);
+    published::Bool(L, "OwnerDraw", this, &TCustomTabControl::OwnerDraw, &TCustomTabControl::SetOwnerDraw).SetDefault(0);
+    published::Bool(L, "RaggedRight", this, &TCustomTabControl::RaggedRight, &TCustomTabControl::SetRaggedRight)
+        .SetDefault(0);
+    L.Boolean("ScrollOpposite", ScrollOpposite).SetDefault(0);
+    published::Int(L, "TabHeight", this, &TCustomTabControl::TabHeight, &TCustomTabControl::SetTabHeight).SetDefault(0);
+    published::Enum(L, "TabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"}, this, &TCustomTabControl::TabPosition,
+                    &TCustomTabControl::SetTabPosition)
+        .SetDefault(tpTop);
+    published::Int(L, "TabWidth", this, &TCustomTabControl::TabWidth, &TCustomTabControl::SetTabWidth).SetDefault(0);
+    // The tabs before the index that selects among them.
+    L.Strings("Tabs", [this] { return &Tabs(); });
+    published::Int(L, "TabIndex", this, &TCustomTabControl::TabIndex, &TCustomTabControl::SetTabIndex).SetDefault(-1);
+}
+
+void TProgressBar::GetPublished(TPropertyList& L)
+{
+    TWinControl::GetPublished(L);
+    PublishControlBasics(L, *this);
+    PublishProperties(L, *this, {"Min", "Max", "Orientation", "Position", "Smooth", "Step", "TabOrder", "TabStop"});
+}
+
+void TRadioGroup::GetPublished(TPropertyList& L)
+{
+    TCustomRadioGroup::GetPublished(L);
+    PublishControlBasics(L, *this);
+    PublishProperties(L, *this, {"Caption", "Color", "ParentColor", "Font", "ParentFont", "TabOrder", "TabStop"});
+    L.Find("Color")->SetDefault(ColorDefault(clBtnFace));
+    L.Find("ParentColor")->SetDefault(1);  // as a new one has it
+    published::Int(L, "Columns", this, &TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns).SetDefault(1);
+    // The items before the index that checks one of them.
+    L.Strings("Items", [this] { return static_cast<base::TStrings*>(&Items()); });
+    published::Int(L, "ItemIndex", this, &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex).SetDefault(-1);
+}
+
+void TRichEdit::GetPublished(TPropertyList& L)
+{
+    TCustomRichEdit::GetPublished(L);
+    PublishControlBasics(L, *this);
+    PublishProperties(L, *this, {"Color", "ParentColor", "Font", "ParentFont", "TabOrder", "TabStop"});
+    L.Find("TabStop")->SetDefault(1);
+    published::Enum(L, "BorderStyle", {"bsNone", "bsSingle"}, this, &TCustomRichEdit::BorderStyle,
+                    &TCustomRichEdit::SetBorderStyle)
+        .SetDefault(bsSingle);
+    published::Bool(L, "HideSelection", this, &TCustomRichEdit::HideSelection, &TCustomRichEdit::SetHideSelection)
+        .SetDefault(1);
+    published::Bool(L, "ReadOnly", this, &TCustomRichEdit::ReadOnly, &TCustomRichEdit::SetReadOnly).SetDefault(0);
+    published::Bool(L, "WordWrap", this, &TCustomRichEdit::WordWrap, &TCustomRichEdit::SetWordWrap).SetDefault(1);
+}
+
+void TScrollBar::GetPublished(TPropertyList& L)
+{
+    TCustomControl::GetPublished(L);
+    PublishControlBasics(L, *this);
+    PublishProperties(L, *this, {"TabOrder", "TabStop"});
+    L.Find("TabStop")->SetDefault(1);
+    // Read after the bounds: the bar keeps the size it was written with.
+    L.Enumeration("Kind", {"sbHorizontal", "sbVertical"}, [this] { return int(Kind()); },
+                  [this](int v) {
+                      const int w = Width(), h = Height();
+                      SetKind(TScrollBarKind(v));
+                      SetBounds(Left(), Top(), w, h);
+                  })
+        .SetDefault(sbHorizontal);
+    L.Integer("LargeChange", LargeChange).SetDefault(1);
+    // The range before the page and the position kept within them.
+    published::Int(L, "Min", this, &TScrollBar::Min, &TScrollBar::SetMin).SetDefault(0);
+    published::Int(L, "Max", this, &TScrollBar::Max, &TScrollBar::SetMax).SetDefault(100);
+    published::Int(L, "PageSize", this, &TScrollBar::PageSize, &TScrollBar::SetPageSize).SetDefault(0);
+    published::Int(L, "Position", this, &TScrollBar::Position, &TScrollBar::SetPosition).SetDefault(0);
+    L.Integer("SmallChange", SmallChange).SetDefault(1);
+}
+
+void TSpeedButton::GetPublished(TPropertyList& L)
+{
+    TGraphicControl::GetPublished(L);
+    PublishControlBasics(L, *this);
+    PublishProperties(L, *this, {"Caption", "Color", "ParentColor", "Font", "ParentFont", "Flat", "Glyph", "NumGlyphs",
+                                 "Layout", "Margin", "Spacing", "Transparent", "GroupIndex", "AllowAllUp", "Down"});
+    L.Find("Color")->SetDefault(ColorDefault(clBtnFace));
+    L.Find("ParentColor")->SetDefault(1);  // as a new one has it
+}
+
+void TStatusBar::GetPublished(TPropertyList& L)
+{
+    TWinControl::GetPublished(L);
+    PublishControlBasics(L, *this);
+    L.Find("Align")->SetDefault(alBottom);
+    PublishProperties(L, *this, {"Color", "ParentColor", "Font", "ParentFont"});
+    L.Find("Color")->SetDefault(ColorDefault(clBtnFace));
+    published::Bool(L, "SimplePanel", this, &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel).SetDefault(0);
+    published::Str(L, "SimpleText", this, &TStatusBar::SimpleText, &TStatusBar::SetSimpleText);
+    published::Bool(L, "SizeGrip", this, &TStatusBar::SizeGrip, &TStatusBar::SetSizeGrip).SetDefault(1);
+}
+
+void TTreeView::GetPublished(TPropertyList& L)
+{
+    TCustomTreeView::GetPublished(L);
+    PublishProperties(L, *this, {"Align", "Anchors", "Color", "Constraints", "Ctl3D", "Enabled", "Font", "Hint",
+                                 "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",
+                                 "TabOrder", "TabStop", "Visible"});
+    L.Find("TabStop")->SetDefault(1);
+    L.Boolean("HotTrack", HotTrack).SetDefault(0);
+    L.Integer("Indent", [this] { return std::int64_t(Indent()); }, Within(0, 10000, [this](int v) { SetIndent(v); }))
+        .SetDefault(19);
+    L.Boolean("RowSelect", RowSelect).SetDefault(0);
+    published::Bool(L, "ShowButtons", this, &TCustomTreeView::ShowButtons, &TCustomTreeView::SetShowButtons).SetDefault(1);
+    published::Bool(L, "ShowLines", this, &TCustomTreeView::ShowLines, &TCustomTreeView::SetShowLines).SetDefault(1);
+    published::Bool(L, "ShowRoot", this, &TCustomTreeView::ShowRoot, &TCustomTreeView::SetShowRoot).SetDefault(1);
+    L.Boolean("ToolTips", ToolTips).SetDefault(0);
+}
+
+void TTimer::GetPublished(TPropertyList& L)
+{
+    TComponent::GetPublished(L);
+    published::Bool(L, "Enabled", this, &TTimer::Enabled, &TTimer::SetEnabled).SetDefault(1);
+    L.Integer("Interval", [this] { return std::int64_t(Interval()); }, Within(0, INT32_MAX, [this](int v) { SetInterval(UINT(v)); }))
+        .SetDefault(1000);
+}
+
+TComponent* TBasicAction::GetParentComponent() const
+{
+    if (!Owner()) return nullptr;
+    for (int i = 0; i < Owner()->ComponentCount(); ++i)
+        if (auto* list = dynamic_cast<TActionList*>(Owner()->Components(i)))
+            for (int j = 0; j < list->ActionCount(); ++j)
+                if (list->Actions(j) == this) return list;
+    return nullptr;
+}
+
+void TBasicAction::SetParentComponent(TComponent* Parent)
+{
+    if (auto* list = dynamic_cast<TActionList*>(Parent)) list->Add(this);
+}
+
+void TActionList::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
+{
+    for (TBasicAction* a : std::vector<TBasicAction*>(actions_))
+        if (a->Owner() == Root && !a->IsSubComponent() && a->GetParentComponent() == this) Proc(a);
+}
+
+void TAction::GetPublished(TPropertyList& L)
+{
+    TBasicAction::GetPublished(L);
+    L.String("Caption", Caption);
+    L.Boolean("Checked", Checked).SetDefault(0);
+    published::Bool(L, "Enabled", this, &TAction::Enabled, &TAction::SetEnabled).SetDefault(1);
+    L.String("Hint", Hint);
+}
+
 // ---------------------------------------------------------------- menus
 
 void TMenu::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)

@@ -161,6 +161,7 @@ private:
 class TRichEdit : public TCustomRichEdit {
 public:
     using TCustomRichEdit::TCustomRichEdit;
+    void GetPublished(TPropertyList& L) override;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@ namespace platform {
 class TSplitter : public TGraphicControl {
 public:
     explicit TSplitter(TComponent* AOwner);
+    void GetPublished(TPropertyList& L) override;
 
     int MinSize() const { return minSize_; }
     void SetMinSize(int Value) { minSize_ = Value < 1 ? 1 : Value; }

@@ -193,6 +193,7 @@ using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode,
 class TScrollBar : public TCustomControl {
 public:
     explicit TScrollBar(TComponent* AOwner);
+    void GetPublished(TPropertyList& L) override;
     TScrollBarKind Kind() const { return kind_; }
     void SetKind(TScrollBarKind k);
     int Min() const { return min_; }

@@ -124,6 +124,7 @@ private:
 class TTabControl : public TCustomTabControl {
 public:
     using TCustomTabControl::TCustomTabControl;
+    void GetPublished(TPropertyList& L) override;
 };
 
 }  // namespace platform

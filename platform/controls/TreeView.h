@@ -332,6 +332,7 @@ private:
 class TTreeView : public TCustomTreeView {
 public:
     using TCustomTreeView::TCustomTreeView;
+    void GetPublished(TPropertyList& L) override;
 };
 
 }  // namespace platform

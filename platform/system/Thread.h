@@ -82,6 +82,7 @@ class TTimer : public TComponent {
 public:
     explicit TTimer(TComponent* AOwner);
     ~TTimer() override;
+    void GetPublished(TPropertyList& L) override;
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool v);
     UINT Interval() const { return interval_; }

@@ -172,7 +172,8 @@ void TExEdit::GetPublished(TPropertyList& L)
 
 void TExSpeedButton::GetPublished(TPropertyList& L)
 {
-    TSpeedButton::GetPublished(L);
+    // The bounds only: this button keeps its own list.
+    platform::TGraphicControl::GetPublished(L);
     Bool(L, "Etched", this, &TExSpeedButton::Etched, &TExSpeedButton::SetEtched).SetDefault(0);
     Bool(L, "Focused", this, &TExSpeedButton::Focused, &TExSpeedButton::SetFocused).SetDefault(0);
 }
@@ -294,7 +295,7 @@ void TExMoneyEdit::GetPublished(TPropertyList& L)
 
 void TExMaskEdit::GetPublished(TPropertyList& L)
 {
-    TMaskEdit::GetPublished(L);
+    platform::TCustomMaskEdit::GetPublished(L);  // its own list, not the mask edit's
     L.Boolean("AutoFocus", AutoFocus).SetDefault(0);
     L.Boolean("AutoTab", AutoTab).SetDefault(1);
     L.Boolean("ReturnIsTab", ReturnIsTab).SetDefault(1);
@@ -425,7 +426,7 @@ void TExRepeatButton::GetPublished(TPropertyList& L)
 
 void TExProgress::GetPublished(TPropertyList& L)
 {
-    TProgressBar::GetPublished(L);
+    platform::TWinControl::GetPublished(L);  // its own list, not the progress bar's
     Col(L, "BarColor", this, &TExProgress::BarColor, &TExProgress::SetProBarColor)
         .SetDefault(ColorValue(platform::clHighlight));
     Col(L, "BkColor", this, &TExProgress::BkColor, &TExProgress::SetProBkColor).SetDefault(ColorValue(platform::clWindow));

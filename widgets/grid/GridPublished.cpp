@@ -435,7 +435,7 @@ void TPrintSettings::GetPublished(TPropertyList& L)
 
 void TBaseGrid::GetPublished(TPropertyList& L)
 {
-    TStringGrid::GetPublished(L);
+    platform::TCustomGrid::GetPublished(L);  // its own list, not the string grid's
     Bool(L, "DefaultDrawing", this, &TBaseGrid::DefaultDrawing, &TBaseGrid::SetDefaultDrawing).SetDefault(0);
     Int(L, "GridLineWidth", this, &TBaseGrid::GridLineWidth, &TBaseGrid::SetGridLineWidth).SetDefault(1);
     platform::published::Col(L, "GridLineColor", this, &TBaseGrid::GridLineColor, &TBaseGrid::SetGridLineColor).SetDefault(0x00C0C0C0);

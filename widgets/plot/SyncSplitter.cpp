@@ -19,7 +19,7 @@ void TSyncSplitter::SetPartner(TSyncSplitter* Value)
 
 void TSyncSplitter::GetPublished(TPropertyList& L)
 {
-    TSplitter::GetPublished(L);
+    TGraphicControl::GetPublished(L);  // the bounds and its partner, not the splitter's list
     L.Component("Partner", [this] { return static_cast<TComponent*>(Partner()); },
                 [this](TComponent* c) { SetPartner(dynamic_cast<TSyncSplitter*>(c)); });
 }
