@@ -141,6 +141,8 @@ void TCustomEdit::SetPasswordChar(char c)
     if (c != passwordChar_) Perform(EM_SETPASSWORDCHAR, WPARAM((unsigned char)c));
 }
 
+std::string TCustomEdit::InCharCase(const std::string& s) const { return ChangeCase(s, charCase_); }
+
 void TCustomEdit::SetCharCase(TEditCharCase c)
 {
     if (c == charCase_) return;

@@ -125,6 +125,8 @@ public:
     virtual void WMSetText(TMessage& m) { DefaultHandler(m); }
 
 protected:
+    // s in the edit's CharCase.
+    std::string InCharCase(const std::string& s) const;
     void CreateWnd() override;
     void PaintWindow(HDC dc) override;
     // Draws the text, the selection and the caret's surroundings on Canvas().

@@ -487,6 +487,7 @@ void TCustomMaskEdit::DefaultHandler(TMessage& m)
         for (int i = 0; i < mask_.Length() && i < int(given.size()); ++i)
             if (!mask_.IsLiteral(i) && given[std::size_t(i)] != mask_.Blank())
                 if (const char a = mask_.Accept(i, given[std::size_t(i)])) s[std::size_t(i)] = a;
+        s = InCharCase(s);
         TMessage fitted = m;
         fitted.LParam = reinterpret_cast<LPARAM>(s.c_str());
         TCustomEdit::DefaultHandler(fitted);

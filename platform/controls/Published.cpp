@@ -1068,7 +1068,9 @@ void TTabControl::GetPublished(TPropertyList& L)
     published::Int(L, "TabWidth", this, &TCustomTabControl::TabWidth, &TCustomTabControl::SetTabWidth).SetDefault(0);
     // The tabs before the index that selects among them.
     L.Strings("Tabs", [this] { return &Tabs(); });
-    published::Int(L, "TabIndex", this, &TCustomTabControl::TabIndex, &TCustomTabControl::SetTabIndex).SetDefault(-1);
+    // Written wherever there are tabs: none selected among them stays so.
+    published::Int(L, "TabIndex", this, &TCustomTabControl::TabIndex, &TCustomTabControl::SetTabIndex)
+        .SetStored([this] { return TabIndex() != -1 || Tabs().Count() > 0; });
 }
 
 void TProgressBar::GetPublished(TPropertyList& L)

@@ -339,7 +339,7 @@ void TGrdSpinEdit::Loaded()
     if (spinType_ == sptDate) TCustomMaskEdit::SetText(base::DateToStr(date_));
     else if (spinType_ == sptTime) TCustomMaskEdit::SetText(base::TimeToStr(time_));
     // A value at its default is not written: its text takes the kind's form here.
-    else TCustomMaskEdit::SetText(KindText());
+    else if (!TextIsKindText()) TCustomMaskEdit::SetText(KindText());
 }
 
 std::string TGrdSpinEdit::FloatText(double v) const

@@ -363,9 +363,10 @@ TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
     for (int i = 0; i < forms; ++i) seeds.push_back(1000u + std::uint32_t(i));
     // Forms that once failed: grids whose column widths a read, or the window made after it,
     // scaled; hidden aligned splitters, graphs and status bars in collapsed panels read shown; a
-    // float spin at its default value read in the integer's form.
+    // float spin at its default value read in the integer's form; tab controls with no tab
+    // chosen read with the first; a mask's literals in an upper-case edit read in the mask's case.
     for (std::uint32_t once : {1033u, 1269u, 1281u, 1374u, 1404u, 1461u, 2086u, 2097u, 3304u, 3351u, 3583u, 2356u,
-                               2564u, 3311u, 4792u, 5754u, 7127u, 7569u, 7802u, 10685u})
+                               2564u, 3311u, 4792u, 5754u, 7127u, 7569u, 7802u, 10685u, 1529u, 1922u})
         if (once >= 1000u + std::uint32_t(forms)) seeds.push_back(once);
     for (const std::uint32_t seed : seeds) {
         const testsupport::ForkedResult r = testsupport::RunForked([seed] {
