@@ -249,6 +249,12 @@ void TGrdEditBtn::WMSize(TWMSize& m)
     if (SizeEdgeButton(*this, button_, buttonWidth_, MinHeight())) SetEditRect();
 }
 
+void TGrdEditBtn::CMFontChanged(TMessage& m)
+{
+    TCustomEdit::CMFontChanged(m);
+    if (SizeEdgeButton(*this, button_, buttonWidth_, MinHeight())) SetEditRect();
+}
+
 void TGrdEditBtn::SetEditRect()
 {
     if (!HandleAllocated()) return;

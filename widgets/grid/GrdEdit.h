@@ -108,6 +108,8 @@ public:
     void WMPaste(platform::TMessage& m) override;
     void WMCut(platform::TMessage& m) override;
     void WMSize(platform::TWMSize& m) override;
+    // A font that needs more height than the edit has grows it, as a size below it does.
+    void CMFontChanged(platform::TMessage& m) override;
     // The lowest height that shows the font whole.
     int MinHeight();
     void GetPublished(platform::TPropertyList& L) override;

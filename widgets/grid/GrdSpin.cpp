@@ -602,6 +602,12 @@ void TGrdSpinEdit::WMSize(TWMSize& m)
     if (SizeEdgeButton(*this, button_, button_ ? button_->Width() : 0, MinHeight())) SetEditRect();
 }
 
+void TGrdSpinEdit::CMFontChanged(TMessage& m)
+{
+    TCustomMaskEdit::CMFontChanged(m);
+    if (SizeEdgeButton(*this, button_, button_ ? button_->Width() : 0, MinHeight())) SetEditRect();
+}
+
 // ---------------------------------------------------------------- stepping
 
 int TGrdSpinEdit::FieldAtCaret(char separator) const

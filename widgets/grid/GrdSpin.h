@@ -153,6 +153,8 @@ public:
     void WMPaste(platform::TMessage& m) override;
     void WMCut(platform::TMessage& m) override;
     void WMSize(platform::TWMSize& m) override;
+    // A font that needs more height than the edit has grows it, as a size below it does.
+    void CMFontChanged(platform::TMessage& m) override;
     void CMEnter(platform::TMessage& m) override;
     void CMExit(platform::TMessage& m) override;
     int MinHeight();
