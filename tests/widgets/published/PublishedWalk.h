@@ -233,6 +233,19 @@ inline std::string Write(platform::TComponent& c)
     return m.DataString();
 }
 
+// The component named Placed in form writes none of names (its part of the stream runs from its
+// name on), and the form writes the same bytes twice.
+inline void ExpectPlacedWritesNone(platform::TComponent& form, const std::vector<std::string>& names)
+{
+    const std::string bytes = Write(form);
+    const std::size_t at = bytes.find("\x06Placed");
+    ASSERT_NE(at, std::string::npos);
+    const std::string own = bytes.substr(at);
+    for (const std::string& n : names)
+        EXPECT_EQ(own.find(std::string(1, char(n.size())) + n), std::string::npos) << n << " written";
+    EXPECT_EQ(Write(form), bytes);
+}
+
 // The classes of the child components a stream holds for its top component, in order.
 inline std::vector<std::string> WrittenChildren(const std::string& bytes)
 {

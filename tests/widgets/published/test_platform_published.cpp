@@ -402,12 +402,6 @@ TEST(PlatformPublished, NewOnesWriteNoSettings)
         SCOPED_TRACE(u.what);
         auto form = NewForm();
         u.place(*form);
-        const std::string bytes = pubtest::Write(*form);
-        const std::size_t at = bytes.find("\x06Placed");
-        ASSERT_NE(at, std::string::npos);
-        const std::string own = bytes.substr(at);
-        for (const std::string& n : u.names)
-            EXPECT_EQ(own.find(std::string(1, char(n.size())) + n), std::string::npos) << n << " written";
-        EXPECT_EQ(pubtest::Write(*form), bytes);
+        pubtest::ExpectPlacedWritesNone(*form, u.names);
     }
 }
