@@ -754,25 +754,8 @@ void TWriter::WritePropName(const std::string& Name) { WriteStr(propPath_ + Name
 
 void TWriter::WriteSignature() { stream_.WriteBuffer(kSignature, 4); }
 
-namespace {
-
-// Every component written below c is of a class a read makes again, else EWriteError.
-void CheckReadable(TComponent* c, TComponent* root)
-{
-    c->GetChildren(
-        [root](TComponent* child) {
-            if (!IsReadableClass(*child))
-                throw EWriteError("Class " + child->ClassName() + " of " + child->Name() + " cannot be read back");
-            CheckReadable(child, root);
-        },
-        root);
-}
-
-}  // namespace
-
 void TWriter::WriteDescendent(TComponent* ARoot, TComponent* AAncestor)
 {
-    CheckReadable(ARoot, ARoot);
     Root = ARoot;
     Ancestor = AAncestor;
     WriteSignature();
@@ -785,6 +768,9 @@ void TWriter::WriteComponent(TComponent* Component)
     Component->SetComponentState(state | TComponent::csWriting);
     base::ScopeExit restore([&] { Component->SetComponentState(state); });
     if (!Root) Root = Component;
+    // Below the root, only what a read makes again as itself (the caller makes the root).
+    if (Component != Root && !IsReadableClass(*Component))
+        throw EWriteError("Class " + Component->ClassName() + " of " + Component->Name() + " cannot be read back");
     WriteStr(Component->ClassName());
     WriteStr(Component->Name());
     propPath_.clear();
