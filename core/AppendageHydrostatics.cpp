@@ -21,37 +21,105 @@ constexpr double kBand = 0.001;      // depth of the bands at a frame's keel and
 constexpr double kCurveEnd = 1e-10;  // offset of the end points of the curves
 constexpr double kRoundOff = 1e-13;  // of the bounding area, volume or waterplane
 
-// What a strip reads of a frame at one waterline: its immersed area and centroid, its
-// waterline's breadth, moment and inertia about X = 0 and extent.
-struct Record {
-    double a = 0, cx = 0, cz = 0, b = 0, bm = 0, bi = 0, minX = 0, maxX = 0;
-    bool centred = false;  // cx, cz hold a centroid (a cut with area, or a limit taken from one)
+// The X about which the body's waterline inertias are summed: the centre of the first
+// waterline met, near the body wherever it lies.
+struct Reference {
+    double x = 0;
+    bool set = false;
+};
 
-    // An area no larger than round-off of the frame's bounding area (scale) is none, and has
-    // no centroid: a plate's, whose sides meet.
-    static Record Of(const ImmersedSection& c, double scale)
+// What a strip reads of a frame at one waterline: its immersed area and first moments (which
+// vanish with it), the centre of its wet rectangle (keel to the cut, or to the top; the middle
+// of its X extent) for the cross terms, its waterline's breadth, moment about X = 0, inertia
+// about the body's reference X and extent.
+struct Record {
+    double a = 0, mx = 0, mz = 0;
+    double zc = 0, midX = 0;
+    double b = 0, bm = 0, bi = 0, minX = 0, maxX = 0;
+
+    // An area no larger than round-off of the cut's own extent is none: a plate's, whose
+    // sides meet.
+    static Record Of(const ImmersedSection& c, const Section& f, double z, Reference& x0)
     {
-        // The cut's inertia is about its waterline's centre: moved back to X = 0.
-        const double b = c.waterlineBreadth;
-        const double bi = c.breadthInertia + (std::fabs(b) > 1e-10 ? c.breadthMoment * c.breadthMoment / b : 0);
+        Record r;
+        const double keel = f.GetMinZ(), cut = std::min(z, f.GetMaxZ());
+        r.zc = (keel + cut) * 0.5;
+        r.midX = (f.GetMinX() + f.GetMaxX()) * 0.5;
+        const double height = cut - keel;
+        double scale = (f.GetMaxX() - f.GetMinX()) * height;
+        // The frame's extent bounds the cut's: only an area within round-off of it asks for
+        // the cut's own.
+        if (std::isfinite(scale) && c.area <= kRoundOff * scale) {
+            ImmersedSection again;
+            std::vector<double> xs, zs;
+            (void)f.ClipAtWaterline(z, again, xs, zs);
+            const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
+            scale = xs.empty() ? 0 : (*hi - *lo) * height;
+        }
         const bool area = !(std::isfinite(scale) && c.area <= kRoundOff * scale);  // a NaN stays to be seen
-        return {area ? c.area : 0,  area ? c.centroidX : 0,         area ? c.centroidZ : 0, b, c.breadthMoment, bi,
-                c.waterlineMinX,    c.waterlineMaxX,                area};
+        if (area) {
+            r.a = c.area;
+            r.mx = c.area * c.centroidX;
+            r.mz = c.area * c.centroidZ;
+        }
+        // The cut's inertia is about its waterline's centre: moved to the body's reference.
+        r.b = c.waterlineBreadth;
+        r.bm = c.breadthMoment;
+        r.bi = c.breadthInertia;
+        if (std::fabs(r.b) > 1e-10) {
+            if (!x0.set)
+                x0 = {r.bm / r.b, true};
+            const double off = r.bm / r.b - x0.x;
+            r.bi += off * off * r.b;
+        }
+        r.minX = c.waterlineMinX;
+        r.maxX = c.waterlineMaxX;
+        return r;
     }
     // Without its waterline: where the waterline lies above the top.
-    Record Under() const { return {a, cx, cz, 0, 0, 0, 0, 0, centred}; }
+    Record Under() const
+    {
+        Record r = *this;
+        r.b = r.bm = r.bi = r.minX = r.maxX = 0;
+        return r;
+    }
 };
 
 inline double Lerp(double u, double v, double t) { return u + t * (v - u); }
 
-// Field by field; a record without a centroid takes the other's.
+// The centres two records read of each other, for the cross terms: each its wet rectangle's,
+// moved by its own moment about that over the larger of the two areas (its centroid where it
+// is the larger; its rectangle's as its area vanishes, whatever its shape).
+struct Centres {
+    double xp, zp, xq, zq;
+    Centres(const Record& p, const Record& q)
+    {
+        const double big = std::max(p.a, q.a), over = big > 0 ? 1 / big : 0;
+        xp = p.midX + (p.mx - p.a * p.midX) * over;
+        zp = p.zc + (p.mz - p.a * p.zc) * over;
+        xq = q.midX + (q.mx - q.a * q.midX) * over;
+        zq = q.zc + (q.mz - q.a * q.zc) * over;
+    }
+};
+
+// Field by field, the moments those of an area and a centre running straight from one record
+// to the other (their Centres).
 Record Blend(const Record& p, const Record& q, double t)
 {
-    const Record& cp = p.centred ? p : q;
-    const Record& cq = q.centred ? q : p;
-    return {Lerp(p.a, q.a, t),       Lerp(cp.cx, cq.cx, t),   Lerp(cp.cz, cq.cz, t),
-            Lerp(p.b, q.b, t),       Lerp(p.bm, q.bm, t),     Lerp(p.bi, q.bi, t),
-            Lerp(p.minX, q.minX, t), Lerp(p.maxX, q.maxX, t), p.centred || q.centred};
+    Record r;
+    const double cross = t * (1 - t) * (q.a - p.a);
+    const Centres c(p, q);
+    r.a = Lerp(p.a, q.a, t);
+    r.mx = Lerp(p.mx, q.mx, t) - cross * (c.xq - c.xp);
+    r.mz = Lerp(p.mz, q.mz, t) - cross * (c.zq - c.zp);
+    r.zc = Lerp(p.zc, q.zc, t);
+    r.midX = Lerp(p.midX, q.midX, t);
+    r.b = Lerp(p.b, q.b, t);
+    r.bm = Lerp(p.bm, q.bm, t);
+    r.bi = Lerp(p.bi, q.bi, t);
+    r.minX = Lerp(p.minX, q.minX, t);
+    r.maxX = Lerp(p.maxX, q.maxX, t);
+    return r;
 }
 
 enum class Wet { Dry, Pierces, Submerged };
@@ -60,9 +128,10 @@ enum class Wet { Dry, Pierces, Submerged };
 // keel and top, found when a split asks for them.
 class FrameAtWater {
 public:
-    void Set(const Section& f, double w)
+    void Set(const Section& f, double w, Reference& x0)
     {
         f_ = &f;
+        x0_ = &x0;
         k_ = f.GetMinZ();
         t_ = f.GetMaxZ();
         band_ = std::min(kBand, (t_ - k_) * 0.5);
@@ -70,19 +139,18 @@ public:
         if (!(w > k_)) {
             wet_ = Wet::Dry;
             rec_ = Record();
-        } else if (!(w < t_)) {
+        } else if (w > t_) {
             wet_ = Wet::Submerged;
             rec_ = Whole().Under();
         } else {
+            // A top on the waterline still pierces it: the limit from below, with its deck.
             wet_ = Wet::Pierces;
             if (w < k_ + band_) {
                 // Ramped from the keel's limit (no area) to the cut a band above the keel.
-                const Record& limit = Keel();
-                rec_ = Blend(limit, keelCut_, (w - k_) / band_);
+                rec_ = Blend(Keel(), keelCut_, (w - k_) / band_);
             } else if (w > t_ - band_) {
                 // Ramped from the cut a band below the top to the top's limit (the whole).
-                const double s = (t_ - w) / band_;
-                rec_ = Blend(Top(), Cut(t_ - band_), s);
+                rec_ = Blend(Top(), Cut(t_ - band_), (t_ - w) / band_);
             } else {
                 rec_ = Cut(w);
             }
@@ -92,25 +160,15 @@ public:
     const Record& Rec() const { return rec_; }
     double Keel0() const { return k_; }
     double Top0() const { return t_; }
-    const Section& Frame() const { return *f_; }
-    // The limits: at the keel no area, its centroid on the keel, the waterline of the cut a
-    // band above it;
-    // at the top the whole frame's area and centroid, the waterline of the cut a band below.
+    // The limits: at the keel no area, the waterline of the cut a band above it; at the top
+    // the whole frame's area and moments, the waterline of the cut a band below.
     const Record& Keel()
     {
         if (!haveKeel_) {
             keelCut_ = Cut(k_ + band_);
             keel_ = keelCut_;
-            keel_.a = 0;
-            // A section vanishing at the keel has its centroid there, across at the middle
-            // of the bottom's waterline.
-            if (std::fabs(keel_.b) > 1e-10) {
-                keel_.cx = keel_.bm / keel_.b;
-                keel_.cz = k_;
-                keel_.centred = true;
-            } else if (keel_.centred) {
-                keel_.cz = k_;
-            }
+            keel_.a = keel_.mx = keel_.mz = 0;
+            keel_.zc = k_;
             haveKeel_ = true;
         }
         return keel_;
@@ -118,30 +176,29 @@ public:
     const Record& Top()
     {
         if (!haveTop_) {
-            const Record whole = Whole(), below = Cut(t_ - band_);
-            top_ = below;
+            const Record whole = Whole();
+            top_ = Cut(t_ - band_);
             top_.a = whole.a;
-            top_.cx = whole.cx;
-            top_.cz = whole.cz;
-            top_.centred = whole.centred;
+            top_.mx = whole.mx;
+            top_.mz = whole.mz;
+            top_.zc = whole.zc;
             haveTop_ = true;
         }
         return top_;
     }
-    // Widths and depth, for the bound on round-off.
     double Width() const { return f_->GetMaxX() - f_->GetMinX(); }
-    double Depth() const { return t_ - k_; }
 
 private:
     Record Cut(double z) const
     {
         ImmersedSection c;
         f_->CutAtWaterline(z, c);
-        return Record::Of(c, Width() * Depth());
+        return Record::Of(c, *f_, z, *x0_);
     }
     Record Whole() const { return Cut(std::numeric_limits<double>::infinity()); }
 
     const Section* f_ = nullptr;
+    Reference* x0_ = nullptr;
     double k_ = 0, t_ = 0, band_ = 0;
     Wet wet_ = Wet::Dry;
     Record rec_, keel_, keelCut_, top_;
@@ -172,6 +229,7 @@ private:
 
     const Appendage& body_;
     double d_, tan_, cos_, rho_;
+    Reference x0_;
     HydroData& r_;
     bool curves_;
 
@@ -179,13 +237,14 @@ private:
     // and the breadths' own inertias.
     double v_ = 0, ay_ = 0, ax_ = 0, az_ = 0;
     double b_ = 0, by_ = 0, byy_ = 0, bm_ = 0, bi_ = 0;
-    double boundVolume_ = 0, boundWaterplane_ = 0;
+    double boundWaterplane_ = 0;
     bool ySeen_ = false, xSeen_ = false;
     // The curves: where the wet parts began, and the end of the last one, put when the next
     // begins or, just inside it, when the body ends.
     bool wetSeen_ = false;
     double wetStart_ = 0;
     double pendingY_ = 0, pendingArea_ = 0;
+    bool pendingPut_ = false;  // a pair at the pending end's Y put the point there
 };
 
 void Integrator::AddPoint(double y, double area)
@@ -207,10 +266,12 @@ void Integrator::Points(double ya, double yb, double areaA, double areaB)
         wetSeen_ = true;
         wetStart_ = ya;
     } else {
-        AddPoint(pendingY_, pendingArea_);
+        if (!pendingPut_)
+            AddPoint(pendingY_, pendingArea_);
         if (pendingY_ != ya)
             AddPoint(ya, areaA);
     }
+    pendingPut_ = false;
     // A part so short that its middle falls on an end has no middle point of its own.
     const double middle = (ya + yb) * 0.5;
     if (middle > ya && middle < yb)
@@ -240,27 +301,29 @@ void Integrator::WidenX(const Record& r)
     xSeen_ = true;
 }
 
-// One strip from ya to yb, every field linear between its ends: the exact integrals.
+// One strip from ya to yb, every field linear between its ends: the exact integrals. The
+// moments of area are the trapezoid of the ends' first moments and the cross term of their
+// areas with their Centres, which a frame of vanishing area enters only through its moments.
 void Integrator::Part(double ya, double yb, const Record& a, const Record& b)
 {
-    // An end without a centroid takes the other's.
-    const Record& ca = a.centred ? a : b;
-    const Record& cb = b.centred ? b : a;
     // A split at a frame leaves a part of no length: nothing to add, no point of its own.
     if (!(yb > ya))
         return;
     const double h = yb - ya;
     const double h6 = h * (1.0 / 6);
+    const double cross = h6 * (a.a - b.a);
+    const Centres c(a, b);
     v_ += h * (a.a + b.a) * 0.5;
     ay_ += h6 * (a.a * (2 * ya + yb) + b.a * (ya + 2 * yb));
-    ax_ += h6 * (2 * a.a * ca.cx + a.a * cb.cx + b.a * ca.cx + 2 * b.a * cb.cx);
-    az_ += h6 * (2 * a.a * ca.cz + a.a * cb.cz + b.a * ca.cz + 2 * b.a * cb.cz);
+    ax_ += h * (a.mx + b.mx) * 0.5 + cross * (c.xq - c.xp);
+    az_ += h * (a.mz + b.mz) * 0.5 + cross * (c.zq - c.zp);
     b_ += h * (a.b + b.b) * 0.5;
     by_ += h6 * (a.b * (2 * ya + yb) + b.b * (ya + 2 * yb));
     byy_ += h * (1.0 / 12) *
             (a.b * (3 * ya * ya + 2 * ya * yb + yb * yb) + b.b * (ya * ya + 2 * ya * yb + 3 * yb * yb));
     bm_ += h * (a.bm + b.bm) * 0.5;
     bi_ += h * (a.bi + b.bi) * 0.5;
+    boundWaterplane_ += h * std::max({std::fabs(a.minX), std::fabs(a.maxX), std::fabs(b.minX), std::fabs(b.maxX)});
     if (a.b > kPierce || b.b > kPierce) {
         if (!ySeen_ || ya / cos_ < r_.waterlineMinY)
             r_.waterlineMinY = ya / cos_;
@@ -282,8 +345,6 @@ void Integrator::Pair(FrameAtWater& f0, FrameAtWater& f1, double y0, double y1, 
         return;
     }
     const double len = y1 - y0;
-    boundVolume_ += std::max(f0.Width(), f1.Width()) * std::max(f0.Depth(), f1.Depth()) * len;
-    boundWaterplane_ += std::max(f0.Width(), f1.Width()) * len;
     if (s0 == s1) {
         Part(y0, y1, f0.Rec(), f1.Rec());
         return;
@@ -303,12 +364,9 @@ void Integrator::Pair(FrameAtWater& f0, FrameAtWater& f1, double y0, double y1, 
             return r;
         const Record& in = f.Rec();
         const double k = f.Width() <= other.Width() ? 1.0 : other.Width() / f.Width();
-        const double ai = in.centred ? in.a : 0, a = ai + k * (r.a - ai);
-        if (!r.centred || !(a > 0))
-            return r.a = 0, r.cx = r.cz = 0, r.centred = false, r;
-        r.cx = (ai * in.cx + k * (r.a * r.cx - ai * in.cx)) / a;
-        r.cz = (ai * in.cz + k * (r.a * r.cz - ai * in.cz)) / a;
-        r.a = a;
+        r.a = Lerp(in.a, r.a, k);
+        r.mx = Lerp(in.mx, r.mx, k);
+        r.mz = Lerp(in.mz, r.mz, k);
         return r;
     };
     auto topSplit = [&](double t) { return Blend(topLimit(f0, f1), topLimit(f1, f0), t); };
@@ -355,16 +413,23 @@ void Integrator::Run()
             lastPair = i;
         }
     FrameAtWater at[2];
-    at[0].Set(frames[0], d_ + frames[0].GetY() * tan_);
+    at[0].Set(frames[0], d_ + frames[0].GetY() * tan_, x0_);
+    // The area of the first frame of a run at one Y, which ends the strip before it.
+    double runArea = at[0].Rec().a;
     for (std::size_t i = 1; i < frames.size(); ++i) {
         FrameAtWater& f0 = at[(i - 1) & 1];
         FrameAtWater& f1 = at[i & 1];
         const double y0 = frames[i - 1].GetY(), y1 = frames[i].GetY();
-        f1.Set(frames[i], d_ + y1 * tan_);
-        if (y1 > y0)
+        f1.Set(frames[i], d_ + y1 * tan_, x0_);
+        if (y1 > y0) {
             Pair(f0, f1, y0, y1, i - 1 == firstPair, i - 1 == lastPair);
-        else  // frames at one Y: their curve points fall together and add up
-            AddPoint((y0 + y1) * 0.5, (f0.Rec().a + f1.Rec().a) * 0.5);
+            runArea = f1.Rec().a;
+        } else if (i + 1 == frames.size() || frames[i + 1].GetY() > y1) {
+            // Frames at one Y: one point, the mean of the strips' ends on either side, in
+            // place of the end held back.
+            AddPoint(y1, (runArea + f1.Rec().a) * 0.5);
+            pendingPut_ = wetSeen_ && pendingY_ == y1;
+        }
     }
     // The curves close at 0 where the body's volume begins and ends, under water too.
     if (wetSeen_) {
@@ -379,10 +444,8 @@ void Integrator::Run()
 void Integrator::Finish()
 {
     HydroData& r = r_;
-    // A volume or waterplane no larger than the round-off of its sums (a plate's, whose
-    // sides meet the waterline together) is none, and has no centre of its own.
-    if (std::isfinite(boundVolume_) && std::fabs(v_) <= kRoundOff * boundVolume_)
-        v_ = ay_ = ax_ = az_ = 0;
+    // The volume adds areas each above its round-off; a waterplane no larger than the
+    // round-off of its sums (stretches wound both ways) is none, and has no centre of its own.
     if (std::isfinite(boundWaterplane_) && std::fabs(b_) <= kRoundOff * boundWaterplane_)
         b_ = by_ = byy_ = bm_ = bi_ = 0;
     const double v = v_;
@@ -399,7 +462,8 @@ void Integrator::Finish()
         r.WPA = b_ / cos_;
         r.LCF = by_ / b_;
         r.TCF = bm_ / b_;
-        r.I_T = std::max(0.0, bi_ / cos_ - r.TCF * r.TCF * r.WPA);
+        const double off = r.TCF - x0_.x;
+        r.I_T = std::max(0.0, bi_ / cos_ - off * off * r.WPA);
         const double arm = r.LCF / cos_;
         r.I_L = std::max(0.0, byy_ / (cos_ * cos_ * cos_) - arm * arm * r.WPA);
     }

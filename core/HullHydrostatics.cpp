@@ -122,6 +122,10 @@ base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double 
     // Longitudinal arms lie along the inclined waterplane.
     const double cosTrim = std::cos(trim * kPi * (1.0 / 180));
     double sv = 0, slcb = 0, svcb = 0, stcb = 0, swpa = 0, slcf = 0, stcf = 0, sil = 0, sit = 0;
+    // The bodies' transverse inertias are summed about the first waterplane's centre, near
+    // them, so that a hull far from X = 0 loses nothing to the square of its distance.
+    double x0 = 0;
+    bool x0Set = false;
     bool waterlineSeen = false;
     HydroData h;
     for (const Appendage& a : appendages) {
@@ -138,7 +142,11 @@ base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double 
         stcf += h.WPA * h.TCF;
         const double arm = h.LCF / cosTrim;
         sil += arm * arm * h.WPA + h.I_L;
-        sit += h.TCF * h.TCF * h.WPA + h.I_T;
+        if (!x0Set && h.WPA != 0) {
+            x0 = h.TCF;
+            x0Set = true;
+        }
+        sit += (h.TCF - x0) * (h.TCF - x0) * h.WPA + h.I_T;
 
         if (curves)
             AddCurves(h, a.density != 0, rho, r);
@@ -162,8 +170,10 @@ base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double 
     r.TCF = tcf;
     r.volume = sv;
     r.WPA = swpa;
-    r.I_L = sil - (lcf / cosTrim) * (lcf / cosTrim) * r.WPA;
-    r.I_T = sit - tcf * tcf * r.WPA;
+    // Round-off of the sums leaves no inertia below 0 (a NaN stays to be seen).
+    auto atLeast0 = [](double v) { return v < 0 ? 0.0 : v; };
+    r.I_L = atLeast0(sil - (lcf / cosTrim) * (lcf / cosTrim) * r.WPA);
+    r.I_T = atLeast0(sit - (tcf - x0) * (tcf - x0) * r.WPA);
 
     if (curves) {
         // Without curves (no active body reached them) or with a NaN position the final

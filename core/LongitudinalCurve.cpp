@@ -1,15 +1,22 @@
 #include "core/LongitudinalCurve.h"
 
+#include <algorithm>
+
 #include "base/StrUtils.h"
 
 namespace core {
 
 base::Result<> LongitudinalCurve::Insert(double y, double v)
 {
+    // Points come mostly in order: the end is looked at first, the rest searched.
     const std::size_t n = Y.size();
-    if (n == 0) {
+    if (n == 0 || Y[n - 1] < y) {
         Y.push_back(y);
         value.push_back(v);
+        return base::Result<>::Success();
+    }
+    if (Y[n - 1] == y) {
+        value[n - 1] += v;
         return base::Result<>::Success();
     }
     if (Y[0] > y) {
@@ -17,27 +24,17 @@ base::Result<> LongitudinalCurve::Insert(double y, double v)
         value.push_front(v);
         return base::Result<>::Success();
     }
-    if (Y[n - 1] < y) {
-        Y.push_back(y);
-        value.push_back(v);
+    const auto at = std::lower_bound(Y.begin(), Y.end(), y);  // Y[0] <= y < Y[n - 1]: inside
+    if (at == Y.end() || !(*at >= y))
+        return base::Result<>::Failure("ERROR: Add Area failed at Y=" + base::FloatToStr(y));
+    const auto i = at - Y.begin();
+    if (*at == y) {
+        value[static_cast<std::size_t>(i)] += v;
         return base::Result<>::Success();
     }
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        if (Y[i] == y) {
-            value[i] += v;
-            return base::Result<>::Success();
-        }
-        if (Y[i] < y && Y[i + 1] > y) {
-            Y.insert(Y.begin() + static_cast<std::ptrdiff_t>(i + 1), y);
-            value.insert(value.begin() + static_cast<std::ptrdiff_t>(i + 1), v);
-            return base::Result<>::Success();
-        }
-    }
-    if (Y[n - 1] == y) {
-        value[n - 1] += v;
-        return base::Result<>::Success();
-    }
-    return base::Result<>::Failure("ERROR: Add Area failed at Y=" + base::FloatToStr(y));
+    Y.insert(at, y);
+    value.insert(value.begin() + i, v);
+    return base::Result<>::Success();
 }
 
 bool LongitudinalCurve::AddArea(double y, double v, std::string& message)

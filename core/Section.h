@@ -111,6 +111,9 @@ public:
                          std::vector<double>& zs) const;
     // The same cut without the outline, for the hydrostatics.
     void CutAtWaterline(double z, ImmersedSection& record) const;
+    // Whether two edges of the outline cross (each passing from one side of the other to
+    // the other side); edges that touch, meet at an offset or run along each other do not.
+    bool CrossesItself() const;
 
 
 protected:

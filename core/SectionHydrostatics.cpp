@@ -233,7 +233,8 @@ struct Crossing {
 // The waterline of a cut from its crossings (reordered here): each stretch between two
 // crossings counted as often as the outline winds round it anticlockwise, which is the
 // growth of the immersed outline's signed area with the height of the cut; the second
-// moment about X = 0 (Settle takes it to the waterline's centre).
+// moment about the waterline's own centre, summed about its first crossing so that a frame far
+// from X = 0 loses nothing to the square of its distance.
 void WaterlineSums(Crossing* c, std::size_t nc, double& breadth, double& moment, double& inertia, double& minX,
                    double& maxX)
 {
@@ -249,18 +250,22 @@ void WaterlineSums(Crossing* c, std::size_t nc, double& breadth, double& moment,
         minX = c[0].x;
         maxX = c[nc - 1].x;
     }
-    double winding = 0;
+    double winding = 0, near = 0;
+    const double origin = nc > 0 ? c[0].x : 0;
     for (std::size_t i = 0; i + 1 < nc; ++i) {
         // From the left, a falling edge is passed into the outline, a rising one out of it.
         winding += c[i].rises ? -1 : 1;
         if (winding == 0)
             continue;
         const double width = c[i + 1].x - c[i].x;
-        const double mid = (c[i + 1].x + c[i].x) * 0.5;
+        const double mid = (c[i + 1].x + c[i].x) * 0.5, local = mid - origin;
         breadth += winding * width;
         moment += winding * mid * width;
-        inertia += winding * (width * width * width * (1.0 / 12) + mid * mid * width);
+        near += winding * local * width;
+        inertia += winding * (width * width * width * (1.0 / 12) + local * local * width);
     }
+    if (std::fabs(breadth) > 1e-10)
+        inertia -= near * near / breadth;
 }
 
 void Waterline(Crossing* c, std::size_t nc, ImmersedSection& r)
@@ -288,8 +293,6 @@ void Settle(double sum, double sx, double sz, std::size_t count, ImmersedSection
         r.breadthMoment = -r.breadthMoment;
         r.breadthInertia = -r.breadthInertia;
     }
-    const double centre = std::fabs(r.waterlineBreadth) > 1e-10 ? r.breadthMoment / r.waterlineBreadth : 0.0;
-    r.breadthInertia -= centre * centre * r.waterlineBreadth;
 }
 
 // Cuts the outline (x, z) of n offsets at height w in one pass: the immersed outline runs
@@ -363,6 +366,40 @@ bool SectionShape::ClipAtWaterline(double z, ImmersedSection& r, std::vector<dou
 void SectionShape::CutAtWaterline(double z, ImmersedSection& r) const
 {
     Cut(Offsets{X.data(), Z.data()}, std::min(X.size(), Z.size()), z, r, nullptr, nullptr);
+}
+
+bool SectionShape::CrossesItself() const
+{
+    const std::size_t n = std::min(X.size(), Z.size());
+    if (n < 4)
+        return false;
+    // The edges by their least X; each is checked against those that begin before it ends.
+    std::vector<std::size_t> order(n);
+    for (std::size_t k = 0; k < n; ++k)
+        order[k] = k;
+    auto lo = [&](std::size_t k) { return std::min(X[k], X[(k + 1) % n]); };
+    auto hi = [&](std::size_t k) { return std::max(X[k], X[(k + 1) % n]); };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lo(a) < lo(b); });
+    // The side of line p-q on which r lies: +1, -1, or 0 on it.
+    auto side = [&](std::size_t p, std::size_t q, std::size_t r) {
+        const double v = (X[q] - X[p]) * (Z[r] - Z[p]) - (Z[q] - Z[p]) * (X[r] - X[p]);
+        return (v > 0) - (v < 0);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t a = order[i], a1 = (a + 1) % n;
+        const double aHi = hi(a);
+        const double aZlo = std::min(Z[a], Z[a1]), aZhi = std::max(Z[a], Z[a1]);
+        for (std::size_t j = i + 1; j < n && lo(order[j]) <= aHi; ++j) {
+            const std::size_t b = order[j], b1 = (b + 1) % n;
+            if (b == a1 || a == b1)
+                continue;
+            if (std::max(Z[b], Z[b1]) < aZlo || std::min(Z[b], Z[b1]) > aZhi)
+                continue;
+            if (side(a, a1, b) * side(a, a1, b1) < 0 && side(b, b1, a) * side(b, b1, a1) < 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace core

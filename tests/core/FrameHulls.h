@@ -156,6 +156,90 @@ struct RandomHulls {
     }
 };
 
+// Frames of no area, and the thin frames around them: a point, a centreline plate from keel to
+// top, a box on a plate keel.
+enum class Thin { Point, Plate, PlateKeel, kKinds };
+inline const char* const kThinNames[] = {"point", "plate", "plate keel"};
+
+// The frame of kind at centre cx from keel to top; with eps > 0 the same frame thickened by
+// eps in X as a rectangle (shape 0), a triangle (1) or a polygon with noise of eps (2).
+inline fixtures::Offsets ThinFrame(Thin kind, double cx, double keel, double top, double eps, int shape,
+                                   RandomHulls& rnd)
+{
+    const double mid = (keel + top) / 2, e = eps / 2;
+    fixtures::Offsets o;
+    switch (kind) {
+    case Thin::Point:
+        if (eps == 0) return {{cx, mid}, {cx, mid}, {cx, mid}};
+        if (shape == 0) return {{cx - e, mid - e}, {cx + e, mid - e}, {cx + e, mid + e}, {cx - e, mid + e}};
+        if (shape == 1) return {{cx - e, mid - e}, {cx + e, mid - e}, {cx, mid + e}};
+        for (int k = 0; k < 7; ++k) {
+            const double a = 2 * kPi * k / 7, r = e * rnd.U(0.5, 1);
+            o.push_back({cx + r * std::cos(a), mid + r * std::sin(a)});
+        }
+        return o;
+    case Thin::Plate:
+        if (eps == 0) return {{cx, keel}, {cx, mid}, {cx, top}};
+        if (shape == 0) return {{cx - e, keel}, {cx + e, keel}, {cx + e, top}, {cx - e, top}};
+        if (shape == 1) return {{cx, keel}, {cx + eps, rnd.U(keel, top)}, {cx, top}};
+        o.push_back({cx, keel});
+        for (int k = 1; k < 5; ++k) o.push_back({cx + eps * rnd.U(0.2, 1), keel + (top - keel) * k / 5});
+        o.push_back({cx, top});
+        for (int k = 4; k > 0; --k) o.push_back({cx - eps * rnd.U(0, 1), keel + (top - keel) * k / 5});
+        return o;
+    case Thin::PlateKeel:
+    case Thin::kKinds:
+        break;
+    }
+    // A box half as deep as the frame, its bottom at mid, on a plate down to the keel.
+    const double hw = 0.5 + (top - keel) / 4;
+    const fixtures::Offsets box = {{cx + hw, mid}, {cx + hw, top}, {cx - hw, top}, {cx - hw, mid}};
+    if (eps == 0) o = {{cx, keel}, {cx, mid}};
+    else if (shape == 0) o = {{cx - e, keel}, {cx + e, keel}, {cx + e, mid}};
+    else if (shape == 1) o = {{cx, keel}, {cx + e, mid}};
+    else o = {{cx, keel}, {cx + eps * rnd.U(0, 1), keel + (mid - keel) / 2}, {cx + e, mid}};
+    o.insert(o.end(), box.begin(), box.end());
+    o.push_back({cx - (eps == 0 ? 0 : e), mid});
+    return o;
+}
+
+// Where the bodies' thin frames are: body, frame, kind, centre, keel and top.
+struct ThinAt {
+    std::size_t body, frame;
+    Thin kind;
+    double cx, keel, top;
+};
+
+// Some frames of the bodies made thin frames of no area (eps 0) from their own keel to top:
+// each body's first or last frame (a stem, a stern) or one between, now and then two.
+inline std::vector<ThinAt> ChooseThin(const std::vector<Body>& bodies, RandomHulls& rnd, bool symmetric)
+{
+    std::vector<ThinAt> out;
+    for (std::size_t b = 0; b < bodies.size(); ++b) {
+        const std::size_t n = bodies[b].size();
+        std::vector<std::size_t> which = {rnd.Chance(0.5) ? 0 : n - 1};
+        if (n > 2 && rnd.Chance(0.5)) which.push_back(std::size_t(rnd.I(1, int(n) - 2)));
+        for (std::size_t f : which) {
+            double k = 1e300, t = -1e300;
+            for (const auto& [x, z] : bodies[b][f].offsets) {
+                k = std::min(k, z);
+                t = std::max(t, z);
+            }
+            out.push_back({b, f, Thin(rnd.I(0, int(Thin::kKinds) - 1)), symmetric ? 0 : rnd.U(-0.3, 0.3), k, t});
+        }
+    }
+    return out;
+}
+
+// The bodies with those frames thin, thickened by eps in the given shape (eps 0: none).
+inline std::vector<Body> WithThin(std::vector<Body> bodies, const std::vector<ThinAt>& thin, double eps, int shape,
+                                  RandomHulls& rnd)
+{
+    for (const ThinAt& t : thin)
+        bodies[t.body][t.frame].offsets = ThinFrame(t.kind, t.cx, t.keel, t.top, eps, shape, rnd);
+    return bodies;
+}
+
 // The largest size of a body: 1, or the largest coordinate.
 inline double SizeOf(const std::vector<Body>& bodies)
 {

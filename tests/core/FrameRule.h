@@ -16,27 +16,34 @@ using framehulls::Body;
 using framehulls::Frame;
 using framehulls::kPi;
 
-// A record without area has no centroid (centred false), but for the keel limit's.
+// A record holds its area's first moments (Mx = A cx, Mz = A cz), never a centroid of its own;
+// z and mid are the centre of its wet rectangle: (keel + the cut's height or the top) / 2, and
+// the middle of its frame's X extent.
 struct Record {
-    double A = 0, cx = 0, cz = 0, B = 0, Bm = 0, Bi = 0, minX = 0, maxX = 0;
-    bool centred = false;
+    double A = 0, Mx = 0, Mz = 0, B = 0, Bm = 0, Bi = 0, minX = 0, maxX = 0;
+    double z = 0, mid = 0;
 };
 
-// (1 - t) a + t b, field by field; where one has no centroid the other's serves both.
+// The centre (X, Z) record r shows beside s: its wet rectangle's (mid, z) moved by its moment
+// about that over the larger area of the two.
+inline std::pair<double, double> CentreBeside(const Record& r, const Record& s)
+{
+    const double big = std::max(r.A, s.A);
+    if (!(big > 0)) return {r.mid, r.z};
+    return {r.mid + (r.Mx - r.A * r.mid) / big, r.z + (r.Mz - r.A * r.z) / big};
+}
+
+// (1 - t) a + t b, field by field, but the moments: those of an area and a centre each
+// straight from a to b, less t (1 - t) (b.A - a.A) times the difference of their centres.
 inline Record Blend(const Record& a, const Record& b, double t)
 {
     auto f = [t](double x, double y) { return (1 - t) * x + t * y; };
-    Record r{f(a.A, b.A), 0, 0, f(a.B, b.B), f(a.Bm, b.Bm), f(a.Bi, b.Bi), f(a.minX, b.minX), f(a.maxX, b.maxX),
-             a.centred || b.centred};
-    if (a.centred && b.centred) {
-        r.cx = f(a.cx, b.cx);
-        r.cz = f(a.cz, b.cz);
-    } else if (a.centred || b.centred) {
-        const Record& c = a.centred ? a : b;
-        r.cx = c.cx;
-        r.cz = c.cz;
-    }
-    return r;
+    const double cross = t * (1 - t) * (b.A - a.A);
+    const auto [xa, za] = CentreBeside(a, b);
+    const auto [xb, zb] = CentreBeside(b, a);
+    return {f(a.A, b.A),     f(a.Mx, b.Mx) - cross * (xb - xa), f(a.Mz, b.Mz) - cross * (zb - za),
+            f(a.B, b.B),     f(a.Bm, b.Bm),   f(a.Bi, b.Bi), f(a.minX, b.minX), f(a.maxX, b.maxX), f(a.z, b.z),
+            f(a.mid, b.mid)};
 }
 
 inline Record WithoutWaterline(Record r)
@@ -45,10 +52,15 @@ inline Record WithoutWaterline(Record r)
     return r;
 }
 
-// The area and centroid of a closed polygon, by its shoelace sums; an area no larger than
-// roundOff is none.
-inline void Shoelace(const std::vector<std::pair<double, double>>& p, double roundOff, Record& r, double& signedTwice)
+// The area and first moments of a closed polygon, by its shoelace sums; an area no larger than
+// 1e-13 of the polygon's own X extent times height is none.
+inline void Shoelace(const std::vector<std::pair<double, double>>& p, double height, Record& r, double& signedTwice)
 {
+    double lo = 1e300, hi = -1e300;
+    for (const auto& q : p) {
+        lo = std::min(lo, q.first);
+        hi = std::max(hi, q.first);
+    }
     double s = 0, sx = 0, sz = 0;
     for (std::size_t k = 0; k < p.size(); ++k) {
         const auto& [x0, z0] = p[k];
@@ -60,17 +72,16 @@ inline void Shoelace(const std::vector<std::pair<double, double>>& p, double rou
     }
     signedTwice = s;
     r.A = std::fabs(s * 0.5);
-    if (r.A <= roundOff) {
+    if (r.A <= 1e-13 * (hi - lo) * height) {
         r.A = 0;
         return;
     }
-    r.cx = sx / (3 * s);
-    r.cz = sz / (3 * s);
-    r.centred = true;
+    r.Mx = r.A * (sx / (3 * s));
+    r.Mz = r.A * (sz / (3 * s));
 }
 
-// The cut at height z; an area no larger than roundOff is none.
-inline Record Cut(const fixtures::Offsets& o, double z, double roundOff)
+// The cut at height z of a frame from keel K to top T.
+inline Record Cut(const fixtures::Offsets& o, double z, double K, double T)
 {
     Record r;
     const std::size_t n = o.size();
@@ -89,7 +100,7 @@ inline Record Cut(const fixtures::Offsets& o, double z, double roundOff)
     }
     if (poly.size() < 3) return r;
     double twice = 0;
-    Shoelace(poly, roundOff, r, twice);
+    Shoelace(poly, std::min(z, T) - K, r, twice);
     std::sort(crossings.begin(), crossings.end());
     const int way = twice > 0 ? 1 : twice < 0 ? -1 : 0;
     int winding = 0;
@@ -110,9 +121,15 @@ inline Record Cut(const fixtures::Offsets& o, double z, double roundOff)
 
 struct Shape {
     const fixtures::Offsets* o;
-    double y, K, T, band, roundOff;
-    Record whole;  // A, cx, cz of the whole outline
-    Record Cut(double z) const { return framerule::Cut(*o, z, roundOff); }
+    double y, K, T, band, mid;
+    Record whole;  // A, Mx, Mz of the whole outline
+    Record Cut(double z) const
+    {
+        Record r = framerule::Cut(*o, z, K, T);
+        r.z = (K + std::min(z, T)) / 2;
+        r.mid = mid;
+        return r;
+    }
 };
 
 inline Shape ShapeOf(const Frame& f)
@@ -130,36 +147,28 @@ inline Shape ShapeOf(const Frame& f)
         }
     }
     s.band = std::min(0.001, (s.T - s.K) / 2);
-    s.roundOff = 1e-13 * (hi - lo) * (s.T - s.K);
-    if (f.offsets.size() >= 3) {
-        double twice = 0;
-        Shoelace(std::vector<std::pair<double, double>>(f.offsets.begin(), f.offsets.end()), s.roundOff, s.whole,
-                 twice);
-    }
+    s.mid = (lo + hi) / 2;
+    s.whole = s.Cut(1e300);
     return s;
 }
 
-// No area, the waterline 1 mm up, the centroid on the keel below the waterline's centre.
+// No area, the waterline 1 mm up.
 inline Record KeelLimit(const Shape& s)
 {
     Record r = s.Cut(s.K + s.band);
-    r.A = 0;
-    if (std::fabs(r.B) > 1e-10) {
-        r.cx = r.Bm / r.B;
-        r.centred = true;
-    }
-    r.cz = s.K;
+    r.A = r.Mx = r.Mz = 0;
+    r.z = s.K;
     return r;
 }
 
-// The whole area and centroid, the waterline 1 mm down.
+// The whole area and moments, the waterline 1 mm down.
 inline Record TopLimit(const Shape& s)
 {
     Record r = s.Cut(s.T - s.band);
     r.A = s.whole.A;
-    r.cx = s.whole.cx;
-    r.cz = s.whole.cz;
-    r.centred = s.whole.centred;
+    r.Mx = s.whole.Mx;
+    r.Mz = s.whole.Mz;
+    r.z = s.whole.z;
     return r;
 }
 
@@ -184,21 +193,14 @@ inline Record TopShare(const Shape& s, State st, const Record& immersed, const S
     if (st == kSubmerged) return r;
     const double w = WidthOf(s), wo = WidthOf(other);
     const double k = w > wo ? wo / w : 1.0;
-    const double ai = immersed.centred ? immersed.A : 0;
-    const double mx = ai * immersed.cx, mz = ai * immersed.cz;
-    const double A = (1 - k) * ai + k * r.A;
-    if (!r.centred || A <= 0) {
-        r.A = r.cx = r.cz = 0;
-        r.centred = false;
-        return r;
-    }
-    r.cx = ((1 - k) * mx + k * r.A * r.cx) / A;
-    r.cz = ((1 - k) * mz + k * r.A * r.cz) / A;
-    r.A = A;
+    r.A = (1 - k) * immersed.A + k * r.A;
+    r.Mx = (1 - k) * immersed.Mx + k * r.Mx;
+    r.Mz = (1 - k) * immersed.Mz + k * r.Mz;
     return r;
 }
 
-inline State StateAt(const Shape& s, double w) { return w <= s.K ? kDry : w >= s.T ? kSubmerged : kPierces; }
+// A top on the waterline pierces it (its deck is the waterline).
+inline State StateAt(const Shape& s, double w) { return w <= s.K ? kDry : w > s.T ? kSubmerged : kPierces; }
 
 inline Record RecordAt(const Shape& s, double w)
 {
@@ -206,7 +208,7 @@ inline Record RecordAt(const Shape& s, double w)
     case kDry:
         return {};
     case kSubmerged:
-        return s.whole;
+        return WithoutWaterline(s.Cut(1e300));
     case kPierces:
         break;
     }
@@ -239,7 +241,7 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
     std::vector<Shape> shapes;
     for (const Frame& f : body) shapes.push_back(ShapeOf(f));
     std::vector<Part> parts;
-    double boundV = 0, boundW = 0;
+    double boundW = 0;
     for (std::size_t i = 0; i + 1 < shapes.size(); ++i) {
         const Shape &s0 = shapes[i], &s1 = shapes[i + 1];
         const double y0 = s0.y, y1 = s1.y;
@@ -247,11 +249,6 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
         const double w0 = d + y0 * tanT, w1 = d + y1 * tanT;
         const State st0 = StateAt(s0, w0), st1 = StateAt(s1, w1);
         auto at = [&](double t) { return y0 + t * (y1 - y0); };
-        if (!(st0 == kDry && st1 == kDry)) {
-            const double wd = std::max(WidthOf(s0), WidthOf(s1));
-            boundV += wd * std::max(s0.T - s0.K, s1.T - s1.K) * (y1 - y0);
-            boundW += wd * (y1 - y0);
-        }
         const Record r0 = RecordAt(s0, w0), r1 = RecordAt(s1, w1);
         if (st0 == st1) {
             if (st0 != kDry) parts.push_back({y0, y1, r0, r1});
@@ -286,19 +283,14 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
     double minY = 1e300, maxY = -1e300, minX = 1e300, maxX = -1e300;
     for (const Part& p : parts) {
         const double h = p.yb - p.ya, ya = p.ya, yb = p.yb;
-        Record a = p.a, b = p.b;
-        if (!a.centred) {
-            a.cx = b.cx;
-            a.cz = b.cz;
-        }
-        if (!b.centred) {
-            b.cx = a.cx;
-            b.cz = a.cz;
-        }
+        const Record &a = p.a, &b = p.b;
         V += h * (a.A + b.A) / 2;
         AY += h / 6 * (a.A * (2 * ya + yb) + b.A * (ya + 2 * yb));
-        AZ += h / 6 * (2 * a.A * a.cz + a.A * b.cz + b.A * a.cz + 2 * b.A * b.cz);
-        AX += h / 6 * (2 * a.A * a.cx + a.A * b.cx + b.A * a.cx + 2 * b.A * b.cx);
+        const auto [xa, za] = CentreBeside(a, b);
+        const auto [xb, zb] = CentreBeside(b, a);
+        AZ += h / 2 * (a.Mz + b.Mz) + h / 6 * (a.A - b.A) * (zb - za);
+        AX += h / 2 * (a.Mx + b.Mx) + h / 6 * (a.A - b.A) * (xb - xa);
+        boundW += h * std::max({std::fabs(a.minX), std::fabs(a.maxX), std::fabs(b.minX), std::fabs(b.maxX)});
         Bs += h * (a.B + b.B) / 2;
         BY += h / 6 * (a.B * (2 * ya + yb) + b.B * (ya + 2 * yb));
         BY2 += h / 12 * (a.B * (3 * ya * ya + 2 * ya * yb + yb * yb) + b.B * (ya * ya + 2 * ya * yb + 3 * yb * yb));
@@ -314,7 +306,6 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
                 maxX = std::max(maxX, r->maxX);
             }
     }
-    if (std::fabs(V) <= 1e-13 * boundV) V = AY = AZ = AX = 0;
     if (std::fabs(Bs) <= 1e-13 * boundW) Bs = BY = BY2 = Bm = Bi = 0;
     Figures f;
     f.V = V;

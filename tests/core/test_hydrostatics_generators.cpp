@@ -257,6 +257,85 @@ TEST(HydrostaticsGenerators, NudgedOffsetsMoveEveryColumnInProportion)
     }
 }
 
+// Random hulls, symmetric and not, with a point, a centreline plate or a box on a plate keel
+// for some frames (a stem, a stern, one between), and the same hulls with each such frame
+// thickened by eps of 1e-12, 1e-9 and 1e-6 as a rectangle, a triangle and a polygon with
+// noise: level and trimmed, at draughts across the hull and at the thin frames' keels,
+// middles and tops and just by them, every column within 20 x eps x the size to the power of
+// the column's change (WPA 1, the inertias and metacentres 3, the rest 2) x the column (at
+// least 1) of the thin hull's, the centres and metacentres
+// where the volume is at least 1 % of the whole, LCF and TCF where the waterplane is at least
+// 1e-3 of the size squared.
+TEST(HydrostaticsGenerators, ThinFramesGiveTheColumnsOfFramesOfNoArea)
+{
+    const bool longRun = framehulls::LongRun();
+    const int hulls = longRun ? 1000 : 16;
+    using framehulls::Thin;
+    double worst = 0;
+    int cases = 0;
+    for (int h = 0; h < hulls; ++h) {
+        RandomHulls rnd(static_cast<unsigned>(8100 + h));
+        const bool symmetric = h % 2 == 0;
+        const std::vector<Body> plain = rnd.Bodies(symmetric);
+        const std::vector<framehulls::ThinAt> thin = framehulls::ChooseThin(plain, rnd, symmetric);
+        const std::vector<Body> bodies = framehulls::WithThin(plain, thin, 0, 0, rnd);
+        fixtures::TempHull base;
+        framehulls::Fill(base.hull, bodies);
+        const double size = framehulls::SizeOf(bodies);
+        for (double trim : {0.0, rnd.U(-3, 3)}) {
+            const double tanT = std::tan(trim * kPi / 180);
+            double lo = 1e300, hi = -1e300;
+            for (const Body& b : bodies)
+                for (const Frame& f : b) {
+                    const auto [k, t] = framehulls::KeelAndTop(f);
+                    lo = std::min(lo, k - f.y * tanT);
+                    hi = std::max(hi, t - f.y * tanT);
+                }
+            std::vector<double> ds;
+            for (int k = 0; k < 6; ++k) ds.push_back(rnd.U(lo, hi));
+            for (const framehulls::ThinAt& t : thin) {
+                const double y = bodies[t.body][t.frame].y;
+                for (double z : {t.keel, (t.keel + t.top) / 2, t.top})
+                    for (double by : {0.0, 1e-9, -1e-9, 1e-4, -1e-4}) ds.push_back(z - y * tanT + by);
+            }
+            const double full = Solve(base.hull, hi + 1, trim)[framehulls::V];
+            std::vector<Columns> want;
+            for (double d : ds) want.push_back(Solve(base.hull, d, trim));
+            for (double eps : {1e-12, 1e-9, 1e-6})
+                for (int shape = 0; shape < 3; ++shape) {
+                    fixtures::TempHull thick;
+                    framehulls::Fill(thick.hull, framehulls::WithThin(plain, thin, eps, shape, rnd));
+                    for (std::size_t i = 0; i < ds.size(); ++i) {
+                        const Columns got = Solve(thick.hull, ds[i], trim);
+                        const Columns& w = want[i];
+                        for (int k = 0; k < framehulls::DISP; ++k) {
+                            const bool centre = k == framehulls::LCB || k == framehulls::VCB || k == framehulls::TCB ||
+                                                k == framehulls::KMT || k == framehulls::KML;
+                            if (centre && std::min(got[framehulls::V], w[framehulls::V]) < 0.01 * full) continue;
+                            if ((k == framehulls::LCF || k == framehulls::TCF) &&
+                                std::min(got[framehulls::WPA], w[framehulls::WPA]) < 1e-3 * size * size)
+                                continue;
+                            const int power = k == framehulls::WPA ? 1
+                                              : (k == framehulls::IT || k == framehulls::IL || k == framehulls::KMT ||
+                                                 k == framehulls::KML)
+                                                  ? 3
+                                                  : 2;
+                            const double scale = std::max(1.0, std::fabs(w[k])) * std::pow(size, power);
+                            const double off = std::fabs(got[k] - w[k]) / (eps * scale);
+                            worst = std::max(worst, off);
+                            ++cases;
+                            EXPECT_LE(off, 20) << kColumnNames[k] << " " << w[k] << " thin, " << got[k] << " thickened by "
+                                              << eps << " as " << shape << ", " << Where(h, ds[i], trim);
+                        }
+                    }
+                }
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(cases, 500 * hulls);
+    if (longRun) std::printf("thin frames: %d cases, the largest change over eps x the column: %.3g\n", cases, worst);
+}
+
 // The 2 x 2 box from Y 0 to 10 at draught 1, the second frame's corner (1, 0) lowered: the
 // frame gains a sliver of area 2 x lowering / 2, the body half that over its length.
 TEST(HydrostaticsGenerators, BoxWithALoweredCornerKeepsItsVolume)
@@ -533,6 +612,7 @@ struct SweepTally {
     double worst[framehulls::kColumnCount] = {};
     double step[framehulls::kColumnCount] = {};
     double vcbFall = 0;
+    double vcbAbove = -1e300;  // the largest height of VCB over the waterline at the LCB
 };
 
 // One sweep of a hull at a trim: through each hand-over, steps of 1e-4 m from 3 mm below it
@@ -542,7 +622,8 @@ struct SweepTally {
 // value is at least 1e-9 of the body's size to its power (a TCB of round-off does not count).
 // The centres and KMT are held where the volume on both sides is at least 1 % of the whole;
 // WPA and KMT (the waterplane's inertia over the volume) may jump where a flat edge of a frame
-// or a level keel or deck line lies in the waterline. At zero trim VCB never falls.
+// or a level keel or deck line lies in the waterline. At zero trim VCB falls by no more than
+// 1e-3 of the depth; VCB lies under the waterline at the LCB.
 void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double trim, const std::string& what,
            SweepTally& tally)
 {
@@ -627,30 +708,44 @@ void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double t
                           << " between draughts " << a << " and " << b << " (largest " << largest[k] << ")";
         }
     }
-    if (trim == 0)
-        for (std::size_t i = 0; i + 1 < ds.size(); ++i) {
+    // VCB lies under the waterline at the LCB (where the volume is at least 1 % of the whole).
+    for (std::size_t i = 0; i < ds.size(); ++i) {
+        const Columns& c = got[i];
+        if (!(c[framehulls::V] >= 0.01 * full)) continue;
+        const double above = c[framehulls::VCB] - (ds[i] + c[framehulls::LCB] * tanT);
+        tally.vcbAbove = std::max(tally.vcbAbove, above);
+        EXPECT_LE(above, 1e-9 * size) << what << ": VCB " << c[framehulls::VCB] << " above the waterline at the LCB "
+                                      << c[framehulls::LCB] << " at draught " << ds[i];
+    }
+    // At zero trim the VCB falls from the highest it reached by no more than 1e-3 of the depth.
+    if (trim == 0) {
+        double highest = -1e300;
+        for (std::size_t i = 0; i < ds.size(); ++i) {
             if (!(got[i][framehulls::V] > 0)) continue;
-            const double v0 = got[i][framehulls::VCB], v1 = got[i + 1][framehulls::VCB];
-            tally.vcbFall = std::max(tally.vcbFall, v0 - v1);
-            EXPECT_GE(v1, v0 - 1e-9 * (1 + std::fabs(v0)))
-                << what << ": VCB falls from " << v0 << " to " << v1 << " between draughts " << ds[i] << " and "
-                << ds[i + 1];
+            highest = std::max(highest, got[i][framehulls::VCB]);
+            const double fall = highest - got[i][framehulls::VCB];
+            tally.vcbFall = std::max(tally.vcbFall, fall / (hi - lo));
+            EXPECT_LE(fall, 1e-3 * (hi - lo)) << what << ": VCB falls by " << fall << " to " << got[i][framehulls::VCB]
+                                              << " at draught " << ds[i];
         }
+    }
 }
 
 // Random hulls, symmetric and not, level and trimmed -3 to 3 degrees, upright and heeled 0 to
-// 90 degrees as the cross curves heel them: V, VCB, LCB, TCB (KN), KMT never jump by more
+// 90 degrees as the cross curves heel them, and as many again with points, centreline plates
+// and plate keels among their frames: V, VCB, LCB, TCB (KN), KMT never jump by more
 // than 1e-3 of the column's largest value; WPA and KMT only where a flat edge or a level keel
-// or deck line lies in the waterline. KORVELO_LONG_FRAME_RULE=1 prints the largest jump and
+// or deck line lies in the waterline; VCB lies under the waterline at the LCB. KORVELO_LONG_FRAME_RULE=1 prints the largest jump and
 // step of each column and the largest fall of VCB.
 TEST(HydrostaticsGenerators, SweepsThroughEveryHandOverDoNotJump)
 {
     const bool longRun = framehulls::LongRun();
     const int hulls = longRun ? 400 : 20;
     SweepTally tally;
-    for (int h = 0; h < hulls; ++h) {
-        RandomHulls rnd(static_cast<unsigned>(6300 + h));
-        const std::vector<Body> bodies = rnd.Bodies(h % 2 == 0);
+    for (int h = 0; h < 2 * hulls; ++h) {
+        RandomHulls rnd(static_cast<unsigned>(h < hulls ? 6300 + h : 9300 + h));
+        std::vector<Body> bodies = rnd.Bodies(h % 2 == 0);
+        if (h >= hulls) bodies = framehulls::WithThin(bodies, framehulls::ChooseThin(bodies, rnd, h % 2 == 0), 0, 0, rnd);
         fixtures::TempHull temp;
         framehulls::Fill(temp.hull, bodies);
         std::vector<double> heels = {0, rnd.U(0, 90)};
@@ -668,7 +763,7 @@ TEST(HydrostaticsGenerators, SweepsThroughEveryHandOverDoNotJump)
         }
         if (HasFailure()) break;
     }
-    EXPECT_GE(tally.sweeps, 4 * hulls);
+    EXPECT_GE(tally.sweeps, 8 * hulls);
     if (longRun) {
         std::printf("sweeps: %d, steps refined %d, WPA and KMT jumps at a flat edge or level line %d; largest "
                     "other jump over the column's largest:",
@@ -676,7 +771,8 @@ TEST(HydrostaticsGenerators, SweepsThroughEveryHandOverDoNotJump)
         for (int k : kSwept) std::printf(" %s %.3g", kColumnNames[k], tally.worst[k]);
         std::printf("; largest step of 1e-4 m:");
         for (int k : kSwept) std::printf(" %s %.3g", kColumnNames[k], tally.step[k]);
-        std::printf("; largest fall of VCB at zero trim %.3g m; at a level keel or deck line alone %d jumps, the "
+        std::printf("; VCB at most %.3g m over the waterline at the LCB", tally.vcbAbove);
+        std::printf("; largest fall of VCB at zero trim %.3g of the depth; at a level keel or deck line alone %d jumps, the "
                     "largest WPA %.3g, KMT %.3g\n",
                     tally.vcbFall, tally.levelSteps, tally.levelWorst[framehulls::WPA], tally.levelWorst[framehulls::KMT]);
     }

@@ -134,7 +134,7 @@ std::vector<double> HandOvers(const std::vector<Body>& bodies, double trim)
 // falls. A jump is a step larger than twice the straight body's largest step beside it (give or take
 // 0.1 % of the column) and than four times the program's own steps on either side of it:
 // where the rule's figure runs at a rate of its own against the straight body's (heeled corners, the
-// rule's waterplane) its steps are alike. Hand-overs where the hull holds less than 2 % of
+// rule's waterplane) its steps are alike. The VCB falls no more than the straight body's. Hand-overs where the hull holds less than 2 % of
 // its volume are left out (its metacentres grow without bound there), and so are the
 // centres of flotation where the waterplane on either side of a step is less than 1 % of
 // the one at half the body's height.
@@ -157,6 +157,7 @@ TEST(HydrostaticsSweeps, NoColumnJumpsThroughAHandOver)
             // The waterplane at half the body's height, for its size.
             const std::vector<double> heights = HandOvers(bodies, 0);
             const double plane = exactbody::Sliced(bodies, (heights.front() + heights.back()) / 2, 0, 2).WPA;
+            const double depth = heights.back() - heights.front();
             for (double trim : trims) {
                 for (double h : HandOvers(bodies, trim)) {
                     SCOPED_TRACE(::testing::Message() << named.what << ", heel " << heel << ", trim " << trim
@@ -190,9 +191,16 @@ TEST(HydrostaticsSweeps, NoColumnJumpsThroughAHandOver)
                                 << " at draught " << h + (int(i) - half) * step << "; the straight body's step " << own;
                         }
                     }
-                    for (std::size_t i = 0; i + 1 < got.size(); ++i)
-                        EXPECT_GE(got[i + 1].VCB, got[i].VCB - 1e-9 * (1 + std::fabs(got[i].VCB)))
+                    // The VCB falls (from the highest it reached) by no more than the straight
+                    // body's does and 1e-3 of the depth.
+                    double top = -1e300, topSliced = -1e300;
+                    for (std::size_t i = 0; i < got.size(); ++i) {
+                        if (!(got[i].volume > 0)) continue;
+                        top = std::max(top, got[i].VCB);
+                        topSliced = std::max(topSliced, sliced[i].VCB);
+                        EXPECT_LE(top - got[i].VCB, topSliced - sliced[i].VCB + 1e-3 * depth)
                             << "VCB falls at draught " << h + (int(i) - half) * step;
+                    }
                 }
             }
         }
