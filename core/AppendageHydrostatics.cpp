@@ -244,7 +244,6 @@ private:
     bool wetSeen_ = false;
     double wetStart_ = 0;
     double pendingY_ = 0, pendingArea_ = 0;
-    bool pendingPut_ = false;  // a pair at the pending end's Y put the point there
 };
 
 void Integrator::AddPoint(double y, double area)
@@ -266,12 +265,10 @@ void Integrator::Points(double ya, double yb, double areaA, double areaB)
         wetSeen_ = true;
         wetStart_ = ya;
     } else {
-        if (!pendingPut_)
-            AddPoint(pendingY_, pendingArea_);
+        AddPoint(pendingY_, pendingArea_);
         if (pendingY_ != ya)
             AddPoint(ya, areaA);
     }
-    pendingPut_ = false;
     // A part so short that its middle falls on an end has no middle point of its own.
     const double middle = (ya + yb) * 0.5;
     if (middle > ya && middle < yb)
@@ -414,8 +411,6 @@ void Integrator::Run()
         }
     FrameAtWater at[2];
     at[0].Set(frames[0], d_ + frames[0].GetY() * tan_, x0_);
-    // The area of the first frame of a run at one Y, which ends the strip before it.
-    double runArea = at[0].Rec().a;
     for (std::size_t i = 1; i < frames.size(); ++i) {
         FrameAtWater& f0 = at[(i - 1) & 1];
         FrameAtWater& f1 = at[i & 1];
@@ -423,12 +418,11 @@ void Integrator::Run()
         f1.Set(frames[i], d_ + y1 * tan_, x0_);
         if (y1 > y0) {
             Pair(f0, f1, y0, y1, i - 1 == firstPair, i - 1 == lastPair);
-            runArea = f1.Rec().a;
-        } else if (i + 1 == frames.size() || frames[i + 1].GetY() > y1) {
-            // Frames at one Y: one point, the mean of the strips' ends on either side, in
-            // place of the end held back.
-            AddPoint(y1, (runArea + f1.Rec().a) * 0.5);
-            pendingPut_ = wetSeen_ && pendingY_ == y1;
+        } else if (wetSeen_ && pendingY_ == y1 && i + 1 < frames.size() && frames[i + 1].GetY() > y1) {
+            // Frames at one Y inside the body: a step, the strip before ending just before it
+            // with the first one's area, the strip after beginning at it with the last one's.
+            AddPoint(y1 - kCurveEnd, pendingArea_);
+            pendingArea_ = f1.Rec().a;
         }
     }
     // The curves close at 0 where the body's volume begins and ends, under water too.

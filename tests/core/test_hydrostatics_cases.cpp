@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "HullFixtures.h"
 #include "core/Appendage.h"
 #include "core/Hullform.h"
 #include "core/HydroData.h"
@@ -460,3 +461,169 @@ TEST(HydrostaticsCases, RandomPrismHullsCurveProperty)
     }
 }
 
+
+// ---------------------------------------------------------------- frames of no area
+
+namespace {
+
+// A 2 x 2 box at Y 0 beside a frame of no area at Y 10, and the same frame made thin.
+struct ThinCase {
+    const char* what;
+    Outline thin;
+    std::vector<Outline> thickened;
+    std::vector<double> draughts;
+    double trim;
+};
+
+std::vector<ThinCase> ThinCases()
+{
+    const double e = 1e-6;
+    return {
+        {"point (0, 1)", {{0, 1}}, {Rect(-e, e, 1 - e, 1 + e)}, {0.5, 1 - 1e-9, 1, 1 + 1e-9, 1.5}, 0},
+        {"five coincident offsets", {{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}, {Rect(-e, e, 1 - e, 1 + e)},
+         {0.5, 1 - 1e-9, 1 + 1e-9, 1.5}, 0},
+        {"centreline plate", {{0, 0}, {0, 1}, {0, 2}}, {Rect(-e, e, 0, 2), {{0, 0}, {1e-15, 1}, {0, 2}}, {{0, 0}, {2e-6, 1}, {0, 2}}},
+         {0.5, 1, 1.5, 2}, 0},
+        {"box on a plate keel", {{0, -0.6}, {0, 0}, {0.5, 0}, {0.5, 1}, {-0.5, 1}, {-0.5, 0}, {0, 0}},
+         {{{-e, -0.6}, {e, -0.6}, {e, 0}, {0.5, 0}, {0.5, 1}, {-0.5, 1}, {-0.5, 0}, {-e, 0}}},
+         {-0.3, 0.2, 0.5},
+         -3},
+    };
+}
+
+}  // namespace
+
+// Each frame of no area and the same frame thickened (a point to a 2e-6 square, a plate to a box
+// 2e-6 wide or a thin triangle, a plate keel to a keel 2e-6 wide) give every column within 1e-5
+// of each other; VCB lies under the waterline at the LCB.
+TEST(HydrostaticsCases, FramesOfNoAreaAndTheirThinFramesAgree)
+{
+    for (const ThinCase& c : ThinCases())
+        for (double d : c.draughts) {
+            const Outline near = c.trim == 0 ? Rect(-1, 1, 0, 2) : Rect(-1, 1, 0, 1);
+            const auto thin = MakeHull({{{0, near}, {10, c.thin}}});
+            const Figures want = Program(*thin, d, c.trim);
+            const double tanT = std::tan(c.trim * kPi / 180);
+            if (want.c[kV] > 0) {
+                EXPECT_LE(want.c[kVCB], d + want.c[kLCB] * tanT + 1e-12) << c.what << " at " << d;
+            }
+            for (const Outline& o : c.thickened) {
+                const Figures got = Program(*MakeHull({{{0, near}, {10, o}}}), d, c.trim);
+                for (int k = 0; k < kColumns; ++k)
+                    EXPECT_NEAR(got.c[k], want.c[k], 1e-5 * std::max(1.0, std::fabs(want.c[k])))
+                        << c.what << " at draught " << d << ", " << kColumnName[k];
+            }
+        }
+}
+
+// The figures of those cases: the box beside a point reads VCB 2/3 and KMT 1 on both sides of
+// the point's height (the wedge to its keel, then to its top); beside a plate, VCB half the
+// draught as the box alone; the plate keel's VCB under the waterline at its LCB.
+TEST(HydrostaticsCases, FramesOfNoAreaFigures)
+{
+    const auto point = MakeHull({{{0, Rect(-1, 1, 0, 2)}, {10, {{0, 1}}}}});
+    for (double d : {1 - 1e-9, 1 + 1e-9}) {
+        const Figures f = Program(*point, d, 0);
+        EXPECT_NEAR(f.c[kVCB], 2.0 / 3, 1e-8) << d;
+        EXPECT_NEAR(f.c[kKMT], 1, 1e-8) << d;
+    }
+    const auto plate = MakeHull({{{0, Rect(-1, 1, 0, 2)}, {10, {{0, 0}, {0, 1}, {0, 2}}}}});
+    for (double d : {0.5, 1.0, 1.5}) EXPECT_NEAR(Program(*plate, d, 0).c[kVCB], d / 2, 1e-12) << d;
+    const auto keel =
+        MakeHull({{{0, Rect(-1, 1, 0, 1)}, {10, {{0, -0.6}, {0, 0}, {0.5, 0}, {0.5, 1}, {-0.5, 1}, {-0.5, 0}, {0, 0}}}}});
+    const Figures k = Program(*keel, 0.2, -3);
+    EXPECT_LT(k.c[kVCB], 0.2 + k.c[kLCB] * std::tan(-3 * kPi / 180));
+}
+
+// A deck or top on the waterline keeps its waterplane: the 2 x 2 box at draught 2 (WPA 20, KMT
+// 1 + 20 x 4 / 12 / 40 / ... = 1.1667) and a V of top breadth 4 at the draught of its top (its
+// waterline read 1 mm down, 39.98 of the 40).
+TEST(HydrostaticsCases, ADeckOnTheWaterlineKeepsItsWaterplane)
+{
+    const auto box = MakeHull({Box()});
+    const Figures b = Program(*box, 2, 0);
+    EXPECT_NEAR(b.c[kWPA], 20, 1e-12);
+    EXPECT_NEAR(b.c[kKMT], 1 + (10 * 8.0 / 12) / 40, 1e-12);
+    EXPECT_NEAR(b.c[kV], 40, 1e-12);
+    const auto vee = MakeHull({{{0, {{0, 0}, {2, 2}, {-2, 2}}}, {10, {{0, 0}, {2, 2}, {-2, 2}}}}});
+    const Figures v = Program(*vee, 2, 0);
+    EXPECT_NEAR(v.c[kWPA], 40 * (1 - 0.001 / 2), 1e-9);
+    EXPECT_NEAR(v.c[kV], 40, 1e-12);
+    EXPECT_GT(Program(*vee, 2 - 1e-9, 0).c[kWPA], 39.97);
+    EXPECT_EQ(Program(*vee, 2 + 1e-9, 0).c[kWPA], 0);
+}
+
+// Two frames at one Y count once on the curves: a 2 x 2 box at Y 0 and 5 beside a 4 x 4 box (Z
+// -1 to 3) at Y 5 and 10, draught 1: V 50, LCB 6.5, the curve enclosing 50 at its LCB; and
+// 10,000 frames in pairs the curve enclosing V.
+TEST(HydrostaticsCases, FramesAtOneYCountOnceOnTheCurves)
+{
+    const auto hull = MakeHull({{{0, Rect(-1, 1, 0, 2)}, {5, Rect(-1, 1, 0, 2)}, {5, Rect(-2, 2, -1, 3)},
+                                 {10, Rect(-2, 2, -1, 3)}}});
+    core::HydroData r;
+    ASSERT_TRUE(hull->GetHydroStatics(1, 0, r, true));
+    EXPECT_NEAR(r.volume, 50, 1e-12);
+    EXPECT_NEAR(r.LCB, 6.5, 1e-12);
+    EXPECT_NEAR(r.areaCurves.finalCurve.GetTotalArea(), 50, 1e-9);
+    EXPECT_NEAR(fixtures::CurveMoment(r.areaCurves.finalCurve) / 50, 6.5, 1e-9);
+    Body pairs;
+    for (int k = 0; k < 5000; ++k) {
+        const double half = 1 + 0.5 * std::sin(k * 0.01);
+        pairs.push_back({double(k), Rect(-half, half, 0, 2)});
+        pairs.push_back({double(k), Rect(-half * 0.9, half * 0.9, 0, 2)});
+    }
+    const auto many = MakeHull({pairs});
+    ASSERT_TRUE(many->GetHydroStatics(1, 0, r, true));
+    EXPECT_NEAR(r.areaCurves.finalCurve.GetTotalArea(), r.volume, 1e-9 * r.volume);
+}
+
+// Round-off is the cut's own: a 2 x 2 box frame with a spike of 1e-9 to X 1e13 at mid-depth
+// keeps its volume below the spike; a box 1e7 and 1e8 m off X = 0 keeps its KMT.
+TEST(HydrostaticsCases, RoundOffIsBoundedByTheCutsOwnExtent)
+{
+    for (double far : {1e12, 1e13}) {
+        const Outline spiked = {{-1, 0}, {1, 0}, {1, 1}, {far, 1}, {far, 1 + 1e-9}, {1, 1 + 1e-9}, {1, 2}, {-1, 2}};
+        const auto hull = MakeHull({{{0, spiked}, {10, spiked}}});
+        for (double d : {0.001, 0.1, 0.5, 0.999}) {
+            const Figures f = Program(*hull, d, 0);
+            EXPECT_NEAR(f.c[kV], 20 * d, 1e-9) << far << " at " << d;
+            EXPECT_NEAR(f.c[kWPA], 20, 1e-9) << far << " at " << d;
+            EXPECT_NEAR(f.c[kKMT], d / 2 + (10 * 8.0 / 12) / (20 * d), 1e-6 * (1 + 1 / d)) << far << " at " << d;
+        }
+    }
+    for (double far : {1e7, 1e8}) {
+        const auto hull = MakeHull({{{0, Rect(far - 1, far + 1, 0, 2)}, {10, Rect(far - 1, far + 1, 0, 2)}}});
+        EXPECT_NEAR(Program(*hull, 1, 0).c[kKMT], 0.5 + 1.0 / 3, 1e-9) << far;
+    }
+}
+
+// Whether a frame's outline crosses itself: a figure-8, a star and an hourglass do; a box, a
+// plate, coincident offsets, a point, two lobes joined on the centreline and an outline listed
+// back along itself do not.
+TEST(HydrostaticsCases, AFrameThatCrossesItselfIsKnown)
+{
+    struct Case {
+        const char* what;
+        Outline o;
+        bool crosses;
+    };
+    std::vector<Case> cases = {
+        {"box", Rect(-1, 1, 0, 2), false},
+        {"plate", {{0, 0}, {0, 1}, {0, 2}}, false},
+        {"coincident", {{0, 1}, {0, 1}, {0, 1}, {0, 1}}, false},
+        {"box on a plate keel", {{0, -0.6}, {0, 0}, {0.5, 0}, {0.5, 1}, {-0.5, 1}, {-0.5, 0}, {0, 0}}, false},
+        {"two lobes", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {-1, 0}, {-1, 1}, {0, 1}}, false},
+        {"figure-8", {{0, 0}, {3, 3}, {3, 0}, {0, 3}}, true},
+        {"hourglass", {{-1, 0}, {1, 0}, {-2, 3}, {2, 3}}, true},
+        {"star", {}, true},
+    };
+    for (int k = 0; k < 5; ++k) {
+        const double a = kPi / 2 + k * 4 * kPi / 5;
+        cases.back().o.push_back({std::cos(a), 1 + std::sin(a)});
+    }
+    for (const Case& c : cases) {
+        core::Section s;
+        for (const Pt& p : c.o) ASSERT_TRUE(s.AddOffset(p.x, p.z));
+        EXPECT_EQ(s.CrossesItself(), c.crosses) << c.what;
+    }
+}
