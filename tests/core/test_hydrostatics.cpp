@@ -497,7 +497,8 @@ TEST(AppendageHydrostatics, OneFrameLeavesTheRecordAlone)
     EXPECT_EQ(r.draught, 0);
 }
 
-// A frame repeated at the same Y adds nothing, and its curve points add up.
+// A frame repeated at the same Y adds nothing, on the curve either: it closes at 0 at the
+// body's end as without the repeat.
 TEST(AppendageHydrostatics, DuplicateFrameAddsNothing)
 {
     const Appendage body = Body({MakeFrame(0, BoxOffsets(-1, 1, 0, 2)), MakeFrame(10, BoxOffsets(-1, 1, 0, 2)),
@@ -507,7 +508,7 @@ TEST(AppendageHydrostatics, DuplicateFrameAddsNothing)
     EXPECT_NEAR(r.volume, 20, kTol);
     EXPECT_NEAR(r.WPA, 20, kTol);
     EXPECT_NEAR(r.I_L, 500.0 / 3, 1e-10);
-    ExpectPoints(r.areaCurves.finalCurve, {{0, 0}, {1e-10, 2}, {5, 2}, {10 - 1e-10, 2}, {10, 2}});
+    ExpectPoints(r.areaCurves.finalCurve, {{0, 0}, {1e-10, 2}, {5, 2}, {10 - 1e-10, 2}, {10, 0}});
 }
 
 // Two rectangles end to end in one body, the forward one 2 m to starboard. The waterplane's
