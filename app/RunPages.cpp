@@ -810,6 +810,8 @@ void TRunPages::HydroDraughtLoop(TRunControl& c, const runs::HydroSettings& s, c
     HydroChart->Title().SetText({"Hydrostatic Properties for " + ShownName(form_.Model().Hull().name)});
     if (!c.outcome) return;
     if (failed > 0 && fault) ShowFailure(runs::NoHydrostaticsText(form_.Model().Hull(), *fault));
+    if (const std::string crossing = runs::CrossingFramesText(form_.Model().Hull()); !crossing.empty())
+        ShowFailure(crossing);
 }
 
 void TRunPages::CrossCurveRun(TRunControl& c)
@@ -914,6 +916,8 @@ void TRunPages::CrossCurveLoop(TRunControl& c, const runs::CrossSettings& s, con
                                             "<B>Table of Cross Curves for " + edit::HTMLPrep(ShownName(form_.Model().Hull().name)), 5));
     if (!c.outcome) return;
     if (!floats) ShowFailure(runs::NoHydrostaticsText(form_.Model().Hull(), largestFloated.FailureKind()));
+    if (const std::string crossing = runs::CrossingFramesText(form_.Model().Hull()); !crossing.empty())
+        ShowFailure(crossing);
 }
 
 void TRunPages::LongCurveRun(TRunControl& c)
@@ -999,6 +1003,8 @@ void TRunPages::LongCurveLoop(TRunControl& c, const runs::LongSettings& s, const
     FitValueAxis(LongBendingChart);
     if (!c.outcome) return;
     if (!ok) ShowFailure(runs::NoHydrostaticsText(form_.Model().Hull(), calculated.FailureKind()));
+    if (const std::string crossing = runs::CrossingFramesText(form_.Model().Hull()); !crossing.empty())
+        ShowFailure(crossing);
 }
 
 // --- Commands ---

@@ -111,8 +111,10 @@ public:
                          std::vector<double>& zs) const;
     // The same cut without the outline, for the hydrostatics.
     void CutAtWaterline(double z, ImmersedSection& record) const;
-    // Whether two edges of the outline cross (each passing from one side of the other to
-    // the other side); edges that touch, meet at an offset or run along each other do not.
+    // Whether the outline crosses itself: two edges cross (each passing from one side of
+    // the other to the other side) or run along each other the same way (the outline goes
+    // round twice there, or two lobes wind opposite ways); edges that touch, meet at an
+    // offset or run back along each other (a plate) do not.
     bool CrossesItself() const;
 
 

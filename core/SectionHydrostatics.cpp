@@ -395,8 +395,20 @@ bool SectionShape::CrossesItself() const
                 continue;
             if (std::max(Z[b], Z[b1]) < aZlo || std::min(Z[b], Z[b1]) > aZhi)
                 continue;
-            if (side(a, a1, b) * side(a, a1, b1) < 0 && side(b, b1, a) * side(b, b1, a1) < 0)
+            const int sb = side(a, a1, b), sb1 = side(a, a1, b1);
+            if (sb * sb1 < 0 && side(b, b1, a) * side(b, b1, a1) < 0)
                 return true;
+            // Along one line the same way, overlapping: the outline goes round twice there.
+            if (sb == 0 && sb1 == 0) {
+                const double dx = X[a1] - X[a], dz = Z[a1] - Z[a], ex = X[b1] - X[b], ez = Z[b1] - Z[b];
+                const double len = dx * dx + dz * dz;
+                if (!(len > 0) || !(dx * ex + dz * ez > 0))
+                    continue;
+                const double u0 = ((X[b] - X[a]) * dx + (Z[b] - Z[a]) * dz) / len;
+                const double u1 = ((X[b1] - X[a]) * dx + (Z[b1] - Z[a]) * dz) / len;
+                if (std::max(u0, u1) > 0 && std::min(u0, u1) < 1)
+                    return true;
+            }
         }
     }
     return false;

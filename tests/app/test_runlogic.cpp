@@ -133,6 +133,27 @@ TEST_F(RunLogicTest, FailedHydrostaticsWriteNoRow)
     EXPECT_EQ(NoHydrostaticsText(hull, core::HydroFault::Overflow), kHydroOverflow);
 }
 
+// A frame whose outline crosses itself is told by name, with its appendage, in the log and in
+// what the run shows; an inactive body's is not, nor is a hull without one.
+TEST_F(RunLogicTest, AFrameThatCrossesItselfIsTold)
+{
+    EXPECT_EQ(CrossingFramesText(hull), "");
+    core::Appendage& a = hull.EditAppendage(core::AppendageIndex{0});
+    a.name = "Hull";
+    core::SectionShape& f = a.EditFrame(core::FrameIndex{1});
+    f.name = "Star";
+    ASSERT_TRUE(f.ClearOffsets());
+    for (const auto& [x, z] : {std::pair{0.0, 0.0}, {3.0, 3.0}, {3.0, 0.0}, {0.0, 3.0}}) ASSERT_TRUE(f.AddOffset(x, z));
+    const std::size_t lines = hull.log.Lines().size();
+    const std::string text = CrossingFramesText(hull);
+    EXPECT_NE(text.find("frame \"Star\" of appendage \"Hull\" crosses itself"), std::string::npos) << text;
+    ASSERT_EQ(hull.log.Lines().size(), lines + 1);
+    EXPECT_EQ(hull.log.Lines().back().rfind("WARNING: The outline of frame \"Star\" of appendage \"Hull\" crosses itself", 0), 0u)
+        << hull.log.Lines().back();
+    a.active = false;
+    EXPECT_EQ(CrossingFramesText(hull), "");
+}
+
 TEST_F(RunLogicTest, HydroHeaderRowsReadFromTheTopAsTitleTrimDateAppendages)
 {
     hull.name = "Barge";

@@ -597,9 +597,9 @@ TEST(HydrostaticsCases, RoundOffIsBoundedByTheCutsOwnExtent)
     }
 }
 
-// Whether a frame's outline crosses itself: a figure-8, a star and an hourglass do; a box, a
-// plate, coincident offsets, a point, two lobes joined on the centreline and an outline listed
-// back along itself do not.
+// Whether a frame's outline crosses itself: a figure-8, a star, an hourglass, an outline
+// listed twice round and two lobes wound opposite ways do; a box, a plate, coincident
+// offsets, a box on a plate keel and two lobes joined on the centreline do not.
 TEST(HydrostaticsCases, AFrameThatCrossesItselfIsKnown)
 {
     struct Case {
@@ -612,7 +612,9 @@ TEST(HydrostaticsCases, AFrameThatCrossesItselfIsKnown)
         {"plate", {{0, 0}, {0, 1}, {0, 2}}, false},
         {"coincident", {{0, 1}, {0, 1}, {0, 1}, {0, 1}}, false},
         {"box on a plate keel", {{0, -0.6}, {0, 0}, {0.5, 0}, {0.5, 1}, {-0.5, 1}, {-0.5, 0}, {0, 0}}, false},
-        {"two lobes", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {-1, 0}, {-1, 1}, {0, 1}}, false},
+        {"two lobes", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {0, 1}, {-1, 1}, {-1, 0}}, false},
+        {"two lobes wound opposite ways", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {-1, 0}, {-1, 1}, {0, 1}}, true},
+        {"twice round", {{-5, 0}, {5, 0}, {5, 4}, {-5, 4}, {-5, 0}, {5, 0}, {5, 4}, {-5, 4}}, true},
         {"figure-8", {{0, 0}, {3, 3}, {3, 0}, {0, 3}}, true},
         {"hourglass", {{-1, 0}, {1, 0}, {-2, 3}, {2, 3}}, true},
         {"star", {}, true},
