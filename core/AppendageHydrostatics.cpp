@@ -49,7 +49,7 @@ struct Record {
         double scale = (f.GetMaxX() - f.GetMinX()) * height;
         // The frame's extent bounds the cut's: only an area within round-off of it asks for
         // the cut's own.
-        if (std::isfinite(scale) && c.area <= kRoundOff * scale) {
+        if (c.area > 0 && std::isfinite(scale) && c.area <= kRoundOff * scale) {
             ImmersedSection again;
             std::vector<double> xs, zs;
             (void)f.ClipAtWaterline(z, again, xs, zs);
