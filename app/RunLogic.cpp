@@ -53,25 +53,13 @@ std::string NoHydrostaticsText(const core::Hullform& hull, core::HydroFault faul
 
 std::string CrossingFramesText(const core::Hullform& hull)
 {
-    constexpr int kLogged = 10;
-    int count = 0;
-    std::string first;
-    for (const core::Appendage& a : hull.Appendages()) {
-        if (!a.active) continue;
-        for (const core::Section& f : a.Frames()) {
-            if (!f.CrossesItself()) continue;
-            const std::string which = "frame " + core::QuoteForLog(f.name) + " of appendage " + core::QuoteForLog(a.name);
-            if (count < kLogged)
-                hull.log.Log("WARNING: The outline of " + which +
-                             " crosses itself; its hydrostatics count each part as often as the outline winds round it");
-            if (count == 0) first = which;
-            ++count;
-        }
-    }
-    if (count > kLogged)
-        hull.log.Log("WARNING: " + std::to_string(count - kLogged) + " more frames cross themselves");
-    if (count == 0) return {};
-    return "The outline of " + first + (count > 1 ? " and " + std::to_string(count - 1) + " more" : std::string()) +
+    const auto found = hull.TellCrossingFrames();
+    if (found.empty()) return {};
+    const core::Appendage& a = hull.At(found[0].first);
+    const std::string first = "frame " + core::QuoteForLog(a.At(found[0].second).name) + " of appendage " +
+                              core::QuoteForLog(a.name);
+    return "The outline of " + first +
+           (found.size() > 1 ? " and " + std::to_string(found.size() - 1) + " more" : std::string()) +
            " crosses itself (see the log): each part is counted as often as the outline winds round it, which no "
            "body does. List the offsets in order round the frame.";
 }

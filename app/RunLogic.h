@@ -52,9 +52,8 @@ extern const char* const kHydroOverflow;
 // the results overflowed; which frames, when an active appendage has frames out of order;
 // else kHydroFailed.
 std::string NoHydrostaticsText(const core::Hullform& hull, core::HydroFault fault);
-// The frames of the active appendages whose outlines cross themselves, each logged as a
-// warning naming its appendage and frame (a few, then a count); what the run shows of them,
-// empty when there is none. Their hydrostatics are taken as the outline winds.
+// What a run shows of the frames of the active appendages whose outlines cross themselves
+// (Hullform::TellCrossingFrames, which logs them), empty when there is none.
 std::string CrossingFramesText(const core::Hullform& hull);
 extern const char* const kDispStepTooSmall;
 extern const char* const kToleranceTooSmall;

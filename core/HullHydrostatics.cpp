@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/DraughtSearch.h"
 #include "core/HydroData.h"
@@ -66,8 +67,43 @@ bool Finite(const HydroData& r)
 
 }  // namespace
 
+std::vector<std::pair<AppendageIndex, FrameIndex>> Hullform::TellCrossingFrames() const
+{
+    constexpr std::size_t kLogged = 10;
+    std::vector<std::pair<AppendageIndex, FrameIndex>> found;
+    std::vector<std::string> lines;
+    for (const AppendageIndex i : Indexes<AppendageIndex>(appendages.size())) {
+        const Appendage& a = At(i);
+        if (!a.active)
+            continue;
+        for (const FrameIndex k : Indexes<FrameIndex>(a.Frames().size())) {
+            const Section& f = a.At(k);
+            if (!f.CrossesItself())
+                continue;
+            found.push_back({i, k});
+            if (lines.size() < kLogged)
+                lines.push_back("WARNING: The outline of frame " + QuoteForLog(f.name) + " of appendage " +
+                                QuoteForLog(a.name) +
+                                " crosses itself; its hydrostatics count each part as often as the outline winds "
+                                "round it");
+        }
+    }
+    if (found.size() > kLogged)
+        lines.push_back("WARNING: " + std::to_string(found.size() - kLogged) + " more frames cross themselves");
+    std::string told;
+    for (const std::string& line : lines)
+        told += line + "\n";
+    if (told != crossingTold_) {
+        for (const std::string& line : lines)
+            log.Log(line);
+        crossingTold_ = told;
+    }
+    return found;
+}
+
 base::Result<HydroData, HydroFault> Hullform::Hydrostatics(double draught, double trim, bool curves) const
 {
+    (void)TellCrossingFrames();
     HydroData r;
     BASE_TRY(CalculateHydrostatics(draught, trim, r, curves));
     return r;

@@ -124,6 +124,11 @@ public:
     // curves the longitudinal curves are left empty; every other figure is the same.
     // A failure is logged; its reason is the log line without "ERROR: ".
     base::Result<HydroData, HydroFault> Hydrostatics(double draught, double trim, bool curves = true) const;
+    // The frames of the active appendages whose outlines cross themselves (the hydrostatics
+    // count them by their winding, which no body does), each logged as a warning naming its
+    // frame and appendage (a few, then a count) unless the same frames were told last;
+    // Hydrostatics tells them too.
+    std::vector<std::pair<AppendageIndex, FrameIndex>> TellCrossingFrames() const;
     // The same into result, a record reused from call to call; false on a failure, with the
     // record reset but for draught and trim when the results overflowed.
     bool GetHydroStatics(double draught, double trim, HydroData& result, bool curves = true) const;
@@ -181,6 +186,8 @@ private:
     double heelAngleSum_ = 0;
     double heelAngleMagnitude_ = 0;
     bool heelKept_ = false;
+    // The frames TellCrossingFrames told last, so that a run of calculations tells them once.
+    mutable std::string crossingTold_;
 };
 
 class Hullform::Kept {
