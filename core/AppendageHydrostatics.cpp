@@ -150,7 +150,8 @@ public:
                 rec_ = Blend(Keel(), keelCut_, (w - k_) / band_);
             } else if (w > t_ - band_) {
                 // Ramped from the cut a band below the top to the top's limit (the whole).
-                rec_ = Blend(Top(), Cut(t_ - band_), (t_ - w) / band_);
+                const Record& top = Top();
+                rec_ = w == t_ ? top : Blend(top, topCut_, (t_ - w) / band_);
             } else {
                 rec_ = Cut(w);
             }
@@ -177,7 +178,8 @@ public:
     {
         if (!haveTop_) {
             const Record whole = Whole();
-            top_ = Cut(t_ - band_);
+            topCut_ = Cut(t_ - band_);
+            top_ = topCut_;
             top_.a = whole.a;
             top_.mx = whole.mx;
             top_.mz = whole.mz;
@@ -201,7 +203,7 @@ private:
     Reference* x0_ = nullptr;
     double k_ = 0, t_ = 0, band_ = 0;
     Wet wet_ = Wet::Dry;
-    Record rec_, keel_, keelCut_, top_;
+    Record rec_, keel_, keelCut_, top_, topCut_;
     bool haveKeel_ = false, haveTop_ = false;
 };
 
