@@ -568,16 +568,8 @@ int Engine::MeasurePiece(const std::string& piece, const LineCtx& L)
 {
     if (Turned()) return TurnedPiece(piece).width;
     if (!Tree()) return PieceWidth(piece, L.lineRect);
-    // A size asked for is the whole extent, measured once. For a paint or a hit test a
-    // long piece wider than the line counts as wide as a prefix that overflows it: cut
-    // with an ellipsis it ends the line wherever its end lies, and wrapped it takes a line
-    // of its own, wherever its end lies.
-    if (!p_.MeasureOnly && piece.size() > kShortPiece) {
-        int prefixWidth = 0;
-        const auto measure = [&](std::size_t n) { return prefixWidth = TextExtentOf(C, piece.substr(0, n)).cx; };
-        if (OverflowingPrefix(piece.size(), L.lineRect.Width(), measure) != npos) return prefixWidth;
-    }
-    return TextExtentOf(C, piece).cx;
+    // The whole extent, whether the call measures, paints or hit-tests.
+    return TextWidthOf(C, piece);
 }
 
 // Width of a piece drawn from r's left, cut with an ellipsis where r is too narrow.
