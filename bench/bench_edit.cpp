@@ -192,7 +192,9 @@ void BM_StoredListSaveLargestCount(benchmark::State& state)
     auto* form = platform::Construct<platform::TForm>(platform::Application);
     auto* list = new edit::TEditListBox(form);
     list->SetParent(form);
+    list->BeginUpdate();
     for (int i = 0; i < n; ++i) list->Items().Add("item " + std::to_string(i));
+    list->EndUpdate();
     list->Persist.Key = path;
     list->Persist.Section = "Stored";
     list->Persist.MaxCount = true;
