@@ -751,8 +751,9 @@ std::unique_ptr<TBitmap> ShadedPanelShown(int formWidth, TShadeType shade, int& 
     return shot;
 }
 
-// A panel 380 x 280 in a form 400 x 300 whose caption, of the given height, has a shade.
-std::unique_ptr<TBitmap> TallCaptionShown(int captionHeight, TShadeType shade)
+// A panel 380 x 280 whose caption has a shade and the height given, set once or first to
+// another height.
+std::unique_ptr<TBitmap> CaptionShownAfter(TShadeType shade, std::vector<int> heights)
 {
     auto* form = Construct<TForm>(Application);
     form->SetBorderStyle(bsNone);
@@ -761,15 +762,23 @@ std::unique_ptr<TBitmap> TallCaptionShown(int captionHeight, TShadeType shade)
     p->SetParent(form);
     p->SetBounds(0, 0, 380, 280);
     p->Caption().SetVisible(true);
-    p->Caption().SetHeight(captionHeight);
     p->Caption().SetShadeType(shade);
-    form->Show();
-    form->Repaint();
-    Application->ProcessMessages();
+    for (int h : heights) {
+        p->Caption().SetHeight(h);
+        form->Show();
+        form->Repaint();
+        Application->ProcessMessages();
+    }
     auto shot = GrabWindow(form);
     form->Free();
     Application->ProcessMessages();
     return shot;
+}
+
+// A panel 380 x 280 in a form 400 x 300 whose caption, of the given height, has a shade.
+std::unique_ptr<TBitmap> TallCaptionShown(int captionHeight, TShadeType shade)
+{
+    return CaptionShownAfter(shade, {captionHeight});
 }
 
 }  // namespace
@@ -808,30 +817,6 @@ TEST(PanelShade, WhatShowsIsThatPartOfTheWholeShade)
 }
 
 namespace {
-
-// A panel 380 x 280 whose caption has a shade and the height given, set once or first to
-// another height.
-std::unique_ptr<TBitmap> CaptionShownAfter(TShadeType shade, std::vector<int> heights)
-{
-    auto* form = Construct<TForm>(Application);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, 400, 300);
-    auto* p = new TExPanel(form);
-    p->SetParent(form);
-    p->SetBounds(0, 0, 380, 280);
-    p->Caption().SetVisible(true);
-    p->Caption().SetShadeType(shade);
-    for (int h : heights) {
-        p->Caption().SetHeight(h);
-        form->Show();
-        form->Repaint();
-        Application->ProcessMessages();
-    }
-    auto shot = GrabWindow(form);
-    form->Free();
-    Application->ProcessMessages();
-    return shot;
-}
 
 int ChannelGap(TColor a, TColor b)
 {
