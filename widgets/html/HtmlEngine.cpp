@@ -580,15 +580,6 @@ int Engine::PieceWidth(const std::string& piece, const TRect& r)
         const auto measure = [&](std::size_t n) { return DrawnTextSize(C, piece.substr(0, n), flags_).cx; };
         overflows = OverflowingPrefix(piece.size(), r.Width(), measure) != npos;
     }
-    // Wrapped in the tree's row, a long piece that reaches past the row's end counts as
-    // wide as a prefix that does: nothing after it on its line shows.
-    if (Tree() && !(flags_ & DT_END_ELLIPSIS) && piece.size() > kShortPiece) {
-        int prefixWidth = 0;
-        const auto measure = [&](std::size_t n) {
-            return prefixWidth = DrawnTextSize(C, piece.substr(0, n), flags_).cx;
-        };
-        if (OverflowingPrefix(piece.size(), r.Width() + kOverhang, measure) != npos) return prefixWidth;
-    }
     if (!overflows) {
         const int w = DrawnTextSize(C, piece, flags_).cx;
         if (!(flags_ & DT_END_ELLIPSIS) || w <= r.Width()) return w;
@@ -643,7 +634,8 @@ int Engine::DrawTurned(const std::string& piece, const TRect& pieceRect)
 int Engine::DrawLevel(const std::string& whole, const TRect& pieceRect)
 {
     const std::string piece = ForEllipsis(whole, pieceRect.Width());
-    const int width = PieceWidth(piece, pieceRect);
+    // The tree's line counts each piece whole, as its measure does.
+    const int width = Tree() ? TextWidthOf(C, whole) : PieceWidth(piece, pieceRect);
     if (LeavesNoMark(piece)) return width;
     // A piece that fits needs no ellipsis, and the host need not measure it for one.
     UINT flags = drawFlags_;
