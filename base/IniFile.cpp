@@ -127,6 +127,24 @@ Result<> TIniFile::Change(F&& change) {
     return saved;
 }
 
+void TIniFile::Section::Index() const {
+    if (indexed) return;
+    keys.clear();
+    afterLastKey = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].raw) continue;
+        keys.emplace(UpperCase(entries[i].key), i);
+        afterLastKey = i + 1;
+    }
+    indexed = true;
+}
+
+const TIniFile::Entry* TIniFile::Section::Find(const std::string& key) const {
+    Index();
+    const auto it = keys.find(UpperCase(key));
+    return it == keys.end() ? nullptr : &entries[it->second];
+}
+
 const TIniFile::Section* TIniFile::FindSection(const std::string& name) const {
     const std::string n = Trim(name);
     for (const Section& s : sections_)
@@ -144,10 +162,8 @@ TIniFile::Section* TIniFile::FindSection(const std::string& name) {
 std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
     const Section* s = FindSection(section);
     if (!s) return def;
-    const std::string k = Trim(key);
-    for (const Entry& e : s->entries)
-        if (!e.raw && SameText(e.key, k)) return e.value;
-    return def;
+    const Entry* e = s->Find(Trim(key));
+    return e ? e->value : def;
 }
 
 long long TIniFile::ReadInteger(const std::string& section, const std::string& key, long long def) const {
@@ -202,21 +218,20 @@ Result<> TIniFile::WriteString(const std::string& section, const std::string& ke
             sections_.push_back(std::move(n));
             s = &sections_.back();
         }
-        size_t lastKey = 0;
-        for (size_t i = 0; i < s->entries.size(); ++i) {
-            Entry& e = s->entries[i];
-            if (e.raw) continue;
-            if (SameText(e.key, k)) {
-                if (e.value == v) return false;
-                e.value = v;
-                return true;
-            }
-            lastKey = i + 1;
+        if (const Entry* found = s->Find(k)) {
+            Entry& e = s->entries[size_t(found - s->entries.data())];
+            if (e.value == v) return false;
+            e.value = v;
+            return true;
         }
+        // Only blank and comment lines follow the new key: no key's place moves.
+        const size_t at = s->afterLastKey;
         Entry e;
         e.key = k;
         e.value = v;
-        s->entries.insert(s->entries.begin() + static_cast<std::ptrdiff_t>(lastKey), std::move(e));
+        s->entries.insert(s->entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
+        s->keys.emplace(UpperCase(k), at);
+        s->afterLastKey = at + 1;
         return true;
     });
 }
@@ -237,11 +252,7 @@ bool TIniFile::SectionExists(const std::string& section) const { return FindSect
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
     const Section* s = FindSection(section);
-    if (!s) return false;
-    const std::string k = Trim(key);
-    for (const Entry& e : s->entries)
-        if (!e.raw && SameText(e.key, k)) return true;
-    return false;
+    return s && s->Find(Trim(key));
 }
 
 void TIniFile::ReadSection(const std::string& section, TStrings& keys) const {
@@ -292,6 +303,7 @@ Result<> TIniFile::DeleteKey(const std::string& section, const std::string& key)
         for (size_t i = 0; i < s->entries.size(); ++i) {
             if (!s->entries[i].raw && SameText(s->entries[i].key, k)) {
                 s->entries.erase(s->entries.begin() + static_cast<std::ptrdiff_t>(i));
+                s->indexed = false;
                 return true;
             }
         }

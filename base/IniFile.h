@@ -2,6 +2,7 @@
 // INI files: [Section] headers and Key=Value lines, names compared without case.
 // Writes change the file at once, whole or not at all.
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,15 @@ private:
         std::string name;
         std::vector<Entry> entries;
         bool header = true;  // false for the lines before the first section
+        // Where each key (upper-cased; its first entry) and the entry after the last key
+        // lie, made on the first look-up after a change, so that reading or writing every
+        // key of a section is linear in the section.
+        mutable std::unordered_map<std::string, size_t> keys;
+        mutable size_t afterLastKey = 0;
+        mutable bool indexed = false;
+        // The entry of key, or none.
+        const Entry* Find(const std::string& key) const;
+        void Index() const;
     };
     // Replaces the memory copy with the file's text.
     void Parse(const std::string& data);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "base/Checked.h"
 #include "base/Exception.h"
 #include "base/FileUtils.h"
 #include "base/StrUtils.h"
@@ -16,13 +17,13 @@ namespace {
     throw EStringListError(Format("List index out of bounds (%d)", index));
 }
 
-[[noreturn]] void ListIndexError(int index) { throw EListError(Format("List index out of bounds (%d)", index)); }
-
 [[noreturn]] void SortedListError() { throw EStringListError("Operation not allowed on sorted list"); }
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 }  // namespace
+
+void ListIndexError(int index) { throw EListError(Format("List index out of bounds (%d)", index)); }
 
 // ---- TStrings ----
 

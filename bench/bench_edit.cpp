@@ -7,13 +7,20 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <climits>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "GuiBenchMain.h"
+#include "base/IniFile.h"
+#include "base/StringList.h"
 #include "platform/controls/Edit.h"
 #include "platform/forms/Forms.h"
 #include "platform/TestRig.h"
+#include "widgets/edit/EditList.h"
+#include "widgets/edit/ExEdit.h"
+#include "widgets/frame/ExPanel.h"
 
 namespace {
 
@@ -128,11 +135,110 @@ void BM_PeerSetLongText(benchmark::State& state)
 }
 BENCHMARK(BM_PeerSetLongText)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------- stored counts
+
+// A settings file whose section holds n history entries of the typed edit under LOOKUPCOUNT.
+std::string HistoryFile(int n)
+{
+    const std::string path = "/tmp/korvelo-bench-history-" + std::to_string(n) + ".ini";
+    std::ofstream f(path, std::ios::binary);
+    f << "[Stored]\nLOOKUPCOUNT=" << n << "\n";
+    for (int i = 1; i <= n; ++i) f << "LOOKUPDISPL" << i << "=entry " << i << "\nLOOKUPVAL" << i << "=" << i << "\n";
+    return path;
+}
+
+// The typed edit's history of n entries read back: linear in n, as the floor (the file's
+// section read whole) is.
+void BM_StoredHistoryLoad(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::string path = HistoryFile(n);
+    auto* form = platform::Construct<platform::TForm>(platform::Application);
+    for (auto _ : state) {
+        auto* ed = new edit::TExEdit(form);
+        ed->SetParent(form);
+        ed->SetName("DraughtEdit");
+        ed->Persistence.Key = path;
+        ed->Persistence.Section = "Stored";
+        ed->Lookup.Enabled = ed->Lookup.History = true;
+        ed->Persistence.Enable = true;
+        ed->LoadPersist();
+        if (ed->Lookup.DisplayList->Count() != n) state.SkipWithError("the history did not load whole");
+        ed->Persistence.Enable = false;
+        delete ed;
+    }
+    form->Free();
+}
+BENCHMARK(BM_StoredHistoryLoad)->Arg(2000)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_StoredHistoryFloor(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::string path = HistoryFile(n);
+    for (auto _ : state) {
+        base::TStringList lines;
+        base::TIniFile(path).ReadSectionValues("Stored", lines);
+        benchmark::DoNotOptimize(lines.Count());
+    }
+}
+BENCHMARK(BM_StoredHistoryFloor)->Arg(2000)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The edit list box saved with MaxCount on and the largest Count: what it writes follows
+// its n items.
+void BM_StoredListSaveLargestCount(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::string path = "/tmp/korvelo-bench-list-" + std::to_string(n) + ".ini";
+    auto* form = platform::Construct<platform::TForm>(platform::Application);
+    auto* list = new edit::TEditListBox(form);
+    list->SetParent(form);
+    list->BeginUpdate();
+    for (int i = 0; i < n; ++i) list->Items().Add("item " + std::to_string(i));
+    list->EndUpdate();
+    list->Persist.Key = path;
+    list->Persist.Section = "Stored";
+    list->Persist.MaxCount = true;
+    list->Persist.Count = INT_MAX;
+    list->Persist.Enable = true;
+    for (auto _ : state) {
+        std::remove(path.c_str());
+        list->SavePersist();
+    }
+    list->Persist.Enable = false;
+    form->Free();
+}
+BENCHMARK(BM_StoredListSaveLargestCount)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A panel collapsed and opened again with the largest CollapsSteps and no delay: as many
+// steps as the height has pixels.
+void BM_PanelCollapseLargestSteps(benchmark::State& state)
+{
+    auto* form = platform::Construct<platform::TForm>(platform::Application);
+    auto* p = new frame::TExPanel(form);
+    p->SetParent(form);
+    p->SetBounds(0, 0, 200, int(state.range(0)));
+    p->CollapsSteps = INT_MAX;
+    p->CollapsDelay = 0;
+    for (auto _ : state) {
+        p->SetCollaps(true);
+        p->SetCollaps(false);
+    }
+    form->Free();
+}
+BENCHMARK(BM_PanelCollapseLargestSteps)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     return RunGuiBenchmarks(argc, argv, [](const RecordingReporter& reporter) {
+        for (const int n : {2000, 10000, 20000, 100000}) {
+            const std::string arg = "/" + std::to_string(n);
+            const double load = reporter.Time("BM_StoredHistoryLoad" + arg), floor = reporter.Time("BM_StoredHistoryFloor" + arg);
+            if (load > 0 && floor > 0)
+                std::printf("a history of %d entries: %.2f ms, its section read whole %.2f ms (ratio %.2f)\n", n, load,
+                            floor, load / floor);
+        }
         const double ours = reporter.Time("BM_TypeInLongEdit"), peer = reporter.Time("BM_PeerTypeInLongEdit");
         if (ours > 0 && peer > 0)
             std::printf("a typed character at %d characters: %.3f ms, the toolkit's line edit %.3f ms "

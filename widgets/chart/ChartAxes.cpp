@@ -1,6 +1,7 @@
 // Axis lists, custom axes, axis pens, the axis title, custom labels and copying an axis.
 #include <algorithm>
 
+#include "base/Checked.h"
 #include "base/Exception.h"
 #include "base/StrUtils.h"
 #include "widgets/chart/ChartAxis.h"
@@ -10,14 +11,6 @@
 namespace chart {
 
 using namespace platform;
-
-namespace {
-// The list index error for an index outside 0 .. count - 1.
-void CheckListIndex(int index, int count)
-{
-    if (index < 0 || index >= count) throw base::EListError(base::Format("List index out of bounds (%d)", index));
-}
-}  // namespace
 
 TChartAxisPen::TChartAxisPen(TNotifyEvent change) : TChartPen(std::move(change))
 {
@@ -134,8 +127,7 @@ void TAxisItems::Forget(TAxisItem* item)
 
 TAxisItem* TAxisItems::Get(int i) const
 {
-    CheckListIndex(i, Count());
-    return items_[std::size_t(i)];
+    return base::CheckedAt(items_, i);
 }
 
 TAxisItem* TAxisItems::Add(double value)
@@ -170,14 +162,21 @@ void TAxisItems::Clear()
 
 TChartAxis* TChartAxes::Get(int i) const
 {
-    CheckListIndex(i, Count());
-    return items_[std::size_t(i)];
+    return base::CheckedAt(items_, i);
 }
 
 int TChartAxes::IndexOf(const TChartAxis* a) const
 {
     auto it = std::find(items_.begin(), items_.end(), a);
     return it == items_.end() ? -1 : int(it - items_.begin());
+}
+
+void TChartAxes::Add(TChartAxis* a)
+{
+    // The list frees what it holds: an axis held already, or another chart's, would be freed twice.
+    if (!a || a->ParentChart() != chart_) throw base::EListError("The axis belongs to another chart");
+    if (IndexOf(a) >= 0) throw base::EListError("The axis is in the list already");
+    items_.push_back(a);
 }
 
 void TChartAxes::Remove(TChartAxis* a)
@@ -230,7 +229,7 @@ int TChartCustomAxes::Count() const { return std::max(0, chart_->AxisList().Coun
 
 TChartAxis* TChartCustomAxes::Get(int i) const
 {
-    CheckListIndex(i, Count());
+    base::CheckIndex(i, Count());
     return chart_->AxisList().Get(TChartAxes::kStandard + i);
 }
 

@@ -423,7 +423,8 @@ public:
     TChartAxis* operator[](int i) const { return Get(i); }
     int Count() const { return int(items_.size()); }
     int IndexOf(const TChartAxis* a) const;
-    void Add(TChartAxis* a) { items_.push_back(a); }
+    // Refuses (the list error) an axis held already and one of another chart.
+    void Add(TChartAxis* a);
     // An axis leaves as it is freed; a standard one is made again in its place.
     void Remove(TChartAxis* a);
     // Frees every axis; the chart's six standard axes come back as it is built with them.

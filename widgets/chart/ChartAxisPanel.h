@@ -110,7 +110,7 @@ public:
 
     // Series.
     int SeriesCount() const { return int(series_.size()); }
-    TChartSeries* GetSeries(int i) const { return series_[std::size_t(i)]; }
+    TChartSeries* GetSeries(int i) const { return base::CheckedAt(series_, i); }
     const std::vector<TChartSeries*>& SeriesList() const { return series_; }
     int CountActiveSeries() const;
     TChartSeries* AddSeries(TChartSeries* s);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Checked.h"
 #include "base/StrUtils.h"
 #include "platform/graphics/GDI.h"
 #include "widgets/chart/ChartAxis.h"
@@ -68,6 +69,7 @@ TSeriesMarkPosition* TSeriesMarksPositions::Get(int i) const
 
 TSeriesMarkPosition& TSeriesMarksPositions::Ensure(int i)
 {
+    base::CheckIndex(i, SparseIndexLimit(Count(), series_));
     if (i >= Count()) items_.resize(std::size_t(i) + 1);
     auto& p = items_[std::size_t(i)];
     if (!p) p = std::make_unique<TSeriesMarkPosition>();
@@ -76,7 +78,6 @@ TSeriesMarkPosition& TSeriesMarksPositions::Ensure(int i)
 
 void TSeriesMarksPositions::Put(int i, const TSeriesMarkPosition& p)
 {
-    if (i < 0) return;
     TSeriesMarkPosition& e = Ensure(i);
     e.IsCustom = true;
     e.Assign(p);
@@ -100,12 +101,12 @@ void TSeriesMarksPositions::Delete(int i)
 void TSeriesMarksPositions::Delete(int start, int quantity)
 {
     if (start < 0 || start >= Count() || quantity <= 0) return;
-    items_.erase(items_.begin() + start, items_.begin() + std::min(Count(), start + quantity));
+    items_.erase(items_.begin() + start, items_.begin() + start + std::min(Count() - start, quantity));
 }
 
 TMarksItem* TMarksItems::Get(int i)
 {
-    if (i < 0) return nullptr;
+    base::CheckIndex(i, std::max(streamed_, SparseIndexLimit(Count(), marks_->Series())));
     if (i >= Count()) items_.resize(std::size_t(i) + 1);
     auto& item = items_[std::size_t(i)];
     if (!item) {
@@ -172,6 +173,7 @@ TSeriesMarks::TSeriesMarks(TChartSeries* series) : TChartCustomShape(nullptr), s
     InitShadow(*Shadow());
     SetColor(clInfoBk);
     TChartCustomShapeBrushPen::SetVisible(false);
+    Positions.SetSeries(series);
 }
 
 TSeriesMarks::~TSeriesMarks() = default;

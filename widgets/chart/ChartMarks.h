@@ -37,9 +37,12 @@ public:
     TSeriesMarkPosition& Ensure(int i);
     void Delete(int i);
     void Delete(int start, int quantity);
+    // The series whose points the entries follow: Put and Ensure reach no further.
+    void SetSeries(const TChartSeries* s) { series_ = s; }
 
 private:
     std::vector<std::unique_ptr<TSeriesMarkPosition>> items_;
+    const TChartSeries* series_ = nullptr;
 };
 
 class TMarksItem : public TChartCustomShape {
@@ -64,8 +67,12 @@ public:
     // The items follow their series into another chart, or out of any.
     void SetParent(TCustomChartPanel* p);
     bool LoadingCustom = false;
+    // A stream that names n entries (some of them empty) may fill any of them before the
+    // series has its points.
+    void StreamNames(int n) { streamed_ = n; }
 
 private:
+    int streamed_ = 0;
     TSeriesMarks* marks_;
     std::vector<std::unique_ptr<TMarksItem>> items_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Checked.h"
 #include "platform/Streaming.h"
 #include "platform/controls/Controls.h"
 #include "widgets/chart/ChartCanvas.h"
@@ -55,7 +56,7 @@ class TChartEventListeners {
 public:
     int Add(IChartEventListener* l);
     int Remove(IChartEventListener* l);
-    IChartEventListener* Get(int i) const { return items_[std::size_t(i)]; }
+    IChartEventListener* Get(int i) const { return base::CheckedAt(items_, i); }
     int Count() const { return int(items_.size()); }
 
 private:

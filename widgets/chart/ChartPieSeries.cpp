@@ -16,6 +16,7 @@
 #include <numbers>
 #include <typeinfo>
 
+#include "base/Checked.h"
 #include "base/ScopeGuard.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
@@ -263,7 +264,7 @@ void TCircledSeries::DoBeforeDrawValues()
 
 void TSliceValueList::Put(int i, int v)
 {
-    if (i < 0) return;
+    base::CheckIndex(i, SparseIndexLimit(Count(), owner_));
     if (i >= int(items_.size())) items_.resize(std::size_t(i) + 1, 0);
     if (items_[std::size_t(i)] == v) return;
     items_[std::size_t(i)] = v;
@@ -278,8 +279,14 @@ void TSliceValueList::Delete(int i)
 void TSliceValueList::Exchange(int a, int b, int count)
 {
     if (items_.empty()) return;
-    if (int(items_.size()) < count) items_.resize(std::size_t(count), 0);
-    if (a < int(items_.size()) && b < int(items_.size())) std::swap(items_[std::size_t(a)], items_[std::size_t(b)]);
+    // An index past the points is refused; the list grows only as far as the swap needs.
+    const int most = std::min(count, SparseIndexLimit(Count(), owner_));
+    base::CheckIndex(a, most);
+    base::CheckIndex(b, most);
+    if (a == b) return;
+    const int need = std::max(a, b) + 1;
+    if (int(items_.size()) < need) items_.resize(std::size_t(need), 0);
+    std::swap(items_[std::size_t(a)], items_[std::size_t(b)]);
 }
 
 TPieOtherSlice::TPieOtherSlice(TChartSeries* owner) : owner_(owner) {}

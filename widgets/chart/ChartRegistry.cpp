@@ -30,7 +30,7 @@ std::string ChartClassName(const std::type_info& t)
 
 void TChartSeriesTypes::Remove(int i)
 {
-    delete items_[std::size_t(i)];
+    delete base::CheckedAt(items_, i);
     items_.erase(items_.begin() + i);
 }
 

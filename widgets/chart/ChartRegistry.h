@@ -64,7 +64,7 @@ public:
 class TChartSeriesTypes {
 public:
     ~TChartSeriesTypes() { Clear(); }
-    TChartSeriesType* Get(int i) const { return items_[std::size_t(i)]; }
+    TChartSeriesType* Get(int i) const { return base::CheckedAt(items_, i); }
     int Count() const { return int(items_.size()); }
     void Add(TChartSeriesType* t) { items_.push_back(t); }
     void Remove(int i);
@@ -77,7 +77,7 @@ private:
 
 class TChartToolTypes {
 public:
-    TChartToolClass Get(int i) const { return items_[std::size_t(i)]; }
+    TChartToolClass Get(int i) const { return base::CheckedAt(items_, i); }
     int Count() const { return int(items_.size()); }
     int IndexOf(TChartToolClass c) const;
     void Add(TChartToolClass c) { items_.push_back(c); }

@@ -307,13 +307,14 @@ TColor TChartSeries::GetValueColor(int i) const
 
 void TChartSeries::SetValueColor(int i, TColor c)
 {
+    base::CheckIndex(i, Count());
     if (!hasColorList_ && c == clUseSeriesColor) return;
     if (!hasColorList_) {
         ColorList.assign(std::size_t(Count()), clUseSeriesColor);
         hasColorList_ = true;
     }
     if (i >= int(ColorList.size())) ColorList.resize(std::size_t(i) + 1, clUseSeriesColor);
-    if (i >= 0) ColorList[std::size_t(i)] = c;
+    ColorList[std::size_t(i)] = c;
     Repaint();
 }
 

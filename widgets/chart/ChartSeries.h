@@ -33,7 +33,7 @@ public:
     TDataSourcesList& operator=(const TDataSourcesList&) = delete;
     TChartSeries* Series() const { return series_; }
     int Count() const { return int(size()); }
-    platform::TComponent* Get(int i) const { return (*this)[std::size_t(i)]; }
+    platform::TComponent* Get(int i) const { return base::CheckedAt(*this, i); }
     int IndexOf(const platform::TComponent* c) const;
     // The new index, or -1 when the component is there already.
     int Add(platform::TComponent* c);
@@ -163,8 +163,9 @@ public:
     void SetXValue(int i, double v);
     void SetYValue(int i, double v);
     std::string GetXLabel(int i) const { return LabelList.GetLabel(i); }
-    void SetXLabel(int i, const std::string& text) { LabelList.SetLabel(i, text); }
-    void SetMarkText(int i, const std::string& text) { LabelList.SetLabel(i, text); }
+    // A label or colour is a point's: an index outside the points raises the list error.
+    void SetXLabel(int i, const std::string& text) { LabelList.SetLabel(base::CheckIndex(i, Count()), text); }
+    void SetMarkText(int i, const std::string& text) { SetXLabel(i, text); }
     TLabelsList& Labels() { return LabelList; }
     virtual TColor GetValueColor(int i) const;
     void SetValueColor(int i, TColor c);

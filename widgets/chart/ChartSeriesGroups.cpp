@@ -14,7 +14,7 @@ TCustomSeriesList::TCustomSeriesList(TCustomAxisPanel* owner)
 
 void TCustomSeriesList::Put(int i, TChartSeries* s)
 {
-    TChartSeries* const old = items_[std::size_t(i)];
+    TChartSeries* const old = base::CheckedAt(items_, i);
     items_[std::size_t(i)] = s;
     watch_.Watch(s);
     if (!Contains(old)) watch_.Unwatch(old);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Checked.h"
 #include "widgets/chart/ChartReferences.h"
 
 namespace chart {
@@ -15,7 +16,7 @@ class TCustomAxisPanel;
 class TCustomSeriesList {
 public:
     explicit TCustomSeriesList(TCustomAxisPanel* owner = nullptr);
-    TChartSeries* Get(int i) const { return items_[std::size_t(i)]; }
+    TChartSeries* Get(int i) const { return base::CheckedAt(items_, i); }
     void Put(int i, TChartSeries* s);
     int Count() const { return int(items_.size()); }
     void Add(TChartSeries* s);
@@ -59,7 +60,7 @@ public:
     explicit TSeriesGroups(TCustomAxisPanel* chart) : chart_(chart) {}
     TCustomAxisPanel* Chart() const { return chart_; }
     int Count() const { return int(items_.size()); }
-    TSeriesGroup& Items(int i) const { return *items_[std::size_t(i)]; }
+    TSeriesGroup& Items(int i) const { return *base::CheckedAt(items_, i); }
     TSeriesGroup& Add();
     void Clear() { items_.clear(); }
     // Takes a series that leaves the chart out of every group.

@@ -212,6 +212,7 @@ void TSeriesMarks::DefineProperties(platform::TFiler* Filer)
             // each item is at least its list's two marks
             if (n > (s.Size() - s.Position()) / 2) throw platform::EReadError("Invalid property value");
             Items.LoadingCustom = true;
+            Items.StreamNames(n);
             TReader r(s);
             for (int i = 0; i < n; ++i) {
                 r.ReadListBegin();

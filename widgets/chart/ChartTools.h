@@ -70,7 +70,7 @@ public:
     ~TChartTools() { Clear(); }
     TChartCustomTool* Add(TChartCustomTool* tool);
     void Clear();
-    TChartCustomTool* Get(int i) const { return items_[std::size_t(i)]; }
+    TChartCustomTool* Get(int i) const { return base::CheckedAt(items_, i); }
     int Count() const { return int(items_.size()); }
     int IndexOf(const TChartCustomTool* t) const;
     void SetActive(bool v);

@@ -55,7 +55,7 @@ void TChartValueList::Check(int index) const
 
 void TChartValueList::InsertChartValue(int index, double value)
 {
-    index = std::clamp(index, 0, count_);
+    base::CheckInsertIndex(index, count_);
     Grow(count_ + 1);
     std::move_backward(ValueArray.begin() + index, ValueArray.begin() + count_, ValueArray.begin() + count_ + 1);
     ValueArray[std::size_t(index)] = value;
@@ -101,7 +101,7 @@ void TChartValueList::Delete(int start, int quantity)
 {
     if (quantity <= 0) return;
     Check(start);
-    Check(start + quantity - 1);
+    if (quantity > count_ - start) Check(count_);
     std::move(ValueArray.begin() + start + quantity, ValueArray.begin() + count_, ValueArray.begin() + start);
     count_ -= quantity;
     stale_ = true;
@@ -162,6 +162,7 @@ void TChartValueList::RecalcStats()
 void TChartValueList::RecalcStats(int start)
 {
     if (count_ <= 0) return;
+    base::CheckInsertIndex(start, count_);
     if (start == 0) {
         min_ = max_ = total_ = ValueArray[0];
         totalAbs_ = std::abs(ValueArray[0]);
@@ -216,6 +217,8 @@ void TChartValueList::FillSequence()
 
 int TChartValueList::CompareValueIndex(int a, int b) const
 {
+    Check(a);
+    Check(b);
     const double x = ValueArray[std::size_t(a)], y = ValueArray[std::size_t(b)];
     const int r = x < y ? -1 : x > y ? 1 : 0;
     return Order == loDescending ? -r : r;
@@ -263,6 +266,20 @@ int TChartValueLists::IndexOf(const TChartValueList* l) const
     return it == items_.end() ? -1 : int(it - items_.begin());
 }
 
+void TChartValueLists::Add(TChartValueList* l)
+{
+    if (!l || IndexOf(l) >= 0) throw base::EListError("The list is held already");
+    items_.push_back(l);
+}
+
+void TChartValueLists::Put(int i, TChartValueList* l)
+{
+    base::CheckIndex(i, Count());
+    const int at = IndexOf(l);
+    if (!l || (at >= 0 && at != i)) throw base::EListError("The list is held already");
+    items_[std::size_t(i)] = l;
+}
+
 void TChartValueLists::Remove(TChartValueList* l)
 {
     auto it = std::find(items_.begin(), items_.end(), l);
@@ -278,11 +295,16 @@ void TChartValueLists::Clear()
 
 // ---------------------------------------------------------------- TLabelsList
 
+int SparseIndexLimit(int held, const TChartSeries* owner)
+{
+    return owner ? owner->Count() : held + 1;
+}
+
 std::string TLabelsList::GetLabel(int i) const { return HasLabel(i) ? *items_[std::size_t(i)] : std::string(); }
 
 void TLabelsList::SetLabel(int i, const std::string& text)
 {
-    if (i < 0) return;
+    base::CheckIndex(i, SparseIndexLimit(Count(), owner_));
     if (text.empty()) {
         if (i < Count()) items_[std::size_t(i)].reset();
     } else {
@@ -294,7 +316,7 @@ void TLabelsList::SetLabel(int i, const std::string& text)
 
 void TLabelsList::InsertLabel(int i, const std::string& text)
 {
-    if (i < 0) return;
+    base::CheckIndex(i, SparseIndexLimit(Count(), owner_));
     if (text.empty() && items_.empty()) return;
     if (i > Count()) items_.resize(std::size_t(i));
     items_.insert(items_.begin() + i, text.empty() ? nullptr : std::make_unique<std::string>(text));
@@ -308,11 +330,13 @@ void TLabelsList::DeleteLabel(int i)
 void TLabelsList::DeleteLabels(int start, int quantity)
 {
     if (start < 0 || start >= Count() || quantity <= 0) return;
-    items_.erase(items_.begin() + start, items_.begin() + std::min(Count(), start + quantity));
+    items_.erase(items_.begin() + start, items_.begin() + start + std::min(Count() - start, quantity));
 }
 
 void TLabelsList::Exchange(int a, int b)
 {
+    base::CheckIndex(a, SparseIndexLimit(Count(), owner_));
+    base::CheckIndex(b, SparseIndexLimit(Count(), owner_));
     const int n = std::max(a, b) + 1;
     if (n > Count()) items_.resize(std::size_t(n));
     std::swap(items_[std::size_t(a)], items_[std::size_t(b)]);
@@ -336,7 +360,8 @@ int TLabelsList::IndexOfLabel(const std::string& text, bool caseSensitive) const
 void TLabelsList::Assign(const TLabelsList& other)
 {
     items_.clear();
-    for (int i = 0; i < other.Count(); ++i) InsertLabel(i, other.GetLabel(i));
+    for (const auto& l : other.items_) items_.push_back(l ? std::make_unique<std::string>(*l) : nullptr);
+    if (std::none_of(items_.begin(), items_.end(), [](const auto& l) { return l != nullptr; })) items_.clear();
 }
 
 }  // namespace chart

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Checked.h"
 #include "platform/Classes.h"
 #include "widgets/chart/ChartStreamDefaults.h"
 
@@ -94,13 +95,16 @@ private:
 class TChartValueLists {
 public:
     ~TChartValueLists() { Clear(); }
-    TChartValueList* Get(int i) const { return items_[std::size_t(i)]; }
+    // Indexes outside 0 .. Count() - 1 raise the list error.
+    TChartValueList* Get(int i) const { return base::CheckedAt(items_, i); }
     TChartValueList* operator[](int i) const { return Get(i); }
     int Count() const { return int(items_.size()); }
-    void Add(TChartValueList* l) { items_.push_back(l); }
+    // A list already held is refused (the list error), as is none.
+    void Add(TChartValueList* l);
     int IndexOf(const TChartValueList* l) const;
     void Remove(TChartValueList* l);
-    void Put(int i, TChartValueList* l) { items_[std::size_t(i)] = l; }
+    // The same for a list held at another index.
+    void Put(int i, TChartValueList* l);
     void Clear();
 
 private:
@@ -109,6 +113,10 @@ private:
 
 // Shows a message in an error box; texts longer than 1023 characters are cut.
 void ShowMessageUser(const std::string& text);
+
+// How far a list kept sparsely per point may grow: to the owner's points, or, without an
+// owner, one past what it holds. An index beyond raises the list error and changes nothing.
+int SparseIndexLimit(int held, const TChartSeries* owner);
 
 // Point labels, kept sparsely: a missing entry and an index past the end read empty.
 class TLabelsList {

@@ -723,14 +723,19 @@ void TEditListBox::SavePersist()
     if (Persist.Storage != stInifile) base::MakeParentFolder(IniFileName());
     base::TIniWriteBatch ini(IniFileName());
     const int total = Items().Count();
-    const int n = Persist.MaxCount ? Persist.Count : total;
-    const int skip = Persist.MaxCount && total > Persist.Count ? total - Persist.Count : 0;
+    // Empty slots past the items clear what an earlier save left there, and no more: a count
+    // beyond the items and the section's keys writes what they hold.
+    base::TStringList stored;
+    base::TIniFile(IniFileName()).ReadSection(Persist.Section, stored);
+    const long long n = Persist.MaxCount ? std::min<long long>(std::max(0, Persist.Count), std::max(total, stored.Count()))
+                                         : total;
+    const int skip = Persist.MaxCount && total > Persist.Count ? total - std::max(0, Persist.Count) : 0;
     int saved = 0;
-    for (int i = 1; i <= n; ++i) {
-        const int k = skip + i - 1;
+    for (long long i = 1; i <= n; ++i) {
+        const long long k = skip + i - 1;
         const bool have = k < total;
         if (have) ++saved;
-        ini.WriteString(Persist.Section, "Item" + std::to_string(i), have ? Items().Get(k) : "");
+        ini.WriteString(Persist.Section, "Item" + std::to_string(i), have ? Items().Get(int(k)) : "");
     }
     ini.WriteString(Persist.Section, "Item" + std::to_string(n + 1), "");
     ini.WriteInteger(Persist.Section, "ItemCount", saved);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <sstream>
 
+#include "base/Checked.h"
 #include "base/Exception.h"
 #include "base/StrUtils.h"
 
@@ -157,7 +158,7 @@ void TRangeList::Add(int i)
 
 void TRangeList::CheckIndex(int index) const
 {
-    if (index < 0 || index >= Count()) throw base::EListError(base::Format("List index out of bounds (%d)", index));
+    base::CheckIndex(index, Count());
 }
 
 int TRangeList::Integer(int index) const
@@ -178,6 +179,7 @@ void TRangeList::SetInteger(int index, int value)
 void TRangeList::AddMultiple(int first, int count)
 {
     const std::int64_t last = std::min<std::int64_t>(std::int64_t(first) + count - 1, INT32_MAX);
+    base::CheckCount(int(std::max<std::int64_t>(0, last - first + 1)), MaxCount);
     for (std::int64_t i = first; i <= last; ++i) Add(int(i));
 }
 

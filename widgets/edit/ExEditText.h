@@ -36,7 +36,8 @@ public:
     int Integer(int index) const;
     void SetInteger(int index, int value);
     void Add(int i);  // nothing when i is already there
-    // first, first + 1, ... up to count integers, none past the largest integer.
+    // first, first + 1, ... up to count integers, none past the largest integer; more than
+    // MaxCount of them raise the list error and add nothing.
     void AddMultiple(int first, int count);
     void Delete(int index);
     void Clear()

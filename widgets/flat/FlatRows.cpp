@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 
+#include "base/Checked.h"
 #include "base/Exception.h"
 #include "base/ScopeGuard.h"
 #include "base/StrUtils.h"
@@ -341,8 +342,7 @@ void TFlatRowList::ShowItem(int i)
 
 TRect TFlatRowList::RowRect(int r) const
 {
-    if (r < 0 || r >= RowCount()) throw base::EListError("List index out of bounds (" + std::to_string(r) + ")");
-    return rows_[std::size_t(r)];
+    return rows_[std::size_t(base::CheckIndex(r, RowCount()))];
 }
 
 int TFlatRowList::RowAt(int x, int y) const

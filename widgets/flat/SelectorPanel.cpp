@@ -29,13 +29,13 @@ TExSelectorItem* TExSelectorItems::Add() { return Insert(Count()); }
 
 TExSelectorItem* TExSelectorItems::Insert(int index)
 {
-    index = std::clamp(index, 0, Count());
+    base::CheckInsertIndex(index, Count());
     return items_.insert(items_.begin() + index, std::make_unique<TExSelectorItem>())->get();
 }
 
 void TExSelectorItems::Delete(int index)
 {
-    if (index >= 0 && index < Count()) items_.erase(items_.begin() + index);
+    items_.erase(items_.begin() + base::CheckIndex(index, Count()));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Checked.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 
@@ -61,7 +62,7 @@ public:
     int Count() const { return int(items_.size()); }
     TExSelectorItem* Add();
     TExSelectorItem* Insert(int index);
-    TExSelectorItem* Items(int index) const { return items_.at(std::size_t(index)).get(); }
+    TExSelectorItem* Items(int index) const { return base::CheckedAt(items_, index).get(); }
     void SetItems(int index, const TExSelectorItem& item) { Items(index)->Assign(item); }
     void Delete(int index);
     void Clear() { items_.clear(); }

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <limits>
 
+#include "base/Checked.h"
 #include "base/Exception.h"
 #include "base/StringList.h"
 #include "platform/forms/Forms.h"
@@ -302,8 +303,7 @@ bool TExPageControl::Vertical() const { return TabPosition() == tpLeft || TabPos
 
 TExTabSheet* TExPageControl::GetPage(int i) const
 {
-    if (i < 0 || i >= int(pages_.size())) throw base::EListError("List index out of bounds (" + std::to_string(i) + ")");
-    return pages_[std::size_t(i)];
+    return base::CheckedAt(pages_, i);
 }
 
 int TExPageControl::GetActivePageIndex() const { return activePage_ ? activePage_->GetPageIndex() : -1; }

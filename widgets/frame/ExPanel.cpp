@@ -12,6 +12,7 @@
 // - Copying: Assign, AssignStyle, AssignSettings.
 #include "widgets/frame/ExPanel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -395,7 +396,7 @@ void TCustomExPanel::Resize()
     Invalidate();
     TCustomPanel::Resize();
     DoAutoSize();
-    if (shadeHeld_ != ShadeShown()) ShadeHeader();
+    if (ShadeStale()) ShadeHeader();
 }
 
 void TCustomExPanel::SetBounds(int l, int t, int w, int h)
@@ -628,14 +629,20 @@ void TCustomExPanel::SetCollaps(bool value)
                 Synchronize();
                 std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, CollapsDelay)));
             };
+            // Each step moves a pixel at least: a stored count beyond the distance takes as
+            // many steps as there are pixels.
+            auto stepsOver = [this](long long distance) {
+                return int(std::clamp<long long>(CollapsSteps, 0, std::max(0LL, distance)));
+            };
             if (value) {
                 fullHeight_ = Height();
                 if (AutoHideChildren) ShowHideChildren(false);
                 savedColor_ = Color();
                 if (CollapsSteps > 0) {
                     SetColor(CollapsColor);
-                    const int step = (Height() - ch) / CollapsSteps;
-                    for (int i = 0; i < CollapsSteps; ++i) {
+                    const int steps = stepsOver(static_cast<long long>(Height()) - ch);
+                    const int step = steps > 0 ? int((static_cast<long long>(Height()) - ch) / steps) : 0;
+                    for (int i = 0; i < steps; ++i) {
                         SetHeight(Height() - step);
                         pause();
                     }
@@ -644,8 +651,9 @@ void TCustomExPanel::SetCollaps(bool value)
             } else {
                 if (CollapsSteps > 0) {
                     SetColor(savedColor_);
-                    const int step = (fullHeight_ - ch) / CollapsSteps;
-                    for (int i = 0; i < CollapsSteps; ++i) {
+                    const int steps = stepsOver(static_cast<long long>(fullHeight_) - ch);
+                    const int step = steps > 0 ? int((static_cast<long long>(fullHeight_) - ch) / steps) : 0;
+                    for (int i = 0; i < steps; ++i) {
                         SetHeight(Height() + step);
                         pause();
                     }

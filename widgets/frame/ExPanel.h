@@ -321,7 +321,11 @@ private:
     std::unique_ptr<platform::TBitmap> shade_;
     // The part of the caption's shade the picture holds: what shows of it.
     TRect shadeHeld_{0, 0, 0, 0};
+    // The whole shade's width and height the picture was made for.
+    platform::TPoint shadeFor_{-1, -1};
     TRect ShadeShown() const;
+    // The picture is of another part, or of a caption of another size.
+    bool ShadeStale() const;
     TBackGroundPosition bgPosition_ = TBackGroundPosition::bpTopLeft;
     platform::TImageList* images_ = nullptr;
     TColor urlColor_ = TColor(0xFF0000), shadowColor_ = TColor(0x808080), colorTo_ = platform::clNone;

@@ -294,7 +294,7 @@ void TCustomExPanel::DrawCaptionBkg(TCanvas* c, TRect r)
     }
     ExtSelectClipRgn(dc, clip, RGN_AND);
     DeleteObject(clip);
-    if (shadeHeld_ != ShadeShown()) ShadeHeader();
+    if (ShadeStale()) ShadeHeader();
     c->Draw(r.Left + shadeHeld_.Left, r.Top + shadeHeld_.Top, shade_.get());
     RestoreDC(c->Handle(), saved);
     c->Brush().SetStyle(bsSolid);
@@ -311,6 +311,11 @@ TRect TCustomExPanel::ShadeShown() const
     return held;
 }
 
+bool TCustomExPanel::ShadeStale() const
+{
+    return shadeHeld_ != ShadeShown() || shadeFor_.X != Width() || shadeFor_.Y != caption_->Height();
+}
+
 void TCustomExPanel::ShadeHeader()
 {
     TPanelCaption& cap = *caption_;
@@ -319,6 +324,7 @@ void TCustomExPanel::ShadeHeader()
     const int L = cap.ShadeLight() & 255;
     // Only what shows is shaded: a panel far wider than its parent costs what shows of it.
     shadeHeld_ = ShadeShown();
+    shadeFor_ = {Width(), cap.Height()};
     const TRect& in = shadeHeld_;
     shade_->SetSize(std::max(1, in.Width()), std::max(1, in.Height()));
     std::mt19937 rng(unsigned(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -335,6 +341,8 @@ void TCustomExPanel::ShadeHeader()
         if (x >= x0 && x <= x1 && y >= y0 && y <= y1) c->SetPixel(x - in.Left, y - in.Top, colorOf(i));
     };
     auto blue = [&](int x, int y) { return int((c->Pixel(x - in.Left, y - in.Top) >> 16) & 255); };
+    // k * a / d in 64 bits: a caption as high or wide as an int holds keeps the small one's shade.
+    auto part = [](std::int64_t k, std::int64_t a, std::int64_t d) { return int(k * a / d); };
     auto cube = [](int a) { return a * a * a / 16384; };
     auto each = [&](const std::function<void(int, int)>& f) {
         for (int x = x0; x <= x1; ++x)
@@ -344,7 +352,7 @@ void TCustomExPanel::ShadeHeader()
     case stNoise: each([&](int x, int y) { put(x, y, L - (random(cap.ShadeGrain()) + 128) / 2); }); break;
     case stDiagShade:
         each([&](int x, int y) {
-            const int t = L - blue(x, y) + 129 * x / W + 129 * y / H;
+            const int t = L - blue(x, y) + part(129, x, W) + part(129, y, H);
             put(x, y, L - t / 2);
         });
         break;
@@ -352,21 +360,21 @@ void TCustomExPanel::ShadeHeader()
     case stHShadeInv:
         each([&](int xx, int y) {
             const int x = cap.ShadeType() == stHShadeInv ? W - xx : xx;
-            put(xx, y, L - ((W - x) * 239 / W + 8) / 2);
+            put(xx, y, L - (part(std::int64_t(W) - x, 239, W) + 8) / 2);
         });
         break;
     case stVShade:
     case stVShadeInv:
         each([&](int x, int yy) {
             const int y = cap.ShadeType() == stVShadeInv ? H - yy : yy;
-            put(x, yy, L - (239 * y / H + 8) / 4);
+            put(x, yy, L - (part(239, y, H) + 8) / 4);
         });
         break;
     case stHBump:
     case stVBump:
     case stHardBump:
         each([&](int x, int y) {
-            const int a = cap.ShadeType() == stHBump ? (W - x) * 255 / W - 127 : y * 255 / H - 127;
+            const int a = cap.ShadeType() == stHBump ? part(std::int64_t(W) - x, 255, W) - 127 : part(y, 255, H) - 127;
             const int v = cube(a) * (cap.ShadeType() == stHardBump ? 112 : 120) / 128 + 128;
             put(x, y, L - v / 2);
         });
@@ -378,14 +386,14 @@ void TCustomExPanel::ShadeHeader()
                 each([&](int x, int y) {
                     const std::int64_t dy = std::int64_t(y) - H / 2, dx = x - W / 2;
                     const std::int64_t e = std::int64_t(__int128(dy) * dy * s / q) + W / 2 - s;
-                    if (dx > e) put(x, y, int(L - ((W - x) * 128 / s + 8) / 2));
-                    else if (dx + e < 0) put(x, y, int(L - (247 - x * 128 / s) / 2));
+                    if (dx > e) put(x, y, int(L - (part(std::int64_t(W) - x, 128, s) + 8) / 2));
+                    else if (dx + e < 0) put(x, y, int(L - (247 - part(x, 128, s)) / 2));
                 });
         }
         break;
     case stSoftBump:
         each([&](int x, int y) {
-            const int a = y * 255 / H - 127, cc = (W - x) * 255 / W - 127;
+            const int a = part(y, 255, H) - 127, cc = part(std::int64_t(W) - x, 255, W) - 127;
             const int v = std::clamp((cube(a) + cube(cc)) * 120 / 128 + 128, 8, 247);
             put(x, y, L - v / 2);
         });
@@ -401,7 +409,7 @@ void TCustomExPanel::ShadeHeader()
             }
         }
         each([&](int x, int y) {
-            const int t = L - blue(x, y) + 120 * x / W + 120 * y / H;
+            const int t = L - blue(x, y) + part(120, x, W) + part(120, y, H);
             put(x, y, L - t / 2);
         });
         break;

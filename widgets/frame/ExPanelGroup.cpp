@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/Checked.h"
 #include "base/Exception.h"
 #include "platform/controls/StdCtrls.h"
 #include "widgets/frame/ExPanel.h"
@@ -272,7 +273,7 @@ TCustomExPanel* TExPanelGroup::AddPanel() { return InsertPanel(PanelCount()); }
 
 TCustomExPanel* TExPanelGroup::InsertPanel(int index)
 {
-    if (index < 0 || index > PanelCount()) throw base::EListError("List index out of bounds (" + std::to_string(index) + ")");
+    base::CheckInsertIndex(index, PanelCount());
     auto* p = new TCustomExPanel(this);
     p->SetParent(this);
     p->AssignSettings(*defaultPanel_);
@@ -312,8 +313,7 @@ void TExPanelGroup::MovePanel(int from, int to)
 
 TCustomExPanel* TExPanelGroup::GetPanel(int index) const
 {
-    if (index < 0 || index >= GetPanelCount()) throw base::EListError("List index out of bounds (" + std::to_string(index) + ")");
-    return panels_[std::size_t(index)];
+    return panels_[std::size_t(base::CheckIndex(index, GetPanelCount()))];
 }
 
 void TExPanelGroup::SetPanel(int index, TCustomExPanel* panel)

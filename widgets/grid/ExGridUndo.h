@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Checked.h"
 #include "platform/Classes.h"
 
 namespace grid {
@@ -36,7 +37,7 @@ public:
     void Reset();
     int Count() const { return int(items_.size()); }
     int Position() const { return position_; }
-    const TUndoRedoItem& Items(int i) const { return items_[std::size_t(i)]; }
+    const TUndoRedoItem& Items(int i) const { return base::CheckedAt(items_, i); }
     void Notification(platform::TComponent* AComponent, TOperation Operation) override;
 
 private:

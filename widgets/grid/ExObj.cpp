@@ -1,6 +1,7 @@
 // The grid's integer lists, control list, file picture and hidden-row record.
 #include "widgets/grid/ExObj.h"
 
+#include "base/Checked.h"
 #include "base/Exception.h"
 #include "base/StrUtils.h"
 #include "base/StringList.h"
@@ -14,8 +15,7 @@ namespace grid {
 
 void TIntList::Check(int Index) const
 {
-    if (Index < 0 || Index >= Count())
-        throw base::EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    base::CheckIndex(Index, Count());
 }
 
 int TIntList::Items(int Index) const
@@ -51,7 +51,7 @@ void TIntList::Delete(int Index)
 
 void TIntList::Insert(int Index, int Value)
 {
-    if (Index < 0 || Index > Count()) Check(Index);
+    base::CheckInsertIndex(Index, Count());
     items_.insert(items_.begin() + Index, Value);
 }
 
@@ -128,7 +128,7 @@ int TControlList::ControlIndex(int ACol, int ARow) const
 
 void TControlList::RemoveControl(int Index)
 {
-    if (Index >= 0 && Index < Count()) items_.erase(items_.begin() + Index);
+    items_.erase(items_.begin() + base::CheckIndex(Index, Count()));
 }
 
 bool TControlList::HasHandle(platform::HWND AHandle) const

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Checked.h"
 #include "platform/Classes.h"
 #include "platform/Types.h"
 
@@ -76,7 +77,7 @@ class TControlList {
 public:
     int AddControl(int ACol, int ARow, platform::TControl* AControl);
     int ControlIndex(int ACol, int ARow) const;
-    TControlItem& GetControl(int Index) { return items_.at(std::size_t(Index)); }
+    TControlItem& GetControl(int Index) { return base::CheckedAt(items_, Index); }
     int Count() const { return int(items_.size()); }
     void RemoveControl(int Index);
     // Whether an item's control is a windowed control with that window.

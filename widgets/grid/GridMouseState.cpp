@@ -1,5 +1,6 @@
 // The mouse state's own rules: the way and step of intelli-pan, and when a press on the
 // selection becomes a drag.
+#include "base/Checked.h"
 #include "widgets/grid/GridMouseState.h"
 
 #include <algorithm>
@@ -49,9 +50,7 @@ bool TSelectState::MarkCell(int c, int r, bool on)
 
 TPoint TSelectState::CellAt(int i) const
 {
-    if (i < 0 || i >= CellCount())
-        throw base::EListError("List index out of bounds (" + std::to_string(i) + ")");
-    return selectedCells[size_t(i)];
+    return base::CheckedAt(selectedCells, i);
 }
 
 bool TOleDragState::LeftPress(int X, int Y) const { return std::abs(X - olePress.X) > 3 || std::abs(Y - olePress.Y) > 3; }

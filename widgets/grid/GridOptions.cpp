@@ -1,6 +1,7 @@
 // The grid's option objects.
 #include "widgets/grid/GridOptions.h"
 
+#include "base/Checked.h"
 #include "base/Exception.h"
 #include "platform/controls/Controls.h"
 #include "platform/graphics/Graphics.h"
@@ -96,9 +97,7 @@ void TSortSettings::SetSortRow(int v)
 
 TFilterData& TFilter::Items(int Index) const
 {
-    if (Index < 0 || Index >= Count())
-        throw base::EListError("List index out of bounds (" + std::to_string(Index) + ")");
-    return *static_cast<TFilterData*>(TCollection::Items(Index));
+    return *static_cast<TFilterData*>(TCollection::Items(base::CheckIndex(Index, Count())));
 }
 
 TFilterData& TFilter::GetColFilter(int Col)

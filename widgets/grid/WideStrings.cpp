@@ -1,5 +1,6 @@
 #include "widgets/grid/WideStrings.h"
 
+#include "base/Checked.h"
 #include "base/ScopeGuard.h"
 #include "platform/Streaming.h"
 
@@ -124,6 +125,9 @@ void TWideStrings::InsertObject(int index, const WideString& s, void* obj)
 
 void TWideStrings::Exchange(int a, int b)
 {
+    // Both indexes checked before either item changes.
+    for (const int i : {a, b})
+        if (!base::InRange(i, GetCount())) Error("List index out of bounds (%d)", i);
     Update<TWideStrings> u(*this);
     const WideString text = Get(a);
     void* obj = GetObject(a);
@@ -136,6 +140,8 @@ void TWideStrings::Exchange(int a, int b)
 void TWideStrings::Move(int from, int to)
 {
     if (from == to) return;
+    for (const int i : {from, to})
+        if (!base::InRange(i, GetCount())) Error("List index out of bounds (%d)", i);
     Update<TWideStrings> u(*this);
     const WideString text = Get(from);
     void* obj = GetObject(from);

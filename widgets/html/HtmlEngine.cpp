@@ -568,16 +568,8 @@ int Engine::MeasurePiece(const std::string& piece, const LineCtx& L)
 {
     if (Turned()) return TurnedPiece(piece).width;
     if (!Tree()) return PieceWidth(piece, L.lineRect);
-    // A size asked for is the whole extent, measured once. For a paint or a hit test a
-    // long piece wider than the line counts as wide as a prefix that overflows it: cut
-    // with an ellipsis it ends the line wherever its end lies, and wrapped it takes a line
-    // of its own, wherever its end lies.
-    if (!p_.MeasureOnly && piece.size() > kShortPiece) {
-        int prefixWidth = 0;
-        const auto measure = [&](std::size_t n) { return prefixWidth = TextExtentOf(C, piece.substr(0, n)).cx; };
-        if (OverflowingPrefix(piece.size(), L.lineRect.Width(), measure) != npos) return prefixWidth;
-    }
-    return TextExtentOf(C, piece).cx;
+    // The whole extent, whether the call measures, paints or hit-tests.
+    return TextWidthOf(C, piece);
 }
 
 // Width of a piece drawn from r's left, cut with an ellipsis where r is too narrow.
@@ -587,15 +579,6 @@ int Engine::PieceWidth(const std::string& piece, const TRect& r)
     if ((flags_ & DT_END_ELLIPSIS) && piece.size() > kShortPiece) {
         const auto measure = [&](std::size_t n) { return DrawnTextSize(C, piece.substr(0, n), flags_).cx; };
         overflows = OverflowingPrefix(piece.size(), r.Width(), measure) != npos;
-    }
-    // Wrapped in the tree's row, a long piece that reaches past the row's end counts as
-    // wide as a prefix that does: nothing after it on its line shows.
-    if (Tree() && !(flags_ & DT_END_ELLIPSIS) && piece.size() > kShortPiece) {
-        int prefixWidth = 0;
-        const auto measure = [&](std::size_t n) {
-            return prefixWidth = DrawnTextSize(C, piece.substr(0, n), flags_).cx;
-        };
-        if (OverflowingPrefix(piece.size(), r.Width() + kOverhang, measure) != npos) return prefixWidth;
     }
     if (!overflows) {
         const int w = DrawnTextSize(C, piece, flags_).cx;
@@ -651,7 +634,8 @@ int Engine::DrawTurned(const std::string& piece, const TRect& pieceRect)
 int Engine::DrawLevel(const std::string& whole, const TRect& pieceRect)
 {
     const std::string piece = ForEllipsis(whole, pieceRect.Width());
-    const int width = PieceWidth(piece, pieceRect);
+    // The tree's line counts each piece whole, as its measure does.
+    const int width = Tree() ? TextWidthOf(C, whole) : PieceWidth(piece, pieceRect);
     if (LeavesNoMark(piece)) return width;
     // A piece that fits needs no ellipsis, and the host need not measure it for one.
     UINT flags = drawFlags_;

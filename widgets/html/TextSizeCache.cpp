@@ -1,5 +1,7 @@
 #include "widgets/html/TextSizeCache.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <unordered_map>
 
@@ -82,6 +84,19 @@ TSize DrawnTextSize(TCanvas& canvas, const std::string& text, UINT flags)
 TSize TextExtentOf(TCanvas& canvas, const std::string& text)
 {
     return Lookup(MakeKey(canvas, 'E', 0, text), [&] { return canvas.TextExtent(text); });
+}
+
+int TextWidthOf(TCanvas& canvas, const std::string& text)
+{
+    constexpr std::size_t kRun = 256;
+    if (text.size() <= 4 * kRun) return TextExtentOf(canvas, text).cx;
+    long long width = 0;
+    std::string run;
+    for (std::size_t at = 0; at < text.size(); at += kRun) {
+        run.assign(text, at, kRun);
+        width += TextExtentOf(canvas, run).cx;
+    }
+    return int(std::min<long long>(width, INT_MAX));
 }
 
 void ClearTextSizes() { Cache().map.clear(); }

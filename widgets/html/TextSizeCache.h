@@ -18,6 +18,10 @@ namespace html {
 platform::TSize DrawnTextSize(platform::TCanvas& canvas, const std::string& text, platform::UINT flags);
 // What GetTextExtentPoint32 gives for text in the canvas's font.
 platform::TSize TextExtentOf(platform::TCanvas& canvas, const std::string& text);
+// The width TextExtentOf gives, for a text of any length: one far longer than a line is the
+// sum of its runs of a few hundred characters, each measured once and kept, so that a long
+// repeated name costs the host its distinct runs in every call, and every call the same width.
+int TextWidthOf(platform::TCanvas& canvas, const std::string& text);
 // Forgets every size (fonts installed or removed while running).
 void ClearTextSizes();
 

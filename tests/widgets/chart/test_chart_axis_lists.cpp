@@ -270,6 +270,39 @@ TEST(ChartAxisLists, IndexesOutsideTheListsAreTheListIndexError)
     }
 }
 
+// The axis list frees what it holds: an axis it holds already, or one of another chart, is
+// refused and the list left as it was; freeing both charts and painting read nothing freed.
+TEST(ChartAxisLists, AnAxisIsHeldOnceAndByItsOwnChartOnly)
+{
+    EnsurePlatform();
+    struct Row {
+        const char* name;
+        std::function<TChartAxis*(TChart& c, TChart& other)> axis;
+    };
+    const Row rows[] = {
+        {"its own left axis", [](TChart& c, TChart&) { return &c.LeftAxis(); }},
+        {"its own bottom axis", [](TChart& c, TChart&) { return &c.BottomAxis(); }},
+        {"its own custom axis", [](TChart& c, TChart&) { return c.CustomAxes().Add(); }},
+        {"another chart's left axis", [](TChart&, TChart& o) { return &o.LeftAxis(); }},
+        {"another chart's custom axis", [](TChart&, TChart& o) { return o.CustomAxes().Add(); }},
+        {"none", [](TChart&, TChart&) { return nullptr; }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto* c = new TChart(nullptr);
+        auto* other = new TChart(nullptr);
+        TChartAxis* a = r.axis(*c, *other);
+        const int before = c->AxisList().Count(), otherBefore = other->AxisList().Count();
+        EXPECT_THROW(c->AxisList().Add(a), base::EListError);
+        EXPECT_EQ(c->AxisList().Count(), before);
+        EXPECT_EQ(other->AxisList().Count(), otherBefore);
+        delete other;
+        TBitmap b(300, 200);
+        c->Draw(b.Canvas(), {0, 0, 300, 200});
+        delete c;
+    }
+}
+
 // The sixth axis of the list is the depth-top axis; an axis title's angle is kept modulo 360
 // with its sign.
 TEST(ChartAxisLists, TheLastStandardAxisAndTitleAngles)

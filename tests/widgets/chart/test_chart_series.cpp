@@ -2,6 +2,7 @@
 // marks, the panel's layout and listeners, and framed shapes.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,9 +116,12 @@ TEST(ChartValueList, UserMessageIsBounded)
     SetMessageBoxHook(old);
 }
 
+// Labels are kept sparsely up to the points of their series: an index past them is refused.
 TEST(ChartLabels, SparseList)
 {
-    TLabelsList l(nullptr);
+    TChartSeries s;
+    for (int i = 0; i < 4; ++i) s.AddXY(i, i);
+    TLabelsList l(&s);
     l.InsertLabel(0, "");
     EXPECT_EQ(l.Count(), 0);
     l.InsertLabel(3, "d");
@@ -125,7 +129,8 @@ TEST(ChartLabels, SparseList)
     EXPECT_EQ(l.GetLabel(3), "d");
     EXPECT_EQ(l.GetLabel(0), "");
     EXPECT_EQ(l.GetLabel(99), "");
-    l.SetLabel(10, "");
+    EXPECT_THROW(l.SetLabel(10, ""), base::EListError);
+    EXPECT_THROW(l.InsertLabel(INT_MAX, "x"), base::EListError);
     EXPECT_EQ(l.Count(), 4);
     l.SetLabel(1, "ABC");
     EXPECT_EQ(l.IndexOfLabel("abc", false), 1);
@@ -304,7 +309,7 @@ TEST(ChartMarks, TextsAndOverlap)
     m.AntiOverlap(0, 1, p2);
     EXPECT_EQ(p2.BoxTopLeft.Y, 90 - (112 - 100));  // moved up by the overlap
     EXPECT_EQ(p2.ArrowEnd.Y, 110 - 12);
-    m.Positions.Put(3, p0);
+    m.Positions.Put(1, p0);
     EXPECT_TRUE(m.Positions.ExistCustom());
     m.ResetPositions();
     EXPECT_FALSE(m.Positions.ExistCustom());

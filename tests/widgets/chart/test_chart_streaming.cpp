@@ -181,6 +181,7 @@ TEST(ChartStreaming, MarkItemsTravelAsACountAndLists)
     TChart chart;
     auto* series = new TLineSeries(&chart);
     chart.AddSeries(series);
+    for (int i = 0; i < 3; ++i) series->AddXY(i, i);
     TSeriesMarks& marks = series->Marks();
     marks.Items.Get(0)->SetColor(clRed);
     marks.Items.Get(2)->HasText = true;

@@ -5,9 +5,13 @@
 // control then holds.
 #include "EditFixture.h"
 
+#include <chrono>
+#include <climits>
 #include <fstream>
 #include <string>
 
+#include "base/IniFile.h"
+#include "base/StringList.h"
 #include "support/TestSupport.h"
 #include "widgets/edit/EditList.h"
 
@@ -136,6 +140,51 @@ TEST_F(EditTest, ManyStoredItemsLoadWhole)
     ASSERT_EQ(list->Items().Count(), 2000);
     EXPECT_EQ(list->Items().Get(1999), "item 2000");
     list->Persist.Enable = false;
+}
+
+// Saved with MaxCount on, the list writes what it holds whatever Count says: the last Count
+// items, an end mark, and empty slots only where an earlier save left items; a Count as large
+// as an int holds ends at once and reads back as the items.
+TEST_F(EditTest, ALargestSaveCountWritesWhatTheListHolds)
+{
+    struct Row {
+        int count;
+        const char* before;  // the section before the save
+        const char* held;    // the items read back
+        int keys;            // Item keys in the file afterwards
+    };
+    const Row rows[] = {
+        {INT_MAX, "", "a|b|c|d|e", 6},
+        {100000000, "", "a|b|c|d|e", 6},
+        {3, "", "c|d|e", 4},
+        {0, "", "", 1},
+        {-1, "", "", 1},
+        {INT_MIN, "", "", 1},
+        {INT_MAX, "Item1=x\nItem2=y\nItem3=z\nItem4=w\nItem5=v\nItem6=u\nItem7=t\nItem8=s\n", "a|b|c|d|e", 9},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.count);
+        testsupport::TempDir dir;
+        WriteSection(dir.file("list.ini"), r.before);
+        auto* list = Placed<TEditListBox>(150, 20, 160, 120);
+        for (const char* item : {"a", "b", "c", "d", "e"}) list->Items().Add(item);
+        list->Persist.Enable = true;
+        list->Persist.Key = dir.file("list.ini");
+        list->Persist.Section = "Stored";
+        list->Persist.MaxCount = true;
+        list->Persist.Count = r.count;
+        const auto start = std::chrono::steady_clock::now();
+        list->SavePersist();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+        base::TStringList keys;
+        base::TIniFile(dir.file("list.ini")).ReadSection("Stored", keys);
+        int items = 0;
+        for (int i = 0; i < keys.Count(); ++i) items += keys.Get(i).rfind("Item", 0) == 0 && keys.Get(i) != "ItemCount";
+        EXPECT_EQ(items, r.keys);
+        list->LoadPersist();
+        EXPECT_EQ(Joined(list->Items()), r.held);
+        list->Persist.Enable = false;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // expand, the INI store, the caption bar's buttons and shades, groups, stylers, pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -749,8 +751,9 @@ std::unique_ptr<TBitmap> ShadedPanelShown(int formWidth, TShadeType shade, int& 
     return shot;
 }
 
-// A panel 380 x 280 in a form 400 x 300 whose caption, of the given height, has a shade.
-std::unique_ptr<TBitmap> TallCaptionShown(int captionHeight, TShadeType shade)
+// A panel 380 x 280 whose caption has a shade and the height given, set once or first to
+// another height.
+std::unique_ptr<TBitmap> CaptionShownAfter(TShadeType shade, std::vector<int> heights)
 {
     auto* form = Construct<TForm>(Application);
     form->SetBorderStyle(bsNone);
@@ -759,15 +762,23 @@ std::unique_ptr<TBitmap> TallCaptionShown(int captionHeight, TShadeType shade)
     p->SetParent(form);
     p->SetBounds(0, 0, 380, 280);
     p->Caption().SetVisible(true);
-    p->Caption().SetHeight(captionHeight);
     p->Caption().SetShadeType(shade);
-    form->Show();
-    form->Repaint();
-    Application->ProcessMessages();
+    for (int h : heights) {
+        p->Caption().SetHeight(h);
+        form->Show();
+        form->Repaint();
+        Application->ProcessMessages();
+    }
     auto shot = GrabWindow(form);
     form->Free();
     Application->ProcessMessages();
     return shot;
+}
+
+// A panel 380 x 280 in a form 400 x 300 whose caption, of the given height, has a shade.
+std::unique_ptr<TBitmap> TallCaptionShown(int captionHeight, TShadeType shade)
+{
+    return CaptionShownAfter(shade, {captionHeight});
 }
 
 }  // namespace
@@ -802,5 +813,80 @@ TEST(PanelShade, WhatShowsIsThatPartOfTheWholeShade)
         EXPECT_EQ(differ, 0);
         EXPECT_LE(partPixels, (300 + 4) * 40);
         EXPECT_EQ(wholePixels, 1000 * 40);
+    }
+}
+
+namespace {
+
+int ChannelGap(TColor a, TColor b)
+{
+    int gap = 0;
+    for (int shift : {0, 8, 16}) gap = std::max(gap, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+    return gap;
+}
+
+const TShadeType kSteadyShades[] = {stDiagShade, stHShade, stHShadeInv, stVShade, stVShadeInv,
+                                    stHBump,     stVBump,  stSoftBump,  stHardBump};
+
+}  // namespace
+
+// On a caption millions of pixels high the rows that show lie at the very top of the shade:
+// they are the top row of a small caption's shade, to a level, up to the largest height.
+TEST(PanelShade, AsHighAsAnIntHoldsTheTopIsASmallCaptionsTop)
+{
+    for (TShadeType st : {stDiagShade, stVShade, stVShadeInv, stVBump, stSoftBump, stHBump, stHShade}) {
+        const auto small = CaptionShownAfter(st, {1000});
+        for (const int h : {9000000, 100000000, INT_MAX}) {
+            SCOPED_TRACE("shade " + std::to_string(int(st)) + ", caption " + std::to_string(h));
+            const auto tall = CaptionShownAfter(st, {h});
+
+            int worst = 0;
+            // Inside the panel's two-pixel frame.
+            for (int y = 2; y < 270; y += 9)
+                for (int x = 4; x < 370; x += 7) worst = std::max(worst, ChannelGap(small->Canvas()->Pixel(x, 2), tall->Canvas()->Pixel(x, y)));
+            EXPECT_LE(worst, 2);
+        }
+    }
+}
+
+// A caption made taller than what shows, or given a height and then another, shows the shade
+// of the height it has.
+TEST(PanelShade, AHeightSetTwoWaysGivesOnePicture)
+{
+    for (TShadeType st : kSteadyShades)
+        for (const std::vector<int>& twice : std::vector<std::vector<int>>{{200, 300}, {300, 200}, {40, 300}, {5000, 300}}) {
+            SCOPED_TRACE("shade " + std::to_string(int(st)) + ", " + std::to_string(twice[0]) + " then " +
+                         std::to_string(twice[1]));
+            const auto direct = CaptionShownAfter(st, {twice[1]});
+            const auto after = CaptionShownAfter(st, twice);
+            int differ = 0;
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 400; ++x) differ += direct->Canvas()->Pixel(x, y) != after->Canvas()->Pixel(x, y);
+            EXPECT_EQ(differ, 0);
+        }
+}
+
+// A stored step count beyond the panel's height takes a step a pixel: collapsing and
+// opening again ends, however large the count.
+TEST(PanelCollapse, TheLargestStepCountEnds)
+{
+    for (const int steps : {INT_MAX, 100000000, 1000, 1, 0, -1, INT_MIN}) {
+        SCOPED_TRACE(steps);
+        auto* form = Construct<TForm>(Application);
+        form->SetBounds(0, 0, 300, 300);
+        auto* p = new TExPanel(form);
+        p->SetParent(form);
+        p->SetBounds(0, 0, 200, 150);
+        p->Caption().SetVisible(true);
+        p->CollapsSteps = steps;
+        p->CollapsDelay = 0;
+        const auto start = std::chrono::steady_clock::now();
+        p->SetCollaps(true);
+        EXPECT_EQ(p->Height(), p->Caption().Height());
+        p->SetCollaps(false);
+        EXPECT_EQ(p->Height(), 150);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+        form->Free();
+        Application->ProcessMessages();
     }
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <functional>
 #include <string>
 #include <vector>
@@ -370,4 +373,74 @@ TEST(HtmlEngineWork, ASizeAskedForIsTheWidestLineHoweverLong)
                     EXPECT_EQ(r.MeasuredHeight, c.lineCount * s.GH());
                 }
             }
+}
+
+// The tree's measured width and where a link's rectangle begins and ends are the same whether
+// a call measures, paints or hit-tests: every piece counts its whole extent, a long one too,
+// in a rectangle that holds every line (a wrapped link's left edge is left out). Random texts of words,
+// links, bold runs and long pieces in rows of random widths; KORVELO_HTML_WIDTH_RUNS sets
+// how many (200 here).
+TEST(HtmlEngineWork, TheTreesWidthIsOneInEveryCall)
+{
+    const char* env = std::getenv("KORVELO_HTML_WIDTH_RUNS");
+    const int runs = env ? std::atoi(env) : 200;
+    std::mt19937 rng(160);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    int differ = 0;
+    for (int run = 0; run < runs; ++run) {
+        std::string text;
+        for (int k = 1 + pick(5); k > 0; --k) {
+            std::string piece = pick(3) == 0 ? std::string(std::size_t(1 + pick(400)), 'W') : Repeat("Keel ", std::size_t(1 + pick(4)));
+            switch (pick(4)) {
+            case 0: text += "<A href=\"h" + std::to_string(k) + "\">" + piece + "</A>"; break;
+            case 1: text += "<B>" + piece + "</B>"; break;
+            default: text += piece;
+            }
+        }
+        const int width = 50 + pick(400);
+        const bool wrap = pick(2) == 0;
+        const TRect rect = Rect(2, 2, 2 + width, 2000);
+        SCOPED_TRACE("run " + std::to_string(run) + ": " + text.substr(0, 80) + " in " + std::to_string(width) +
+                     (wrap ? ", wrapped" : ""));
+        Surface s(500, 80);
+        const int hx = 2 + pick(width), hy = 2 + pick(20);
+        Call paint(s, text, HTMLVariant::Tree, rect);
+        paint.p.WordWrap = wrap;
+        paint.p.HitX = hx, paint.p.HitY = hy;
+        paint.Run();
+        Call hit(s, text, HTMLVariant::Tree, rect);
+        hit.p.WordWrap = wrap;
+        hit.HitAt(hx, hy).Run();
+        Call measure(s, text, HTMLVariant::Tree, rect);
+        measure.p.WordWrap = wrap;
+        measure.p.MeasureOnly = true;
+        measure.p.HitX = hx, measure.p.HitY = hy;
+        measure.Run();
+        EXPECT_EQ(paint.r.MeasuredWidth, measure.r.MeasuredWidth);
+        EXPECT_EQ(hit.r.MeasuredWidth, measure.r.MeasuredWidth);
+        EXPECT_EQ(paint.r.HoverRect.Right, hit.r.HoverRect.Right);
+        if (!wrap) {
+            EXPECT_EQ(paint.r.HoverRect.Left, hit.r.HoverRect.Left);
+            EXPECT_EQ(paint.r.HoverRect.Top, hit.r.HoverRect.Top);
+        }
+        differ += paint.r.MeasuredWidth != measure.r.MeasuredWidth || hit.r.MeasuredWidth != measure.r.MeasuredWidth;
+    }
+    if (env) std::printf("%d random texts, %d with another width in one call\n", runs, differ);
+}
+
+// A hundred to four hundred "W" in a row 200 wide: each call counts the whole row.
+TEST(HtmlEngineWork, ALongPieceCountsWholeInThePaint)
+{
+    for (const int n : {100, 150, 200, 400}) {
+        Surface s(500, 80);
+        const std::string text = std::string(std::size_t(n), 'W');
+        const int whole = s.TW(text);
+        Call paint(s, text, HTMLVariant::Tree, Rect(0, 0, 200, 20));
+        paint.Run();
+        Call hit(s, text, HTMLVariant::Tree, Rect(0, 0, 200, 20));
+        hit.HitAt(100, 10).Run();
+        EXPECT_EQ(paint.r.MeasuredWidth, whole) << n;
+        EXPECT_EQ(hit.r.MeasuredWidth, whole) << n;
+        EXPECT_EQ(Measure(s, text, HTMLVariant::Tree, Rect(0, 0, 200, 20)).MeasuredWidth, whole) << n;
+    }
 }

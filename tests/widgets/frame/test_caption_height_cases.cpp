@@ -1,0 +1,120 @@
+// The panel at its largest values: a collapse with the largest step count ends; the inverted
+// vertical shade of captions up to the largest height starts as a shorter one's; and a
+// caption height set twice gives the picture of the last height set directly.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "FrameFixture.h"
+#include "platform/TestRig.h"
+#include "support/ForkedCase.h"
+#include "widgets/frame/ExPanel.h"
+
+using namespace platform;
+using namespace frame;
+
+namespace {
+
+struct PanelLargest : FrameFixture {};
+
+// A form 400 x 300 with a panel 380 x 280 whose caption has the given height and shade.
+std::unique_ptr<TBitmap> CaptionShown(int captionHeight, TShadeType shade)
+{
+    auto* form = Construct<TForm>(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 400, 300);
+    auto* p = new TExPanel(form);
+    p->SetParent(form);
+    p->SetBounds(0, 0, 380, 280);
+    p->Caption().SetVisible(true);
+    p->Caption().SetHeight(captionHeight);
+    p->Caption().SetShadeType(shade);
+    form->Show();
+    form->Repaint();
+    Application->ProcessMessages();
+    auto shot = GrabWindow(form);
+    form->Free();
+    Application->ProcessMessages();
+    return shot;
+}
+
+// A form 220 x 120 with a panel of its size, its caption taller than the panel: the heights
+// are set in turn, each shown and painted before the next.
+std::unique_ptr<TBitmap> HeightsShown(std::initializer_list<int> heights, TShadeType shade)
+{
+    auto* form = Construct<TForm>(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 220, 120);
+    auto* p = new TExPanel(form);
+    p->SetParent(form);
+    p->SetBounds(0, 0, 220, 120);
+    p->Caption().SetVisible(true);
+    p->Caption().SetShadeType(shade);
+    form->Show();
+    for (int h : heights) {
+        p->Caption().SetHeight(h);
+        form->Repaint();
+        Application->ProcessMessages();
+    }
+    auto shot = GrabWindow(form);
+    form->Free();
+    Application->ProcessMessages();
+    return shot;
+}
+
+int Differ(TBitmap& a, TBitmap& b, int w, int h)
+{
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) n += a.Canvas()->Pixel(x, y) != b.Canvas()->Pixel(x, y);
+    return n;
+}
+
+}  // namespace
+
+// Collapsing in the largest number of steps, without a pause, ends; so does the expand.
+TEST_F(PanelLargest, ACollapseInTheLargestStepCountEnds)
+{
+    for (int steps : {INT_MAX}) {
+        const testsupport::ForkedResult r = testsupport::RunForked(
+            [&]() -> std::string {
+                auto* p = Add<TExPanel>(10, 10, 200, 100);
+                p->Caption().SetVisible(true);
+                p->Caption().SetHeight(20);
+                p->CollapsDelay = 0;
+                p->CollapsSteps = steps;
+                p->SetCollaps(true);
+                if (p->Height() != 20) return "collapsed to " + std::to_string(p->Height());
+                p->SetCollaps(false);
+                if (p->Height() != 100) return "expanded to " + std::to_string(p->Height());
+                return "";
+            },
+            20);
+        EXPECT_TRUE(r.ok()) << "CollapsSteps " << steps << ": " << r.Describe();
+    }
+}
+
+// The top 30 rows of a caption 10,000 high are those of every taller one: the shade's
+// fraction of the height does not wrap.
+TEST(PanelLargestShade, InvertedVerticalShadeOfATallCaptionStartsAsAShorterOnes)
+{
+    EnsurePlatform();
+    const auto base = CaptionShown(10000, stVShadeInv);
+    for (int h : {8985287, 9000000, 100000000, INT_MAX}) {
+        const auto tall = CaptionShown(h, stVShadeInv);
+        EXPECT_EQ(Differ(*base, *tall, 200, 30), 0) << "caption " << h << " high";
+    }
+}
+
+// Height 200 then 300 paints as 300 set at once, on a caption taller than what shows.
+TEST(PanelLargestShade, AHeightSetTwiceGivesThePictureOfTheLastOne)
+{
+    EnsurePlatform();
+    for (TShadeType st : {stDiagShade, stVShade, stVShadeInv, stVBump, stSoftBump, stHardBump, stIRadial, stORadial}) {
+        const auto twice = HeightsShown({200, 300}, st);
+        const auto once = HeightsShown({300}, st);
+        EXPECT_EQ(Differ(*twice, *once, 220, 120), 0) << "shade " << int(st);
+    }
+}
