@@ -495,7 +495,14 @@ void TExCustomMemo::GoEnd(TShiftState shift)
         CaretTo(lines_->LineLength(lines_->Count() - 1), lines_->Count() - 1);
     }
     const bool extend = NoteShift(shift);
-    SetCurX(TrimmedLength(curY_));
+    // The end of the caret's row, its end blanks ignored; on a paragraph's last row that holds
+    // only blanks (the end blanks cut onto rows of their own), in the row above that they follow.
+    int y = curY_, x = TrimmedLength(y);
+    while (x == 0 && y > 0 && y < lines_->Count() && Wrapped(y) && !HasContinuation(curY_)) {
+        x = lines_->LineLength(--y);
+        while (x > 0 && lines_->CharAt(y, std::size_t(x - 1)) == ' ') --x;
+    }
+    CaretTo(x, y);
     FinishMove(extend);
 }
 
