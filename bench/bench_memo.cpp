@@ -319,7 +319,7 @@ enum EditPath {
     kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent, kPasteMiddle,
     kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFirstMiddle, kFarApart,
     kOverwriteMiddle, kPasteTabMiddle, kEnterMiddle, kPasteLinesMiddle, kCtrlY, kHomeEnd,
-    kHomeEndRejoined, kCtrlYMiddle, kHomeEndAfterCtrlY, kFirstEnd
+    kHomeEndRejoined, kCtrlYMiddle, kHomeEndAfterCtrlY, kFirstEndUnshown
 };
 const char* const kPathNames[] = {"keystroke at the end",          "paste at the end",
                                   "selection deleted at the end",  "cut and paste back at the end",
@@ -412,7 +412,7 @@ void PlaceFor(LongLineView& view, int path, long n, const std::string& line)
         view.Load(line);
         CaretAt(view, n / 2);
         break;
-    case kFirstEnd:
+    case kFirstEndUnshown:
         // Added below a short line that is painted; the line itself never is.
         m->Lines()->Clear();
         m->Lines()->Add("start");
@@ -473,7 +473,7 @@ void EditBy(LongLineView& view, int path, long n, const std::string& line)
         view.Paint();
         platform::SendKey(m, platform::VK_END, 0);
         break;
-    case kFirstEnd: platform::SendKey(m, platform::VK_END, 0); break;
+    case kFirstEndUnshown: platform::SendKey(m, platform::VK_END, 0); break;
     case kDeleteEnd:
     case kDeleteMiddle: m->DeleteSelection(); break;
     case kCutPasteEnd:
@@ -552,7 +552,7 @@ void LongLineEdit(benchmark::State& state, bool afterCtrlY)
         if (paint) view.Paint();
         m->ClearUndoList();
     };
-    const bool reloads = path == kFirstMiddle || path == kFirstEnd;
+    const bool reloads = path == kFirstMiddle || path == kFirstEndUnshown;
     if (afterCtrlY && !reloads) ctrlYAndUndo(0, true);
     long k = 0;
     for (auto _ : state) {
@@ -562,11 +562,11 @@ void LongLineEdit(benchmark::State& state, bool afterCtrlY)
             ctrlYAndUndo(0, false);
             CaretAt(view, n / 2);
         }
-        if (afterCtrlY && path == kFirstEnd) {
+        if (afterCtrlY && path == kFirstEndUnshown) {
             ctrlYAndUndo(1, false);
             view.memo->SetCursor(0, 1);
         }
-        if (path != kFirstEnd) view.Paint();
+        if (path != kFirstEndUnshown) view.Paint();
         state.ResumeTiming();
         t = CpuMs();
         EditBy(view, path, n, line);
@@ -623,7 +623,7 @@ BENCHMARK(BM_LongLineEdit)
 BENCHMARK(BM_LongLineEdit)
     ->ArgsProduct({{kNoWrap, kLogWrap, kUrls, kOneUrl, kWrapOneUrl},
                    {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20},
-                   {kFirstMiddle, kFirstEnd}})
+                   {kFirstMiddle, kFirstEndUnshown}})
     ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -635,8 +635,110 @@ BENCHMARK(BM_LongLineEditAfterCtrlY)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongLineEditAfterCtrlY)
-    ->ArgsProduct({{kLogWrap, kUrls, kOneUrl, kWrapOneUrl}, {100, 1L << 20, 60L << 20}, {kFirstMiddle, kFirstEnd}})
+    ->ArgsProduct({{kLogWrap, kUrls, kOneUrl, kWrapOneUrl}, {100, 1L << 20, 60L << 20}, {kFirstMiddle, kFirstEndUnshown}})
     ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A long line whose end was never shown, and a long line after Ctrl+Y in its middle and its
+// undo, with URL detection on: the first End there (the line loaded and painted at its start,
+// not timed), and after Ctrl+Y, its undo (each painted, not timed) a repaint of the view, a
+// keystroke, and the view moved on 200 columns at a time, each with its paint; and Enter
+// after Ctrl+Y, its undo, redo and undo again. Wall-clock milliseconds, by path and length.
+enum LaterPath { kFirstEnd, kFirstEndNoUrls, kPaintAfterCtrlY, kEnterAfterCtrlY, kTypeAfterCtrlY, kScrollAfterCtrlY };
+const char* const kLaterNames[] = {"first End of a line never shown", "first End of a line never shown",
+                                   "repaint in the middle after Ctrl+Y there and its undo",
+                                   "Enter in the middle after Ctrl+Y there, its redo and undo",
+                                   "keystroke in the middle after Ctrl+Y there and its undo",
+                                   "repaints 2,000 columns on, one by one, after Ctrl+Y in the middle and its undo"};
+std::map<std::tuple<int, int, long>, std::vector<double>>& LaterCosts()
+{
+    static std::map<std::tuple<int, int, long>, std::vector<double>> costs;
+    return costs;
+}
+
+double WallMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void BM_LongLineLater(benchmark::State& state)
+{
+    const int path = int(state.range(0));
+    const long n = long(state.range(1));
+    const int setup = path == kFirstEndNoUrls ? kNoWrap : path == kFirstEnd ? kUrls : int(state.range(2));
+    const std::string line = setup == kOneUrl || setup == kWrapOneUrl ? OneUrl(std::size_t(n)) : LongLine(std::size_t(n));
+    std::vector<double>& samples = LaterCosts()[{path, setup, n}];
+    for (auto _ : state) {
+        LongLineView view(setup);
+        memo::TExCustomMemo* m = view.memo;
+        double ms = 0;
+        if (path == kFirstEnd || path == kFirstEndNoUrls) {
+            view.Load(line);
+            m->SetCursor(0, 0);
+            view.Paint();
+            const double t0 = WallMs();
+            platform::SendKey(m, platform::VK_END);
+            view.Paint();
+            ms = WallMs() - t0;
+        } else {
+            view.memo->Lines()->Clear();
+            view.memo->Lines()->Add(line);
+            view.memo->Lines()->Add("a short line after it");
+            view.Paint();
+            CaretAt(view, n / 2);
+            m->DeleteLine();
+            view.Paint();
+            m->Undo();
+            view.Paint();
+            if (path == kEnterAfterCtrlY) {
+                m->Redo();
+                view.Paint();
+                m->Undo();
+                view.Paint();
+                const double t0 = WallMs();
+                m->NewLine();
+                view.Paint();
+                ms = WallMs() - t0;
+            } else if (path == kTypeAfterCtrlY) {
+                const double t0 = WallMs();
+                platform::SendChar(m, 'x');
+                view.Paint();
+                ms = WallMs() - t0;
+            } else if (path == kScrollAfterCtrlY) {
+                const double t0 = WallMs();
+                for (int i = 1; i <= 10; ++i) {
+                    m->SetLeftCol(int(n / 2) + 200 * i);
+                    view.Paint();
+                }
+                ms = (WallMs() - t0) / 10;
+            } else {
+                // The first repaint after the undo, then the mean of the next few.
+                view.Paint();
+                const double t0 = WallMs();
+                for (int i = 0; i < 5; ++i) {
+                    m->Invalidate();
+                    view.Paint();
+                }
+                ms = (WallMs() - t0) / 5;
+            }
+        }
+        state.SetIterationTime(ms / 1e3);
+        samples.push_back(ms);
+    }
+}
+BENCHMARK(BM_LongLineLater)
+    ->ArgsProduct({{kFirstEnd, kFirstEndNoUrls}, {1L << 20, 60L << 20}, {kUrls}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineLater)
+    ->ArgsProduct({{kPaintAfterCtrlY, kEnterAfterCtrlY, kTypeAfterCtrlY, kScrollAfterCtrlY},
+                   {1L << 20, 60L << 20},
+                   {kUrls, kOneUrl, kLogWrap, kWrapOneUrl}})
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -784,6 +886,22 @@ int main(int argc, char** argv)
             }
         }
         if (worst > 0) std::printf("long line edits: largest ratio to 1 MB at 60 MB %.2f (goal: under 3)\n", worst);
+        // The paths above at 60 MB against 1 MB (median of the runs): the goal, under 3.
+        for (const auto& [key, samples] : LaterCosts()) {
+            const auto [path, setup, size] = key;
+            if (size != (1L << 20)) continue;
+            auto median = [&, path = path, setup = setup](long n) {
+                const auto it = LaterCosts().find({path, setup, n});
+                if (it == LaterCosts().end() || it->second.empty()) return 0.0;
+                std::vector<double> v = it->second;
+                std::sort(v.begin(), v.end());
+                return v[v.size() / 2];
+            };
+            const double one = median(1L << 20), sixty = median(60L << 20);
+            if (one > 0 && sixty > 0)
+                std::printf("%s, %s: 1 MB %.2f ms, 60 MB %.2f ms (ratio %.2f, goal: under 3)\n", kLaterNames[path],
+                            kSetupNames[setup], one, sixty, sixty / one);
+        }
         for (const auto& p : pairs) {
             const double ours = reporter.Time(p.ours), peer = reporter.Time(p.peer);
             if (ours > 0 && peer > 0)
