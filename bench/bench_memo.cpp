@@ -17,6 +17,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -309,13 +310,16 @@ double CpuMs()
 // line with a short line after it, with the caret at its start and in its middle; and Home
 // then End with the caret in the middle, each with its paint, on the line as loaded, on the
 // line after Enter in its middle and its undo, and on the line after Ctrl+Y in its middle and
-// its undo (a move: its undo and redo find nothing to do). Each with its paint, then its undo
-// and redo with theirs (the indent's undo and redo take the blanks out and put them in again).
+// its undo (a move: its undo and redo find nothing to do); and the first End on the line never
+// shown (below a short line, the caret put at its start unpainted). Each with its paint, then
+// its undo and redo with theirs (the indent's undo and redo take the blanks out and put them
+// in again). With URL detection on, every path also runs on the line after Ctrl+Y in its
+// middle, its undo, its redo and its undo again (the line put back as it was held).
 enum EditPath {
     kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent, kPasteMiddle,
     kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFirstMiddle, kFarApart,
     kOverwriteMiddle, kPasteTabMiddle, kEnterMiddle, kPasteLinesMiddle, kCtrlY, kHomeEnd,
-    kHomeEndRejoined, kCtrlYMiddle, kHomeEndAfterCtrlY
+    kHomeEndRejoined, kCtrlYMiddle, kHomeEndAfterCtrlY, kFirstEndUnshown
 };
 const char* const kPathNames[] = {"keystroke at the end",          "paste at the end",
                                   "selection deleted at the end",  "cut and paste back at the end",
@@ -331,8 +335,11 @@ const char* const kPathNames[] = {"keystroke at the end",          "paste at the
                                   "Home then End from the middle",
                                   "Home then End from the middle after Enter there and its undo",
                                   "Ctrl+Y in the middle of the line (a short line after it)",
-                                  "Home then End from the middle after Ctrl+Y there and its undo"};
-constexpr int kPathCount = 25;
+                                  "Home then End from the middle after Ctrl+Y there and its undo",
+                                  "first End on the line never shown"};
+constexpr int kPathCount = 26;
+// The set-ups again, on the line put back by the undo of Ctrl+Y in its middle.
+constexpr int kAfterCtrlY = 10;
 
 // Each run's steps in milliseconds, and what the editor holds beyond the text in bytes,
 // by set-up, edit path and length.
@@ -405,6 +412,14 @@ void PlaceFor(LongLineView& view, int path, long n, const std::string& line)
         view.Load(line);
         CaretAt(view, n / 2);
         break;
+    case kFirstEndUnshown:
+        // Added below a short line that is painted; the line itself never is.
+        m->Lines()->Clear();
+        m->Lines()->Add("start");
+        view.Paint();
+        m->Lines()->Add(line);
+        m->SetCursor(0, 1);
+        break;
     case kFarApart: CaretAt(view, n / 3); break;
     case kIndent:
         // SetCursor starts from column 0 and so scrolls nowhere when asked for it.
@@ -458,6 +473,7 @@ void EditBy(LongLineView& view, int path, long n, const std::string& line)
         view.Paint();
         platform::SendKey(m, platform::VK_END, 0);
         break;
+    case kFirstEndUnshown: platform::SendKey(m, platform::VK_END, 0); break;
     case kDeleteEnd:
     case kDeleteMiddle: m->DeleteSelection(); break;
     case kCutPasteEnd:
@@ -503,7 +519,7 @@ void RedoBy(LongLineView& view, int path)
 // One load per run (timed once), then per iteration the edit with its paint, its undo with
 // its paint and its redo with its paint, each timed on its own; the redo is undone again
 // untimed so that each iteration starts from the loaded text.
-void BM_LongLineEdit(benchmark::State& state)
+void LongLineEdit(benchmark::State& state, bool afterCtrlY)
 {
     const int setup = int(state.range(0));
     const long n = long(state.range(1));
@@ -518,11 +534,39 @@ void BM_LongLineEdit(benchmark::State& state)
     c.load = CpuMs() - t;
     c.held = HeapBytes() - heap - double(line.size());
     view.ToEnd();
+    // Ctrl+Y in the middle of the long line (row 0, or 1 below the first End's short line),
+    // painted or not, its undo, redo and undo again: the line put back as it was held.
+    auto ctrlYAndUndo = [&](int row, bool paint) {
+        memo::TExCustomMemo* m = view.memo;
+        if (m->Lines()->Count() == row + 1) m->Lines()->Add("end");
+        const platform::TPoint p = m->StoredPos(int(n / 2), row);
+        m->SetCursor(p.X, p.Y);
+        if (paint) view.Paint();
+        m->DeleteLine();
+        if (paint) view.Paint();
+        m->Undo();
+        if (paint) view.Paint();
+        m->Redo();
+        if (paint) view.Paint();
+        m->Undo();
+        if (paint) view.Paint();
+        m->ClearUndoList();
+    };
+    const bool reloads = path == kFirstMiddle || path == kFirstEndUnshown;
+    if (afterCtrlY && !reloads) ctrlYAndUndo(0, true);
     long k = 0;
     for (auto _ : state) {
         state.PauseTiming();
         PlaceFor(view, path, n, line);
-        view.Paint();
+        if (afterCtrlY && path == kFirstMiddle) {
+            ctrlYAndUndo(0, false);
+            CaretAt(view, n / 2);
+        }
+        if (afterCtrlY && path == kFirstEndUnshown) {
+            ctrlYAndUndo(1, false);
+            view.memo->SetCursor(0, 1);
+        }
+        if (path != kFirstEndUnshown) view.Paint();
         state.ResumeTiming();
         t = CpuMs();
         EditBy(view, path, n, line);
@@ -550,22 +594,28 @@ void BM_LongLineEdit(benchmark::State& state)
     c.edit /= double(std::max(1L, k));
     c.undo /= double(std::max(1L, k));
     c.redo /= double(std::max(1L, k));
-    c.firsts = Costs()[{setup, path, n}].firsts;
+    const int key = setup + (afterCtrlY ? kAfterCtrlY : 0);
+    c.firsts = Costs()[{key, path, n}].firsts;
     c.firsts.push_back(c.first);
     std::vector<double> sorted = c.firsts;
     std::sort(sorted.begin(), sorted.end());
     const std::size_t h = sorted.size() / 2;
     c.first = sorted.size() % 2 ? sorted[h] : (sorted[h - 1] + sorted[h]) / 2;
-    Costs()[{setup, path, n}] = c;
+    Costs()[{key, path, n}] = c;
     state.counters["lines"] = double(view.memo->Lines()->Count());
 }
+void BM_LongLineEdit(benchmark::State& state) { LongLineEdit(state, false); }
+void BM_LongLineEditAfterCtrlY(benchmark::State& state) { LongLineEdit(state, true); }
+// The paths each iteration of which starts from the line as loaded.
+const std::vector<std::int64_t> kEditPaths = {
+    kTypeEnd,     kPasteEnd,        kDeleteEnd,      kCutPasteEnd,   kTypeMiddle,       kDragDrop, kReplace,
+    kIndent,      kPasteMiddle,     kDeleteMiddle,   kCutMiddle,     kCopyMiddle,       kTypeOverMiddle,
+    kDragMiddle,  kFarApart,        kOverwriteMiddle, kPasteTabMiddle, kEnterMiddle,    kPasteLinesMiddle,
+    kCtrlY,       kHomeEnd,         kHomeEndRejoined, kCtrlYMiddle,   kHomeEndAfterCtrlY};
 BENCHMARK(BM_LongLineEdit)
     ->ArgsProduct({{kNoWrap, kLogWrap, kUrls, kOneUrl, kWrapOneUrl},
                    {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20},
-                   {kTypeEnd, kPasteEnd, kDeleteEnd, kCutPasteEnd, kTypeMiddle, kDragDrop, kReplace, kIndent,
-                    kPasteMiddle, kDeleteMiddle, kCutMiddle, kCopyMiddle, kTypeOverMiddle, kDragMiddle, kFarApart,
-                    kOverwriteMiddle, kPasteTabMiddle, kEnterMiddle, kPasteLinesMiddle, kCtrlY, kHomeEnd,
-                    kHomeEndRejoined, kCtrlYMiddle, kHomeEndAfterCtrlY}})
+                   kEditPaths})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // Each iteration of the first keystroke loads the line again and paints its middle (untimed,
@@ -573,8 +623,122 @@ BENCHMARK(BM_LongLineEdit)
 BENCHMARK(BM_LongLineEdit)
     ->ArgsProduct({{kNoWrap, kLogWrap, kUrls, kOneUrl, kWrapOneUrl},
                    {100, 1L << 20, 4L << 20, 16L << 20, 60L << 20},
-                   {kFirstMiddle}})
+                   {kFirstMiddle, kFirstEndUnshown}})
     ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Every path with URL detection on, on the line Ctrl+Y took and its undo put back.
+BENCHMARK(BM_LongLineEditAfterCtrlY)
+    ->ArgsProduct({{kLogWrap, kUrls, kOneUrl, kWrapOneUrl},
+                   {100, 1L << 20, 60L << 20},
+                   kEditPaths})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineEditAfterCtrlY)
+    ->ArgsProduct({{kLogWrap, kUrls, kOneUrl, kWrapOneUrl}, {100, 1L << 20, 60L << 20}, {kFirstMiddle, kFirstEndUnshown}})
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A long line whose end was never shown, and a long line after Ctrl+Y in its middle and its
+// undo, with URL detection on: the first End there (the line loaded and painted at its start,
+// not timed), and after Ctrl+Y, its undo (each painted, not timed) a repaint of the view, a
+// keystroke, and the view moved on 200 columns at a time, each with its paint; and Enter
+// after Ctrl+Y, its undo, redo and undo again. Wall-clock milliseconds, by path and length.
+enum LaterPath { kFirstEnd, kFirstEndNoUrls, kPaintAfterCtrlY, kEnterAfterCtrlY, kTypeAfterCtrlY, kScrollAfterCtrlY };
+const char* const kLaterNames[] = {"first End of a line never shown", "first End of a line never shown",
+                                   "repaint in the middle after Ctrl+Y there and its undo",
+                                   "Enter in the middle after Ctrl+Y there, its redo and undo",
+                                   "keystroke in the middle after Ctrl+Y there and its undo",
+                                   "repaints 2,000 columns on, one by one, after Ctrl+Y in the middle and its undo"};
+std::map<std::tuple<int, int, long>, std::vector<double>>& LaterCosts()
+{
+    static std::map<std::tuple<int, int, long>, std::vector<double>> costs;
+    return costs;
+}
+
+double WallMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void BM_LongLineLater(benchmark::State& state)
+{
+    const int path = int(state.range(0));
+    const long n = long(state.range(1));
+    const int setup = path == kFirstEndNoUrls ? kNoWrap : path == kFirstEnd ? kUrls : int(state.range(2));
+    const std::string line = setup == kOneUrl || setup == kWrapOneUrl ? OneUrl(std::size_t(n)) : LongLine(std::size_t(n));
+    std::vector<double>& samples = LaterCosts()[{path, setup, n}];
+    for (auto _ : state) {
+        LongLineView view(setup);
+        memo::TExCustomMemo* m = view.memo;
+        double ms = 0;
+        if (path == kFirstEnd || path == kFirstEndNoUrls) {
+            view.Load(line);
+            m->SetCursor(0, 0);
+            view.Paint();
+            const double t0 = WallMs();
+            platform::SendKey(m, platform::VK_END);
+            view.Paint();
+            ms = WallMs() - t0;
+        } else {
+            view.memo->Lines()->Clear();
+            view.memo->Lines()->Add(line);
+            view.memo->Lines()->Add("a short line after it");
+            view.Paint();
+            CaretAt(view, n / 2);
+            m->DeleteLine();
+            view.Paint();
+            m->Undo();
+            view.Paint();
+            if (path == kEnterAfterCtrlY) {
+                m->Redo();
+                view.Paint();
+                m->Undo();
+                view.Paint();
+                const double t0 = WallMs();
+                m->NewLine();
+                view.Paint();
+                ms = WallMs() - t0;
+            } else if (path == kTypeAfterCtrlY) {
+                const double t0 = WallMs();
+                platform::SendChar(m, 'x');
+                view.Paint();
+                ms = WallMs() - t0;
+            } else if (path == kScrollAfterCtrlY) {
+                const double t0 = WallMs();
+                for (int i = 1; i <= 10; ++i) {
+                    m->SetLeftCol(int(n / 2) + 200 * i);
+                    view.Paint();
+                }
+                ms = (WallMs() - t0) / 10;
+            } else {
+                // The first repaint after the undo, then the mean of the next few.
+                view.Paint();
+                const double t0 = WallMs();
+                for (int i = 0; i < 5; ++i) {
+                    m->Invalidate();
+                    view.Paint();
+                }
+                ms = (WallMs() - t0) / 5;
+            }
+        }
+        state.SetIterationTime(ms / 1e3);
+        samples.push_back(ms);
+    }
+}
+BENCHMARK(BM_LongLineLater)
+    ->ArgsProduct({{kFirstEnd, kFirstEndNoUrls}, {1L << 20, 60L << 20}, {kUrls}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineLater)
+    ->ArgsProduct({{kPaintAfterCtrlY, kEnterAfterCtrlY, kTypeAfterCtrlY, kScrollAfterCtrlY},
+                   {1L << 20, 60L << 20},
+                   {kUrls, kOneUrl, kLogWrap, kWrapOneUrl}})
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -694,12 +858,13 @@ int main(int argc, char** argv)
         // text. The goal: every ratio to 1 MB under 3 at 60 MB.
         const auto& costs = Costs();
         double worst = 0;
-        for (int setup : {kNoWrap, kLogWrap, kUrls, kOneUrl, kWrapOneUrl}) {
+        for (int setup : {int(kNoWrap), int(kLogWrap), int(kUrls), int(kOneUrl), int(kWrapOneUrl), kAfterCtrlY + kLogWrap, kAfterCtrlY + kUrls,
+                          kAfterCtrlY + kOneUrl, kAfterCtrlY + kWrapOneUrl}) {
             for (int path = 0; path < kPathCount; ++path) {
                 const auto shortLine = costs.find({setup, path, 100}), oneMB = costs.find({setup, path, 1L << 20});
                 if (shortLine == costs.end() || oneMB == costs.end()) continue;
-                std::printf("long line, %s, %s (CPU ms; ratio to 1 MB, to a short line):\n", kSetupNames[setup],
-                            kPathNames[path]);
+                std::printf("long line, %s%s, %s (CPU ms; ratio to 1 MB, to a short line):\n", kSetupNames[setup % kAfterCtrlY],
+                            setup >= kAfterCtrlY ? ", after Ctrl+Y in its middle and its undo" : "", kPathNames[path]);
                 for (long n : {1L << 20, 4L << 20, 16L << 20, 60L << 20}) {
                     const auto it = costs.find({setup, path, n});
                     if (it == costs.end()) continue;
@@ -721,6 +886,22 @@ int main(int argc, char** argv)
             }
         }
         if (worst > 0) std::printf("long line edits: largest ratio to 1 MB at 60 MB %.2f (goal: under 3)\n", worst);
+        // The paths above at 60 MB against 1 MB (median of the runs): the goal, under 3.
+        for (const auto& [key, samples] : LaterCosts()) {
+            const auto [path, setup, size] = key;
+            if (size != (1L << 20)) continue;
+            auto median = [&, path = path, setup = setup](long n) {
+                const auto it = LaterCosts().find({path, setup, n});
+                if (it == LaterCosts().end() || it->second.empty()) return 0.0;
+                std::vector<double> v = it->second;
+                std::sort(v.begin(), v.end());
+                return v[v.size() / 2];
+            };
+            const double one = median(1L << 20), sixty = median(60L << 20);
+            if (one > 0 && sixty > 0)
+                std::printf("%s, %s: 1 MB %.2f ms, 60 MB %.2f ms (ratio %.2f, goal: under 3)\n", kLaterNames[path],
+                            kSetupNames[setup], one, sixty, sixty / one);
+        }
         for (const auto& p : pairs) {
             const double ours = reporter.Time(p.ours), peer = reporter.Time(p.peer);
             if (ours > 0 && peer > 0)

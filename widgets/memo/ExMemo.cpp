@@ -220,10 +220,10 @@ void TExCustomMemo::DeleteStoreLine(int index)
 {
     const THold hold(*this);
     const int cx = curX_, cy = curY_, count = lines_->Count();
-    SetCurY(index);
+    // At the line's start: its text goes whole, padded by no caret.
+    CaretTo(0, index);
     DeleteLine();
-    SetCurX(count == 1 ? 0 : cx);
-    SetCurY(index < cy ? cy - 1 : cy);
+    CaretTo(count == 1 ? 0 : cx, index < cy ? cy - 1 : cy);
 }
 
 void TExCustomMemo::BeforeLoad()
@@ -559,17 +559,14 @@ int TExCustomMemo::TrimParagraphEnd(int y, int most)
 void TExCustomMemo::SetCurX(int x)
 {
     if (x == curX_) return;
+    // Left of column 0: to the end of the line above, as it stands.
+    if (x < 0 && curY_ > 0) {
+        const int above = std::min(curY_ - 1, lines_->Count() - 1);
+        return CaretTo(above >= 0 ? lines_->LineLength(above) : 0, curY_ - 1);
+    }
     const THold hold(*this);
     caretMoved_ = true;
-    if (x < 0) {
-        if (curY_ > 0) {
-            SetCurY(curY_ - 1);
-            x = lines_->LineLength(curY_);
-        } else {
-            x = 0;
-        }
-    }
-    ApplyCurX(x);
+    ApplyCurX(std::max(0, x));
 }
 
 // A row's end and the next row's start, when a continuation follows, are one place of the
@@ -639,6 +636,12 @@ void TExCustomMemo::ApplyCurX(int x)
 void TExCustomMemo::SetCurY(int y)
 {
     if (y == curY_) return;
+    CaretTo(curX_, y);
+}
+
+void TExCustomMemo::CaretTo(int x, int y)
+{
+    if (y == curY_) return SetCurX(x);
     const THold hold(*this);
     caretMoved_ = true;
     if (lines_->Count() == 0) lines_->DoAdd("");
@@ -649,7 +652,7 @@ void TExCustomMemo::SetCurY(int y)
     curY_ = y;
     // Trailing blanks go when the caret leaves the paragraph, not one of its pieces.
     if (old != y) TrimLine(old);
-    ApplyCurX(curX_);
+    ApplyCurX(x);
     if (atCursor && OnActiveLineChange) OnActiveLineChange(curY_);
 }
 
@@ -657,9 +660,9 @@ void TExCustomMemo::SetCursor(int x, int y)
 {
     const THold hold(*this);
     ClearSelection();
+    // Column 0 directly, so that the column set fires its notices where the line stays.
     curX_ = 0;
-    SetCurY(y);
-    SetCurX(x);
+    CaretTo(x, y);
     ClearSelection();  // collapsed at the new caret, where a Shift move starts from
     // Also where it stood: the caret put is in view.
     MakeVisible();
@@ -1408,8 +1411,7 @@ void TExCustomMemo::GotoBookmark(int index)
     // The bookmark's line of the text, at its first row.
     const int row = StoredPos(0, line).Y;
     SetTopLine(row);
-    SetCurX(1);
-    SetCurY(row);
+    CaretTo(1, row);
 }
 
 void TExCustomMemo::ClearBookmarks()

@@ -125,6 +125,9 @@ public:
     int CurY() const { return curY_; }
     void SetCurX(int x);
     void SetCurY(int y);
+    // The caret to column x of line y in one step: every move that changes line and column
+    // together goes through it, so only the line it lands on is padded (AutoExpand).
+    void CaretTo(int x, int y);
     void SetCursor(int x, int y);
     int TopLine() const { return topLine_; }
     void SetTopLine(int v);

@@ -435,8 +435,7 @@ void TExCustomMemo::MoveCursor(int dx, int dy, TShiftState shift)
         int x = curX_ + 1;
         while (x < length && (!IsDelimiter(at(x - 1)) || at(x) == ' ')) ++x;
         if (x > length && curY_ + 1 < lines_->Count()) {
-            SetCurY(curY_ + 1);
-            SetCurX(0);
+            CaretTo(0, curY_ + 1);
         } else {
             SetCurX(x);
         }
@@ -459,26 +458,20 @@ void TExCustomMemo::MovePage(int direction, TShiftState shift)
     const TRect r = EditorRect();
     const int rows = r.Height() / FCharHeight - 1;
     LayOutRowsTo((shift & ssCtrl) && direction > 0 ? lines_->Count() - 1 : curY_ + direction * rows);
-    SetCurY(curY_ + direction * rows);
-    if (shift & ssCtrl) {
-        if (direction <= 0) {
-            SetCurY(0);
-            SetCurX(0);
-        } else {
-            SetCurY(lines_->Count() - 1);
-            SetCurX(lines_->Count() > 0 ? lines_->LineLength(lines_->Count() - 1) : 0);
-        }
-    }
+    // With Ctrl, to the text's start or end; the line a page away is passed, not padded.
+    if (!(shift & ssCtrl))
+        CaretTo(curX_, curY_ + direction * rows);
+    else if (direction <= 0)
+        CaretTo(0, 0);
+    else
+        CaretTo(lines_->Count() > 0 ? lines_->LineLength(lines_->Count() - 1) : 0, lines_->Count() - 1);
     FinishMove(extend);
 }
 
 void TExCustomMemo::GoHome(TShiftState shift)
 {
     const THold hold(*this);
-    if (shift & ssCtrl) {
-        SetCurX(0);
-        SetCurY(0);
-    }
+    if (shift & ssCtrl) CaretTo(0, 0);
     const bool extend = NoteShift(shift);
     if (EnhancedHomeKey && curX_ > 0) {
         const std::string& line = LineText(curY_);
@@ -499,11 +492,17 @@ void TExCustomMemo::GoEnd(TShiftState shift)
     const THold hold(*this);
     if ((shift & ssCtrl) && lines_->Count() > 0) {
         LayOutRowsTo(lines_->Count() - 1);
-        SetCurY(lines_->Count() - 1);
-        SetCurX(lines_->LineLength(lines_->Count() - 1));
+        CaretTo(lines_->LineLength(lines_->Count() - 1), lines_->Count() - 1);
     }
     const bool extend = NoteShift(shift);
-    SetCurX(TrimmedLength(curY_));
+    // The end of the caret's row, its end blanks ignored; on a paragraph's last row that holds
+    // only blanks (the end blanks cut onto rows of their own), in the row above that they follow.
+    int y = curY_, x = TrimmedLength(y);
+    while (x == 0 && y > 0 && y < lines_->Count() && Wrapped(y) && !HasContinuation(curY_)) {
+        x = lines_->LineLength(--y);
+        while (x > 0 && lines_->CharAt(y, std::size_t(x - 1)) == ' ') --x;
+    }
+    CaretTo(x, y);
     FinishMove(extend);
 }
 
@@ -751,8 +750,7 @@ void TExCustomMemo::BackSpace()
     int leftBlanks = 0;
     if (curX_ == 0 && curY_ > 0 && Wrapped(curY_)) {
         // At the start of a continuation: the last character of the piece before goes.
-        SetCurY(curY_ - 1);
-        SetCurX(std::max(0, lines_->LineLength(curY_) - 1));
+        CaretTo(std::max(0, lines_->LineLength(curY_ - 1) - 1), curY_ - 1);
         ClearSelection();
     } else {
         // From a paragraph's start the caret goes to the end of the one above, and the blanks
@@ -836,13 +834,8 @@ void TExCustomMemo::DeleteLine()
 
 void TExCustomMemo::CaretToText(int col, int paragraph)
 {
-    // To another row through column 0, so the old column pads no shorter row.
     const TPoint p = StoredPos(col, paragraph);
-    if (p.Y != curY_) {
-        curX_ = 0;
-        SetCurY(p.Y);
-    }
-    SetCurX(p.X);
+    CaretTo(p.X, p.Y);
 }
 
 void TExCustomMemo::KeyCaretTo(int col, int paragraph)
@@ -948,10 +941,7 @@ int TExCustomMemo::AddString(const std::string& s)
     const THold hold(*this);
     if (lines_->Count() == 0) lines_->DoAdd("");
     MovePage(1, ssCtrl);
-    if (FCharHeight == 0) {
-        SetCurY(lines_->Count() - 1);
-        SetCurX(lines_->LineLength(lines_->Count() - 1));
-    }
+    if (FCharHeight == 0) CaretTo(lines_->LineLength(lines_->Count() - 1), lines_->Count() - 1);
     if (!(lines_->Count() == 1 && lines_->LineLength(0) == 0)) {
         lines_->DoAdd("");
         curY_ = lines_->Count() - 1;
@@ -965,8 +955,7 @@ int TExCustomMemo::AddString(const std::string& s)
 void TExCustomMemo::InsertString(int line, const std::string& s)
 {
     const THold hold(*this);
-    SetCurY(line);
-    SetCurX(0);
+    CaretTo(0, line);
     ClearSelection();
     const bool single = lines_->Count() == 1 && lines_->LineLength(0) == 0;
     SetSelText(single ? s : s + kCrLf);
@@ -1084,9 +1073,7 @@ void TExCustomMemo::PasteFromClipBoard()
         // The caret goes back to where the paste began: it leaves the line of the pasted
         // text's end, whose trailing blanks go as when any caret move leaves a line.
         const TPoint p = StoredPos(start.X, start.Y);
-        curX_ = p.X;
-        SetCurY(p.Y);
-        curX_ = p.X;
+        CaretTo(p.X, p.Y);
         leftCol_ = 0;
         ClearSelection();
         MakeVisible();

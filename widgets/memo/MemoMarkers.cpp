@@ -140,9 +140,8 @@ void TExCustomMemo::GoToMarker(int index)
     const TExMarkers& m = markerList_->Markers();
     if (index < 0 || index >= m.Count()) throw base::Exception("Invalid marker index");
     const THold hold(*this);
-    SetCurX(0);
     // A marker holds a line of the text: the caret goes to its first row.
-    SetCurY(StoredPos(0, m.Items(index)->LineNumber).Y);
+    CaretTo(0, StoredPos(0, m.Items(index)->LineNumber).Y);
 }
 
 void TExCustomMemo::GoToMarkerName(const std::string& name)

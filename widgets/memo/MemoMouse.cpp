@@ -408,10 +408,7 @@ int TExCustomMemo::FindText(const std::string& s, TFindOptions options)
         SetSelection(0, 0, 0, 0);
         return -1;
     }
-    // Column 0 first, as SetCursor does, so the caret's old column pads no shorter line.
-    curX_ = 0;
-    SetCurY(line);
-    SetCurX(col);
+    CaretTo(col, line);
     SetSelection(col, line, col + int(s.size()), line);
     MakeVisible();
     return SelStart();
@@ -504,13 +501,8 @@ void TExCustomMemo::MouseMove(TShiftState shift, int x, int y)
     if ((shift & ssLeft) && FMouseSelecting && !FDragPending && !FDragging) {
         const int sx = selEndX_, sy = selEndY_;
         const TRect r = EditorRect();
-        if (x < r.Left) {
-            SetLeftCol(0);
-            SetCurX(0);
-        } else {
-            SetCurX(CellFromPos(x, y).X + leftCol_);
-        }
-        SetCurY(CellFromPos(x, y).Y + topLine_);
+        if (x < r.Left) SetLeftCol(0);
+        CaretTo(x < r.Left ? 0 : CellFromPos(x, y).X + leftCol_, CellFromPos(x, y).Y + topLine_);
         ExpandSelection();
         if (sx != selEndX_ || sy != selEndY_) Invalidate();
     }
@@ -583,7 +575,6 @@ void TExCustomMemo::DragDrop(TObject* source, int x, int y)
             dy = p.Y;
         }
         dy = std::clamp(dy, 0, std::max(0, lines_->Count() - 1));
-        // Column 0 first, as SetCursor does, so the caret's old column pads no shorter line.
         SetCursor(dx, dy);
         SetSelText(text);
     }

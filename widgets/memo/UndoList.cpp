@@ -18,15 +18,11 @@ bool TUndo::Append(TUndo*) { return false; }
 
 namespace {
 
-// To column col of paragraph line, as the pieces now lie; to another line through column 0,
-// so the old column pads no shorter line with blanks.
+// To column col of paragraph line, as the pieces now lie.
 void MoveCaret(TExCustomMemo* m, int col, int line)
 {
     const platform::TPoint p = m->StoredPos(col, line);
-    const int x = p.X, y = p.Y;
-    if (y != m->CurY()) m->SetCurX(0);
-    m->SetCurY(y);
-    m->SetCurX(x);
+    m->CaretTo(p.X, p.Y);
 }
 
 }  // namespace

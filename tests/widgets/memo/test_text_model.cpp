@@ -125,6 +125,21 @@ struct Model {
         return moved;
     }
 
+    // A key that moves the caret by rows, words or pages to a place p (where the editor put
+    // it): the line left loses its end blanks, the line landed on is padded up to the caret,
+    // and no other line changes.
+    void Moved(TPoint p, bool shift, bool atRowEnd)
+    {
+        if (p.Y != caret.Y) Leave(caret.Y);
+        caret = p;
+        if (int(Line().size()) < p.X) Line().resize(std::size_t(p.X), ' ');
+        rowEnd = atRowEnd;
+        if (shift)
+            end = caret;
+        else
+            Collapse();
+    }
+
     std::string& Line() { return lines[std::size_t(caret.Y)]; }
     bool HasSelection() const { return anchor != end; }
     void Collapse() { anchor = end = caret; }
@@ -299,6 +314,21 @@ enum class Op {
     Margin,      // the wrapped editor's margin: a.X
     Arrows,      // at a, arrow keys (text up to ':', R Right, L Left, r and l with Shift), then the
                  // key after ':' if any (a letter, t Tab, D Delete, B Backspace)
+    Moves,       // at a, keys that move by rows, words or pages (kMoveKeys), with and without Shift
+};
+
+// The keys of a Moves step: a letter each, upper case without Shift, lower case with it.
+struct MoveKey {
+    char name;
+    Word key;
+    TShiftState shift;
+};
+const MoveKey kMoveKeys[] = {
+    {'U', VK_UP, 0},          {'u', VK_UP, ssShift},          {'N', VK_DOWN, 0},    {'n', VK_DOWN, ssShift},
+    {'H', VK_HOME, 0},        {'h', VK_HOME, ssShift},        {'E', VK_END, 0},     {'e', VK_END, ssShift},
+    {'P', VK_PRIOR, 0},       {'p', VK_PRIOR, ssShift},       {'Q', VK_NEXT, 0},    {'q', VK_NEXT, ssShift},
+    {'W', VK_RIGHT, ssCtrl},  {'w', VK_RIGHT, ssCtrl | ssShift}, {'B', VK_LEFT, ssCtrl}, {'b', VK_LEFT, ssCtrl | ssShift},
+    {'A', VK_HOME, ssCtrl},   {'Z', VK_END, ssCtrl},          {'F', VK_NEXT, ssCtrl}, {'G', VK_PRIOR, ssCtrl},
 };
 
 struct StepData {
@@ -311,7 +341,8 @@ struct StepData {
 std::string Describe(const StepData& s)
 {
     static const char* const names[] = {"type",      "enter",    "backspace", "delete", "ctrl+y", "paste", "select+key",
-                                        "empty sel+key", "overwrite", "indent", "trim",  "undo",   "redo",  "margin", "arrows"};
+                                        "empty sel+key", "overwrite", "indent", "trim",  "undo",   "redo",  "margin", "arrows",
+                                        "moves"};
     std::string d = names[int(s.op)];
     if (s.op != Op::Undo && s.op != Op::Redo && s.op != Op::Overwrite && s.op != Op::Indent && s.op != Op::Trim)
         d += " at " + Where(s.a);
@@ -549,6 +580,44 @@ struct Run {
                 // (Shift+Right from a line's end to the next row's start, or past the end.)
                 m->SetSelection(r.X, r.Y, r.X, r.Y);
             }
+        } else if (s.op == Op::Moves) {
+            // The wrapped editor takes the keys; its model takes the place each key put the
+            // caret and checks that only the lines left and landed on changed. The plain
+            // editor's caret is put at the same places (and its selection made the same), so
+            // that the two texts stay the same.
+            t.Place(a);
+            if (&t == &plain) {
+                for (std::size_t i = 0; i < landings.size(); ++i) {
+                    const TPoint p = landings[i].first;
+                    const TPoint r = m->StoredPos(p.X, p.Y);
+                    m->SetCursor(r.X, r.Y);
+                    md.Moved(p, landings[i].second, false);
+                    if (md.HasSelection()) {
+                        const TPoint ra = m->StoredPos(md.anchor.X, md.anchor.Y), rb = m->StoredPos(md.end.X, md.end.Y);
+                        m->SetSelection(ra.X, ra.Y, rb.X, rb.Y);
+                    }
+                    const std::string wrong = Check(t);
+                    if (!wrong.empty()) return "put at " + Where(p) + " (press " + std::to_string(i + 1) + "): " + wrong;
+                }
+                return {};
+            }
+            landings.clear();
+            for (std::size_t i = 0; i < s.text.size(); ++i) {
+                const MoveKey* k = std::find_if(std::begin(kMoveKeys), std::end(kMoveKeys),
+                                                [&](const MoveKey& mk) { return mk.name == s.text[i]; });
+                if (k == std::end(kMoveKeys)) continue;
+                SendKey(m, k->key, k->shift);
+                const int y = m->CurY();
+                const bool atRowEnd = m->CurX() > 0 && m->CurX() == m->Lines()->LineLength(y) && y + 1 < m->Lines()->Count() &&
+                                      m->Lines()->IsWrapped(y + 1);
+                md.Moved(t.Caret(), (k->shift & ssShift) != 0, atRowEnd);
+                landings.push_back({md.caret, (k->shift & ssShift) != 0});
+                if (std::getenv("MEMO_MODEL_TRACE"))
+                    std::fprintf(stderr, "  %c: caret %d,%d model %s\n", k->name, m->CurX(), m->CurY(), Where(md.caret).c_str());
+                const std::string wrong = Check(t);
+                if (!wrong.empty()) return "after " + std::string(1, k->name) + " (press " + std::to_string(i + 1) + "): " + wrong;
+            }
+            return {};
         } else if (s.op == Op::Arrows) {
             t.Place(a);
             const std::size_t colon = s.text.find(':');
@@ -793,6 +862,7 @@ struct Run {
     Tracked wrapped, plain;
     Model pressed;             // the wrapped editor's after its arrow presses
     std::string plainPresses;  // those of its presses that moved in the text
+    std::vector<std::pair<TPoint, bool>> landings;  // where its move keys put the caret, with Shift or not
 };
 
 // A random sequence: its text, margin and steps.
@@ -802,9 +872,11 @@ struct Script {
     std::vector<StepData> steps;
 };
 
-Script RandomScript(unsigned seed, int count)
+// With moves, keys that move by rows, words and pages come between the steps, drawn apart so
+// that the other steps are those of the same seed without them.
+Script RandomScript(unsigned seed, int count, bool moves = false)
 {
-    std::mt19937 rnd(seed);
+    std::mt19937 rnd(seed), moveRnd(seed * 7919u + 1u);
     auto pick = [&](int n) { return int(rnd() % unsigned(std::max(1, n))); };
     auto word = [&] {
         std::string w;
@@ -822,6 +894,16 @@ Script RandomScript(unsigned seed, int count)
     // Places are picked large and clamped to the text when the step runs.
     auto place = [&] { return TPoint{pick(4) ? pick(40) : 999, pick(6)}; };
     for (int i = 0; i < count; ++i) {
+        if (moves && moveRnd() % 2 == 0) {
+            StepData m{Op::Moves, {int(moveRnd() % 4 ? moveRnd() % 40 : 999), int(moveRnd() % 6)}};
+            const int keys = int(std::size(kMoveKeys));
+            char c = kMoveKeys[moveRnd() % unsigned(keys)].name;
+            for (int n = 1 + int(moveRnd() % 8); n > 0; --n) {
+                if (moveRnd() % 2 == 0) c = kMoveKeys[moveRnd() % unsigned(keys)].name;
+                m.text += c;
+            }
+            sc.steps.push_back(m);
+        }
         StepData s{Op::Type, place(), place(), {}};
         switch (pick(26)) {
         case 0:
@@ -971,9 +1053,9 @@ TEST(MemoTextModel, ScriptedSequencesKeepTheTextsMeaning)
     }
 }
 
-// MEMO_MODEL_RUNS=20000 runs that many sequences; MEMO_MODEL_SEED=n the one of seed n (with
-// MEMO_MODEL_RUNS, that many from it on); MEMO_MODEL_TRACE=1 shows the texts after each step.
-TEST(MemoTextModel, RandomSequencesKeepTheTextsMeaning)
+namespace {
+
+void RunRandom(bool moves)
 {
     EnsurePlatform();
     auto owner = std::make_unique<TComponent>(nullptr);
@@ -983,7 +1065,7 @@ TEST(MemoTextModel, RandomSequencesKeepTheTextsMeaning)
     const unsigned runs = runsVar ? unsigned(std::atoi(runsVar)) : seedVar ? 1 : 150;
     int failures = 0;
     for (unsigned run = 0; run < runs; ++run) {
-        const Script sc = RandomScript(base + run, 40);
+        const Script sc = RandomScript(base + run, 40, moves);
         std::string steps;
         const std::string wrong = RunScript(owner.get(), sc, steps);
         if (!wrong.empty() && ++failures <= 10)
@@ -994,3 +1076,14 @@ TEST(MemoTextModel, RandomSequencesKeepTheTextsMeaning)
     std::printf("%d of %u sequences failed\n", failures, runs);
     EXPECT_EQ(failures, 0);
 }
+
+}  // namespace
+
+// MEMO_MODEL_RUNS=20000 runs that many sequences; MEMO_MODEL_SEED=n the one of seed n (with
+// MEMO_MODEL_RUNS, that many from it on); MEMO_MODEL_TRACE=1 shows the texts after each step.
+TEST(MemoTextModel, RandomSequencesKeepTheTextsMeaning) { RunRandom(false); }
+
+// The same sequences with Up, Down, Home, End, the page keys and Ctrl+arrows between the
+// steps, with and without Shift, across wrapped rows: after each key only the line the caret
+// left (its end blanks) and the one it landed on (padded up to it) have changed.
+TEST(MemoTextModel, RandomMovesChangeOnlyTheLinesLeftAndLandedOn) { RunRandom(true); }
