@@ -776,7 +776,7 @@ TEST_P(FocusTest, AWalkWithTheSplitAndArrayWindowsOpenShowsOneSelection)
         const char* v = std::getenv(name);
         return v && *v ? std::atoi(v) : otherwise;
     };
-    const int steps = envOr("KORVELO_DIALOG_WALK_STEPS", 24);
+    const int steps = envOr("KORVELO_DIALOG_WALK_STEPS", 30);
     testsupport::TRandom r(unsigned(envOr("KORVELO_DIALOG_WALK_SEED", 1)) + (GetParam() ? 1000u : 0u));
     LoadHull([](core::Hullform& h) {
         hulls::MakeBoxBarge(h);
@@ -857,19 +857,19 @@ TEST_P(FocusTest, AWalkWithTheSplitAndArrayWindowsOpenShowsOneSelection)
         const app::THullModel& m = Model();
         const unsigned apps = Hull().GetAppendageCount();
         std::string what;
-        if (kind < 15 && apps > 0) {
+        if (kind < 12 && apps > 0) {
             const int k = r.Below(int(apps));
             what = "split: appendage " + std::to_string(k) + " " + pick(split->AppComboBox, k);
             ++picks;
-        } else if (kind < 30 && split->FrameComboBox->Items().Count() > 0) {
+        } else if (kind < 24 && split->FrameComboBox->Items().Count() > 0) {
             const int k = r.Below(split->FrameComboBox->Items().Count());
             what = "split: frame " + std::to_string(k) + " " + pick(split->FrameComboBox, k);
             ++picks;
-        } else if (kind < 42 && array->ElementComboBox->Items().Count() > 0) {
+        } else if (kind < 36 && array->ElementComboBox->Items().Count() > 0) {
             const int k = r.Below(array->ElementComboBox->Items().Count());
             what = "array: frame " + std::to_string(k) + " " + pick(array->ElementComboBox, k);
             ++picks;
-        } else if (kind < 52 && m.Appendage() && m.Appendage()->GetFrameCount() > 0) {
+        } else if (kind < 44 && m.Appendage() && m.Appendage()->GetFrameCount() > 0) {
             page(1);
             settle();
             flat::TFlatCheckListBox* list = main->FramesListBox;
@@ -878,7 +878,7 @@ TEST_P(FocusTest, AWalkWithTheSplitAndArrayWindowsOpenShowsOneSelection)
             const TRect rc = list->RowRect(row);
             what = "frames list: line " + std::to_string(list->TopIndex() + row);
             ASSERT_TRUE(Click(list->ClientToScreen(Point(list->CheckRect(row).Right + 12, (rc.Top + rc.Bottom) / 2))));
-        } else if (kind < 62 && m.Frame() && m.Frame()->GetOffsetCount() > 0) {
+        } else if (kind < 52 && m.Frame() && m.Frame()->GetOffsetCount() > 0) {
             page(2);
             settle();
             app::TOffsetGrid* g = main->OffsetGrid;
@@ -887,19 +887,19 @@ TEST_P(FocusTest, AWalkWithTheSplitAndArrayWindowsOpenShowsOneSelection)
             what = "table: row " + std::to_string(row);
             ASSERT_TRUE(Click(centre(g, g->CellRect(0, row))));
             ASSERT_TRUE(Click(centre(g, g->CellRect(1, row))));
-        } else if (kind < 67) {
+        } else if (kind < 57) {
             what = "Add Frame";
             clickButton(main->ToolButton10);
-        } else if (kind < 71 && apps > 0) {
+        } else if (kind < 61 && apps > 0) {
             what = "Delete Frame";
             clickButton(main->ToolButton12);
-        } else if (kind < 74 && apps < 8) {
+        } else if (kind < 64 && apps < 8) {
             what = "Add Appendage";
             clickButton(main->ToolButton7);
-        } else if (kind < 77 && apps > 1) {
+        } else if (kind < 67 && apps > 1) {
             what = "Delete Appendage";
             clickButton(main->ToolButton9);
-        } else if (kind < 82) {
+        } else if (kind < 72) {
             what = "transform: the current frame moved in Y";
             main->Transform1->Click();
             app::TTransformDialog* t = app::TransformDialog;
@@ -913,27 +913,34 @@ TEST_P(FocusTest, AWalkWithTheSplitAndArrayWindowsOpenShowsOneSelection)
             t->CopyCheckBox->SetChecked(false);
             t->ExecuteBtnClick(nullptr);
             t->Hide();
-        } else if (kind < 86) {
+        } else if (kind < 76) {
             what = "saved and opened";
             core::Hullform h("");
             saved(h);
             ASSERT_TRUE(main->OpenHull(file));
-        } else if (kind < 93 && apps < 8) {
+        } else if (kind < 88 && apps < 8) {
             // Split Y at the current frame: the file after holds its two parts, meeting there.
             what = "Split Y";
             const core::Appendage* a = m.Appendage();
             const core::Section* f = m.Frame();
             const std::string name = a ? a->name : "";
             const double y = f ? f->GetY() : 0;
+            const unsigned frames = a ? a->GetFrameCount() : 0;
             clickButton(split->SplitYBtn);
             settle();
             core::Hullform h("");
             saved(h);
             if (f && boxes.empty()) {
+                // Both parts hold the frame split at, and between them every frame once more.
                 ASSERT_EQ(h.GetAppendageCount(), apps + 2) << trail << what;
-                EXPECT_EQ(h.Appendages()[apps].name, name + "-Aft") << trail << what;
-                EXPECT_EQ(h.Appendages()[apps].Frames().back().GetY(), y) << trail << what;
-                EXPECT_EQ(h.Appendages()[apps + 1].Frames().front().GetY(), y) << trail << what;
+                const core::Appendage &aft = h.Appendages()[apps], &fwd = h.Appendages()[apps + 1];
+                EXPECT_EQ(aft.name, name + "-Aft") << trail << what;
+                EXPECT_EQ(aft.GetFrameCount() + fwd.GetFrameCount(), frames + 1) << trail << what;
+                for (const core::Appendage* part : {&aft, &fwd}) {
+                    bool at = false;
+                    for (const core::Section& s : part->Frames()) at = at || s.GetY() == y;
+                    EXPECT_TRUE(at) << trail << what << ": " << part->name << " has no frame at Y " << y;
+                }
                 ++splits;
             } else {
                 EXPECT_EQ(h.GetAppendageCount(), apps) << trail << what;
@@ -943,7 +950,7 @@ TEST_P(FocusTest, AWalkWithTheSplitAndArrayWindowsOpenShowsOneSelection)
             what = "Execute";
             array->SelectionRadioGroup->SetItemIndex(0);
             array->FillElementCombo(true);
-            const double pitch = 0.0625 * r.Between(1, 8);
+            const double pitch = 0.125 * r.Between(1, 8);  // as the edit's three decimals show it
             array->YEdit->SetFloat(pitch);
             const core::Appendage* a = m.Appendage();
             const core::Section* f = m.Frame();
