@@ -852,6 +852,7 @@ TEST_P(FocusTest, AWalkWithTheSplitAndArrayWindowsOpenShowsOneSelection)
     std::string trail;
     unsigned splits = 0, arrays = 0, picks = 0;
     for (int step = 0; step < steps; ++step) {
+        SCOPED_TRACE("after " + trail);
         boxes.clear();
         const int kind = r.Below(100);
         const app::THullModel& m = Model();
