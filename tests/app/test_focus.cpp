@@ -809,6 +809,10 @@ TEST_P(FocusTest, AWalkWithTheSplitAndArrayWindowsOpenShowsOneSelection)
     split->SetBounds(right - split->Width() - 20, main->Top() + 60, split->Width(), split->Height());
     array->SetBounds(right - array->Width() - 20, split->Top() + split->Height() + 40, array->Width(), array->Height());
     ASSERT_TRUE(Until([&] { return split->Showing() && array->Showing(); }));
+    // A window manager moves them after the request: the first click waits until the
+    // server has them where they were put.
+    ASSERT_TRUE(SyncWithServer());
+    (void)Until([] { return false; }, 1);
     auto page = [&](int k) {
         if (main->ModelInspector->GetActivePageIndex() == k) return;
         main->ModelInspector->SetActivePageIndex(k);
