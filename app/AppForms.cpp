@@ -66,10 +66,12 @@ void EnsureAppForms()
     if (EnsureForm(ArrayDialog)) {
         ArrayDialog->Model = &owner->Model();
         ArrayDialog->OnExecute = [owner](const ArrayRequest& r) { owner->Apply(r); };
+        ArrayDialog->OnSelect = [owner](const SelectRequest& r) { owner->Apply(r); };
     }
     if (EnsureForm(SplitDialog)) {
         SplitDialog->Model = &owner->Model();
         SplitDialog->OnSplit = [owner](const SplitRequest& r) { owner->Apply(r); };
+        SplitDialog->OnSelect = [owner](const SelectRequest& r) { owner->Apply(r); };
     }
     EnsureForm(LogForm);
     EnsureForm(AboutForm);

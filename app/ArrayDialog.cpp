@@ -1,6 +1,8 @@
 #include "app/ArrayDialog.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Failure.h"
 #include "app/Components.h"
@@ -67,11 +69,7 @@ TArrayDialog::TArrayDialog(TComponent* AOwner) : TForm(AOwner)
     OnActivate = [this](TObject*) { FillElementCombo(true); };
 }
 
-void TArrayDialog::FormShow(TObject*)
-{
-    TakeSelection();
-    FillElementCombo();
-}
+void TArrayDialog::FormShow(TObject*) { FillElementCombo(); }
 
 ArrayRequest::Of TArrayDialog::Operand() const
 {
@@ -80,57 +78,35 @@ ArrayRequest::Of TArrayDialog::Operand() const
 
 void TArrayDialog::SelectionRadioGroupClick(TObject*) { FillElementCombo(); }
 
-void TArrayDialog::TakeSelection()
-{
-    if (Model) choice_ = Model->Current();
-}
-
-void TArrayDialog::ModelChanged(bool current)
-{
-    // A new current element chosen becomes the choice; through a change of the hull the
-    // choice follows its elements.
-    if (current) TakeSelection();
-    else if (Model) choice_.FollowOr(Model->Hull(), Model->Current());
-    FillElementCombo(true);
-}
-
 void TArrayDialog::FillElementCombo(bool quiet)
 {
     if (!Model) return;
     const core::Hullform& h = Model->Hull();
-    ElementComboBox->Items().Clear();
-    // The list holds what can be picked, the choice's line highlighted, or none when the
-    // choice names none.
-    const bool appendage = choice_.NamesAppendage(h);
-    if (!appendage && !quiet) ShowFailure("Invalid Appendage Index - " + core::IndexText(choice_.appendage));
+    // The list holds what can be picked, the current element's line highlighted, or none
+    // when there is none.
+    const bool appendage = Model->HasAppendage();
+    if (!appendage && !quiet) ShowFailure("Invalid Appendage Index - " + core::IndexText(Model->AppendageIndex()));
+    std::vector<std::string> lines;
     if (Operand() == ArrayRequest::Of::Frame) {
-        if (!appendage) return;
         NewAppendageCheckBox->SetEnabled(true);
-        for (const core::Section& s : h.At(choice_.appendage).Frames()) ElementComboBox->Items().Add(ShownName(s.name));
-        ElementComboBox->SetItemIndex(choice_.NamesFrame(h) ? ListLine(choice_.frame) : -1);
+        if (appendage)
+            for (const core::Section& s : Model->Appendage()->Frames()) lines.push_back(ShownName(s.name));
+        ShowLines(ElementComboBox, lines, Model->HasFrame() ? ListLine(Model->FrameIndex()) : -1);
     } else {
-        if (!appendage && !quiet) return;
         NewAppendageCheckBox->SetEnabled(false);
-        for (const core::Appendage& a : h.Appendages()) ElementComboBox->Items().Add(ShownName(a.name));
-        ElementComboBox->SetItemIndex(appendage ? ListLine(choice_.appendage) : -1);
+        for (const core::Appendage& a : h.Appendages()) lines.push_back(ShownName(a.name));
+        ShowLines(ElementComboBox, lines, appendage ? ListLine(Model->AppendageIndex()) : -1);
     }
 }
 
 void TArrayDialog::ElementComboBoxChange(TObject*)
 {
     if (!Model) return;
-    const core::Hullform& h = Model->Hull();
-    const int line = ElementComboBox->ItemIndex();
-    if (Operand() == ArrayRequest::Of::Frame) {
-        const std::optional<core::FrameIndex> j = FrameOfLine(line);
-        if (j && choice_.NamesAppendage(h) && h.IsFrameIndexValid(choice_.appendage, *j))
-            choice_.Choose(h, choice_.appendage, *j);
-        return;
-    }
-    const std::optional<core::AppendageIndex> i = AppendageOfLine(line);
-    if (!i || !h.IsAppendageIndexValid(*i)) return;
-    // The frame goes with the appendage; one it lacks gives way to its first.
-    choice_ = ElementChoice::Of(h, *i, h.IsFrameIndexValid(*i, choice_.frame) ? choice_.frame : core::FrameIndex{0});
+    const std::optional<SelectRequest> pick = PickOf(Model->Hull(), Model->AppendageIndex(), Model->FrameIndex(),
+                                                     Operand() == ArrayRequest::Of::Frame, ElementComboBox->ItemIndex());
+    // One that names nothing changes nothing: the list shows the current element again.
+    if (!pick) FillElementCombo(true);
+    else if (OnSelect) OnSelect(*pick);
 }
 
 void TArrayDialog::XEditClickBtn(TObject*) { EditClickBtn(XEdit); }
@@ -149,13 +125,12 @@ void TArrayDialog::EditClickBtn(edit::TExEditBtn* e)
 void TArrayDialog::ExecuteBtnClick(TObject*)
 {
     if (!Model) return;
-    const core::Hullform& h = Model->Hull();
-    if (!choice_.NamesAppendage(h)) {
-        ShowFailure("Invalid Appendage Index - " + core::IndexText(choice_.appendage));
+    if (!Model->HasAppendage()) {
+        ShowFailure("Invalid Appendage Index - " + core::IndexText(Model->AppendageIndex()));
         return;
     }
-    if (!choice_.NamesFrame(h)) {
-        ShowFailure("Invalid Frame Index - " + core::IndexText(choice_.frame));
+    if (!Model->HasFrame()) {
+        ShowFailure("Invalid Frame Index - " + core::IndexText(Model->FrameIndex()));
         return;
     }
     const int n = CopyCountEdit->GetInt();
@@ -172,8 +147,8 @@ void TArrayDialog::ExecuteBtnClick(TObject*)
     auto pitch = [n](edit::TExEditBtn* e) { return PitchOf(e->GetFloat(), e->GetCaption() == "total", n); };
     ArrayRequest request;
     request.of = Operand();
-    request.appendage = choice_.appendage;
-    request.frame = choice_.frame;
+    request.appendage = Model->AppendageIndex();
+    request.frame = Model->FrameIndex();
     request.count = core::CopyCount(unsigned(n));
     request.step = {.x = pitch(XEdit), .y = pitch(YEdit), .z = pitch(ZEdit)};
     request.into = NewAppendageCheckBox->Checked() ? core::ArrayInto::NewAppendage : core::ArrayInto::SameAppendage;

@@ -32,26 +32,21 @@ public:
     // What the copies are made of: the radio group's first item or its second.
     ArrayRequest::Of Operand() const;
 
-    // Lists the frames or appendages and shows the element the dialog works on, which is the
-    // current one until the user chooses another in the list; quiet shows no message when
-    // there is no such appendage.
+    // Lists the frames of the current appendage or the appendages, the current one
+    // highlighted; quiet shows no message when there is no current appendage. Run again
+    // whenever the hull or the selection changes while the dialog shows.
     void FillElementCombo(bool quiet = false);
-    // The hull or the selection changed: with a new current element (current) the dialog
-    // works on it again, else on the element its user chose.
-    void ModelChanged(bool current);
-    // The element the dialog works on.
-    const ElementChoice& Choice() const { return choice_; }
 
     void FormShow(platform::TObject* Sender);
     void SelectionRadioGroupClick(platform::TObject* Sender);
-    // The element chosen in the list is the one the dialog works on.
+    // The element picked in the list is asked to be made current (OnSelect).
     void ElementComboBoxChange(platform::TObject* Sender);
     // The axis edits' buttons toggle the edit between "pitch" and "total".
     void XEditClickBtn(platform::TObject* Sender);
     void YEditClickBtn(platform::TObject* Sender);
     void ZEditClickBtn(platform::TObject* Sender);
     void EditClickBtn(edit::TExEditBtn* Edit);
-    // Checks the choice and hands it to OnExecute.
+    // Checks the current element and hands the copies of it to OnExecute.
     void ExecuteBtnClick(platform::TObject* Sender);
     void CloseBtnClick(platform::TObject* Sender);
 
@@ -59,11 +54,8 @@ public:
     const THullModel* Model = nullptr;
     // The copies the user asked for, for the main window to make.
     TArrayEvent OnExecute;
-
-private:
-    // The dialog's choice, taken from the selection when the dialog shows.
-    void TakeSelection();
-    ElementChoice choice_;
+    // The element picked in the list, for the main window to make current.
+    TSelectEvent OnSelect;
 };
 
 }  // namespace app

@@ -1,9 +1,11 @@
 #include "app/DialogControls.h"
 
 #include "app/Components.h"
+#include "app/ListLines.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Dialogs.h"
+#include "widgets/edit/ExCombo.h"
 
 using namespace platform;
 
@@ -17,6 +19,39 @@ CheckedElements Checked(TransformRequest::Target target, const std::vector<unsig
         if (target == TransformRequest::Target::Appendage) c.appendages.push_back(core::AppendageIndex{k});
     }
     return c;
+}
+
+std::optional<SelectRequest> PickOf(const core::Hullform& h, core::AppendageIndex current, core::FrameIndex frame,
+                                    bool frames, int line)
+{
+    if (frames) {
+        const std::optional<core::FrameIndex> j = FrameOfLine(line);
+        if (!j || !h.IsFrameIndexValid(current, *j)) return std::nullopt;
+        return SelectRequest{current, *j};
+    }
+    const std::optional<core::AppendageIndex> i = AppendageOfLine(line);
+    if (!i || !h.IsAppendageIndexValid(*i)) return std::nullopt;
+    return SelectRequest{*i, h.IsFrameIndexValid(*i, frame) ? frame : core::FrameIndex{0}};
+}
+
+void ShowLines(edit::TExComboBox* combo, const std::vector<std::string>& lines, int index)
+{
+    base::TStrings& items = combo->Items();
+    if (items.Count() != int(lines.size())) {
+        items.BeginUpdate();
+        try {
+            items.Clear();
+            for (const std::string& line : lines) items.Add(line);
+        } catch (...) {
+            items.EndUpdate();
+            throw;
+        }
+        items.EndUpdate();
+    } else {
+        for (int k = 0; k < items.Count(); ++k)
+            if (items.Get(k) != lines[std::size_t(k)]) items.Put(k, lines[std::size_t(k)]);
+    }
+    combo->SetItemIndex(index);
 }
 
 void SetupToolDialog(TForm& form, const std::string& name, const std::string& caption, int width, int height)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ElementChoice.h"
+#include "core/Hullform.h"
 #include "core/Quantities.h"
 #include "platform/forms/Forms.h"
 
@@ -15,13 +15,36 @@ class TButton;
 class TCheckBox;
 class TRadioGroup;
 }  // namespace platform
+namespace edit {
+class TExComboBox;
+}
 
 namespace app {
 
 
+// What a pick in the array or split dialog's lists asks for: frame `frame` of appendage
+// `appendage` made the current element.
+struct SelectRequest {
+    core::AppendageIndex appendage{0};
+    core::FrameIndex frame{0};
+};
+using TSelectEvent = std::function<void(const SelectRequest&)>;
+
+// What a pick of line `line` in a dialog's list names: of the appendages, or (frames) of
+// the frames of appendage `current`, whose frame `frame` is current. An appendage goes with
+// the current frame's index when it has such a frame, else with its first. None for a
+// line that names nothing.
+std::optional<SelectRequest> PickOf(const core::Hullform& h, core::AppendageIndex current, core::FrameIndex frame,
+                                    bool frames, int line);
+
+// A dialog's list of the hull's elements shows lines, line `index` highlighted (-1: none).
+// Lines that read as shown are kept, so an open drop-down stays whole; the others are
+// written again.
+void ShowLines(edit::TExComboBox* combo, const std::vector<std::string>& lines, int index);
+
 // What the array dialog's user asked for: count copies of frame `frame` of appendage
-// `appendage` (in it or in a new one), or of the appendage; copy k moved by k times step.
-// The element becomes the current one.
+// `appendage` (in it or in a new one), or of the appendage; copy k moved by k times step:
+// the current element.
 struct ArrayRequest {
     enum class Of { Frame, Appendage };
     Of of = Of::Frame;
@@ -34,7 +57,7 @@ struct ArrayRequest {
 using TArrayEvent = std::function<void(const ArrayRequest&)>;
 
 // What the split dialog's user asked for: appendage `appendage` split in two at frame
-// `frame`, the original kept or not. The element becomes the current one.
+// `frame`, the original kept or not: the current element.
 struct SplitRequest {
     core::AppendageIndex appendage{0};
     core::FrameIndex frame{0};

@@ -2,8 +2,7 @@
 // An appendage and a frame chosen by their indexes, which follow what they named: after a
 // change of the hull they name the same elements wherever those went, and fall back only
 // when one is gone. A frame index that named nothing when chosen names nothing after: it
-// follows no frame and takes none that comes to its place. The model's selection and the
-// dialogs' own choices are such.
+// follows no frame and takes none that comes to its place. The model's selection is such.
 #include <optional>
 
 #include "core/Hullform.h"
@@ -62,23 +61,6 @@ struct ElementChoice {
     {
         return frameTag && NamesAppendage(h) && frame.Below(h.At(appendage).GetFrameCount()) &&
                h.At(appendage).At(frame).Tag() == *frameTag;
-    }
-    // Whether what it chose is gone from h, or it chose no appendage. A frame it did not
-    // name (its appendage had none) is not gone: it names none after, whatever frames come.
-    bool Gone(const core::Hullform& h) const noexcept
-    {
-        if (!appendageTag) return true;
-        const std::optional<core::AppendageIndex> i = h.AppendageOf(*appendageTag);
-        if (!i) return true;
-        return frameTag && !h.At(*i).FrameOf(*frameTag);
-    }
-    // A kept choice after a change of the hull: it follows its elements; one gone gives way
-    // to current (the model's selection, which is on an element that is there, or names
-    // none where there is none).
-    void FollowOr(const core::Hullform& h, const ElementChoice& current) noexcept
-    {
-        if (Gone(h)) *this = current;
-        else Follow(h);
     }
 };
 

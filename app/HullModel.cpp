@@ -113,13 +113,24 @@ bool THullModel::SelectTelling(const HullSelection& to)
     const bool moved = to.appendage != selection_.appendage || to.frame != selection_.frame;
     if (moved) what = what | HullChange::Selection;
     if (to.focus != selection_.focus) what = what | HullChange::Focus;
-    const bool otherAppendage = to.appendage != selection_.appendage;
-    const bool marks = otherAppendage ? !selection_.marks.empty() : !SameMarks(to.marks, selection_.marks);
-    if (marks) what = what | HullChange::Marks;
     // Built aside, then moved in: nothing fails once the selection changed.
     HullSelection next = to;
-    // Another appendage's frames carry none of these marks.
-    if (otherAppendage) next.marks.clear();
+    // Each appendage keeps its frames' marks while another is current, and shows them again
+    // when it is current again.
+    if (to.appendageTag != selection_.appendageTag) {
+        auto keptOf = [&](const std::optional<core::ElementTag>& a) {
+            return std::find_if(next.kept.begin(), next.kept.end(), [&](const auto& k) { return a && k.first == *a; });
+        };
+        if (auto was = keptOf(selection_.appendageTag); was != next.kept.end()) next.kept.erase(was);
+        if (!selection_.marks.empty() && selection_.appendageTag)
+            next.kept.emplace_back(*selection_.appendageTag, selection_.marks);
+        next.marks.clear();
+        if (auto now = keptOf(next.appendageTag); now != next.kept.end()) {
+            next.marks = std::move(now->second);
+            next.kept.erase(now);
+        }
+    }
+    if (!SameMarks(next.marks, selection_.marks)) what = what | HullChange::Marks;
     selection_ = std::move(next);
     // The point alone is the offsets table's, which set it: nothing else shows it.
     if (what != HullChange::None) Notify(what);
@@ -348,6 +359,7 @@ void THullModel::FollowSelection(bool structure) noexcept
         selection_.point = core::OffsetIndex{0};
         if (!selection_.marks.empty()) pending_ = pending_ | HullChange::Marks;
         selection_.marks.clear();
+        selection_.kept.clear();
         if (selection_.focus != app::Focus::Hull) pending_ = pending_ | HullChange::Focus;
         selection_.focus = app::Focus::Hull;
         // An element that is gone gives way to the one at its place, or the last; the

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "app/ElementChoice.h"
@@ -38,14 +39,16 @@ enum class Focus { Hull, Appendage, Frame };
 
 // The current appendage, frame and point: indexes, which need not be valid (an empty
 // hull has none) and which follow their elements through changes of the hull; what the
-// views show around them; and the frames of the current appendage marked to be drawn in
-// grey beside the current one (the frames list's check marks), by what they are, so that a
-// mark goes with its frame. The marks are the view's, not the hull's: the hull file has no
+// views show around them; and the frames marked to be drawn in grey beside the current one
+// (the frames list's check marks), by what they are, so that a mark goes with its frame:
+// each appendage keeps its own while another is current, and shows them again when it is. The marks are the view's, not the hull's: the hull file has no
 // place for them, and marking frames changes no hull.
 struct HullSelection : ElementChoice {
     Focus focus = Focus::Hull;
     core::OffsetIndex point{0};
-    std::vector<core::ElementTag> marks;
+    std::vector<core::ElementTag> marks;  // of the current appendage's frames
+    // The marks of the other appendages' frames, by appendage.
+    std::vector<std::pair<core::ElementTag, std::vector<core::ElementTag>>> kept;
 };
 
 // The frames of one appendage that came, went or moved in a change of structure.
@@ -114,7 +117,7 @@ public:
     const core::Section* Frame() const;
 
     // A new appendage or frame is told to the views (Selection), a new focus too (Focus); a
-    // new point alone is not. Select keeps the focus. Another appendage has no marks.
+    // new point alone is not. Select keeps the focus. Another appendage shows its own marks.
     // True when the appendage or the frame changed.
     bool Select(core::AppendageIndex appendage, core::FrameIndex frame, core::OffsetIndex point = core::OffsetIndex{0});
     bool Select(app::Focus focus, core::AppendageIndex appendage, core::FrameIndex frame);

@@ -628,22 +628,21 @@ void TMainForm::HullChanged(const HullNotice& notice)
     // put in place), and the selection shown in it after a new one.
     // A view that fails is drawn again whole when the loop idles: the change stands, and
     // the other views show it.
-    for (std::size_t k = 0; k <= std::size_t(HullView::Count); ++k) ShowIn(k, notice);
+    for (std::size_t k = 0; k < kRows; ++k) ShowIn(k, notice);
 }
 
 bool TMainForm::ShowIn(std::size_t k, const HullNotice& notice) noexcept
 {
     static constexpr void (TMainForm::*kShow[])(const HullNotice&) = {
-        &TMainForm::ShowInTree, &TMainForm::ShowInFramesList, &TMainForm::ShowInOffsets,
-        &TMainForm::ShowIn2D,   &TMainForm::ShowIn3D,         &TMainForm::ShowInStatusBar,
+        &TMainForm::ShowInTree,            &TMainForm::ShowInFramesList,  &TMainForm::ShowInOffsets,
+        &TMainForm::ShowIn2D,              &TMainForm::ShowIn3D,          &TMainForm::ShowInStatusBar,
+        &TMainForm::ShowInTransformDialog, &TMainForm::ShowInArrayDialog, &TMainForm::ShowInSplitDialog,
     };
-    static_assert(std::size(kShow) == std::size_t(HullView::Count));
+    static_assert(std::size(kShow) == kRows && kTransformRow == std::size_t(HullView::Count));
     const bool outer = redrawing_;
     redrawing_ = true;
     try {
         if (k < std::size(kShow)) (this->*kShow[k])(notice);
-        // The open dialogs read the hull and the selection again.
-        else SelectionChanged(notice.what);
         redrawing_ = outer;
         return true;
     } catch (...) {
@@ -665,7 +664,7 @@ void TMainForm::RepairViews()
     const HullChange owed = std::exchange(treeOwed_, HullChange::None);
     treeKeepsSelection_ = !Has(owed, HullChange::Structure) && !Has(owed, HullChange::Selection) &&
                           !Has(owed, HullChange::Focus);
-    for (std::size_t k = 0; k <= std::size_t(HullView::Count); ++k)
+    for (std::size_t k = 0; k < kRows; ++k)
         if (broken & (1u << k)) ShowIn(k, all);
     repairing_ = false;
     if (broken & kResultsOwed) AfterChange(true, {});

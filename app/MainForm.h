@@ -160,7 +160,7 @@ public:
     bool ViewsToRepair() const { return broken_ != 0; }
     void RepairViews();
     // A dialog that could not show the model reads it again when RepairViews runs.
-    void RepairDialogsWhenIdle() noexcept { broken_ |= 1u << unsigned(HullView::Count); }
+    void RepairDialogsWhenIdle() noexcept { broken_ |= 1u << kTransformRow; }
     // Views the later parts of the window fill; each is rebuilt from the hull and shows the
     // model's selection. keepOpen: the nodes of what is still there stay expanded as they
     // were and the selected node stays selected (a tree rebuilt for the hull it showed);
@@ -170,9 +170,10 @@ public:
     void DrawAllViews();
     void FillOffsetGrid();
     // The dialogs' requests, applied to the hull; a refusal is shown. The array and the
-    // split make the element their dialog chose the current one.
+    // split act on the current element; a pick in their lists makes its element current.
     void Apply(const ArrayRequest& request);
     void Apply(const SplitRequest& request);
+    void Apply(const SelectRequest& request);
     // A single moved frame stays the current one.
     void Apply(const TransformRequest& request);
     void Apply(const DeleteRequest& request);
@@ -373,8 +374,13 @@ private:
     void ShowIn2D(const HullNotice& notice);
     void ShowIn3D(const HullNotice& notice);
     void ShowInStatusBar(const HullNotice& notice);
-    // Shows notice in view k (HullView::Count: the open dialogs); one that fails is left to
-    // RepairViews. True when it showed it.
+    // The open dialogs, each a row of the table of views after the views themselves.
+    void ShowInTransformDialog(const HullNotice& notice);
+    void ShowInArrayDialog(const HullNotice& notice);
+    void ShowInSplitDialog(const HullNotice& notice);
+    static constexpr unsigned kTransformRow = unsigned(HullView::Count), kRows = kTransformRow + 3;
+    // Shows notice in row k of the table (a view, then the open dialogs); one that fails is
+    // left to RepairViews. True when it showed it.
     bool ShowIn(std::size_t k, const HullNotice& notice) noexcept;
     // What a command shows in view beside its change, once the change is made and told
     // (dropped when it is put back); one that fails leaves the view to RepairViews. After
@@ -401,7 +407,7 @@ private:
     unsigned broken_ = 0;  // by view, then the dialogs and the old results to clear
     HullChange treeOwed_ = HullChange::None;  // what the notices the tree failed to show changed
     bool treeKeepsSelection_ = false;          // the tree repaired keeps its selected node
-    static constexpr unsigned kResultsOwed = 1u << (unsigned(HullView::Count) + 1);
+    static constexpr unsigned kResultsOwed = 1u << kRows;
     void Redrawn(HullView view) { ++redraws_[std::size_t(view)]; }
     void Rebuilt(HullView view) { ++rebuilds_[std::size_t(view)]; }
     unsigned redraws_[std::size_t(HullView::Count)] = {};
@@ -444,8 +450,6 @@ private:
     void AddBodyPlan();
     // The body plan's box of appendage i (of the hull without one) when Always Zoom All is set.
     void ZoomWhenAlways(std::optional<core::AppendageIndex> i);
-    // The open model dialogs read the hull and the selection again after what changed.
-    void SelectionChanged(HullChange what);
     void BuildToolBar();
     void BuildStatusBar();
     // The log file stopped taking lines: said in the status bar and the log window.

@@ -9,6 +9,7 @@
 #include "app/ArrayDialog.h"
 #include "app/MainForm.h"
 #include "app/ModelEdits.h"
+#include "app/OffsetsTable.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
 #include "base/StrUtils.h"
@@ -68,13 +69,11 @@ void TMainForm::Split1Click(TObject*)
 
 void TMainForm::Apply(const ArrayRequest& request)
 {
-    // The element the dialog chose becomes current, and the copies made stay, each refusal
-    // ending the array: one change. A request that made none changed nothing. The refusal
-    // is shown once the change has ended.
+    // The copies made stay, each refusal ending the array: one change. A request that made
+    // none changed nothing. The refusal is shown once the change has ended.
     const bool frames = request.of == ArrayRequest::Of::Frame;
     core::Result r = core::Result::Success();
     model_.AsOne([&] {
-        model_.Select(request.appendage, request.frame);
         if (frames) {
             (void)model_.Reshape([&](core::Hullform& h) {
                 const std::size_t before = ElementCount(h);
@@ -99,15 +98,18 @@ void TMainForm::Apply(const ArrayRequest& request)
 
 void TMainForm::Apply(const SplitRequest& request)
 {
-    // The element the dialog chose becomes current, then the hull is split: one change.
-    model_.AsOne([&] {
-        model_.Select(request.appendage, request.frame);
-        const core::Result r = model_.Reshape([&](core::Hullform& h) {
-            return h.SplitAppendage(request.appendage, request.frame, request.deleteOriginal);
-        });
-        // Shown once the change has ended.
-        if (!r) ShowFailure("Split Failed. " + r.Reason());
+    const core::Result r = model_.Reshape([&](core::Hullform& h) {
+        return h.SplitAppendage(request.appendage, request.frame, request.deleteOriginal);
     });
+    if (!r) ShowFailure("Split Failed. " + r.Reason());
+}
+
+void TMainForm::Apply(const SelectRequest& request)
+{
+    // As a pick of the frame's node in the tree: every view shows the element and its frame.
+    OffsetGrid->EndEdit();
+    const bool frame = model_.Hull().IsFrameIndexValid(request.appendage, request.frame);
+    model_.Select(frame ? Focus::Frame : Focus::Appendage, request.appendage, request.frame);
 }
 
 namespace {
@@ -276,15 +278,20 @@ void TMainForm::Apply(const DeleteRequest& request)
     if (!done && done.Reason() != THullModel::kNotChanged) Report("Delete", done.Reason());
 }
 
-void TMainForm::SelectionChanged(HullChange what)
+// The open dialogs show the hull and the selection again after every change.
+void TMainForm::ShowInTransformDialog(const HullNotice&)
 {
-    // A dialog keeps the element its user chose in it through changes of the hull, wherever
-    // it goes; a new current element chosen alone becomes its choice.
-    const bool current = Has(what, HullChange::Selection) && !Has(what, HullChange::Structure) &&
-                         !Has(what, HullChange::Values);
     if (TransformDialog && TransformDialog->Visible()) TransformDialog->UpdateSelectionInfo(true);
-    if (ArrayDialog && ArrayDialog->Visible()) ArrayDialog->ModelChanged(current);
-    if (SplitDialog && SplitDialog->Visible()) SplitDialog->ModelChanged(current);
+}
+
+void TMainForm::ShowInArrayDialog(const HullNotice&)
+{
+    if (ArrayDialog && ArrayDialog->Visible()) ArrayDialog->FillElementCombo(true);
+}
+
+void TMainForm::ShowInSplitDialog(const HullNotice&)
+{
+    if (SplitDialog && SplitDialog->Visible()) SplitDialog->ShowSelection();
 }
 
 }  // namespace app

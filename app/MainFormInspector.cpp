@@ -92,6 +92,13 @@ void TMainForm::SetupInspector()
     ColorDialog->SetName("ColorDialog");
 
     FramesListBox->OnClick = click(&TMainForm::FramesListBoxClick);
+    // The list drops its highlighted line when it loses the focus; as a view of the
+    // selection it shows the current frame's line again.
+    FramesListBox->WindowProc = [this, inner = FramesListBox->WindowProc](TMessage& m) {
+        inner(m);
+        if (m.Msg == WM_KILLFOCUS && model_.HasFrame() && FramesListBox->Items().Count() > ListLine(model_.FrameIndex()))
+            FramesListBox->SetItemIndex(ListLine(model_.FrameIndex()));
+    };
     ModelInspector->OnChange = click(&TMainForm::ModelInspectorChange);
     SetupOffsetGrid();
 }
@@ -213,9 +220,12 @@ void TMainForm::FramesListBoxClick(TObject*)
     const std::optional<core::FrameIndex> line = FrameOfLine(FramesListBox->ItemIndex());
     model_.AsOne([&] {
         model_.MarkFrames(marks);
-        if (!line || !line->Below(a->Frames().size()) || *line == model_.FrameIndex()) return;
+        if (!line || !line->Below(a->Frames().size())) return;
         OffsetGrid->EndEdit();
-        model_.Select(model_.AppendageIndex(), *line);
+        // A click on a line makes its frame current from its first point, the current
+        // frame's line too.
+        if (*line == model_.FrameIndex()) SelectPoint(core::OffsetIndex{0});
+        else model_.Select(model_.AppendageIndex(), *line);
     });
 }
 

@@ -427,7 +427,16 @@ void TMainForm::ShowSelectionInTree()
     TTreeNode* selected = HullTreeView->Selected();
     const core::AppendageIndex a = model_.AppendageIndex();
     switch (model_.Focus()) {
-    case Focus::Hull: return;  // any node of the hull names it
+    case Focus::Hull: {
+        // Any node of the hull names it, but none of another appendage or another frame: a
+        // tree rebuilt keeping its selected node may hold one.
+        TTreeNode* up = selected;
+        while (up && KindOf(up) != TreeNodeKind::Appendage) up = up->Parent();
+        const bool otherFrame = KindOf(selected) == TreeNodeKind::Frame && FrameOf(selected) != model_.FrameIndex();
+        if ((up && AppendageOf(up) != a) || otherFrame)
+            SelectNodeQuietly([this] { HullTreeView->SetSelected(AppendagesNode); });
+        return;
+    }
     case Focus::Appendage: {
         // A node of the appendage names it: its own, a property's, the current frame's.
         const bool otherFrame = KindOf(selected) == TreeNodeKind::Frame && FrameOf(selected) != model_.FrameIndex();

@@ -1,6 +1,8 @@
 #include "app/SplitDialog.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Failure.h"
 #include "app/Components.h"
@@ -19,10 +21,10 @@ namespace app {
 
 namespace {
 
-std::string OutOfBounds(const ElementChoice& e, const std::string& where)
+std::string OutOfBounds(const THullModel& m, const std::string& where)
 {
-    return "ERROR: In " + where + ", appendage[" + core::IndexText(e.appendage) + "] or frame [" +
-           core::IndexText(e.frame) + "] found out of bounds";
+    return "ERROR: In " + where + ", appendage[" + core::IndexText(m.AppendageIndex()) + "] or frame [" +
+           core::IndexText(m.FrameIndex()) + "] found out of bounds";
 }
 
 }  // namespace
@@ -49,25 +51,21 @@ TSplitDialog::TSplitDialog(TComponent* AOwner) : TForm(AOwner)
     SplitYBtn = MakeButton(this, this, "SplitYBtn", "Split Y", Bounds(150, 126, 75, 25),
                            [this](TObject* s) { SplitYBtnClick(s); });
     OnShow = [this](TObject* s) { FormShow(s); };
-    OnActivate = [this](TObject*) { ShowChoice(); };
+    OnActivate = [this](TObject*) { ShowSelection(); };
 }
-
-bool TSplitDialog::ChoiceValid() const { return Model && choice_.NamesFrame(Model->Hull()); }
 
 void TSplitDialog::UpdateList(bool frames)
 {
-    // Each list holds what can be picked, its line of the choice highlighted, or none when
-    // the choice names none.
-    const core::Hullform& h = Model->Hull();
-    edit::TExComboBox* c = frames ? FrameComboBox : AppComboBox;
-    c->Items().Clear();
+    // Each list holds what can be picked, the current element's line highlighted, or none
+    // when there is none.
+    std::vector<std::string> lines;
     if (frames) {
-        if (!choice_.NamesAppendage(h)) return;
-        for (const core::Section& f : h.At(choice_.appendage).Frames()) c->Items().Add(ShownName(f.name));
-        c->SetItemIndex(choice_.NamesFrame(h) ? ListLine(choice_.frame) : -1);
+        if (Model->HasAppendage())
+            for (const core::Section& f : Model->Appendage()->Frames()) lines.push_back(ShownName(f.name));
+        ShowLines(FrameComboBox, lines, Model->HasFrame() ? ListLine(Model->FrameIndex()) : -1);
     } else {
-        for (const core::Appendage& a : h.Appendages()) c->Items().Add(ShownName(a.name));
-        c->SetItemIndex(choice_.NamesAppendage(h) ? ListLine(choice_.appendage) : -1);
+        for (const core::Appendage& a : Model->Hull().Appendages()) lines.push_back(ShownName(a.name));
+        ShowLines(AppComboBox, lines, Model->HasAppendage() ? ListLine(Model->AppendageIndex()) : -1);
     }
 }
 
@@ -78,28 +76,17 @@ void TSplitDialog::UpdateFrameListBox() { UpdateOrLog(true, "TSplitForm::UpdateF
 void TSplitDialog::UpdateOrLog(bool frames, const char* where)
 {
     if (!Model) return;
-    choice_ = Model->Current();
-    if (ChoiceValid())
+    if (Model->HasFrame())
         UpdateList(frames);
     else
-        Model->Log().Log(OutOfBounds(choice_, where));
+        Model->Log().Log(OutOfBounds(*Model, where));
 }
 
-void TSplitDialog::ShowChoice()
+void TSplitDialog::ShowSelection()
 {
     if (!Model) return;
     UpdateList(false);
     UpdateList(true);
-}
-
-void TSplitDialog::ModelChanged(bool current)
-{
-    if (!Model) return;
-    // A new current element chosen becomes the choice; through a change of the hull the
-    // choice follows its elements.
-    if (current) choice_ = Model->Current();
-    else choice_.FollowOr(Model->Hull(), Model->Current());
-    ShowChoice();
 }
 
 void TSplitDialog::FormShow(TObject*)
@@ -108,34 +95,30 @@ void TSplitDialog::FormShow(TObject*)
     UpdateFrameListBox();
 }
 
-void TSplitDialog::AppComboBoxChange(TObject*)
+void TSplitDialog::Pick(bool frames)
 {
     if (!Model) return;
-    const std::optional<core::AppendageIndex> i = AppendageOfLine(AppComboBox->ItemIndex());
-    if (!i || !Model->Hull().IsAppendageIndexValid(*i)) return;
-    // The frame list follows the appendage; a frame it lacks gives way to its first.
-    choice_ = ElementChoice::Of(Model->Hull(), *i,
-                                Model->Hull().IsFrameIndexValid(*i, choice_.frame) ? choice_.frame : core::FrameIndex{0});
-    ShowChoice();
+    const std::optional<SelectRequest> pick =
+        PickOf(Model->Hull(), Model->AppendageIndex(), Model->FrameIndex(), frames,
+               (frames ? FrameComboBox : AppComboBox)->ItemIndex());
+    // One that names nothing changes nothing: the list shows the current element again.
+    if (!pick) ShowSelection();
+    else if (OnSelect) OnSelect(*pick);
 }
 
-void TSplitDialog::FrameComboBoxChange(TObject*)
-{
-    if (!Model) return;
-    const std::optional<core::FrameIndex> j = FrameOfLine(FrameComboBox->ItemIndex());
-    if (j && choice_.NamesAppendage(Model->Hull()) && Model->Hull().IsFrameIndexValid(choice_.appendage, *j))
-        choice_.Choose(Model->Hull(), choice_.appendage, *j);
-}
+void TSplitDialog::AppComboBoxChange(TObject*) { Pick(false); }
+
+void TSplitDialog::FrameComboBoxChange(TObject*) { Pick(true); }
 
 void TSplitDialog::SplitYBtnClick(TObject*)
 {
     if (!Model) return;
-    if (!ChoiceValid()) {
+    if (!Model->HasFrame()) {
         ShowFailure("Split Failed. " +
-                    core::LoggedFailure(&Model->Log(), OutOfBounds(choice_, "TSplitDialog::SplitYBtnClick()")).Reason());
+                    core::LoggedFailure(&Model->Log(), OutOfBounds(*Model, "TSplitDialog::SplitYBtnClick()")).Reason());
         return;
     }
-    if (OnSplit) OnSplit({choice_.appendage, choice_.frame, DeleteOriginalCheckBox->Checked()});
+    if (OnSplit) OnSplit({Model->AppendageIndex(), Model->FrameIndex(), DeleteOriginalCheckBox->Checked()});
 }
 
 }  // namespace app

@@ -24,35 +24,33 @@ public:
     platform::TCheckBox* DeleteOriginalCheckBox;
     platform::TButton* SplitYBtn;
 
-    // Refill the appendage or frame list from the current selection, which the dialog then
-    // works on; otherwise the list is left and the log told why.
+    // Refill the appendage or frame list from the current selection; otherwise the list is
+    // left and the log told why.
     void UpdateAppListBox();
     void UpdateFrameListBox();
-    // The hull or the selection changed: with a new current element (current) the dialog
-    // works on it again, else on the element its user chose; both lists follow, or empty
-    // without one.
-    void ModelChanged(bool current);
-    // The element the dialog works on: the current one until the user chooses another.
-    const ElementChoice& Choice() const { return choice_; }
+    // Both lists show the hull and the selection: the appendages and the current one's frames,
+    // the current lines highlighted (none for none). Run whenever the hull or the selection
+    // changes while the dialog shows.
+    void ShowSelection();
 
     void FormShow(platform::TObject* Sender);
-    // The appendage or frame chosen in a list is the one the dialog works on.
+    // The appendage or frame picked in a list is asked to be made current (OnSelect).
     void AppComboBoxChange(platform::TObject* Sender);
     void FrameComboBoxChange(platform::TObject* Sender);
-    // Checks the element chosen and hands the split to OnSplit.
+    // Checks the current element and hands the split at it to OnSplit.
     void SplitYBtnClick(platform::TObject* Sender);
 
     // The hull and the selection the dialog shows; it changes neither.
     const THullModel* Model = nullptr;
     // The split the user asked for, for the main window to make.
     TSplitEvent OnSplit;
+    // The element picked in a list, for the main window to make current.
+    TSelectEvent OnSelect;
 
 private:
-    bool ChoiceValid() const;
     void UpdateList(bool frames);
     void UpdateOrLog(bool frames, const char* where);
-    void ShowChoice();
-    ElementChoice choice_;
+    void Pick(bool frames);
 };
 
 }  // namespace app

@@ -1,12 +1,13 @@
 // Stated cases of the main window: the offsets table's highlighted row is the current point
-// after a page switch and is what Delete Point deletes; a split choice that names no frame
-// follows no index; the reference image mapped with the rectangle shown straight after a
+// after a page switch and is what Delete Point deletes; frames added to an appendage picked
+// in the split window are what it splits; the reference image mapped with the rectangle shown straight after a
 // zoom; snapped values are the nearest doubles to their decimals.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,39 @@ TEST_F(AppStated, AfterAPageSwitchTheHighlightedRowIsTheCurrentPointAndDeletePoi
     }
 }
 
-// ---------------------------------------------------------------- a choice naming no frame
+// A click on the current frame's line in the frames list makes its first point current, as
+// a click on any line does: the table's first row is highlighted and Delete Point deletes
+// point 0.
+TEST_F(AppStated, AClickOnTheCurrentFramesLineMakesItsFirstPointCurrent)
+{
+    LoadHull(hulls::MakeWigley);
+    auto clickLine = [&](int line) {
+        ShowPage(1);
+        main->FramesListBox->SetItemIndex(line);
+        main->FramesListBox->OnClick(main->FramesListBox);
+    };
+    clickLine(5);
+    ShowPage(2);
+    main->OffsetGrid->SetRowEx(3);
+    ASSERT_EQ(Model().PointIndex(), core::OffsetIndex{2});
+    clickLine(5);
+    EXPECT_EQ(Model().FrameIndex(), core::FrameIndex{5});
+    EXPECT_EQ(Model().PointIndex(), core::OffsetIndex{0});
+    ShowPage(2);
+    EXPECT_EQ(main->OffsetGrid->Row(), 1);
+    EXPECT_TRUE(ViewsShowTheSelection());
+    const core::Section& f = Hull().At(core::AppendageIndex{0}).At(core::FrameIndex{5});
+    std::vector<double> zs = f.Zs();
+    main->DeletePoint1Click(nullptr);
+    zs.erase(zs.begin());
+    EXPECT_EQ(Hull().At(core::AppendageIndex{0}).At(core::FrameIndex{5}).Zs(), zs) << "another point than point 0 deleted";
+}
 
-TEST_F(AppStated, ASplitChoiceOfAnEmptyAppendageNamesNoFrameWhenFramesAreAdded)
+// ---------------------------------------------------------------- a pick of an appendage emptied
+
+// The split window's pick is the current element: frames added to the appendage picked and
+// emptied make the new frame current, the lists show it and Split Y splits at it.
+TEST_F(AppStated, FramesAddedToAnAppendagePickedInTheSplitWindowAreWhatItSplits)
 {
     LoadHull(hulls::MakeBoxBarge);
     main->AddAppendage1Click(main->AddAppendage1);
@@ -100,15 +131,20 @@ TEST_F(AppStated, ASplitChoiceOfAnEmptyAppendageNamesNoFrameWhenFramesAreAdded)
     t->CopyCheckBox->SetChecked(false);
     t->RangeCheckBox->SetChecked(false);
     t->ExecuteBtn->Click();
+    ASSERT_EQ(Model().AppendageIndex(), core::AppendageIndex{1});
+    ASSERT_TRUE(Model().HasFrame());
     EXPECT_EQ(d->AppComboBox->ItemIndex(), 1);
-    EXPECT_EQ(d->FrameComboBox->ItemIndex(), -1) << "the choice names no frame";
+    EXPECT_EQ(d->FrameComboBox->ItemIndex(), int(Model().FrameIndex().value));
     EXPECT_EQ(d->FrameComboBox->Items().Count(), int(Hull().At(core::AppendageIndex{1}).GetFrameCount()));
-    bool split = false;
+    EXPECT_TRUE(ViewsShowTheSelection());
+    std::optional<app::SplitRequest> split;
     const app::TSplitEvent was = d->OnSplit;
-    d->OnSplit = [&](const app::SplitRequest&) { split = true; };
+    d->OnSplit = [&](const app::SplitRequest& r) { split = r; };
     d->SplitYBtnClick(nullptr);
     d->OnSplit = was;
-    EXPECT_FALSE(split) << "split at a frame no one chose";
+    ASSERT_TRUE(split.has_value());
+    EXPECT_EQ(split->appendage, core::AppendageIndex{1});
+    EXPECT_EQ(split->frame, Model().FrameIndex());
     d->Hide();
 }
 

@@ -280,11 +280,10 @@ static_assert(!std::is_convertible_v<Target, int> && !std::is_convertible_v<Oper
 static_assert(!std::is_convertible_v<Target, Operation> && !std::is_convertible_v<Operation, Target>);
 static_assert(!std::equality_comparable_with<Target, Operation>);
 
-// An element the user picks in the array or split dialog is the dialog's own until it acts:
-// the selection stays, no view is redrawn and every view goes on naming the current frame.
-// The request the dialog then hands over names the element picked, and applied, it makes
-// that element current, every view naming it.
-TEST_F(DialogTest, ADialogKeepsItsChoiceUntilItActs)
+// An element the user picks in the array or split dialog is current at once: every view
+// names it, each redrawn at most once (the status bar and the 2D views once). The request
+// the dialog then hands over names it, and applied, it stays current, every view naming it.
+TEST_F(DialogTest, APickInADialogIsCurrentAtOnceAndWhatItActsOn)
 {
     using View = app::TMainForm::HullView;
     app::EnsureAppForms();
@@ -328,9 +327,12 @@ TEST_F(DialogTest, ADialogKeepsItsChoiceUntilItActs)
         std::vector<unsigned> before;
         for (int v = 0; v < int(View::Count); ++v) before.push_back(main->Redraws(View(v)));
         c.choose();
-        EXPECT_EQ(Model().AppendageIndex(), core::AppendageIndex{0});
-        EXPECT_EQ(Model().FrameIndex(), core::FrameIndex{3});
-        for (int v = 0; v < int(View::Count); ++v) EXPECT_EQ(main->Redraws(View(v)), before[std::size_t(v)]) << v;
+        EXPECT_EQ(Model().AppendageIndex(), core::AppendageIndex{c.appendage});
+        EXPECT_EQ(Model().FrameIndex(), core::FrameIndex{c.frame});
+        EXPECT_EQ(Model().Focus(), app::Focus::Frame);
+        for (int v = 0; v < int(View::Count); ++v) EXPECT_LE(main->Redraws(View(v)), before[std::size_t(v)] + 1) << v;
+        for (View v : {View::Views2D, View::StatusBar})
+            EXPECT_EQ(main->Redraws(v), before[std::size_t(v)] + 1) << int(v);
         EXPECT_TRUE(ViewsShowTheSelection());
         // What the dialog asks for names the element picked.
         std::vector<std::pair<unsigned, unsigned>> asked;
@@ -650,11 +652,14 @@ TEST_F(DialogTest, ArrayOfFramesAndOfAppendages)
     d->YEdit->SetCaption("total");
     d->ExecuteBtn->Click();
     EXPECT_EQ(FrameYs(), (Ys{0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 31.5, 33, 34.5}));
-    // The frame chosen in the list is the one copied: the dialog's until it is, then current.
+    // The frame picked in the list is current at once, every view showing it, and is the
+    // one copied.
     d->ElementComboBox->SetItemIndex(0);
     d->ElementComboBox->OnChange(d->ElementComboBox);
-    EXPECT_EQ(d->Choice().frame, core::FrameIndex{0});
-    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{10});
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{0});
+    EXPECT_EQ(main->Model().Focus(), app::Focus::Frame);
+    EXPECT_EQ(d->ElementComboBox->ItemIndex(), 0);
+    EXPECT_TRUE(ViewsShowTheSelection());
     d->CopyCountEdit->SetText("1");
     d->YEdit->SetCaption("pitch");
     d->YEdit->SetFloat(-2);
@@ -766,18 +771,25 @@ TEST_F(DialogTest, SplitAtAFrame)
     EXPECT_EQ(FrameYs(2), (Ys{12, 15, 18, 21, 24, 27, 30}));
     EXPECT_EQ(d->AppComboBox->Items().Count(), 3);
 
-    // Another appendage chosen: the frame list follows it. What is chosen is the dialog's
-    // until it splits: the current element stays.
+    // Another appendage picked is current at once with the frame of the current one's index,
+    // which it has; the frame list and every view follow it. So does a frame picked.
     d->AppComboBox->SetItemIndex(1);
     d->AppComboBox->OnChange(d->AppComboBox);
-    EXPECT_EQ(d->Choice().appendage, core::AppendageIndex{1});
-    EXPECT_EQ(d->Choice().frame, core::FrameIndex{4});
+    EXPECT_EQ(main->Model().AppendageIndex(), core::AppendageIndex{1});
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{4});
     EXPECT_EQ(d->FrameComboBox->Items().Count(), 5);
+    EXPECT_EQ(d->FrameComboBox->ItemIndex(), 4);
+    EXPECT_TRUE(ViewsShowTheSelection());
     d->FrameComboBox->SetItemIndex(2);
     d->FrameComboBox->OnChange(d->FrameComboBox);
-    EXPECT_EQ(d->Choice().frame, core::FrameIndex{2});
-    EXPECT_EQ(main->Model().AppendageIndex(), core::AppendageIndex{0});
-    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{4});
+    EXPECT_EQ(main->Model().AppendageIndex(), core::AppendageIndex{1});
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{2});
+    EXPECT_TRUE(ViewsShowTheSelection());
+    // A pick that names nothing changes nothing.
+    d->FrameComboBox->SetItemIndex(-1);
+    d->FrameComboBox->OnChange(d->FrameComboBox);
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{2});
+    EXPECT_EQ(d->FrameComboBox->ItemIndex(), 2);
     d->DeleteOriginalCheckBox->SetChecked(true);
     d->SplitYBtn->Click();
     ASSERT_EQ(main->Model().Hull().GetAppendageCount(), 4u);
@@ -786,6 +798,40 @@ TEST_F(DialogTest, SplitAtAFrame)
     // The element split was current; deleted, its place holds the appendage after it.
     EXPECT_EQ(main->Model().AppendageIndex(), core::AppendageIndex{1});
     EXPECT_TRUE(boxes.empty());
+}
+
+// Browsing the appendages in the split window loses no check mark of the frames list: each
+// appendage shows its own marks again when it is current again.
+TEST_F(DialogTest, BrowsingAppendagesInTheSplitWindowKeepsEachOnesMarks)
+{
+    LoadHull(BargeAndKeel);
+    main->ModelInspector->SetActivePageIndex(1);
+    main->ModelInspectorChange(main->ModelInspector);
+    Model().Select(core::AppendageIndex{0}, core::FrameIndex{5});
+    for (int k : {2, 7}) {
+        main->FramesListBox->SetChecked(k, true);
+        main->FramesListBox->OnClick(main->FramesListBox);
+    }
+    main->Split1->Click();
+    auto* d = app::SplitDialog;
+    auto pick = [](edit::TExComboBox* list, int index) {
+        list->SetItemIndex(index);
+        list->OnChange(list);
+    };
+    pick(d->AppComboBox, 1);
+    ASSERT_EQ(Model().AppendageIndex(), core::AppendageIndex{1});
+    for (int k = 0; k < 3; ++k) EXPECT_FALSE(main->FramesListBox->GetChecked(k)) << k;
+    main->FramesListBox->SetChecked(1, true);
+    main->FramesListBox->OnClick(main->FramesListBox);
+    pick(d->AppComboBox, 0);
+    ASSERT_EQ(Model().AppendageIndex(), core::AppendageIndex{0});
+    for (int k = 0; k < 11; ++k) EXPECT_EQ(main->FramesListBox->GetChecked(k), k == 2 || k == 7) << k;
+    EXPECT_TRUE(ViewsShowTheSelection());
+    pick(d->AppComboBox, 1);
+    EXPECT_TRUE(main->FramesListBox->GetChecked(1));
+    EXPECT_TRUE(Model().Marked(core::FrameIndex{1}));
+    EXPECT_TRUE(ViewsShowTheSelection());
+    d->Hide();
 }
 
 // Whatever happens between a choice in the split window and Split Y, the window shows the

@@ -190,64 +190,64 @@ TEST_F(EditsTold, AFailedOpenLeavesTheHullAndItsNameTogether)
     EXPECT_EQ(FileBytes(minePath), mineBytes);
 }
 
-// The split dialog's choice stays on its appendage and frame when the main window deletes
-// its current frame; the array dialog's when a frame of another appendage goes.
-TEST_F(EditsTold, ADialogsChoiceFollowsItsElementThroughAChangeInTheMainWindow)
+// An element picked in the split or array dialog's lists is current at once, every view
+// showing it; through a change in the main window it stays current wherever it goes, and
+// the dialog's lists show it there.
+TEST_F(EditsTold, APickInADialogIsCurrentAndFollowsItsElementThroughAChange)
 {
     struct Case {
         const char* what;
         bool split;
-        A chosenAppendage;
-        F chosenFrame;
-        A current;
-        F currentFrame;
+        A picked;
+        F pickedFrame;
         std::function<void(EditsTold&)> change;
-        F after;  // the chosen frame's index after the change
+        F after;  // the picked frame's index after the change
     };
     const Case cases[] = {
-        {"split dialog, Delete Frame of the current appendage", true, A(2), F(4), A(0), F(5),
-         [](EditsTold& t) { t.main->DeleteFrame1Click(nullptr); }, F(4)},
-        {"split dialog, Delete Frame before the chosen one", true, A(0), F(6), A(0), F(2),
-         [](EditsTold& t) { t.main->DeleteFrame1Click(nullptr); }, F(5)},
-        {"array dialog, a frame of another appendage deleted", false, A(0), F(7), A(1), F(1),
+        {"split dialog, a frame of another appendage deleted", true, A(2), F(4),
+         [](EditsTold& t) { (void)t.Model().DeleteFrame(A(0), F(5)); }, F(4)},
+        {"split dialog, a frame before the picked one deleted", true, A(0), F(6),
+         [](EditsTold& t) { (void)t.Model().DeleteFrame(A(0), F(2)); }, F(5)},
+        {"array dialog, a frame of another appendage deleted", false, A(0), F(7),
          [](EditsTold& t) { (void)t.Model().DeleteFrame(A(1), F(1)); }, F(7)},
-        {"array dialog, Delete Frame before it in its appendage", false, A(1), F(7), A(1), F(1),
-         [](EditsTold& t) { t.main->DeleteFrame1Click(nullptr); }, F(6)},
-        {"array dialog, Add Appendage", false, A(1), F(3), A(0), F(0),
-         [](EditsTold& t) { t.main->AddAppendage1Click(nullptr); }, F(3)},
+        {"array dialog, a frame before it in its appendage deleted", false, A(1), F(7),
+         [](EditsTold& t) { (void)t.Model().DeleteFrame(A(1), F(1)); }, F(6)},
+        {"array dialog, an appendage added", false, A(1), F(3),
+         [](EditsTold& t) { (void)t.Model().AddAppendage("Added"); }, F(3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadCaseHull(3, 9);
         app::EnsureAppForms();
-        Model().Select(app::Focus::Frame, c.current, c.currentFrame);
-        const core::ElementTag appendage = Hull().At(c.chosenAppendage).Tag();
-        const core::ElementTag frame = Hull().At(c.chosenAppendage).At(c.chosenFrame).Tag();
+        Model().Select(app::Focus::Hull, A(0), F(1));
+        const core::ElementTag appendage = Hull().At(c.picked).Tag();
+        const core::ElementTag frame = Hull().At(c.picked).At(c.pickedFrame).Tag();
         if (c.split) {
             main->Split1->Click();
-            Pick(app::SplitDialog->AppComboBox, int(c.chosenAppendage.value));
-            Pick(app::SplitDialog->FrameComboBox, int(c.chosenFrame.value));
+            Pick(app::SplitDialog->AppComboBox, int(c.picked.value));
+            Pick(app::SplitDialog->FrameComboBox, int(c.pickedFrame.value));
         } else {
             // Its appendage picked among the appendages, then its frame among that one's frames.
             main->ElementArray1->Click();
             auto* d = app::ArrayDialog;
             d->SelectionRadioGroup->SetItemIndex(1);
             d->FillElementCombo();
-            Pick(d->ElementComboBox, int(c.chosenAppendage.value));
+            Pick(d->ElementComboBox, int(c.picked.value));
             d->SelectionRadioGroup->SetItemIndex(0);
             d->FillElementCombo();
-            Pick(d->ElementComboBox, int(c.chosenFrame.value));
+            Pick(d->ElementComboBox, int(c.pickedFrame.value));
         }
-        const app::ElementChoice& choice = c.split ? app::SplitDialog->Choice() : app::ArrayDialog->Choice();
-        EXPECT_EQ(Model().AppendageIndex(), c.current);
-        ASSERT_EQ(choice.appendage, c.chosenAppendage);
-        ASSERT_EQ(choice.frame, c.chosenFrame);
+        ASSERT_EQ(Model().AppendageIndex(), c.picked);
+        ASSERT_EQ(Model().FrameIndex(), c.pickedFrame);
+        EXPECT_EQ(Model().Focus(), app::Focus::Frame);
+        EXPECT_TRUE(ViewsShowTheSelection());
         c.change(*this);
         ASSERT_TRUE(Hull().AppendageOf(appendage));
         const A at = *Hull().AppendageOf(appendage);
-        EXPECT_EQ(choice.appendage, at);
-        EXPECT_EQ(choice.frame, c.after);
+        EXPECT_EQ(Model().AppendageIndex(), at);
+        EXPECT_EQ(Model().FrameIndex(), c.after);
         EXPECT_EQ(Hull().At(at).FrameOf(frame), std::optional<F>(c.after));
+        EXPECT_TRUE(ViewsShowTheSelection());
         // The dialog's lists show it.
         if (c.split) {
             EXPECT_EQ(app::SplitDialog->AppComboBox->ItemIndex(), int(at.value));
@@ -264,8 +264,8 @@ TEST_F(EditsTold, ADialogsChoiceFollowsItsElementThroughAChangeInTheMainWindow)
     }
 }
 
-// A dialog's choice whose element goes gives way to the current element.
-TEST_F(EditsTold, ADialogsChoiceWhoseElementGoesTakesTheCurrentOne)
+// An element picked in a dialog that goes: the dialog's lists show the element current then.
+TEST_F(EditsTold, APickedElementThatGoesGivesTheListsTheCurrentOne)
 {
     LoadCaseHull(3, 9);
     app::EnsureAppForms();
@@ -273,11 +273,13 @@ TEST_F(EditsTold, ADialogsChoiceWhoseElementGoesTakesTheCurrentOne)
     main->Split1->Click();
     Pick(app::SplitDialog->AppComboBox, 2);
     Pick(app::SplitDialog->FrameComboBox, 4);
+    ASSERT_EQ(Model().AppendageIndex(), A(2));
     (void)Model().DeleteAppendage(A(2));
-    const app::ElementChoice& choice = app::SplitDialog->Choice();
-    EXPECT_EQ(choice.appendage, Model().AppendageIndex());
-    EXPECT_EQ(choice.frame, Model().FrameIndex());
+    ASSERT_TRUE(Model().HasFrame());
     EXPECT_EQ(app::SplitDialog->AppComboBox->ItemIndex(), int(Model().AppendageIndex().value));
+    EXPECT_EQ(app::SplitDialog->FrameComboBox->ItemIndex(), int(Model().FrameIndex().value));
+    EXPECT_EQ(app::SplitDialog->AppComboBox->Items().Count(), 2);
+    EXPECT_TRUE(ViewsShowTheSelection());
     app::SplitDialog->Hide();
 }
 

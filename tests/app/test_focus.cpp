@@ -4,15 +4,22 @@
 // Real clicks and keys through the X server (xdotool), with and
 // without a window manager.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "XAppFixture.h"
 #include "base/ScopeGuard.h"
 #include "app/PrefForm.h"
+#include "app/ArrayDialog.h"
+#include "app/HullTreeText.h"
+#include "app/ListLines.h"
+#include "app/OffsetsTable.h"
 #include "app/RunPages.h"
 #include "app/SplitDialog.h"
 #include "app/TransformDialog.h"
@@ -22,7 +29,9 @@
 #include "platform/controls/Menus.h"
 #include "platform/forms/WindowActivation.h"
 #include "platform/graphics/GDI.h"
+#include "support/Generators.h"
 #include "support/XInput.h"
+#include "widgets/flat/FlatCheckListBox.h"
 #include "widgets/edit/ExCombo.h"
 #include "widgets/edit/ExEdBtn.h"
 #include "widgets/edit/ExEdit.h"
@@ -682,11 +691,11 @@ TEST_P(FocusTest, EachTreeMenuCommandPickedRedrawsEachViewOnce)
     }
 }
 
-// Appendage 1 chosen in the split window's appendage list, with the mouse and with the keys
-// (F4, Down, Return), is the window's own: the current appendage stays, nothing is redrawn
-// and every view names the current frame. "Split Y", clicked, splits appendage 1, which is
-// then current, every view naming it.
-TEST_P(FocusTest, AnAppendageChosenInTheSplitWindowIsItsOwnUntilItSplits)
+// Appendage 1 picked in the split window's appendage list, with the mouse and with the keys
+// (F4, Down, Return), is current at once: every view names it and its frame, each redrawn
+// once, and a drop-down open while the dialog's lists follow stays open and whole. "Split
+// Y", clicked, splits appendage 1, which is then current, every view naming it.
+TEST_P(FocusTest, AnAppendagePickedInTheSplitWindowIsCurrentAtOnce)
 {
     for (const bool byKeys : {false, true}) {
         SCOPED_TRACE(byKeys ? "by the keys" : "by the mouse");
@@ -714,22 +723,31 @@ TEST_P(FocusTest, AnAppendageChosenInTheSplitWindowIsItsOwnUntilItSplits)
         ASSERT_TRUE(Until([&] { return combo->DroppedDown() && combo->ListControl() && combo->ListControl()->Showing(); }));
         const std::map<View, unsigned> before = RedrawCounts(main);
         if (byKeys) {
-            ASSERT_TRUE(Keys({"Down", "Return"}));
+            // Down in the open list picks the line: the element is current while the list
+            // stays open with its three lines, the picked one highlighted.
+            ASSERT_TRUE(Keys({"Down"}));
+            EXPECT_TRUE(Until([&] { return Model().AppendageIndex() == core::AppendageIndex{1}; }));
+            EXPECT_TRUE(combo->DroppedDown() && combo->ListControl()->Showing());
+            EXPECT_EQ(combo->Items().Count(), 3);
+            EXPECT_EQ(combo->ListControl()->ItemIndex(), 1);
+            ASSERT_TRUE(Keys({"Return"}));
         } else {
             TCustomListBox* list = combo->ListControl();
             const TRect r = list->ItemRect(1);
             ASSERT_TRUE(Click(list->ClientToScreen(Point(r.Left + 10, (r.Top + r.Bottom) / 2))));
         }
-        EXPECT_TRUE(Until([&] { return !combo->DroppedDown() && d->Choice().appendage == core::AppendageIndex{1}; }));
+        EXPECT_TRUE(Until([&] { return !combo->DroppedDown() && Model().AppendageIndex() == core::AppendageIndex{1}; }));
         ASSERT_TRUE(SyncWithServer());
         Application->ProcessMessages();
         EXPECT_EQ(combo->ItemIndex(), 1);
-        EXPECT_EQ(Model().AppendageIndex(), core::AppendageIndex{0});
+        EXPECT_EQ(Model().AppendageIndex(), core::AppendageIndex{1});
         EXPECT_EQ(Model().FrameIndex(), core::FrameIndex{2});
+        EXPECT_EQ(d->FrameComboBox->ItemIndex(), 2);
         const std::map<View, unsigned> after = RedrawCounts(main);
-        for (View v : kViews) EXPECT_EQ(after.at(v), before.at(v)) << int(v);
+        for (View v : {View::FramesList, View::Offsets, View::Views2D, View::StatusBar})
+            EXPECT_EQ(after.at(v) - before.at(v), 1u) << int(v);
         EXPECT_TRUE(ViewsShowTheSelection());
-        // Split Y acts on the appendage chosen.
+        // Split Y acts on the appendage picked.
         const TPoint at = d->SplitYBtn->ClientToScreen(Point(d->SplitYBtn->Width() / 2, d->SplitYBtn->Height() / 2));
         ASSERT_TRUE(Click(at));
         EXPECT_TRUE(Until([&] { return Hull().GetAppendageCount() == 5u; }));
@@ -742,6 +760,243 @@ TEST_P(FocusTest, AnAppendageChosenInTheSplitWindowIsItsOwnUntilItSplits)
         d->Hide();
         ASSERT_TRUE(Until([&] { return !d->Visible() && main->Active(); }));
     }
+}
+
+// A walk through the X server with the split and array windows open beside the main window:
+// picks in their lists (the mouse in the drop-down, or the keys), clicks on lines of the
+// frames list and rows of the offsets table, Add and Delete Frame and Appendage from the tool
+// bar, transforms, saves and opens, "Split Y" and "&Execute" clicked. After every step the
+// line highlighted in each dialog's lists, the frames list's line, the table's row, the
+// tree's node and the status bar name the one current element; Split Y and Execute act on
+// it, the file saved after them the oracle. A fixed sample of steps here;
+// KORVELO_DIALOG_WALK_STEPS=n walks n, KORVELO_DIALOG_WALK_SEED=s from seed s.
+TEST_P(FocusTest, AWalkWithTheSplitAndArrayWindowsOpenShowsOneSelection)
+{
+    auto envOr = [](const char* name, int otherwise) {
+        const char* v = std::getenv(name);
+        return v && *v ? std::atoi(v) : otherwise;
+    };
+    const int steps = envOr("KORVELO_DIALOG_WALK_STEPS", 30);
+    testsupport::TRandom r(unsigned(envOr("KORVELO_DIALOG_WALK_SEED", 1)) + (GetParam() ? 1000u : 0u));
+    LoadHull([](core::Hullform& h) {
+        hulls::MakeBoxBarge(h);
+        core::Appendage keel;
+        keel.name = "Keel";
+        for (int k = 0; k < 4; ++k) {
+            core::Section s = hulls::NewFrame(k, 1.0 + 2 * k);
+            s.name = "Keel " + std::to_string(k);
+            for (auto [x, z] : {std::pair{-1.0, 0.0}, {1.0, 0.0}, {0.5, -1.0}, {0.0, -2.0}}) s.AddOffset(x, z);
+            keel.InsertSection(s);
+        }
+        h.AppendAppendage(keel);
+    });
+    const std::string file = dir.file("walk.hll");
+    main->Split1->Click();
+    main->ElementArray1->Click();
+    app::TSplitDialog* split = app::SplitDialog;
+    app::TArrayDialog* array = app::ArrayDialog;
+    ASSERT_TRUE(split && array);
+    array->SelectionRadioGroup->SetItemIndex(0);
+    array->FillElementCombo(true);
+    array->CopyCountEdit->SetText("1");
+    array->NewAppendageCheckBox->SetChecked(false);
+    for (edit::TExEditBtn* e : {array->XEdit, array->YEdit, array->ZEdit}) {
+        e->SetCaption("pitch");
+        e->SetFloat(0);
+    }
+    // Beside the main window's inspector, over its views.
+    const int right = main->Left() + main->Width();
+    split->SetBounds(right - split->Width() - 20, main->Top() + 60, split->Width(), split->Height());
+    array->SetBounds(right - array->Width() - 20, split->Top() + split->Height() + 40, array->Width(), array->Height());
+    ASSERT_TRUE(Until([&] { return split->Showing() && array->Showing(); }));
+    // A window manager moves them after the request: the first click waits until the
+    // server has them where they were put.
+    ASSERT_TRUE(SyncWithServer());
+    (void)Until([] { return false; }, 1);
+    auto page = [&](int k) {
+        if (main->ModelInspector->GetActivePageIndex() == k) return;
+        main->ModelInspector->SetActivePageIndex(k);
+        main->ModelInspectorChange(main->ModelInspector);
+    };
+    auto centre = [](platform::TControl* c, const TRect& rc) {
+        return c->ClientToScreen(Point((rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2));
+    };
+    auto settle = [&] {
+        ASSERT_TRUE(SyncWithServer());
+        Application->ProcessMessages();
+    };
+    // Line k of a dialog's list picked: in the open drop-down when it shows there, else by
+    // the keys on the closed list.
+    auto pick = [&](edit::TExComboBox* combo, int k) -> std::string {
+        EXPECT_TRUE(Click(combo->ClientToScreen(Point(combo->Width() - 6, combo->Height() / 2))));
+        EXPECT_TRUE(Until([&] { return combo->DroppedDown() && combo->ListControl() && combo->ListControl()->Showing(); }));
+        TCustomListBox* list = combo->ListControl();
+        if (!combo->DroppedDown() || !list) return "no drop-down";
+        const TRect rc = list->ItemRect(k);
+        if (rc.Top >= 0 && rc.Bottom <= list->ClientHeight() && r.Chance(70)) {
+            EXPECT_TRUE(Click(centre(list, rc)));
+            EXPECT_TRUE(Until([&] { return !combo->DroppedDown(); }));
+            return "clicked";
+        }
+        EXPECT_TRUE(Keys({"Escape"}));
+        EXPECT_TRUE(Until([&] { return !combo->DroppedDown(); }));
+        std::vector<std::string> keys{"Home"};
+        for (int n = 0; n < k; ++n) keys.push_back("Down");
+        EXPECT_TRUE(Keys(keys));
+        EXPECT_TRUE(Until([&] { return combo->ItemIndex() == k; }));
+        return "keys";
+    };
+    auto clickButton = [&](platform::TControl* b) { ASSERT_TRUE(Click(centre(b, b->ClientRect()))); };
+    // The hull saved and read back into h.
+    auto saved = [&](core::Hullform& h) {
+        EXPECT_TRUE(main->SaveHull(file));
+        EXPECT_TRUE(h.OpenHullFile(file));
+    };
+    auto shown = [](edit::TExComboBox* c) { return c->ItemIndex() < 0 ? std::string() : c->Items().Get(c->ItemIndex()); };
+    std::string trail;
+    unsigned splits = 0, arrays = 0, picks = 0;
+    for (int step = 0; step < steps; ++step) {
+        SCOPED_TRACE("after " + trail);
+        boxes.clear();
+        const int kind = r.Below(100);
+        const app::THullModel& m = Model();
+        const unsigned apps = Hull().GetAppendageCount();
+        std::string what;
+        if (kind < 12 && apps > 0) {
+            const int k = r.Below(int(apps));
+            what = "split: appendage " + std::to_string(k) + " " + pick(split->AppComboBox, k);
+            ++picks;
+        } else if (kind < 24 && split->FrameComboBox->Items().Count() > 0) {
+            const int k = r.Below(split->FrameComboBox->Items().Count());
+            what = "split: frame " + std::to_string(k) + " " + pick(split->FrameComboBox, k);
+            ++picks;
+        } else if (kind < 36 && array->ElementComboBox->Items().Count() > 0) {
+            const int k = r.Below(array->ElementComboBox->Items().Count());
+            what = "array: frame " + std::to_string(k) + " " + pick(array->ElementComboBox, k);
+            ++picks;
+        } else if (kind < 44 && m.Appendage() && m.Appendage()->GetFrameCount() > 0) {
+            page(1);
+            settle();
+            flat::TFlatCheckListBox* list = main->FramesListBox;
+            const int rows = std::min(list->RowCount(), list->Items().Count() - list->TopIndex());
+            const int row = r.Below(rows);
+            const TRect rc = list->RowRect(row);
+            what = "frames list: line " + std::to_string(list->TopIndex() + row);
+            ASSERT_TRUE(Click(list->ClientToScreen(Point(list->CheckRect(row).Right + 12, (rc.Top + rc.Bottom) / 2))));
+        } else if (kind < 52 && m.Frame() && m.Frame()->GetOffsetCount() > 0) {
+            page(2);
+            settle();
+            app::TOffsetGrid* g = main->OffsetGrid;
+            const int last = std::min(g->RowCount() - 1, g->TopRow() + g->VisibleRowCount() - 1);
+            const int row = g->TopRow() + r.Below(last - g->TopRow() + 1);
+            what = "table: row " + std::to_string(row);
+            ASSERT_TRUE(Click(centre(g, g->CellRect(0, row))));
+            ASSERT_TRUE(Click(centre(g, g->CellRect(1, row))));
+        } else if (kind < 57) {
+            what = "Add Frame";
+            clickButton(main->ToolButton10);
+        } else if (kind < 61 && apps > 0) {
+            what = "Delete Frame";
+            clickButton(main->ToolButton12);
+        } else if (kind < 64 && apps < 8) {
+            what = "Add Appendage";
+            clickButton(main->ToolButton7);
+        } else if (kind < 67 && apps > 1) {
+            what = "Delete Appendage";
+            clickButton(main->ToolButton9);
+        } else if (kind < 72) {
+            what = "transform: the current frame moved in Y";
+            main->Transform1->Click();
+            app::TTransformDialog* t = app::TransformDialog;
+            t->SelectionRadioGroup->SetItemIndex(0);
+            t->RangeCheckBox->SetChecked(false);
+            t->UpdateSelectionInfo();
+            t->OperationRadioGroup->SetItemIndex(1);
+            t->XEdit->SetValue(0);
+            t->YEdit->SetValue(0.125 * r.Between(1, 20));
+            t->ZEdit->SetValue(0);
+            t->CopyCheckBox->SetChecked(false);
+            t->ExecuteBtnClick(nullptr);
+            t->Hide();
+        } else if (kind < 76) {
+            what = "saved and opened";
+            core::Hullform h("");
+            saved(h);
+            ASSERT_TRUE(main->OpenHull(file));
+        } else if (kind < 88 && apps < 8) {
+            // Split Y at the current frame: the file after holds its two parts, meeting there.
+            what = "Split Y";
+            const core::Appendage* a = m.Appendage();
+            const core::Section* f = m.Frame();
+            const std::string name = a ? a->name : "";
+            const double y = f ? f->GetY() : 0;
+            const unsigned frames = a ? a->GetFrameCount() : 0;
+            clickButton(split->SplitYBtn);
+            settle();
+            core::Hullform h("");
+            saved(h);
+            if (f && boxes.empty()) {
+                // Both parts hold the frame split at, and between them every frame once more.
+                ASSERT_EQ(h.GetAppendageCount(), apps + 2) << trail << what;
+                const core::Appendage &aft = h.Appendages()[apps], &fwd = h.Appendages()[apps + 1];
+                EXPECT_EQ(aft.name, name + "-Aft") << trail << what;
+                EXPECT_EQ(aft.GetFrameCount() + fwd.GetFrameCount(), frames + 1) << trail << what;
+                for (const core::Appendage* part : {&aft, &fwd}) {
+                    bool at = false;
+                    for (const core::Section& s : part->Frames()) at = at || s.GetY() == y;
+                    EXPECT_TRUE(at) << trail << what << ": " << part->name << " has no frame at Y " << y;
+                }
+                ++splits;
+            } else {
+                EXPECT_EQ(h.GetAppendageCount(), apps) << trail << what;
+            }
+        } else {
+            // Execute: one copy of the current frame, pitch Y in the same appendage.
+            what = "Execute";
+            array->SelectionRadioGroup->SetItemIndex(0);
+            array->FillElementCombo(true);
+            const double pitch = 0.125 * r.Between(1, 8);  // as the edit's three decimals show it
+            array->YEdit->SetFloat(pitch);
+            const core::Appendage* a = m.Appendage();
+            const core::Section* f = m.Frame();
+            const unsigned i = m.AppendageIndex().value;
+            const unsigned frames = a ? a->GetFrameCount() : 0;
+            const double y = f ? f->GetY() : 0;
+            const std::vector<double> xs = f ? f->Xs() : std::vector<double>{};
+            clickButton(array->ExecuteBtn);
+            settle();
+            core::Hullform h("");
+            saved(h);
+            if (a && f && boxes.empty()) {
+                const core::Appendage& after = h.Appendages()[i];
+                ASSERT_EQ(after.GetFrameCount(), frames + 1) << trail << what;
+                bool copied = false;
+                for (const core::Section& s : after.Frames())
+                    copied = copied || (std::abs(s.GetY() - (y + pitch)) < 1e-9 && s.Xs() == xs);
+                EXPECT_TRUE(copied) << trail << what << ": no copy at Y " << y + pitch;
+                ++arrays;
+            } else if (a) {
+                EXPECT_EQ(h.Appendages()[i].GetFrameCount(), frames) << trail << what;
+            }
+        }
+        settle();
+        trail += what + "; ";
+        SCOPED_TRACE(trail);
+        // Every view and both dialogs' lists name the current element.
+        ASSERT_TRUE(ViewsShowTheSelection());
+        const core::Appendage* a = m.Appendage();
+        const core::Section* f = m.Frame();
+        ASSERT_EQ(shown(split->AppComboBox), a ? app::ShownName(a->name) : "");
+        ASSERT_EQ(shown(split->FrameComboBox), f ? app::ShownName(f->name) : "");
+        ASSERT_EQ(split->FrameComboBox->Items().Count(), a ? int(a->GetFrameCount()) : 0);
+        ASSERT_EQ(shown(array->ElementComboBox), f ? app::ShownName(f->name) : "");
+        if (f && m.PointIndex().Below(f->GetOffsetCount())) {
+            ASSERT_EQ(main->OffsetGrid->Row(), app::RowOfPoint(m.PointIndex()));
+        }
+    }
+    std::printf("[ walk ] %d steps: %u picks, %u splits, %u arrays checked in the file\n", steps, picks, splits, arrays);
+    split->Hide();
+    array->Hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(X, FocusTest, ::testing::Bool(), WithOrWithout);

@@ -387,13 +387,18 @@ TEST_F(Inspector, EveryViewNamesTheCurrentFrameAfterEachCommand)
             SCOPED_TRACE(::testing::Message() << "page " << page << ": " << c.what);
             if (std::string(c.what).find(" page") == std::string::npos) showPage(page);
             ASSERT_TRUE(ViewsShowTheSelection());
-            const std::string status = Panel(3);
-            const core::FrameIndex frame = main->Model().FrameIndex();
             c.command();
             EXPECT_TRUE(ViewsShowTheSelection());
-            if (std::string(c.what).find("picked in") != std::string::npos) {
-                EXPECT_EQ(Panel(3), status);
-                EXPECT_EQ(main->Model().FrameIndex(), frame);
+            // What is picked in a dialog is current at once.
+            const std::string what = c.what;
+            if (what == "a frame picked in the array dialog") {
+                EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{1});
+            }
+            if (what == "a frame picked in the split dialog") {
+                EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{2});
+            }
+            if (what.rfind("an appendage picked", 0) == 0) {
+                EXPECT_EQ(main->Model().AppendageIndex(), core::AppendageIndex{1});
             }
             boxes.clear();
             boxAnswers.clear();
@@ -944,6 +949,13 @@ TEST_F(Inspector, MarksAreTheFramesListsAndNoPartOfTheHull)
     ASSERT_TRUE(main->Model().Marked(core::FrameIndex{3}));
     main->Model().Select(core::AppendageIndex{1}, core::FrameIndex{1});
     EXPECT_FALSE(main->Model().Marked(core::FrameIndex{3}));
+    EXPECT_FALSE(main->FramesListBox->GetChecked(3));
+    // The first again: its marks show again; so do none on the other.
+    main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{1});
+    EXPECT_TRUE(main->Model().Marked(core::FrameIndex{3}));
+    EXPECT_TRUE(main->FramesListBox->GetChecked(3));
+    EXPECT_EQ(grey(), 1u);
+    main->Model().Select(core::AppendageIndex{1}, core::FrameIndex{1});
     EXPECT_FALSE(main->FramesListBox->GetChecked(3));
     // Another hull opened: none either.
     main->FramesListBox->SetChecked(3, true);
@@ -1677,12 +1689,12 @@ TEST_F(Inspector, EveryCommandRedrawsEachViewOnce)
              AnswerDialog(dir.file("saved-again.hll"));
              main->Save1Click(main->Save1);
          }, 0},
-        {"a frame chosen in the split dialog",
+        {"a frame picked in the split dialog",
          [&] {
              app::SplitDialog->FrameComboBox->SetItemIndex(3);
              app::SplitDialog->FrameComboBoxChange(app::SplitDialog->FrameComboBox);
          },
-         0, false, [&] { app::SplitDialog->UpdateFrameListBox(); }},
+         1, true, [&] { main->Split1->Click(); }},
         {"a frame clicked in the frames list", [&] { clickFrame(4); }, 1, true},
         {"the current frame clicked again", [&] { clickFrame(int(main->Model().FrameIndex().value)); }, 0},
     };
@@ -2051,11 +2063,10 @@ TEST_F(ShownFrame, AFrameMovedInTheTransformDialogIsTheOneTheViewsShowAndEdit)
     EXPECT_EQ(SecondX("Frame 2"), 7);
 }
 
-// A frame chosen in a dialog is the dialog's until it acts: the selection stays, and every
-// view goes on naming the current frame, the status bar with the rest; the rows the table
-// fills later and the values typed into it are that frame's. Once the dialog acts, the frame
-// it chose is current, and every view names that one.
-TEST_F(ShownFrame, AfterADialogsChoiceEveryViewNamesTheFrameTheTableEdits)
+// A frame picked in a dialog is current at once: every view names it, the status bar with
+// the rest; the rows the table fills later and the values typed into it are that frame's,
+// and the dialog acts on it.
+TEST_F(ShownFrame, AfterADialogsPickEveryViewNamesTheFrameTheTableEdits)
 {
     constexpr int kPoints = 3 * app::TOffsetGrid::kFirstRows;
     (void)EditHull([&](core::Hullform& h) {
@@ -2065,38 +2076,43 @@ TEST_F(ShownFrame, AfterADialogsChoiceEveryViewNamesTheFrameTheTableEdits)
             for (int k = 0; k < kPoints; ++k) f.AddOffset(j * 1000.0 + k, 0);
         }
     });
+    auto fixed = [](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f", v);
+        return std::string(text);
+    };
     ShowOffsets(2);
     app::TOffsetGrid* g = main->OffsetGrid;
     ASSERT_EQ(g->Cells(1, 1), "2000.000");
     main->Split1->Click();
     app::SplitDialog->FrameComboBox->SetItemIndex(5);
     app::SplitDialog->FrameComboBox->OnChange(app::SplitDialog->FrameComboBox);
-    ASSERT_EQ(app::SplitDialog->Choice().frame, core::FrameIndex{5});
-    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{2});
-    EXPECT_EQ(Panel(3), "Frame 2");
+    EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{5});
+    EXPECT_EQ(Panel(3), "Frame 5");
+    EXPECT_EQ(g->Cells(1, 1), "5000.000");
     EXPECT_TRUE(ViewsShowTheSelection());
-    // The last rows, scrolled to: frame 2's.
+    // The last rows, scrolled to: frame 5's.
     g->SetTopRow(kPoints + 1 - g->VisibleRowCount());
     PaintToBitmap(g);
-    EXPECT_EQ(g->Cells(1, kPoints), "4999.000");
+    EXPECT_EQ(g->Cells(1, kPoints), fixed(5000.0 + kPoints - 1));
     // A value typed into a row far down goes to the frame the table and the status bar name.
     TypeCell(1, kPoints - 1, "7.5");
-    EXPECT_EQ(Barge().Frames()[2].GetX(core::OffsetIndex(unsigned(kPoints - 2))), 7.5);
-    EXPECT_EQ(Barge().Frames()[5].GetX(core::OffsetIndex(unsigned(kPoints - 2))), 5000.0 + kPoints - 2);
+    EXPECT_EQ(Barge().Frames()[5].GetX(core::OffsetIndex(unsigned(kPoints - 2))), 7.5);
+    EXPECT_EQ(Barge().Frames()[2].GetX(core::OffsetIndex(unsigned(kPoints - 2))), 2000.0 + kPoints - 2);
     EXPECT_EQ(g->Cells(1, kPoints - 1), "7.500");
-    EXPECT_EQ(Panel(3), "Frame 2");
+    EXPECT_EQ(Panel(3), "Frame 5");
     // The body plan, drawn again for the edit, shows that frame too.
-    EXPECT_EQ(BodyPlanX(), 2001);
+    EXPECT_EQ(BodyPlanX(), 5001);
     // So does a point inserted or deleted from the table's menu.
     g->SetRowEx(3);
     main->InsertPoint1Click(main->InsertPoint1);
-    EXPECT_EQ(Barge().Frames()[2].GetOffsetCount(), unsigned(kPoints + 1));
-    EXPECT_EQ(Barge().Frames()[5].GetOffsetCount(), unsigned(kPoints));
-    main->DeletePoint1Click(main->DeletePoint1);
+    EXPECT_EQ(Barge().Frames()[5].GetOffsetCount(), unsigned(kPoints + 1));
     EXPECT_EQ(Barge().Frames()[2].GetOffsetCount(), unsigned(kPoints));
+    main->DeletePoint1Click(main->DeletePoint1);
     EXPECT_EQ(Barge().Frames()[5].GetOffsetCount(), unsigned(kPoints));
+    EXPECT_EQ(Barge().Frames()[2].GetOffsetCount(), unsigned(kPoints));
     EXPECT_TRUE(ViewsShowTheSelection());
-    // The split acts on the frame the dialog chose, which becomes current.
+    // The split acts on the frame picked, which stays current.
     app::SplitDialog->SplitYBtn->Click();
     ASSERT_EQ(Hull().GetAppendageCount(), 3u);
     EXPECT_EQ(main->Model().FrameIndex(), core::FrameIndex{5});

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -250,14 +251,14 @@ TEST_F(NoticeGenerator, RandomChangesUpdateTheRowsAFreshWindowShows)
 // The same sessions with the split, array and transform dialogs open, picks made in the
 // first two, appendages emptied and frames added to them, the current frame moved by the
 // transform dialog. Every element has a name of its own (the test renames what a command
-// names by default), and what each dialog's choice must name is worked out by those names,
-// notice by notice: after a change of the hull the elements it named wherever they went,
-// or the current ones when one of them is gone (or it named no appendage); no frame where
-// it named none, whatever frames its appendage takes; after a new
-// current element chosen alone, that one; after a pick, what was picked. The dialogs' lists
-// hold what can be picked, their highlighted lines the choice or none; Split Y splits at the
-// frame the choice names, or at none.
-TEST_F(NoticeGenerator, OpenDialogsChoicesFollowTheirElements)
+// names by default), and what the one selection must name is worked out by those names,
+// notice by notice: after a pick in a dialog's lists, what was picked, at once; after a
+// change of the hull the elements it named wherever they went (the model's fallback when one
+// is gone, or when it named no frame); after a new current element chosen elsewhere, that
+// one. Every view and both dialogs' lists show it: the lists hold what can be picked, their
+// highlighted lines the current element or none; Split Y splits at the current frame, or at
+// none.
+TEST_F(NoticeGenerator, OpenDialogsShowTheOneSelection)
 {
     std::vector<Step> changes = Changes();
     const std::vector<Step> choices = Choices();
@@ -359,19 +360,19 @@ TEST_F(NoticeGenerator, OpenDialogsChoicesFollowTheirElements)
         list->SetItemIndex(index);
         list->OnChange(list);
     };
-    Named wantSplit, wantArray;
+    Named current;
     // The view outlives the test: it looks at nothing once the flag it shares is down.
     const auto watching = std::make_shared<bool>(false);
     Model().AddView([&, watching](const app::HullNotice& n) {
         if (!*watching) return;
         const bool hull = Has(n.what, app::HullChange::Structure) || Has(n.what, app::HullChange::Values);
-        for (Named* want : {&wantSplit, &wantArray}) {
+        for (Named* want : {&current}) {
             if (hull) {
                 for (std::optional<std::string>* name : {&want->appendage, &want->frame})
                     if (*name && renamed.count(**name)) *name = renamed[**name];
                 const auto i = want->appendage ? appendageNamed(*want->appendage) : std::nullopt;
                 if (i && !want->frame) ++none;
-                if (!i || (want->frame && !frameNamed(*i, *want->frame))) {
+                if (!i || !want->frame || !frameNamed(*i, *want->frame)) {
                     *want = namedAt(Model().AppendageIndex(), Model().FrameIndex());
                     ++fellBack;
                 } else {
@@ -394,8 +395,7 @@ TEST_F(NoticeGenerator, OpenDialogsChoicesFollowTheirElements)
         main->Split1->Click();
         auto* split = app::SplitDialog;
         auto* array = app::ArrayDialog;
-        wantSplit = namedAt(Model().AppendageIndex(), Model().FrameIndex());
-        wantArray = wantSplit;
+        current = namedAt(Model().AppendageIndex(), Model().FrameIndex());
         *watching = true;
         std::vector<std::string> trail;
         std::optional<std::size_t> last;
@@ -407,6 +407,13 @@ TEST_F(NoticeGenerator, OpenDialogsChoicesFollowTheirElements)
                 last = std::size_t(r.Below(int(changes.size())));
                 trail.push_back(changes[*last].name);
                 changes[*last].act(*this, r);
+                // The commands that make an element current themselves.
+                static const std::set<std::string> choosing = {"Add Frame", "Add Appendage", "Delete Appendage",
+                                                               "a frame's Y typed in the tree"};
+                if (choosing.count(changes[*last].name)) {
+                    current = namedAt(Model().AppendageIndex(), Model().FrameIndex());
+                    ++taken;
+                }
             } else if (kind < 60) {
                 const Step& s = choices[std::size_t(r.Below(int(choices.size())))];
                 trail.push_back(s.name);
@@ -435,7 +442,7 @@ TEST_F(NoticeGenerator, OpenDialogsChoicesFollowTheirElements)
                         ASSERT_EQ(split->FrameComboBox->Items().Count(), frames);
                         pick(split->FrameComboBox, app::ListLine(*j));
                     }
-                    wantSplit = namedAt(*i, j);
+                    current = namedAt(*i, j);
                 } else {
                     trail.push_back("array dialog: appendage " + std::to_string(i->value));
                     array->SelectionRadioGroup->SetItemIndex(1);
@@ -447,7 +454,7 @@ TEST_F(NoticeGenerator, OpenDialogsChoicesFollowTheirElements)
                         trail.push_back("array dialog: frame " + std::to_string(j->value));
                         pick(array->ElementComboBox, app::ListLine(*j));
                     }
-                    wantArray = namedAt(*i, j);
+                    current = namedAt(*i, j);
                 }
             } else {
                 trail.push_back("Open");
@@ -489,39 +496,26 @@ TEST_F(NoticeGenerator, OpenDialogsChoicesFollowTheirElements)
             };
             std::vector<std::string> appendages;
             for (const core::Appendage& a : Hull().Appendages()) appendages.push_back(app::ShownName(a.name));
-            {
-                SCOPED_TRACE("split: " + text(wantSplit));
-                const app::ElementChoice& c = split->Choice();
-                ASSERT_EQ(c.NamesAppendage(Hull()) ? namedAt(c.appendage, std::nullopt).appendage : std::nullopt,
-                          wantSplit.appendage)
-                    << trace;
-                ASSERT_EQ(c.NamesFrame(Hull()) ? namedAt(c.appendage, c.frame).frame : std::nullopt, wantSplit.frame) << trace;
-                ASSERT_EQ(linesOf(split->AppComboBox), appendages) << trace;
-                ASSERT_EQ(lineOf(split->AppComboBox).value_or(""), shownName(wantSplit.appendage)) << trace;
-                ASSERT_EQ(linesOf(split->FrameComboBox), framesOf(wantSplit)) << trace;
-                ASSERT_EQ(lineOf(split->FrameComboBox).value_or(""), shownName(wantSplit.frame)) << trace;
+            SCOPED_TRACE("current: " + text(current));
+            ASSERT_EQ(namedAt(Model().AppendageIndex(), Model().FrameIndex()), current) << trace;
+            ASSERT_TRUE(ViewsShowTheSelection()) << trace;
+            ASSERT_EQ(linesOf(split->AppComboBox), appendages) << trace;
+            ASSERT_EQ(lineOf(split->AppComboBox).value_or(""), shownName(current.appendage)) << trace;
+            ASSERT_EQ(linesOf(split->FrameComboBox), framesOf(current)) << trace;
+            ASSERT_EQ(lineOf(split->FrameComboBox).value_or(""), shownName(current.frame)) << trace;
+            if (array->SelectionRadioGroup->ItemIndex() == 0) {
+                ASSERT_EQ(linesOf(array->ElementComboBox), framesOf(current)) << trace;
+                ASSERT_EQ(lineOf(array->ElementComboBox).value_or(""), shownName(current.frame)) << trace;
             }
-            {
-                SCOPED_TRACE("array: " + text(wantArray));
-                const app::ElementChoice& c = array->Choice();
-                ASSERT_EQ(c.NamesAppendage(Hull()) ? namedAt(c.appendage, std::nullopt).appendage : std::nullopt,
-                          wantArray.appendage)
-                    << trace;
-                ASSERT_EQ(c.NamesFrame(Hull()) ? namedAt(c.appendage, c.frame).frame : std::nullopt, wantArray.frame) << trace;
-                if (array->SelectionRadioGroup->ItemIndex() == 0) {
-                    ASSERT_EQ(linesOf(array->ElementComboBox), framesOf(wantArray)) << trace;
-                    ASSERT_EQ(lineOf(array->ElementComboBox).value_or(""), shownName(wantArray.frame)) << trace;
-                }
-            }
-            // Split Y asks for the split of the frame the choice names, or for none.
+            // Split Y asks for the split of the current frame, or for none.
             std::optional<app::SplitRequest> asked;
             const auto onSplit = split->OnSplit;
             split->OnSplit = [&](const app::SplitRequest& q) { asked = q; };
             split->SplitYBtnClick(nullptr);
             split->OnSplit = onSplit;
-            if (wantSplit.frame) {
+            if (current.frame) {
                 ASSERT_TRUE(asked) << trace;
-                ASSERT_EQ(namedAt(asked->appendage, asked->frame), wantSplit) << trace;
+                ASSERT_EQ(namedAt(asked->appendage, asked->frame), current) << trace;
                 ++splits;
             } else {
                 ASSERT_FALSE(asked) << trace;
@@ -533,7 +527,7 @@ TEST_F(NoticeGenerator, OpenDialogsChoicesFollowTheirElements)
         array->Hide();
         split->Hide();
     }
-    std::printf("[ generator ] %u runs, %u steps: choices followed %u, fell back %u, named no frame %u, took the current %u; "
+    std::printf("[ generator ] %u runs, %u steps: the selection followed %u, fell back %u, named no frame %u, chosen elsewhere %u; "
                 "%u splits asked\n",
                 runs, steps, followed, fellBack, none, taken, splits);
 }

@@ -334,21 +334,22 @@ TEST_F(ViewsTest, EveryViewNamesTheFrameAPressEdited)
 
 // An edit the model refuses shows the model's reason and leaves the frame, the current
 // point and the modified flag as they were.
-// A frame chosen in a dialog is the dialog's until it acts: the body plan still shows the
-// current frame, and a press in it edits that frame.
+// A frame picked in a dialog is current at once: the body plan shows it, and a press in it
+// edits that frame.
 TEST_F(ViewsTest, APressEditsTheFrameTheBodyPlanShows)
 {
     EditFrame(4, 0);
-    const unsigned n = Frame(4).GetOffsetCount();
+    const unsigned n = Frame(7).GetOffsetCount();
+    const unsigned other = Frame(4).GetOffsetCount();
     app::EnsureAppForms();
     app::SplitDialog->Show();
     app::SplitDialog->FrameComboBox->SetItemIndex(7);
     app::SplitDialog->FrameComboBoxChange(app::SplitDialog->FrameComboBox);
-    ASSERT_EQ(app::SplitDialog->Choice().frame, core::FrameIndex{7});
-    ASSERT_EQ(main->Model().FrameIndex(), core::FrameIndex{4});
+    ASSERT_EQ(main->Model().FrameIndex(), core::FrameIndex{7});
+    ASSERT_TRUE(ViewsShowTheSelection());
     Press(mbLeft, ssCtrl, 2, 1);
-    EXPECT_EQ(Frame(4).GetOffsetCount(), n + 1);
-    EXPECT_EQ(Frame(7).GetOffsetCount(), n);
+    EXPECT_EQ(Frame(7).GetOffsetCount(), n + 1);
+    EXPECT_EQ(Frame(4).GetOffsetCount(), other);
     app::SplitDialog->Hide();
 }
 
