@@ -42,7 +42,7 @@ bool TExStringGrid::IsSelected(int ACol, int ARow) const
     if (ACol < FixedCols() || ARow < FixedRows()) return false;
     if (MouseActions.DisjunctCellSelect) return GetSelectedCells(ACol, ARow);
     if (MouseActions.DisjunctRowSelect) {
-        const int r = MouseActions.RowSelectPersistent ? RemapRowInv(ARow) : ARow;
+        const int r = RowMark(ARow);
         return r >= 0 && r < int(rowSelect_.size()) && rowSelect_[std::size_t(r)];
     }
     if (MouseActions.DisjunctColSelect) return ACol < int(colSelect_.size()) && colSelect_[std::size_t(ACol)];
