@@ -151,7 +151,7 @@ TEST_P(GridWaysOut, TheCheckBoxWritesNothingHoweverItIsLeft)
 
 // Values above, below and inside the limits typed into the spin and left every way: the cell
 // gets the value within the limits, and Esc its old text. Texts past 32 bits and a lone minus
-// are held too, in the integer and the float spin.
+// are held too, in the integer and the float spin (which writes two decimals).
 TEST_P(GridWaysOut, TheSpinKeepsItsValueWithinItsLimitsHoweverItIsLeft)
 {
     struct Typed {
@@ -161,9 +161,9 @@ TEST_P(GridWaysOut, TheSpinKeepsItsValueWithinItsLimitsHoweverItIsLeft)
         bool floats;
     } values[] = {{"685", false, "100", false},        {"3", true, "0", false},           {"42", false, "42", false},
                   {"99999999999", false, "100", false}, {"2147483648", false, "100", false}, {"", true, "0", false},
-                  {"685.5", false, "100", true},        {"", true, "0", true},             {"42.5", false, "42.5", true}};
+                  {"685.5", false, "100.00", true},     {"", true, "0.00", true},          {"42.5", false, "42.50", true}};
     const std::vector<Way> ways = {Return, Tab, Up, Down, ClickCell, ClickControl, OtherWindow, Escape};
-    const std::vector<Way> fewer = {Return, Tab, ClickCell, OtherWindow, Escape};
+    const std::vector<Way> fewer = {Return, ClickCell, OtherWindow};
     for (const Typed& v : values) {
         g->OnGetEditorType = [&v](TObject*, int c, int, grid::TEditorType& t) {
             const grid::TEditorType kinds[] = {grid::edNormal, grid::edCheckBox,

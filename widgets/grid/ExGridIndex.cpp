@@ -305,8 +305,13 @@ void TExStringGrid::HideSelection()
 void TExStringGrid::UnHideSelection()
 {
     selectionHidden_ = false;
-    if (savedSelection_.Top < RowCount() && savedSelection_.Left < ColCount()) {
-        SetSelection(savedSelection_);
+    if (savedSelection_.Top >= FixedRows() && savedSelection_.Left >= FixedCols() && savedSelection_.Top < RowCount() &&
+        savedSelection_.Left < ColCount()) {
+        // Rows still hidden may leave fewer rows than the selection reached.
+        TGridRect s = savedSelection_;
+        s.Bottom = std::min(s.Bottom, RowCount() - 1);
+        s.Right = std::min(s.Right, ColCount() - 1);
+        SetSelection(s);
         return;
     }
     int c = FixedCols(), r = FixedRows();

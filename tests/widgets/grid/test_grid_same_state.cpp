@@ -994,7 +994,11 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
             // A step that would leave no normal row shown is not one of this model.
             if (next.ShownNormal() < 1) continue;
             trace += " " + op;
-            act();
+            try {
+                act();
+            } catch (const std::exception& e) {
+                FAIL() << trace << ": " << e.what();
+            }
             ++steps;
             if (op == "QSortGroup") {
                 // The grid's order taken as the model's. Where the nodes nest (every two either
