@@ -286,6 +286,32 @@ TEST_F(StatedGridTest, LevelsCountTheNodesCoveringARowWhateverTheOrderOfSteps)
     EXPECT_EQ(Levels(g), alone);
 }
 
+TEST_F(StatedGridTest, NodesOverRowsHiddenByHandCountTheirRealRows)
+{
+    OpenNumbered(10);
+    g->HideRow(3);
+    g->AddNode(1, 4);  // real rows 1..4
+    EXPECT_EQ(Levels(g), "011100000");
+    g->ContractNode(1);
+    EXPECT_EQ(Shown(), "0,1,5,6,7,8,9");
+    g->ExpandNode(1);
+    EXPECT_EQ(Shown(), "0,1,2,4,5,6,7,8,9");  // the row hidden by hand stays hidden
+    g->UnHideRow(3);
+    EXPECT_EQ(Levels(g), "0111100000");
+}
+
+TEST_F(StatedGridTest, PersistentRowMarksReachTheLastShownRow)
+{
+    OpenNumbered(10);
+    g->MouseActions.DisjunctRowSelect = true;
+    g->MouseActions.RowSelectPersistent = true;
+    g->HideRows(2, 4);
+    ASSERT_EQ(g->RowCount(), 7);
+    g->SelectRows(g->RowCount() - 1, 1);
+    EXPECT_TRUE(g->GetRowSelect(9));
+    EXPECT_EQ(g->GetRowSelectCount(), 1);
+}
+
 TEST_F(StatedGridTest, QSortGroupSortsAChildNodeWholeAndNoRowFromOutside)
 {
     OpenNumbered(9);
