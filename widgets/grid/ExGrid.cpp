@@ -227,8 +227,9 @@ void TExStringGrid::SetColCountEx(int v)
     TBaseGrid::SetColCount(std::max(v, 1));
     if (ColCount() > 1 && fixed_.fixedColAlways) TBaseGrid::SetFixedCols(1);
     UpdateFooter();
-    // A bar the new columns show or take away: the integral height fits the rows again.
-    if (IntegralHeight()) SetBounds(Left(), Top(), Width(), Height());
+    // A bar the new columns show or take away: the height asked last fits the rows again,
+    // as on a grid built with these columns.
+    if (IntegralHeight()) SetBounds(Left(), Top(), Width(), askedHeight_ > 0 ? askedHeight_ : Height());
     UpdateHScroller();
     UpdateVScroller();
 }

@@ -173,6 +173,7 @@ private:
     bool scrollProportional_ = false;
     bool selectionResizer_ = false, autoSize_ = false, autoThemeAdapt_ = false, hovering_ = false;
     bool urlShow_ = false, urlFull_ = false, integralHeight_ = false;
+    int askedHeight_ = 0;  // the height SetBounds was last asked for, before the integral fit
     int maxEditLength_ = 0;
     platform::TColor selectionColor_ = 0x00EACAB6, selectionTextColor_ = platform::clBlack;
     platform::TColor urlColor_ = 0x00FF0000;

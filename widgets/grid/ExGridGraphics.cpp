@@ -825,11 +825,26 @@ void TExStringGrid::ApplyNodes()
     VisibleRowsChanged();
 }
 
+// On a hidden row too: the node waits there with its mark, as under a contracted parent.
 void TExStringGrid::AddNode(int ARow, int Span)
 {
-    const int d = ShownRow(ARow);
-    if (d < 0 || d >= RowCount()) return;
-    TCellGraphic* g = CreateCellGraphic(0, d);
+    if (ARow < 0 || ARow >= GetAllRowCount()) return;
+    TCellGraphic* g = nullptr;
+    if (TGridItem* item = indexMap_.FindHiddenRow(ARow)) {
+        base::TStringList& items = item->Items();
+        if (items.Count() == 0) return;
+        auto* p = dynamic_cast<TCellProperties*>(static_cast<TObject*>(items.GetObject(0)));
+        if (!p) {
+            p = new TCellProperties(this, 0, RemapRow(ARow));
+            items.PutObject(0, p);
+        }
+        g = new TCellGraphic;
+        p->SetGraphic(g);
+    } else {
+        const int d = RemapRow(ARow);
+        if (d >= RowCount()) return;
+        g = CreateCellGraphic(0, d);
+    }
     g->CellType = ctNode;
     g->CellBoolean = false;
     g->CellIndex = Span;

@@ -791,6 +791,7 @@ void TExStringGrid::NCPaintProc(HDC dc)
 
 void TExStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    askedHeight_ = AHeight;
     // A stream being read keeps the height it holds until its rows are known (Loaded fits it).
     if (IntegralHeight() && updateCount_ == 0 && DefaultRowHeight() > 0 && !(ComponentState() & csLoading)) {
         const int S = VisibleColCount() + FixedCols() < ColCount() ? GetSystemMetrics(SM_CYHSCROLL) : 0;

@@ -270,14 +270,15 @@ TEST_F(SameStateTest, NodeOperationsOnAHiddenRowLeaveTheOtherNodesAlone)
     g->ContractNode(1);  // real rows 2..5 hidden, node 2 among them
     g->ContractNode(6);
     EXPECT_EQ(Column(g), "0,1,6");
-    g->ExpandNode(2);  // hidden: display row 2 is node 6, which stays contracted
-    g->ContractNode(3);
-    g->AddNode(4, 1);
+    g->ExpandNode(2);  // the hidden node 2, already expanded: display row 2 is node 6, still contracted
+    g->ContractNode(3);  // no node
+    g->AddNode(4, 1);    // a node on the hidden real row 4, covering no other row
     EXPECT_EQ(Column(g), "0,1,6");
     EXPECT_TRUE(g->GetNodeState(2));
     g->ExpandNode(1);
     EXPECT_EQ(Column(g), "0,1,2,3,4,5,6");
-    EXPECT_FALSE(g->IsNode(4));
+    EXPECT_TRUE(g->IsNode(4));
+    EXPECT_FALSE(g->GetNodeState(4));
 }
 
 // Nested nodes contracted child first: each step and the rows then shown (column 1 holds each
@@ -710,7 +711,6 @@ struct NodeRuleModel {
     }
     void Add(int r, int span)
     {
-        if (Hidden(r)) return;
         rows[std::size_t(r)].node = true;
         rows[std::size_t(r)].span = span;
         rows[std::size_t(r)].contracted = false;
@@ -872,7 +872,8 @@ struct NodeRuleTest : SameStateTest {
 
 }  // namespace
 
-// Random sequences on real rows, shown or hidden: AddNode (spans of 0 or less, inside and
+// Random sequences on real rows, shown or hidden (a node added on a hidden row waits there):
+// AddNode (spans of 0 or less, inside and
 // past the grid, in fixed rows too), ContractNode, ExpandNode, RemoveNode, RemoveAllNodes,
 // ContractAll, ExpandAll, InsertChildRow, RemoveChildRow, QSortGroup, GroupSum, rows hidden
 // and shown by hand and the filter switched on and off. After every step each real row's
