@@ -150,18 +150,29 @@ TEST_P(GridWaysOut, TheCheckBoxWritesNothingHoweverItIsLeft)
 }
 
 // Values above, below and inside the limits typed into the spin and left every way: the cell
-// gets the value within the limits, and Esc its old text.
+// gets the value within the limits, and Esc its old text. Texts past 32 bits and a lone minus
+// are held too, in the integer and the float spin (which writes two decimals).
 TEST_P(GridWaysOut, TheSpinKeepsItsValueWithinItsLimitsHoweverItIsLeft)
 {
     struct Typed {
         const char* keys;  // after a minus key when the value is negative
         bool negative;
         const char* stored;
-    } values[] = {{"685", false, "100"}, {"3", true, "0"}, {"42", false, "42"}};
+        bool floats;
+    } values[] = {{"685", false, "100", false},        {"3", true, "0", false},           {"42", false, "42", false},
+                  {"99999999999", false, "100", false}, {"2147483648", false, "100", false}, {"", true, "0", false},
+                  {"685.5", false, "100.00", true},     {"", true, "0.00", true},          {"42.5", false, "42.50", true}};
     const std::vector<Way> ways = {Return, Tab, Up, Down, ClickCell, ClickControl, OtherWindow, Escape};
+    const std::vector<Way> fewer = {Return, ClickCell, OtherWindow};
     for (const Typed& v : values) {
-        for (Way w : ways) {
-            SCOPED_TRACE(std::string(v.negative ? "-" : "") + v.keys + ", " + kWayNames[w]);
+        g->OnGetEditorType = [&v](TObject*, int c, int, grid::TEditorType& t) {
+            const grid::TEditorType kinds[] = {grid::edNormal, grid::edCheckBox,
+                                               v.floats ? grid::edFloatSpinEdit : grid::edSpinEdit, grid::edNormal};
+            t = kinds[c];
+        };
+        const bool first = &v < values + 3;
+        for (Way w : first ? ways : fewer) {
+            SCOPED_TRACE(std::string(v.negative ? "-" : "") + v.keys + (v.floats ? " (float)" : "") + ", " + kWayNames[w]);
             TWinControl* editor = nullptr;
             ASSERT_NO_FATAL_FAILURE(Open(2, "7", &editor));
             ASSERT_NE(dynamic_cast<grid::TGridSpin*>(editor), nullptr) << editor->ClassName();
@@ -169,7 +180,9 @@ TEST_P(GridWaysOut, TheSpinKeepsItsValueWithinItsLimitsHoweverItIsLeft)
             if (v.negative) {
                 ASSERT_TRUE(Keys({"minus"}));
             }
-            ASSERT_TRUE(Type(v.keys));
+            if (*v.keys) {
+                ASSERT_TRUE(Type(v.keys));
+            }
             const std::string typed = std::string(v.negative ? "-" : "") + v.keys;
             ASSERT_TRUE(Until([&] { return static_cast<grid::TGridSpin*>(editor)->Text() == typed; }))
                 << static_cast<grid::TGridSpin*>(editor)->Text();

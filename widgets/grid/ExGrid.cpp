@@ -227,6 +227,9 @@ void TExStringGrid::SetColCountEx(int v)
     TBaseGrid::SetColCount(std::max(v, 1));
     if (ColCount() > 1 && fixed_.fixedColAlways) TBaseGrid::SetFixedCols(1);
     UpdateFooter();
+    // A bar the new columns show or take away: the height asked last fits the rows again,
+    // as on a grid built with these columns.
+    if (IntegralHeight()) SetBounds(Left(), Top(), Width(), askedHeight_ > 0 ? askedHeight_ : Height());
     UpdateHScroller();
     UpdateVScroller();
 }
@@ -629,8 +632,8 @@ void TExStringGrid::SelectRows(int ARow, int Count)
         return;
     }
     for (int r = ARow; r < ARow + Count; ++r) {
-        const int i = MouseActions.RowSelectPersistent ? RemapRowInv(r) : r;
-        if (i < RowCount()) SetRowSelect(i, true);
+        const int i = RowMark(r);
+        if (i < GetAllRowCount()) SetRowSelect(i, true);
     }
 }
 
@@ -705,7 +708,7 @@ void TExStringGrid::SelectToRowSelect(bool Replace)
     const TGridRect s = Selection();
     for (int r = FixedRows(); r < RowCount(); ++r) {
         const bool in = r >= s.Top && r <= s.Bottom;
-        if (Replace || in) SetRowSelect(MouseActions.RowSelectPersistent ? RemapRowInv(r) : r, in);
+        if (Replace || in) SetRowSelect(RowMark(r), in);
     }
 }
 

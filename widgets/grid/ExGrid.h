@@ -173,6 +173,7 @@ private:
     bool scrollProportional_ = false;
     bool selectionResizer_ = false, autoSize_ = false, autoThemeAdapt_ = false, hovering_ = false;
     bool urlShow_ = false, urlFull_ = false, integralHeight_ = false;
+    int askedHeight_ = 0;  // the height SetBounds was last asked for, before the integral fit
     int maxEditLength_ = 0;
     platform::TColor selectionColor_ = 0x00EACAB6, selectionTextColor_ = platform::clBlack;
     platform::TColor urlColor_ = 0x00FF0000;
@@ -409,6 +410,9 @@ public:
     void SelectRows(int ARow, int Count);
     void SelectCols(int ACol, int Count);
     void SelectRange(int FromCol, int ToCol, int FromRow, int ToRow);
+    // The index a display row's persistent mark is kept under: its real row while marks are
+    // persistent, else the display row.
+    int RowMark(int ARow) const { return MouseActions.RowSelectPersistent ? RemapRowInv(ARow) : ARow; }
     bool GetRowSelect(int ARow);
     void SetRowSelect(int ARow, bool Selected);
     bool GetColSelect(int ACol);
@@ -1225,12 +1229,25 @@ protected:
     const TCellProperties* RealCellProps(int ACol, int ARow) const;
     // Texts and properties of two store cells change places.
     void SwapCells(int c1, int r1, int c2, int r2);
-    // The display row after a node's shown rows: after its span when expanded, the next row
-    // when contracted, the next node for a span of 0 or less, capped at the row count.
-    // ContractNode takes a span's end uncapped, for its nested nodes' rows to come off it.
-    int NodeEnd(int d) const;
-    // The number of hidden rows between shown row d and the next shown row (or the end).
-    int HiddenBelow(int d) const;
+    // A node by real row: the rows it covers below it are Row + 1 .. End - 1 (its span, or
+    // up to the next node for a span of 0 or less, capped at the real row count).
+    struct TNodeSpan {
+        int Row, End, Span;
+        bool Contracted;
+        TCellGraphic* Graphic;
+    };
+    // Every node, shown or hidden, ascending by real row.
+    std::vector<TNodeSpan> NodeSpans() const;
+    // The column-0 properties of each real row in order, with its hidden record (null when shown).
+    void ForEachRealRow(const std::function<void(int, TCellProperties*, TGridItem*)>& f) const;
+    // The node graphic of a real row, shown or hidden; null when it holds none.
+    TCellGraphic* RealNode(int ARow) const;
+    // The one place that works out the rows nodes hide and every row's level from the nodes:
+    // a row shows when neither the user nor the filter hid it and no contracted node covers it.
+    void ApplyNodes();
+    // The nearest node at or above real row ARow (not above the first normal row) whose
+    // span covers it; -1 when none.
+    int ParentOf(int ARow) const;
     // Rows FromRow..ToRow of one kind: display rows, or real rows (hidden ones included).
     // The kind goes with the span, whatever its numbers.
     struct TRowSpan {
@@ -1279,6 +1296,12 @@ protected:
     // it kept none).
     void StoreHiddenRow(int ARealRow, int ADisplayRow);
     void RestoreHiddenRow(TGridItem& Item, int ADisplayRow);
+    // Shows the hidden real rows FromRow..ToRow, whatever hid them.
+    void ShowHiddenRows(int FromRow, int ToRow);
+    // Shows every hidden row, whatever hid it.
+    void ShowAllHiddenRows();
+    // The reason rows hidden now get (TGridIndexMap's; 0 while nodes hide them).
+    unsigned char hidingFor_ = TGridIndexMap::kHiddenByUser;
     void MoveRowCells(int From, int To);
     // Inserts empty rows at display row ARow; with adjustHidden the hidden rows after
     // the insertion point are renumbered.
@@ -1308,6 +1331,8 @@ protected:
     void SortRows(const std::function<void()>& Work, TSortKind Kind);
     // Sorts rows from..to stably into the order Before gives, moving the rows' content along.
     void SortRange(int from, int to, const std::function<bool(int, int)>& Before);
+    // Rows from on take the contents that were at order's rows, by swaps.
+    void PermuteRows(int from, const std::vector<int>& order);
     void SortByClick(int ARealCol);
     TFindState find_;
     platform::TPoint FindInternal(platform::TPoint StartCell, TFindParameters Params, bool Wide);

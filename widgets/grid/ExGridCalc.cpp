@@ -72,10 +72,14 @@ double TExStringGrid::SpanAvg(int ACol, TRowSpan span)
     return n > 0 ? SpanSum(ACol, span) / n : 0;
 }
 
+// Starts from the first row the aggregates count (a group header is none of them): its
+// value, which raises when it reads no number.
 double TExStringGrid::SpanExtreme(int ACol, TRowSpan span, bool smallest)
 {
-    double v = CellValue(ACol, span.From, span.Real);
-    for (int r = span.From; r <= span.To; ++r) {
+    int first = span.From;
+    while (first < span.To && SkipInAggregate(ACol, first, span.Real)) ++first;
+    double v = CellValue(ACol, first, span.Real);
+    for (int r = first + 1; r <= span.To; ++r) {
         if (SkipInAggregate(ACol, r, span.Real)) continue;
         try {
             const double x = CellValue(ACol, r, span.Real);

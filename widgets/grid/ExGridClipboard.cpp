@@ -63,7 +63,7 @@ std::string TExStringGrid::CopyText(const TGridRect& R, bool Disjunct)
     const bool manyRows = R.Bottom > R.Top;
     std::string out;
     for (int r = R.Top; r <= R.Bottom; ++r) {
-        const int rs = MouseActions.RowSelectPersistent ? RemapRowInv(r) : r;
+        const int rs = RowMark(r);
         if (MouseActions.DisjunctRowSelect && !GetRowSelect(rs) && Disjunct && !MouseActions.DisjunctColSelect)
             continue;
         ExportNotification(esExportNewRow, r);
@@ -141,7 +141,7 @@ void TExStringGrid::CutSelectionToClipboard()
     const TGridRect s = Selection();
     if (MouseActions.DisjunctRowSelect) {
         for (int r = RowCount() - 1; r >= FixedRows(); --r)
-            if (GetRowSelect(MouseActions.RowSelectPersistent ? RemapRowInv(r) : r)) ClearRows(r, 1);
+            if (GetRowSelect(RowMark(r))) ClearRows(r, 1);
     } else if (MouseActions.DisjunctColSelect) {
         for (int c = ColCount() - 1; c >= FixedCols(); --c)
             if (GetColSelect(c)) ClearCols(c, 1);

@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
+#include "base/ScopeGuard.h"
 #include "base/StringList.h"
 #include "platform/controls/Controls.h"
 #include "platform/graphics/Graphics.h"
@@ -723,19 +726,133 @@ int TExStringGrid::GetCellImageIdx(int ACol, int ARow)
 bool TExStringGrid::IsNode(int ARow) const { return ARow >= 0 && GetCellType(0, ARow) == ctNode; }
 bool TExStringGrid::IsSummary(int ARow) const { return ARow >= 0 && GetCellType(0, ARow) == ctSummary; }
 
+// Nodes live in column 0 of their rows, shown or hidden, and are read by real row: the rows a
+// contracted node hides and every row's level follow from them (ApplyNodes), never the
+// other way round.
+
+void TExStringGrid::ForEachRealRow(const std::function<void(int, TCellProperties*, TGridItem*)>& f) const
+{
+    const auto& hidden = indexMap_.HiddenRows();
+    const int all = GetAllRowCount();
+    std::size_t k = 0;
+    int d = 0;
+    for (int r = 0; r < all; ++r) {
+        if (k < hidden.size() && hidden[k]->Idx == r) {
+            TGridItem* item = hidden[k++].get();
+            base::TStringList& items = item->Items();
+            f(r, items.Count() > 0 ? dynamic_cast<TCellProperties*>(static_cast<TObject*>(items.GetObject(0))) : nullptr, item);
+        } else {
+            f(r, CellProps(0, d++), nullptr);
+        }
+    }
+}
+
+TCellGraphic* TExStringGrid::RealNode(int ARow) const
+{
+    if (ARow < 0 || ARow >= GetAllRowCount()) return nullptr;
+    const TCellProperties* p = RealCellProps(0, ARow);
+    TCellGraphic* g = p ? p->Graphic() : nullptr;
+    return g && g->CellType == ctNode ? g : nullptr;
+}
+
+std::vector<TExStringGrid::TNodeSpan> TExStringGrid::NodeSpans() const
+{
+    std::vector<TNodeSpan> nodes;
+    const int all = GetAllRowCount();
+    ForEachRealRow([&](int r, TCellProperties* p, TGridItem*) {
+        TCellGraphic* g = p ? p->Graphic() : nullptr;
+        if (!g || g->CellType != ctNode) return;
+        const int end = g->CellIndex > 0 ? int(std::min<long long>(static_cast<long long>(r) + g->CellIndex, all)) : -1;
+        nodes.push_back({r, end, g->CellIndex, g->CellBoolean, g});
+    });
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].End < 0) nodes[i].End = i + 1 < nodes.size() ? nodes[i + 1].Row : all;
+    return nodes;
+}
+
+void TExStringGrid::ApplyNodes()
+{
+    const TRowsChange change(*this);
+    const int all = GetAllRowCount();
+    // Where each node's level and each contracted node's hidden rows begin and end.
+    std::vector<int> level(std::size_t(all) + 1, 0), cover(std::size_t(all) + 1, 0);
+    for (const TNodeSpan& n : NodeSpans()) {
+        if (n.Span > 0) {
+            ++level[std::size_t(n.Row)];
+            --level[std::size_t(n.End)];
+        }
+        if (n.Contracted && n.Row + 1 < n.End) {
+            ++cover[std::size_t(n.Row) + 1];
+            --cover[std::size_t(n.End)];
+        }
+    }
+    std::vector<int> show;
+    TIntList hide;
+    int lv = 0, cv = 0, d = 0;
+    ForEachRealRow([&](int r, TCellProperties* p, TGridItem* item) {
+        lv += level[std::size_t(r)];
+        cv += cover[std::size_t(r)];
+        if (!p && lv > 0) {
+            if (!item) {
+                p = GetCellProperties(0, d);
+            } else if (item->Items().Count() > 0) {
+                p = new TCellProperties(this, 0, d);
+                item->Items().PutObject(0, p);
+            }
+        }
+        if (p) p->NodeLevel = lv;
+        if (!item) ++d;
+        const bool hidden = cv > 0 || (item && item->HiddenBy != 0);
+        if (item && !hidden) show.push_back(r);
+        else if (!item && hidden) hide.Add(r);
+    });
+    if (show.empty() && hide.Count() == 0) return;
+    const auto was = std::exchange(hidingFor_, static_cast<unsigned char>(0));
+    const bool held = std::exchange(holdFooter_, true);
+    {
+        base::ScopeExit back([this, was, held] {
+            hidingFor_ = was;
+            holdFooter_ = held;
+        });
+        for (std::size_t i = 0; i < show.size();) {
+            std::size_t j = i + 1;
+            while (j < show.size() && show[j] == show[j - 1] + 1) ++j;
+            ShowHiddenRows(show[i], show[j - 1]);
+            i = j;
+        }
+        if (hide.Count() > 0) HideRowList(hide);
+    }
+    VisibleRowsChanged();
+}
+
+// On a hidden row too: the node waits there with its mark, as under a contracted parent.
 void TExStringGrid::AddNode(int ARow, int Span)
 {
-    const int d = ShownRow(ARow);
-    if (d < 0 || d >= RowCount()) return;
-    TCellGraphic* g = CreateCellGraphic(0, d);
+    if (ARow < 0 || ARow >= GetAllRowCount()) return;
+    TCellGraphic* g = nullptr;
+    if (TGridItem* item = indexMap_.FindHiddenRow(ARow)) {
+        base::TStringList& items = item->Items();
+        if (items.Count() == 0) return;
+        auto* p = dynamic_cast<TCellProperties*>(static_cast<TObject*>(items.GetObject(0)));
+        if (!p) {
+            p = new TCellProperties(this, 0, RemapRow(ARow));
+            items.PutObject(0, p);
+        }
+        g = new TCellGraphic;
+        p->SetGraphic(g);
+    } else {
+        const int d = RemapRow(ARow);
+        if (d >= RowCount()) return;
+        g = CreateCellGraphic(0, d);
+    }
     g->CellType = ctNode;
     g->CellBoolean = false;
     g->CellIndex = Span;
     g->CellHAlign = haBeforeText;
     g->CellVAlign = vaCenter;
-    for (int r = d; r < d + Span && r < RowCount(); ++r) ++GetCellProperties(0, r)->NodeLevel;
     if (nodeCount_ == 0) Invalidate();
     ++nodeCount_;
+    ApplyNodes();
     if (Col() == 0 && ColCount() > 1) SetCol(1);
 }
 
@@ -744,16 +861,6 @@ void TExStringGrid::AddSummary(int ARow)
     const int d = ShownRow(ARow);
     if (d < 0 || d >= RowCount()) return;
     CreateCellGraphic(0, d)->CellType = ctSummary;
-}
-
-int TExStringGrid::NodeEnd(int d) const
-{
-    const int span = GetNodeSpan(d);
-    // A contracted node's rows are hidden: the next shown row is past them.
-    if (span > 0) return std::min(GetNodeState(d) ? d + 1 : d + span, RowCount());
-    for (int r = d + 1; r < RowCount(); ++r)
-        if (IsNode(r)) return r;
-    return RowCount();
 }
 
 bool TExStringGrid::GetNodeState(int ARow) const
@@ -773,91 +880,64 @@ int TExStringGrid::GetNodeSpan(int ARow) const { return IsNode(ARow) ? GetCellGr
 
 void TExStringGrid::SetNodeSpan(int ARow, int Span)
 {
-    if (IsNode(ARow)) GetCellGraphic(0, ARow)->CellIndex = Span;
+    if (!IsNode(ARow)) return;
+    GetCellGraphic(0, ARow)->CellIndex = Span;
+    ApplyNodes();
 }
 
 int TExStringGrid::GetNodeLevel(int ARow) const { return IsNode(ARow) ? CellProps(0, ARow)->NodeLevel : -1; }
 
+// A node keeps its own mark under a contracted parent: expanding the parent shows what the
+// nested nodes leave shown.
 void TExStringGrid::ExpandNode(int ARow)
 {
     const TRowsChange change(*this);
+    bool changed = false;
     if (CellNode().ExpandOne)
-        for (int r = FixedRows(); r < RowCount(); ++r)
-            if (IsNode(r) && !GetNodeState(r) && r != RemapRow(ARow)) ContractNode(RemapRowInv(r));
-    const int d = ShownRow(ARow);
-    if (!IsNode(d) || !GetNodeState(d)) return;
-    const int e = NodeEnd(d);
-    GetCellGraphic(0, d)->CellBoolean = false;
-    const int from = RemapRowInv(d) + 1, to = (e < RowCount() ? RemapRowInv(e) : GetAllRowCount()) - 1;
-    if (to >= from && IsHiddenRow(from)) UnHideRows(from, to);
+        for (const TNodeSpan& n : NodeSpans())
+            if (n.Row >= FixedRows() && !n.Contracted && n.Row != ARow) {
+                n.Graphic->CellBoolean = true;
+                changed = true;
+            }
+    if (TCellGraphic* g = RealNode(ARow); g && g->CellBoolean) {
+        g->CellBoolean = false;
+        changed = true;
+    }
+    if (!changed) return;
+    ApplyNodes();
     CalcFooter(-1);
-}
-
-int TExStringGrid::HiddenBelow(int d) const
-{
-    const int next = d + 1 < RowCount() ? RemapRowInv(d + 1) : GetAllRowCount();
-    return next - RemapRowInv(d) - 1;
 }
 
 void TExStringGrid::ContractNode(int ARow)
 {
     const TRowsChange change(*this);
     HideEditorNow();
-    const int d = ShownRow(ARow);
-    if (!IsNode(d) || GetNodeState(d)) return;
-    const int span = GetNodeSpan(d);
-    const int c = d + 1;
-    // Past the grid's end too: the rows a nested node hid come off it before it is capped.
-    int e = span > 0 ? d + span : NodeEnd(d);
-    GetCellGraphic(0, d)->CellBoolean = true;
-    int i = c;
-    while (i < e && i < RowCount()) {
-        if (IsNode(i) && GetNodeState(i)) {
-            // A contracted child joins its parent's hidden block, marked expanded.
-            GetCellGraphic(0, i)->CellBoolean = false;
-            const int hid = HiddenBelow(i);
-            HideRows(RemapRowInv(c), RemapRowInv(i));
-            e -= (i - c + 1) + hid;
-            i = c;
-            continue;
-        }
-        ++i;
-    }
-    if (i - 1 >= c) HideRows(RemapRowInv(c), RemapRowInv(i - 1));
-    // A child that reached past this node: its rows below the node's own show again.
-    if (e < c) {
-        const int from = RemapRowInv(d) + span;
-        UnHideRows(from, from + (c - e) - 1);
-    }
+    TCellGraphic* g = RealNode(ARow);
+    if (!g || g->CellBoolean) return;
+    g->CellBoolean = true;
+    ApplyNodes();
     CalcFooter(-1);
 }
 
 void TExStringGrid::ExpandAll()
 {
     const TRowsChange change(*this);
-    UnHideRowList();
-    for (int r = FixedRows(); r < RowCount(); ++r)
-        if (IsNode(r)) GetCellGraphic(0, r)->CellBoolean = false;
+    for (const TNodeSpan& n : NodeSpans()) n.Graphic->CellBoolean = false;
+    ApplyNodes();
     CalcFooter(-1);
 }
 
+// The outermost nodes from the first normal row contracted, the nodes inside them expanded.
 void TExStringGrid::ContractAll()
 {
     const TRowsChange change(*this);
     BeginUpdate();
-    ExpandAll();
-    TIntList rows;
-    for (int r = FixedRows(); r < RowCount();) {
-        if (!IsNode(r)) {
-            ++r;
-            continue;
-        }
-        const int e = NodeEnd(r);
-        GetCellGraphic(0, r)->CellBoolean = true;
-        for (int k = r + 1; k < e; ++k) rows.Add(k);
-        r = std::max(e, r + 1);
+    int next = FixedRows();
+    for (const TNodeSpan& n : NodeSpans()) {
+        n.Graphic->CellBoolean = n.Row >= next;
+        if (n.Row >= next) next = std::max(n.End, n.Row + 1);
     }
-    HideRowList(rows);
+    ApplyNodes();
     EndUpdate();
     CellControlsUpdate();
     CalcFooter(-1);
@@ -865,84 +945,76 @@ void TExStringGrid::ContractAll()
 
 void TExStringGrid::RemoveNode(int ARow)
 {
-    ExpandNode(ARow);
-    const int d = ShownRow(ARow);
-    if (!IsNode(d)) return;
-    const int e = NodeEnd(d);
-    for (int r = d; r < e; ++r)
-        if (TCellProperties* p = CellProps(0, r); p && p->NodeLevel > 0) --p->NodeLevel;
-    FreeCellGraphic(0, d);
+    if (!RealNode(ARow)) return;
+    const TRowsChange change(*this);
+    if (IsHiddenRow(ARow)) const_cast<TCellProperties*>(RealCellProps(0, ARow))->SetGraphic(nullptr);
+    else FreeCellGraphic(0, RemapRow(ARow));
     nodeCount_ = std::max(nodeCount_ - 1, 0);
+    ApplyNodes();
+    CalcFooter(-1);
 }
 
 void TExStringGrid::RemoveAllNodes()
 {
-    for (int r = 0; r < RowCount();) {
-        if (!IsNode(r)) {
-            ++r;
-            continue;
-        }
-        ExpandNode(RemapRowInv(r));
-        const int e = NodeEnd(r);
-        for (int k = r; k < e; ++k)
-            if (TCellProperties* p = CellProps(0, k)) p->NodeLevel = 0;
-        FreeCellGraphic(0, r);
-        nodeCount_ = std::max(nodeCount_ - 1, 0);
-        r = std::max(e, r + 1);
+    const TRowsChange change(*this);
+    const std::vector<TNodeSpan> nodes = NodeSpans();
+    if (nodes.empty()) return;
+    for (const TNodeSpan& n : nodes) {
+        if (IsHiddenRow(n.Row)) const_cast<TCellProperties*>(RealCellProps(0, n.Row))->SetGraphic(nullptr);
+        else FreeCellGraphic(0, RemapRow(n.Row));
     }
+    nodeCount_ = std::max(nodeCount_ - int(nodes.size()), 0);
+    ApplyNodes();
+    CalcFooter(-1);
+}
+
+int TExStringGrid::ParentOf(int ARow) const
+{
+    const std::vector<TNodeSpan> nodes = NodeSpans();
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        if (it->Row <= ARow && it->Row >= FixedRows() && it->Span > 0 &&
+            ARow < static_cast<long long>(it->Row) + it->Span)
+            return it->Row;
+    return -1;
 }
 
 int TExStringGrid::GetParentRow(int ARow) const
 {
-    if (nodeCount_ == 0) return -1;
-    for (int i = ARow; i >= FixedRows() && i >= 0; --i)
-        if (IsNode(i) && ARow < i + GetNodeSpan(i)) return i;
-    return -1;
+    if (nodeCount_ == 0 || ARow < 0) return -1;
+    const int p = ParentOf(RemapRowInv(ARow));
+    return p < 0 ? -1 : ShownRow(p);
 }
 
+// The new row follows real row ARow inside every node that covers ARow; those open.
 void TExStringGrid::InsertChildRow(int ARow)
 {
-    const int p = ShownRow(ARow);
-    if (p < 0 || p >= RowCount()) return;
-    int b = GetParentRow(p), level = 1;
-    if (b >= 0) {
-        SetNodeSpan(b, GetNodeSpan(b) + 1);
-        ExpandNode(RemapRowInv(b));
-        level = GetNodeLevel(b);
-    }
-    // every enclosing node grows by the new row
-    for (int node = b, lv = level; node >= 0 && lv > 1 && node >= FixedRows();) {
-        node = node > 0 ? GetParentRow(node - 1) : -1;
-        if (node < 0) break;
-        if (GetNodeLevel(node) < lv) {
-            SetNodeSpan(node, GetNodeSpan(node) + 1);
-            ExpandNode(RemapRowInv(node));
-            lv = GetNodeLevel(node);
+    if (ShownRow(ARow) < 0 || ShownRow(ARow) >= RowCount()) return;
+    const TRowsChange change(*this);
+    for (const TNodeSpan& n : NodeSpans())
+        if (n.Row >= FixedRows() && n.Span > 0 && n.Row <= ARow && ARow < static_cast<long long>(n.Row) + n.Span) {
+            n.Graphic->CellIndex = n.Span + 1;
+            n.Graphic->CellBoolean = false;
         }
-    }
-    // the insertion moves every row below it, hidden ones included
-    InsertRows(p + 1, 1);
-    if (b >= 0) GetCellProperties(0, p + 1)->NodeLevel = level;
+    ApplyNodes();
+    const int d = RemapRow(ARow) + 1;
+    const int width = LastShownWidth();
+    if (NumHiddenRows() > 0) indexMap_.InsertedRows(ARow + 1, 1);
+    InsertRowsAt(d, 1, false);
+    if (ColCount() > 0) SetColWidths(ColCount() - 1, width);
+    if (!destroying_) CellsChanged({0, d, ColCount() - 1, RowCount() + d});
+    ApplyNodes();
 }
 
 void TExStringGrid::RemoveChildRow(int ARow)
 {
-    const int p = RemapRow(ARow);
     // a node row is not a child row: RemoveNode first
-    if (p < 0 || p >= RowCount() || IsHiddenRow(ARow) || IsNode(p)) return;
-    int b = GetParentRow(p);
-    if (b >= 0) {
-        if (GetNodeSpan(b) > 1) SetNodeSpan(b, GetNodeSpan(b) - 1);
-        while (true) {
-            ExpandNode(RemapRowInv(b));
-            if (GetNodeLevel(b) <= 1) break;
-            const int up = b > 0 ? GetParentRow(b - 1) : -1;
-            if (up < 0) break;
-            b = up;
-            if (GetNodeSpan(b) > 1) SetNodeSpan(b, GetNodeSpan(b) - 1);
-        }
-    }
-    RemoveRowsInternal(p, 1);
+    if (ShownRow(ARow) < 0 || ShownRow(ARow) >= RowCount() || RealNode(ARow)) return;
+    const TRowsChange change(*this);
+    for (const TNodeSpan& n : NodeSpans())
+        if (n.Row >= FixedRows() && n.Span > 1 && n.Row < ARow && ARow < static_cast<long long>(n.Row) + n.Span)
+            n.Graphic->CellIndex = n.Span - 1;
+    RemoveRowsInternal(RemapRow(ARow), 1);
+    ApplyNodes();
 }
 
 int TExStringGrid::GetNodeSpanType(int ARow) const

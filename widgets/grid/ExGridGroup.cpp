@@ -116,17 +116,17 @@ void TExStringGrid::SetGroupColumn(int ACol)
     else if (ACol > 0) Group(ACol);
 }
 
+// Over real rows: a contracted group's rows count as well, and its total goes to its own row.
 void TExStringGrid::GroupCalc(int ACol, int Kind)
 {
     const TRowsChange change(*this);
-    for (int b = FixedRows(); b < RowCount();) {
-        if (!IsNode(b)) {
-            ++b;
-            continue;
-        }
-        const int s = std::max(GetNodeSpan(b), 1);
+    const int all = GetAllRowCount();
+    int next = FixedRows();
+    for (const TNodeSpan& n : NodeSpans()) {
+        if (n.Row < next) continue;  // inside the group before
+        const int b = n.Row, s = std::max(n.Span, 1);
         const int target = Grouping.Summary ? b + s : b;
-        const TRowSpan rows{b + 1, b + s - 1, false};  // the node's shown rows
+        const TRowSpan rows{b + 1, std::min(b + s, all) - 1, true};
         double v = 0;
         bool ok = true;
         switch (Kind) {
@@ -143,8 +143,8 @@ void TExStringGrid::GroupCalc(int ACol, int Kind)
         case 5: v = s - 1; break;
         default: ok = false; break;
         }
-        if (ok && target < RowCount()) SetFloats(ACol, target, v);
-        b += s;
+        if (ok && target < all) SetAllFloats(ACol, target, v);
+        next = b + s;
     }
 }
 

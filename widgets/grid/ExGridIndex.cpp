@@ -101,6 +101,7 @@ void TExStringGrid::StoreHiddenRow(int ARealRow, int ADisplayRow)
     auto item = std::make_unique<TGridItem>();
     edit_.RowHidden(ADisplayRow, item.get());
     item->Idx = ARealRow;
+    item->HiddenBy = hidingFor_;
     item->Height = RowHeights(ADisplayRow);
     RowToStrings(ADisplayRow, item->Items());
     indexMap_.InsertHidden(std::move(item));
@@ -133,6 +134,7 @@ void TExStringGrid::HideRows(int FromRow, int ToRow)
 {
     const TRowsChange change(*this);
     if (FromRow < 0 || ToRow < FromRow) return;
+    indexMap_.AddReason(FromRow, ToRow, hidingFor_);  // rows hidden already: for this reason too
     bool allHidden = true;
     for (int r = FromRow; r <= ToRow; ++r)
         if (!IsHiddenRow(r)) allHidden = false;
@@ -155,7 +157,9 @@ void TExStringGrid::HideRows(int FromRow, int ToRow)
 void TExStringGrid::HideRowsEx(int FromRow, int ToRow)
 {
     const TRowsChange change(*this);
-    if (FromRow < 0 || ToRow < FromRow || IsHiddenRow(FromRow)) return;
+    if (FromRow < 0 || ToRow < FromRow) return;
+    indexMap_.AddReason(FromRow, ToRow, hidingFor_);
+    if (IsHiddenRow(FromRow)) return;
     const int D = RemapRow(FromRow);
     int n = 0;
     for (int r = FromRow; r <= ToRow && D + n < RowCount(); ++r, ++n) {
@@ -170,6 +174,7 @@ void TExStringGrid::HideRowList(const TIntList& List)
 {
     const TRowsChange change(*this);
     if (List.Count() == 0) return;
+    for (int i = 0; i < List.Count(); ++i) indexMap_.AddReason(List.Items(i), List.Items(i), hidingFor_);
     if (NumHiddenRows() > 0) {
         // Real and display rows differ: hide one by one, the totals once at the end.
         const bool held = holdFooter_;
@@ -209,7 +214,16 @@ void TExStringGrid::HideRowList(const TIntList& List)
 
 void TExStringGrid::UnHideRow(int ARow) { UnHideRows(ARow, ARow); }
 
+// The user's and the filter's reasons go; a row a contracted node covers stays hidden.
 void TExStringGrid::UnHideRows(int FromRow, int ToRow)
+{
+    const TRowsChange change(*this);
+    if (!IsHiddenRow(FromRow)) return;
+    indexMap_.DropReason(FromRow, ToRow, TGridIndexMap::kHiddenByUser | TGridIndexMap::kHiddenByFilter);
+    ApplyNodes();
+}
+
+void TExStringGrid::ShowHiddenRows(int FromRow, int ToRow)
 {
     const TRowsChange change(*this);
     if (!IsHiddenRow(FromRow)) return;
@@ -239,6 +253,14 @@ void TExStringGrid::UnHideRows(int FromRow, int ToRow)
 void TExStringGrid::UnHideRowsAll() { UnHideRowList(); }
 
 void TExStringGrid::UnHideRowList()
+{
+    const TRowsChange change(*this);
+    if (NumHiddenRows() == 0) return;
+    indexMap_.DropReason(0, GetAllRowCount(), TGridIndexMap::kHiddenByUser | TGridIndexMap::kHiddenByFilter);
+    ApplyNodes();
+}
+
+void TExStringGrid::ShowAllHiddenRows()
 {
     const TRowsChange change(*this);
     const int n = NumHiddenRows();
@@ -283,8 +305,13 @@ void TExStringGrid::HideSelection()
 void TExStringGrid::UnHideSelection()
 {
     selectionHidden_ = false;
-    if (savedSelection_.Top < RowCount() && savedSelection_.Left < ColCount()) {
-        SetSelection(savedSelection_);
+    if (savedSelection_.Top >= FixedRows() && savedSelection_.Left >= FixedCols() && savedSelection_.Top < RowCount() &&
+        savedSelection_.Left < ColCount()) {
+        // Rows still hidden may leave fewer rows than the selection reached.
+        TGridRect s = savedSelection_;
+        s.Bottom = std::min(s.Bottom, RowCount() - 1);
+        s.Right = std::min(s.Right, ColCount() - 1);
+        SetSelection(s);
         return;
     }
     int c = FixedCols(), r = FixedRows();

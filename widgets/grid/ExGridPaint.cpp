@@ -42,7 +42,7 @@ bool TExStringGrid::IsSelected(int ACol, int ARow) const
     if (ACol < FixedCols() || ARow < FixedRows()) return false;
     if (MouseActions.DisjunctCellSelect) return GetSelectedCells(ACol, ARow);
     if (MouseActions.DisjunctRowSelect) {
-        const int r = MouseActions.RowSelectPersistent ? RemapRowInv(ARow) : ARow;
+        const int r = RowMark(ARow);
         return r >= 0 && r < int(rowSelect_.size()) && rowSelect_[std::size_t(r)];
     }
     if (MouseActions.DisjunctColSelect) return ACol < int(colSelect_.size()) && colSelect_[std::size_t(ACol)];
@@ -791,6 +791,7 @@ void TExStringGrid::NCPaintProc(HDC dc)
 
 void TExStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    askedHeight_ = AHeight;
     // A stream being read keeps the height it holds until its rows are known (Loaded fits it).
     if (IntegralHeight() && updateCount_ == 0 && DefaultRowHeight() > 0 && !(ComponentState() & csLoading)) {
         const int S = VisibleColCount() + FixedCols() < ColCount() ? GetSystemMetrics(SM_CYHSCROLL) : 0;

@@ -36,7 +36,7 @@ public:
     int RealCol(int c) const override { return g.RemapCol(c); }
     bool RowSelected(int r) override
     {
-        if (g.MouseActions.DisjunctRowSelect) return g.GetRowSelect(g.MouseActions.RowSelectPersistent ? g.RemapRowInv(r) : r);
+        if (g.MouseActions.DisjunctRowSelect) return g.GetRowSelect(g.RowMark(r));
         const TGridRect s = g.Selection();
         return r >= s.Top && r <= s.Bottom;
     }

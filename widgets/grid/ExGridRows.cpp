@@ -195,7 +195,7 @@ void TExStringGrid::RemoveSelectedRows()
     BeginUpdate();
     if (!MouseActions.DisjunctRowSelect) SelectToRowSelect(true);
     for (int r = FixedRows(); r < fixed_.NormalRowEnd(RowCount());) {
-        const int i = MouseActions.RowSelectPersistent ? RemapRowInv(r) : r;
+        const int i = RowMark(r);
         if (i < int(rowSelect_.size()) && rowSelect_[std::size_t(i)] && RowCount() > 1) {
             if (!RemovalDropsRowMarks()) rowSelect_.erase(rowSelect_.begin() + i);
             RemoveRowsInternal(r, 1);
@@ -211,7 +211,7 @@ void TExStringGrid::RemoveUnSelectedRows()
     const TRowsChange change(*this);
     BeginUpdate();
     for (int r = FixedRows(); r < fixed_.NormalRowEnd(RowCount());) {
-        const int i = MouseActions.RowSelectPersistent ? RemapRowInv(r) : r;
+        const int i = RowMark(r);
         const bool sel = i < int(rowSelect_.size()) && rowSelect_[std::size_t(i)];
         if (!sel && RowCount() > 1) {
             if (i < int(rowSelect_.size()) && !RemovalDropsRowMarks()) rowSelect_.erase(rowSelect_.begin() + i);
@@ -306,7 +306,7 @@ void TExStringGrid::ClearSelection()
 {
     if (MouseActions.DisjunctRowSelect) {
         for (int r = FixedRows(); r < RowCount(); ++r) {
-            const int i = MouseActions.RowSelectPersistent ? RemapRowInv(r) : r;
+            const int i = RowMark(r);
             if (i < int(rowSelect_.size()) && rowSelect_[std::size_t(i)]) ClearRows(r, 1);
         }
     } else if (MouseActions.DisjunctColSelect) {

@@ -179,7 +179,7 @@ bool TExStringGrid::SelectPress(TShiftState Shift, int X, int Y)
     }
     if (MouseActions.DisjunctRowSelect && r >= FixedRows()) {
         if (!(Shift & ssCtrl)) ClearRowSelect();
-        else select_.disjunctToggle = GetRowSelect(MouseActions.RowSelectPersistent ? RemapRowInv(r) : r);
+        else select_.disjunctToggle = GetRowSelect(RowMark(r));
     }
     if (MouseActions.DisjunctColSelect && c >= FixedCols()) {
         if (!(Shift & ssCtrl)) ClearColSelect();
@@ -547,10 +547,10 @@ void TExStringGrid::SelectRelease(TShiftState Shift, int X, int Y)
     }
     HideSizingHint();
 
-    if (MouseActions.DisjunctRowSelect && c >= 0 && r >= FixedRows() && !(c == 0 && IsNode(RemapRowInv(r)))) {
+    if (MouseActions.DisjunctRowSelect && c >= 0 && r >= FixedRows() && !(c == 0 && IsNode(r))) {
         const TGridRect s = Selection();
         SelectRows(s.Top, s.Bottom - s.Top + 1);
-        if (select_.disjunctToggle) SetRowSelect(MouseActions.RowSelectPersistent ? RemapRowInv(r) : r, false);
+        if (select_.disjunctToggle) SetRowSelect(RowMark(r), false);
     }
     if (MouseActions.DisjunctColSelect && c >= FixedCols() && r >= 0) {
         const TGridRect s = Selection();

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "base/DateTime.h"
+#include "base/ScopeGuard.h"
 #include "base/StrUtils.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/grid/ExObj.h"
@@ -299,21 +301,62 @@ void TExStringGrid::QSortIndexed()
     SortRows([&] { QuickSortRowsIndexed(0, FixedRows(), RowCount() - FixedFooters() - 1); }, TSortKind::Indexed);
 }
 
+// Each expanded node's children sorted, a nested node moving with the rows it covers. The
+// rows are all shown meanwhile, so that display and real rows are one; each row's own
+// reason to be hidden travels with it, and the nodes hide theirs again after.
 void TExStringGrid::QSortGroup()
 {
+    const TRowsChange change(*this);
     const int col = SortSettings().Column;
-    sort_.lastSortSign = SortSettings().Direction == sdAscending ? 1 : -1;
+    const int sign = SortSettings().Direction == sdAscending ? 1 : -1;
+    sort_.lastSortSign = sign;
+    std::vector<unsigned char> why(std::size_t(GetAllRowCount()), 0);
+    for (const auto& h : indexMap_.HiddenRows())
+        if (h->Idx >= 0 && h->Idx < int(why.size())) why[std::size_t(h->Idx)] = h->HiddenBy;
+    BeginUpdate();
+    ShowAllHiddenRows();
     SortRows(
         [&] {
-            // the children of each expanded node, each block on its own
             const int last = RowCount() - FixedFooters();
-            for (int r = FixedRows(); r < last; ++r) {
-                if (!IsNode(r) || GetNodeState(r)) continue;
-                const int span = GetNodeSpan(r);
-                if (span > 2) QuickSortRows(col, r + 1, std::min(r + span - 1, last - 1));
+            const std::vector<TNodeSpan> nodes = NodeSpans();
+            std::vector<int> nodeEnd(std::size_t(RowCount()), -1);
+            for (const TNodeSpan& n : nodes)
+                if (n.Row < RowCount()) nodeEnd[std::size_t(n.Row)] = n.End;
+            // Inner nodes first: an outer node's sort then moves their blocks whole.
+            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+                if (it->Contracted || it->Span <= 2 || it->Row < FixedRows()) continue;
+                const int from = it->Row + 1, end = std::min(it->End, last);
+                std::vector<std::pair<int, int>> blocks;  // first row, row after
+                for (int r = from; r < end;) {
+                    const int e = nodeEnd[std::size_t(r)] > r ? std::min(nodeEnd[std::size_t(r)], end) : r + 1;
+                    blocks.push_back({r, e});
+                    r = e;
+                }
+                if (blocks.size() < 2) continue;
+                std::stable_sort(blocks.begin(), blocks.end(), [&](const auto& a, const auto& b) {
+                    return CompareLine(col, a.first, b.first) == -sign;
+                });
+                std::vector<int> order;
+                for (const auto& [b, e] : blocks)
+                    for (int r = b; r < e; ++r) order.push_back(r);
+                std::vector<unsigned char> moved(order.size());
+                for (std::size_t k = 0; k < order.size(); ++k) moved[k] = why[std::size_t(order[k])];
+                std::copy(moved.begin(), moved.end(), why.begin() + from);
+                PermuteRows(from, order);
             }
         },
         TSortKind::Group);
+    for (unsigned char reason = 1; reason <= 3; ++reason) {
+        TIntList rows;
+        for (std::size_t r = 0; r < why.size(); ++r)
+            if (why[r] == reason) rows.Add(int(r));
+        if (rows.Count() == 0) continue;
+        const auto was = std::exchange(hidingFor_, reason);
+        base::ScopeExit back([this, was] { hidingFor_ = was; });
+        HideRowList(rows);
+    }
+    ApplyNodes();
+    EndUpdate();
 }
 
 namespace {
@@ -380,6 +423,11 @@ void TExStringGrid::SortRange(int from, int to, const std::function<bool(int, in
         }
         order.swap(merged);
     }
+    PermuteRows(from, order);
+}
+
+void TExStringGrid::PermuteRows(int from, const std::vector<int>& order)
+{
     std::vector<int> at(order.size());  // row now holding the content that started at each row
     std::iota(at.begin(), at.end(), from);
     std::vector<int> where(order.size());  // inverse of `at`
@@ -436,7 +484,10 @@ bool TExStringGrid::MatchFilter(int ARow)
 void TExStringGrid::FilterRow(int ARow)
 {
     const TRowsChange change(*this);
-    if (!MatchFilter(ARow)) HideRow(RemapRowInv(ARow));
+    if (MatchFilter(ARow)) return;
+    const auto was = std::exchange(hidingFor_, TGridIndexMap::kHiddenByFilter);
+    base::ScopeExit back([this, was] { hidingFor_ = was; });
+    HideRow(RemapRowInv(ARow));
 }
 
 void TExStringGrid::ApplyFilter()
@@ -449,7 +500,11 @@ void TExStringGrid::ApplyFilter()
         if (!MatchFilter(r)) fail.Add(RemapRowInv(r));
         if (OnFilterProgress && n > 0) OnFilterProgress(this, short(std::nearbyint((r - from + 1) * 100.0 / n)));
     }
-    if (fail.Count() > 0) HideRowList(fail);
+    if (fail.Count() > 0) {
+        const auto was = std::exchange(hidingFor_, TGridIndexMap::kHiddenByFilter);
+        base::ScopeExit back([this, was] { hidingFor_ = was; });
+        HideRowList(fail);
+    }
     if (OnFilterProgress) OnFilterProgress(this, 100);
 }
 
@@ -471,7 +526,9 @@ void TExStringGrid::SetFilterActive(bool v)
         selectionHidden_ = false;
     } else {
         const bool hidden = selectionHidden_;
-        UnHideRowList();
+        // The rows the filter hid come back; the user's and the nodes' stay hidden.
+        indexMap_.DropReason(0, GetAllRowCount(), TGridIndexMap::kHiddenByFilter);
+        ApplyNodes();
         SetFixedRows(filterState_.filterFixedRows);
         if (hidden) UnHideSelection();
     }

@@ -768,15 +768,37 @@ void TGrdSpinEdit::CMExit(TMessage& m)
     LimitValue();
 }
 
+namespace {
+bool IsLoneSign(const std::string& t) { return t == "-" || t == "+"; }
+}  // namespace
+
 void TGrdSpinEdit::LimitValue()
 {
     switch (spinType_) {
-    case sptNormal:
-        if (CheckValue(Value()) != Value()) SetValue(Value());
+    case sptNormal: {
+        // The text as a number, however many digits (past 64 bits as far as they go); a lone
+        // sign is the fallback, as Value reads it. An emptied cell and other texts stay.
+        const std::string t = base::Trim(Text());
+        if (MaxValue == MinValue || t.empty()) break;
+        if (IsLoneSign(t)) {
+            SetValue(MinValue);
+            break;
+        }
+        long long v = 0;
+        if (!base::TryStrToInt(t, v)) {
+            const std::size_t first = t[0] == '-' || t[0] == '+' ? 1 : 0;
+            if (!std::all_of(t.begin() + std::ptrdiff_t(first), t.end(), [](char c) { return c >= '0' && c <= '9'; })) break;
+            v = t[0] == '-' ? LLONG_MIN : LLONG_MAX;
+        }
+        if (v < MinValue) SetValue(MinValue);
+        else if (v > MaxValue) SetValue(MaxValue);
         break;
-    case sptFloat:
-        if (CheckFloatValue(FloatValue()) != FloatValue()) SetFloatValue(FloatValue());
+    }
+    case sptFloat: {
+        if (MaxFloatValue != MinFloatValue && IsLoneSign(base::Trim(Text()))) SetFloatValue(FloatValue());
+        else if (CheckFloatValue(FloatValue()) != FloatValue()) SetFloatValue(FloatValue());
         break;
+    }
     case sptDate:
         if (CheckDateValue(DateValue()) != DateValue()) SetDateValue(DateValue());
         break;

@@ -56,6 +56,18 @@ std::unique_ptr<TGridItem> TGridIndexMap::TakeHidden(std::size_t Index)
     return item;
 }
 
+void TGridIndexMap::AddReason(int From, int To, unsigned char Why)
+{
+    for (auto& h : hiddenRows_)
+        if (h->Idx >= From && h->Idx <= To) h->HiddenBy |= Why;
+}
+
+void TGridIndexMap::DropReason(int From, int To, unsigned char Why)
+{
+    for (auto& h : hiddenRows_)
+        if (h->Idx >= From && h->Idx <= To) h->HiddenBy &= static_cast<unsigned char>(~Why);
+}
+
 void TGridIndexMap::InsertedRows(int Real, int Count)
 {
     for (auto& h : hiddenRows_)

@@ -1,7 +1,9 @@
 #pragma once
-// Real and display indices of the grid. It owns the hidden rows (the records of their
-// cells, ascending by real row) and the hidden-column map over the first kMappedColumns
-// real columns, with the width each column had when it was hidden.
+// Real and display indices of the grid: the one place that turns display rows into real
+// rows and back. It owns the hidden rows (the records of their cells, ascending by real row,
+// each with why it is hidden of its own: by the user, by the filter, or only because a
+// contracted node covers it) and the hidden-column map over the first kMappedColumns real
+// columns, with the width each column had when it was hidden.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -22,6 +24,8 @@ public:
     TGridIndexMap& operator=(const TGridIndexMap&) = delete;
 
     // ---- rows
+    // Reasons a row is hidden of its own.
+    enum : unsigned char { kHiddenByUser = 1, kHiddenByFilter = 2 };
     const TRowRecords& HiddenRows() const { return hiddenRows_; }
     int HiddenRowCount() const { return int(hiddenRows_.size()); }
     // Real row to display row (a hidden row maps to the display row after it), and back.
@@ -34,6 +38,9 @@ public:
     // Takes the record at position Index out of the list.
     std::unique_ptr<TGridItem> TakeHidden(std::size_t Index);
     void ClearHiddenRows() { hiddenRows_.clear(); }
+    // The hidden real rows From..To take the reasons Why besides their own, or lose them.
+    void AddReason(int From, int To, unsigned char Why);
+    void DropReason(int From, int To, unsigned char Why);
     // Real rows were inserted at Real: hidden rows from there on move down by Count.
     void InsertedRows(int Real, int Count);
     // The real rows Removed (ascending) leave the grid: hidden rows after them move up.

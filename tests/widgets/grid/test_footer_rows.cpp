@@ -151,8 +151,8 @@ std::optional<double> Number(const std::string& t)
     return std::stod(t);
 }
 
-// The footer's figures over rows read in order: the first row starts the minimum and maximum
-// (a word there gives none), the counted rows add up and take part in both.
+// The footer's figures over rows read in order: the first counted row starts the minimum and
+// maximum (a word there gives none), the counted rows add up and take part in both.
 struct Totals {
     double sum = 0;
     std::optional<double> lo, hi;
@@ -175,7 +175,8 @@ struct Totals {
 // grouped grid leaves its header and summary rows out; nodes made by hand count as any row.
 TEST_F(FooterRowsTest, RandomGroupedAndHandMadeNodesMatchTheirOwnTotals)
 {
-    const char* keys[] = {"10", "20", "30"};
+    const char* numberKeys[] = {"10", "20", "30"};
+    const char* wordKeys[] = {"ash", "birch", "cedar"};
     const unsigned runs = testsupport::GeneratorRuns(120);
     for (unsigned seed = 0; seed < runs; ++seed) {
         testsupport::TRandom r(seed);
@@ -193,15 +194,16 @@ TEST_F(FooterRowsTest, RandomGroupedAndHandMadeNodesMatchTheirOwnTotals)
                                                         : roll < 25 ? "x"
                                                                     : std::to_string(r.Between(-20, 40));
             }
-        const bool grouped = r.Chance(50), summary = r.Chance(50), contract = r.Chance(30);
+        const bool grouped = r.Chance(50), summary = r.Chance(50), contract = r.Chance(30), words = r.Chance(50);
+        const char* const* keys = words ? wordKeys : numberKeys;
         const int key = r.Between(1, 2);
         if (grouped)
-            for (int k = 1; k <= n; ++k) cells[std::size_t(k)][std::size_t(key)] = r.Pick(keys);
+            for (int k = 1; k <= n; ++k) cells[std::size_t(k)][std::size_t(key)] = keys[r.Below(3)];
         for (int k = 1; k <= n; ++k)
             for (int c = 1; c <= 3; ++c) g->SetCells(c, k, cells[std::size_t(k)][std::size_t(c)]);
         g->Grouping.Summary = summary;
         std::string trace = "seed " + std::to_string(seed) +
-                            (grouped ? ", grouped by " + std::to_string(key) : ", nodes") +
+                            (grouped ? ", grouped by " + std::to_string(key) + (words ? " (words)" : "") : ", nodes") +
                             (summary ? ", summaries" : "") + (contract ? ", contracted" : "");
 
         // The rows as the grid shows them once built, before contraction: the text of each
@@ -218,7 +220,8 @@ TEST_F(FooterRowsTest, RandomGroupedAndHandMadeNodesMatchTheirOwnTotals)
         if (grouped) {
             for (int c = 1; c <= 3; ++c)
                 if (c != key) cols.push_back(c);
-            for (const char* k : keys) {
+            for (int ki = 0; ki < 3; ++ki) {
+                const char* k = keys[ki];
                 std::vector<int> members;
                 for (int y = 1; y <= n; ++y)
                     if (cells[std::size_t(y)][std::size_t(key)] == k) members.push_back(y);
@@ -289,14 +292,22 @@ TEST_F(FooterRowsTest, RandomGroupedAndHandMadeNodesMatchTheirOwnTotals)
 
         for (int c = 1; c <= 2; ++c) {
             Totals t;
-            t.Start(shown[1][std::size_t(c - 1)]);
+            int y0 = 1;
+            while (y0 + 1 < rows && left[std::size_t(y0)]) ++y0;
+            // Group() may order a group's rows its own way: the first counted row is the grid's.
+            t.Start(g->GetCellsEx(c, y0));
             for (int y = 1; y < rows; ++y)
                 if (!left[std::size_t(y)]) t.Add(shown[std::size_t(y)][std::size_t(c - 1)]);
             const double count = rows - 1;
-            for (TColumnCalcType kind : {acSUM, acAVG, acCOUNT, acMIN, acMAX}) {
+            g->FloatingFooter().OnCalcFooter = [](platform::TObject*, int col, int, std::string& v) { v = "own " + std::to_string(col); };
+            for (TColumnCalcType kind : {acSUM, acAVG, acCOUNT, acMIN, acMAX, acNONE, acCUSTOM}) {
                 g->FloatingFooter().SetColumnCalc(c, kind);
                 g->CalcFooter(c);
                 const std::string got = g->GetCellEx(c, g->RowCount() - 1);
+                if (kind == acNONE || kind == acCUSTOM) {
+                    EXPECT_EQ(got, kind == acNONE ? "" : "own " + std::to_string(c)) << trace << ", column " << c;
+                    continue;
+                }
                 std::optional<double> want;
                 if (kind == acSUM) want = t.sum;
                 if (kind == acAVG) want = t.sum / count;
@@ -307,14 +318,13 @@ TEST_F(FooterRowsTest, RandomGroupedAndHandMadeNodesMatchTheirOwnTotals)
                     EXPECT_EQ(got, "") << trace << ", column " << c << ", kind " << int(kind);
                     continue;
                 }
-                ASSERT_FALSE(got.empty()) << trace << ", column " << c << ", kind " << int(kind);
+                ASSERT_FALSE(got.empty()) << trace << ", column " << c << ", kind " << int(kind) << dump;
                 EXPECT_NEAR(g->GetFloats(c, g->RowCount() - 1), *want, 0.006)
                     << trace << ", column " << c << ", kind " << int(kind);
             }
         }
-        if (contract) continue;  // the group totals read the shown rows
-
-        // Each group's total and count, written and read back; the footer's sum after them.
+        // Each group's total and count over its rows, hidden or not, written and read back by
+        // real row; the footer's sum after them.
         for (int c = 1; c <= 2; ++c) {
             std::vector<std::string> col(static_cast<std::size_t>(rows));
             for (int y = 1; y < rows; ++y) col[std::size_t(y)] = shown[std::size_t(y)][std::size_t(c - 1)];
@@ -324,7 +334,7 @@ TEST_F(FooterRowsTest, RandomGroupedAndHandMadeNodesMatchTheirOwnTotals)
                 for (int y : grp.rows)
                     if (auto v = Number(col[std::size_t(y)])) sum += *v;
                 col[std::size_t(grp.target)] = std::to_string(int(std::lround(sum)));
-                EXPECT_NEAR(g->GetFloats(c, grp.target), sum, 0.006)
+                EXPECT_NEAR(g->GetAllFloats(c, grp.target), sum, 0.006)
                     << trace << ", column " << c << ", GroupSum of the node in row " << grp.row;
             }
             double sum = 0;
@@ -337,7 +347,7 @@ TEST_F(FooterRowsTest, RandomGroupedAndHandMadeNodesMatchTheirOwnTotals)
                 << trace << ", column " << c << ", sum after GroupSum";
             g->GroupCount(c);
             for (const Group& grp : groups)
-                EXPECT_NEAR(g->GetFloats(c, grp.target), double(grp.rows.size()), 0.006)
+                EXPECT_NEAR(g->GetAllFloats(c, grp.target), double(grp.rows.size()), 0.006)
                     << trace << ", column " << c << ", GroupCount of the node in row " << grp.row;
         }
     }

@@ -319,6 +319,32 @@ TEST_F(SpinTest, LeavingWritesAValueOutsideItsLimitsBackLimited)
     f->SetText("-3.5");
     other->SetFocus();
     EXPECT_EQ(f->Text(), "0");
+    // Texts past 32 and 64 bits and a lone minus (limits 0 to 100; an emptied edit and a
+    // text that is no number stay, a text inside the limits stays as typed).
+    const struct {
+        TGrdSpinType type;
+        const char* typed;
+        const char* left;
+    } cases[] = {{sptNormal, "99999999999", "100"},
+                 {sptNormal, "2147483648", "100"},
+                 {sptNormal, "4294967296", "100"},
+                 {sptNormal, "-2147483649", "0"},
+                 {sptNormal, "99999999999999999999999", "100"},
+                 {sptNormal, "-99999999999999999999999", "0"},
+                 {sptNormal, "-", "0"},
+                 {sptNormal, "", ""},
+                 {sptNormal, "007", "007"},
+                 {sptFloat, "-", "0"},
+                 {sptNormal, "x1", "x1"},
+                 {sptFloat, "99999999999", "100"},
+                 {sptFloat, "", ""}};
+    for (const auto& k : cases) {
+        auto* s = Spin(k.type);
+        s->SetFocus();
+        s->SetText(k.typed);
+        other->SetFocus();
+        EXPECT_EQ(s->Text(), k.left) << "typed " << k.typed << (k.type == sptFloat ? " (float)" : "");
+    }
 }
 
 namespace {

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -267,18 +270,20 @@ TEST_F(SameStateTest, NodeOperationsOnAHiddenRowLeaveTheOtherNodesAlone)
     g->ContractNode(1);  // real rows 2..5 hidden, node 2 among them
     g->ContractNode(6);
     EXPECT_EQ(Column(g), "0,1,6");
-    g->ExpandNode(2);  // hidden: display row 2 is node 6, which stays contracted
-    g->ContractNode(3);
-    g->AddNode(4, 1);
+    g->ExpandNode(2);  // the hidden node 2, already expanded: display row 2 is node 6, still contracted
+    g->ContractNode(3);  // no node
+    g->AddNode(4, 1);    // a node on the hidden real row 4, covering no other row
     EXPECT_EQ(Column(g), "0,1,6");
     EXPECT_TRUE(g->GetNodeState(2));
     g->ExpandNode(1);
     EXPECT_EQ(Column(g), "0,1,2,3,4,5,6");
-    EXPECT_FALSE(g->IsNode(4));
+    EXPECT_TRUE(g->IsNode(4));
+    EXPECT_FALSE(g->GetNodeState(4));
 }
 
 // Nested nodes contracted child first: each step and the rows then shown (column 1 holds each
-// row's real index). A node hides exactly the rows it covers and gives back exactly those.
+// row's real index). A row is hidden while a contracted node covers it: expanding the parent
+// leaves the contracted child's rows hidden.
 TEST_F(SameStateTest, NestedNodesContractedInAnyOrderHideExactlyTheirRows)
 {
     struct Step {
@@ -298,7 +303,7 @@ TEST_F(SameStateTest, NestedNodesContractedInAnyOrderHideExactlyTheirRows)
           {'a', 2, 3, nullptr},
           {'c', 2, 0, "0,1,2,5,6"},
           {'c', 1, 0, "0,1,6"},
-          {'e', 1, 0, "0,1,2,3,4,5,6"},
+          {'e', 1, 0, "0,1,2,5,6"},
           {'e', 2, 0, "0,1,2,3,4,5,6"}}},
         {"the same on nine rows",
          9,
@@ -306,14 +311,16 @@ TEST_F(SameStateTest, NestedNodesContractedInAnyOrderHideExactlyTheirRows)
           {'a', 2, 3, nullptr},
           {'c', 2, 0, "0,1,2,5,6,7,8"},
           {'c', 1, 0, "0,1,6,7,8"},
-          {'e', 1, 0, "0,1,2,3,4,5,6,7,8"}}},
+          {'e', 1, 0, "0,1,2,5,6,7,8"},
+          {'e', 2, 0, "0,1,2,3,4,5,6,7,8"}}},
         {"a parent reaching past the grid",
          7,
          {{'a', 1, 9, nullptr},
           {'a', 3, 2, nullptr},
           {'c', 3, 0, "0,1,2,3,5,6"},
           {'c', 1, 0, "0,1"},
-          {'e', 1, 0, "0,1,2,3,4,5,6"}}},
+          {'e', 1, 0, "0,1,2,3,5,6"},
+          {'e', 3, 0, "0,1,2,3,4,5,6"}}},
         {"a child of span 0 in its parent",
          10,
          {{'a', 1, 6, nullptr},
@@ -321,7 +328,8 @@ TEST_F(SameStateTest, NestedNodesContractedInAnyOrderHideExactlyTheirRows)
           {'a', 5, 2, nullptr},
           {'c', 3, 0, "0,1,2,3,5,6,7,8,9"},
           {'c', 1, 0, "0,1,7,8,9"},
-          {'e', 1, 0, "0,1,2,3,4,5,6,7,8,9"}}},
+          {'e', 1, 0, "0,1,2,3,5,6,7,8,9"},
+          {'e', 3, 0, "0,1,2,3,4,5,6,7,8,9"}}},
         {"two children contracted, then the parent",
          12,
          {{'a', 1, 9, nullptr},
@@ -331,14 +339,17 @@ TEST_F(SameStateTest, NestedNodesContractedInAnyOrderHideExactlyTheirRows)
           {'c', 2, 0, "0,1,2,5,6,7,8,9,10,11"},
           {'c', 6, 0, "0,1,2,5,6,8,9,10,11"},
           {'c', 1, 0, "0,1,10,11"},
-          {'e', 1, 0, "0,1,2,3,4,5,6,7,8,9,10,11"}}},
-        {"a child reaching past its parent shows its rows beyond the parent",
+          {'e', 1, 0, "0,1,2,5,6,8,9,10,11"},
+          {'e', 2, 0, "0,1,2,3,4,5,6,8,9,10,11"},
+          {'e', 6, 0, "0,1,2,3,4,5,6,7,8,9,10,11"}}},
+        {"a child reaching past its parent keeps its rows beyond the parent hidden",
          10,
          {{'a', 1, 3, nullptr},
           {'a', 3, 4, nullptr},
           {'c', 3, 0, "0,1,2,3,7,8,9"},
-          {'c', 1, 0, "0,1,4,5,6,7,8,9"},
-          {'e', 1, 0, "0,1,2,3,4,5,6,7,8,9"}}},
+          {'c', 1, 0, "0,1,7,8,9"},
+          {'e', 1, 0, "0,1,2,3,7,8,9"},
+          {'e', 3, 0, "0,1,2,3,4,5,6,7,8,9"}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -642,162 +653,413 @@ TEST_F(SameStateTest, GenContractAllThenExpandingEachNodeEqualsExpandAll)
 
 namespace {
 
-// Node operations on real rows as the user means them: each node's span and mark, the rows
-// each contracted node hid. Contracting a node hides the rows it covers (its span, or up to
-// the next node for a span of 0 or less); contracted nodes among its shown rows are marked
-// expanded, their rows taken into its own, and those of their rows past its end show again.
-// Expanding gives back what it hid. A hidden row takes no operation.
-struct NodeStepModel {
-    int rows = 0, fixed = 0;
-    std::map<int, std::pair<int, bool>> nodes;  // row -> span, contracted
-    std::map<int, std::vector<int>> hid;
-    std::vector<bool> hidden;
-    int LastCovered(int r) const
+// The rule of nodes and hidden rows, on real rows: a row is hidden exactly when the user or the
+// filter hid it or a contracted node covers it (the rows below the node row, up to its span or,
+// for a span of 0 or less, up to the next node); a row's level counts the nodes whose span
+// (above 0) covers it. Contracting never shows a row, expanding never hides one, and each
+// node keeps its own mark. Each row carries its own name (column 1), a sort key (column 2)
+// and a value (column 3) wherever it goes.
+struct NodeRuleModel {
+    struct Row {
+        std::string id, key;
+        double value = 0;
+        bool user = false, filter = false, node = false, contracted = false;
+        int span = 0;
+    };
+    std::vector<Row> rows;
+    int fixed = 0;
+    bool summary = false, filterOn = false;
+
+    int All() const { return int(rows.size()); }
+    int End(int r) const
     {
-        const int span = nodes.at(r).first;
-        int last = rows - 1;
-        if (span > 0)
-            last = r + span - 1;
-        else if (auto next = nodes.upper_bound(r); next != nodes.end())
-            last = next->first - 1;
-        return std::min(last, rows - 1);
+        if (rows[std::size_t(r)].span > 0)
+            return int(std::min<long long>(static_cast<long long>(r) + rows[std::size_t(r)].span, All()));
+        for (int x = r + 1; x < All(); ++x)
+            if (rows[std::size_t(x)].node) return x;
+        return All();
+    }
+    bool Covers(int n, int r) const
+    {
+        return rows[std::size_t(n)].node && rows[std::size_t(n)].span > 0 && n <= r &&
+               r < static_cast<long long>(n) + rows[std::size_t(n)].span;
+    }
+    bool Hidden(int r) const
+    {
+        if (rows[std::size_t(r)].user || rows[std::size_t(r)].filter) return true;
+        for (int n = 0; n < r; ++n)
+            if (rows[std::size_t(n)].node && rows[std::size_t(n)].contracted && r < End(n)) return true;
+        return false;
+    }
+    int Level(int r) const
+    {
+        int l = 0;
+        for (int n = 0; n <= r; ++n) l += Covers(n, r);
+        return l;
+    }
+    int ShownNormal() const
+    {
+        int k = 0;
+        for (int r = fixed; r < All(); ++r) k += !Hidden(r);
+        return k;
+    }
+    bool AnyHidden() const
+    {
+        for (int r = 0; r < All(); ++r)
+            if (Hidden(r)) return true;
+        return false;
     }
     void Add(int r, int span)
     {
-        if (!hidden[std::size_t(r)]) nodes[r] = {span, false};
+        rows[std::size_t(r)].node = true;
+        rows[std::size_t(r)].span = span;
+        rows[std::size_t(r)].contracted = false;
     }
-    void Contract(int r)
+    void Mark(int r, bool contracted)
     {
-        auto it = nodes.find(r);
-        if (hidden[std::size_t(r)] || it == nodes.end() || it->second.second) return;
-        const int last = LastCovered(r);
-        std::vector<int> inner;
-        for (const auto& [x, n] : nodes)
-            if (x > r && x <= last && !hidden[std::size_t(x)] && n.second) inner.push_back(x);
-        for (int x : inner) {
-            nodes[x].second = false;
-            for (int y : hid[x])
-                if (y > last) hidden[std::size_t(y)] = false;
-            hid.erase(x);
-        }
-        it->second.second = true;
-        for (int y = r + 1; y <= last; ++y) {
-            hidden[std::size_t(y)] = true;
-            hid[r].push_back(y);
-        }
+        if (rows[std::size_t(r)].node) rows[std::size_t(r)].contracted = contracted;
     }
-    void Expand(int r)
+    void Remove(int r) { rows[std::size_t(r)].node = rows[std::size_t(r)].contracted = false; }
+    void RemoveAll()
     {
-        auto it = nodes.find(r);
-        if (hidden[std::size_t(r)] || it == nodes.end() || !it->second.second) return;
-        it->second.second = false;
-        for (int y : hid[r]) hidden[std::size_t(y)] = false;
-        hid.erase(r);
-    }
-    void Remove(int r)
-    {
-        if (hidden[std::size_t(r)] || !nodes.count(r)) return;
-        Expand(r);
-        nodes.erase(r);
+        for (Row& x : rows) x.node = x.contracted = false;
     }
     void ExpandAll()
     {
-        hidden.assign(std::size_t(rows), false);
-        hid.clear();
-        for (auto& n : nodes) n.second.second = false;
+        for (Row& x : rows) x.contracted = false;
     }
+    // The outermost nodes from the first normal row contracted, the others expanded.
     void ContractAll()
     {
-        ExpandAll();
-        for (int r = fixed; r < rows;) {
-            if (!nodes.count(r)) {
-                ++r;
-                continue;
-            }
-            const int last = LastCovered(r);
-            nodes[r].second = true;
-            for (int y = r + 1; y <= last; ++y) {
-                hidden[std::size_t(y)] = true;
-                hid[r].push_back(y);
-            }
-            r = std::max(last + 1, r + 1);
+        int next = fixed;
+        for (int r = 0; r < All(); ++r) {
+            if (!rows[std::size_t(r)].node) continue;
+            rows[std::size_t(r)].contracted = r >= next;
+            if (r >= next) next = std::max(End(r), r + 1);
         }
     }
-    // As NodeView shows the grid.
+    // A new row after r, inside every node covering r (those open).
+    void InsertChild(int r, const Row& fresh)
+    {
+        if (Hidden(r)) return;
+        for (int n = fixed; n <= r; ++n)
+            if (Covers(n, r)) {
+                ++rows[std::size_t(n)].span;
+                rows[std::size_t(n)].contracted = false;
+            }
+        rows.insert(rows.begin() + r + 1, fresh);
+    }
+    void RemoveChild(int r)
+    {
+        if (Hidden(r) || rows[std::size_t(r)].node) return;
+        for (int n = fixed; n < r; ++n)
+            if (Covers(n, r) && rows[std::size_t(n)].span > 1) --rows[std::size_t(n)].span;
+        rows.erase(rows.begin() + r);
+    }
+    // Each outermost node's total over the rows it covers, hidden or not, into its own row
+    // (or the row after its rows with Summary).
+    void GroupSum()
+    {
+        int next = fixed;
+        for (int b = fixed; b < All(); ++b) {
+            if (!rows[std::size_t(b)].node || b < next) continue;
+            const int s = std::max(rows[std::size_t(b)].span, 1);
+            double sum = 0;
+            for (int y = b + 1; y < std::min(b + s, All()); ++y) sum += rows[std::size_t(y)].value;
+            const int t = summary ? b + s : b;
+            if (t < All()) rows[std::size_t(t)].value = sum;
+            next = b + s;
+        }
+    }
+    int Find(const std::string& id) const
+    {
+        for (int r = 0; r < All(); ++r)
+            if (rows[std::size_t(r)].id == id) return r;
+        return -1;
+    }
+    std::multiset<std::string> Covered(int n) const
+    {
+        std::multiset<std::string> ids;
+        for (int y = n + 1; y < End(n); ++y) ids.insert(rows[std::size_t(y)].id);
+        return ids;
+    }
+    // Every node's span above 0 and inside the grid, and every two nodes one inside the other
+    // or apart.
+    bool Nested() const
+    {
+        for (int a = 0; a < All(); ++a) {
+            if (!rows[std::size_t(a)].node) continue;
+            if (rows[std::size_t(a)].span <= 0 || a + rows[std::size_t(a)].span > All()) return false;
+            for (int b = a + 1; b < End(a); ++b)
+                if (rows[std::size_t(b)].node && End(b) > End(a)) return false;
+        }
+        return true;
+    }
+    // The filter (key above 2) judges the rows shown when it is switched on.
+    void FilterOn()
+    {
+        if (filterOn) return;
+        filterOn = true;
+        std::vector<bool> fail(rows.size(), false);
+        for (int r = fixed; r < All(); ++r) fail[std::size_t(r)] = !Hidden(r) && std::stoi(rows[std::size_t(r)].key) <= 2;
+        for (int r = 0; r < All(); ++r)
+            if (fail[std::size_t(r)]) rows[std::size_t(r)].filter = true;
+    }
+    void FilterOff()
+    {
+        if (!filterOn) return;
+        filterOn = false;
+        for (Row& x : rows) x.filter = false;
+    }
+    // Every real row: name, key, value, hidden or shown, and for a shown row its level and
+    // node (span and mark), as the grid must show them.
     std::string View() const
     {
-        std::string s, marks;
-        for (int r = 0; r < rows; ++r) {
-            if (hidden[std::size_t(r)]) continue;
-            s += (s.empty() ? "" : ",") + std::to_string(r);
-            if (auto it = nodes.find(r); it != nodes.end())
-                marks += " " + std::to_string(r) + (it->second.second ? "-" : "+");
+        std::string s;
+        for (int r = 0; r < All(); ++r) {
+            const Row& x = rows[std::size_t(r)];
+            s += "\n" + std::to_string(r) + ": " + x.id + " k" + x.key + " v" + std::to_string(std::lround(x.value));
+            if (Hidden(r)) {
+                s += " hidden";
+                continue;
+            }
+            s += " L" + std::to_string(Level(r));
+            if (x.node) s += " node " + std::to_string(x.span) + (x.contracted ? "-" : "+");
         }
-        return s + " |" + marks;
+        return s;
+    }
+};
+
+// The grid as NodeRuleModel::View writes it.
+std::string RuleView(TExStringGrid* g)
+{
+    std::string s;
+    for (int r = 0; r < g->GetAllRowCount(); ++r) {
+        s += "\n" + std::to_string(r) + ": " + g->GetCellsEx(1, r) + " k" + g->GetCellsEx(2, r) + " v" +
+             std::to_string(std::lround(g->GetAllFloats(3, r)));
+        if (g->IsHiddenRow(r)) {
+            s += " hidden";
+            continue;
+        }
+        const int d = g->RemapRow(r);
+        const TCellProperties* p = g->CellProps(0, d);
+        s += " L" + std::to_string(p ? p->NodeLevel : 0);
+        if (g->IsNode(d)) s += " node " + std::to_string(g->GetNodeSpan(d)) + (g->GetNodeState(d) ? "-" : "+");
+    }
+    return s;
+}
+
+struct NodeRuleTest : SameStateTest {
+    // A grid holding the model's rows, no node and nothing hidden yet.
+    void Build(const NodeRuleModel& m)
+    {
+        Open(400, 300, 4, m.All());
+        g->SetFixedRows(m.fixed);
+        g->Grouping.Summary = m.summary;
+        g->FloatFormat = "%g";
+        TFilterData& f = g->Filter().Add();
+        f.Column = 2;
+        f.Condition = ">2";
+        for (int r = 0; r < m.All(); ++r) Write(r, m.rows[std::size_t(r)]);
+    }
+    void Write(int r, const NodeRuleModel::Row& x)
+    {
+        g->SetCellsEx(1, r, x.id);
+        g->SetCellsEx(2, r, x.key);
+        g->SetCellsEx(3, r, std::to_string(std::lround(x.value)));
     }
 };
 
 }  // namespace
 
-// Random sequences of AddNode (spans below 1, inside and past the grid), ContractNode and
-// ExpandNode in any order, RemoveNode, ContractAll and ExpandAll on real rows, shown or
-// hidden: after every step the rows shown and the marks of the shown nodes are the model's.
-TEST_F(SameStateTest, GenNodeStepsShowTheRowsOfAModel)
+// Random sequences on real rows, shown or hidden (a node added on a hidden row waits there):
+// AddNode (spans of 0 or less, inside and
+// past the grid, in fixed rows too), ContractNode, ExpandNode, RemoveNode, RemoveAllNodes,
+// ContractAll, ExpandAll, InsertChildRow, RemoveChildRow, QSortGroup, GroupSum, rows hidden
+// and shown by hand and the filter switched on and off. After every step each real row's
+// cells, whether it is hidden and each shown row's level and node are the model's. At the
+// end a fresh grid given the same nodes, marks and hidden rows in another order is the same.
+TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
 {
+    long steps = 0;
     for (unsigned seed : Seeds(150)) {
         std::mt19937 rng(seed);
-        const int rows = 4 + Pick(rng, 13);
-        OpenNumbered(rows);
-        g->SetFixedRows(Pick(rng, 3));
-        NodeStepModel m;
-        m.rows = rows;
-        m.fixed = g->FixedRows();
-        m.hidden.assign(std::size_t(rows), false);
-        std::string trace;
-        const int steps = 10 + Pick(rng, 30);
-        for (int step = 0; step < steps; ++step) {
-            const int roll = Pick(rng, 20);
+        NodeRuleModel m;
+        const int rows = 4 + Pick(rng, 14);
+        m.fixed = Pick(rng, 3);
+        m.summary = Pick(rng, 2) == 0;
+        int made = 0;
+        for (int r = 0; r < rows; ++r) {
+            NodeRuleModel::Row x;
+            x.id = "r" + std::to_string(made++);
+            x.key = std::to_string(Pick(rng, 10));
+            x.value = Pick(rng, 50);
+            m.rows.push_back(x);
+        }
+        Build(m);
+        std::string trace = "seed " + std::to_string(seed) + ", " + std::to_string(rows) + " rows, " +
+                            std::to_string(m.fixed) + " fixed" + (m.summary ? ", Summary" : "") + ":";
+        const int count = 10 + Pick(rng, 40);
+        for (int step = 0; step < count; ++step) {
+            NodeRuleModel next = m;
+            const int all = m.All();
             // a node row mostly, any row now and then
-            int r = m.fixed + Pick(rng, rows - m.fixed);
-            if (!m.nodes.empty() && Pick(rng, 5) != 0) {
-                auto it = m.nodes.begin();
-                std::advance(it, Pick(rng, int(m.nodes.size())));
-                r = it->first;
-            }
+            int r = Pick(rng, all);
+            std::vector<int> nodes;
+            for (int x = 0; x < all; ++x)
+                if (m.rows[std::size_t(x)].node) nodes.push_back(x);
+            if (!nodes.empty() && Pick(rng, 3) != 0) r = nodes[std::size_t(Pick(rng, int(nodes.size())))];
+            const int roll = Pick(rng, 30);
+            std::string op;
+            std::function<void()> act;
             if (roll < 6) {
-                r = m.fixed + Pick(rng, rows - m.fixed);
-                if (m.nodes.count(r)) continue;  // a second node on a row is not a step of this model
-                const int span = Pick(rng, 6) == 0 ? Pick(rng, 2) - 1 : 1 + Pick(rng, rows + 3 - r);
-                trace += " AddNode(" + std::to_string(r) + "," + std::to_string(span) + ")";
-                g->AddNode(r, span);
-                m.Add(r, span);
-            } else if (roll < 12) {
-                trace += " ContractNode(" + std::to_string(r) + ")";
-                g->ContractNode(r);
-                m.Contract(r);
+                if (m.rows[std::size_t(r)].node) continue;
+                // Nodes in fixed rows cover no other row.
+                const int span = r < m.fixed ? 1 : Pick(rng, 6) == 0 ? Pick(rng, 2) - 1 : 1 + Pick(rng, all + 3 - r);
+                op = "AddNode(" + std::to_string(r) + "," + std::to_string(span) + ")";
+                act = [&, r, span] { g->AddNode(r, span); };
+                next.Add(r, span);
+            } else if (roll < 11) {
+                op = "ContractNode(" + std::to_string(r) + ")";
+                act = [&, r] { g->ContractNode(r); };
+                next.Mark(r, true);
+            } else if (roll < 15) {
+                op = "ExpandNode(" + std::to_string(r) + ")";
+                act = [&, r] { g->ExpandNode(r); };
+                next.Mark(r, false);
             } else if (roll < 16) {
-                trace += " ExpandNode(" + std::to_string(r) + ")";
-                g->ExpandNode(r);
-                m.Expand(r);
-            } else if (roll < 17) {
-                trace += " RemoveNode(" + std::to_string(r) + ")";
-                g->RemoveNode(r);
-                m.Remove(r);
+                op = "RemoveNode(" + std::to_string(r) + ")";
+                act = [&, r] { g->RemoveNode(r); };
+                next.Remove(r);
+            } else if (roll < 17 && Pick(rng, 3) == 0) {
+                op = "RemoveAllNodes";
+                act = [&] { g->RemoveAllNodes(); };
+                next.RemoveAll();
+            } else if (roll < 18) {
+                op = "ContractAll";
+                act = [&] { g->ContractAll(); };
+                next.ContractAll();
             } else if (roll < 19) {
-                trace += " ContractAll";
-                g->ContractAll();
-                m.ContractAll();
+                op = "ExpandAll";
+                act = [&] { g->ExpandAll(); };
+                next.ExpandAll();
+            } else if (roll < 21) {
+                if (r < m.fixed) continue;
+                NodeRuleModel::Row fresh;
+                fresh.id = "r" + std::to_string(made++);
+                fresh.key = std::to_string(Pick(rng, 10));
+                fresh.value = Pick(rng, 50);
+                op = "InsertChildRow(" + std::to_string(r) + ")";
+                const bool shown = !m.Hidden(r);
+                act = [&, r, fresh, shown] {
+                    g->InsertChildRow(r);
+                    if (shown) Write(r + 1, fresh);  // the new row's cells, by hand
+                };
+                next.InsertChild(r, fresh);
+            } else if (roll < 22) {
+                if (r < m.fixed) continue;
+                op = "RemoveChildRow(" + std::to_string(r) + ")";
+                act = [&, r] { g->RemoveChildRow(r); };
+                next.RemoveChild(r);
+            } else if (roll < 23) {
+                op = "QSortGroup";
+                act = [&] {
+                    g->SortSettings().Column = 2;
+                    g->SortSettings().Direction = sdAscending;
+                    g->QSortGroup();
+                };
+            } else if (roll < 24) {
+                op = "GroupSum(3)";
+                act = [&] { g->GroupSum(3); };
+                next.GroupSum();
+            } else if (roll < 27) {
+                if (r < m.fixed) continue;
+                op = "HideRow(" + std::to_string(r) + ")";
+                act = [&, r] { g->HideRow(r); };
+                next.rows[std::size_t(r)].user = true;
+            } else if (roll < 28) {
+                op = "UnHideRow(" + std::to_string(r) + ")";
+                act = [&, r] { g->UnHideRow(r); };
+                if (m.Hidden(r)) next.rows[std::size_t(r)].user = next.rows[std::size_t(r)].filter = false;
+            } else if (roll < 29) {
+                op = "UnHideRowsAll";
+                act = [&] { g->UnHideRowsAll(); };
+                if (m.AnyHidden())
+                    for (auto& x : next.rows) x.user = x.filter = false;
             } else {
-                trace += " ExpandAll";
-                g->ExpandAll();
-                m.ExpandAll();
+                op = m.filterOn ? "filter off" : "filter on";
+                act = [&, on = !m.filterOn] { g->SetFilterActive(on); };
+                if (m.filterOn) next.FilterOff();
+                else next.FilterOn();
             }
-            ASSERT_EQ(NodeView(g), m.View())
-                << "seed " << seed << ", " << rows << " rows, " << m.fixed << " fixed:" << trace;
+            // A step that would leave no normal row shown is not one of this model.
+            if (next.ShownNormal() < 1) continue;
+            trace += " " + op;
+            try {
+                act();
+            } catch (const std::exception& e) {
+                FAIL() << trace << ": " << e.what();
+            }
+            ++steps;
+            if (op == "QSortGroup") {
+                // The grid's order taken as the model's. Where the nodes nest (every two either
+                // one inside the other or apart, spans above 0), each node keeps its rows and
+                // each open node's children (a nested node with its rows) are in key order.
+                std::map<std::string, NodeRuleModel::Row> byId;
+                for (const auto& x : m.rows) byId[x.id] = x;
+                next.rows.clear();
+                for (int y = 0; y < g->GetAllRowCount(); ++y) {
+                    auto it = byId.find(g->GetCellsEx(1, y));
+                    ASSERT_NE(it, byId.end()) << trace;
+                    next.rows.push_back(it->second);
+                }
+                ASSERT_EQ(next.rows.size(), m.rows.size()) << trace;
+                if (m.Nested()) {
+                    for (int n = 0; n < all; ++n) {
+                        if (!m.rows[std::size_t(n)].node) continue;
+                        const int at = next.Find(m.rows[std::size_t(n)].id);
+                        ASSERT_EQ(next.Covered(at), m.Covered(n)) << trace << ": the rows of the node in row " << n;
+                    }
+                    for (int n = m.fixed; n < all; ++n) {
+                        const auto& x = next.rows[std::size_t(n)];
+                        if (!x.node || x.contracted || x.span <= 2) continue;
+                        std::string last;
+                        for (int y = n + 1; y < next.End(n);) {
+                            ASSERT_GE(next.rows[std::size_t(y)].key, last) << trace << ": the children of row " << n;
+                            last = next.rows[std::size_t(y)].key;
+                            y = next.rows[std::size_t(y)].node ? std::max(next.End(y), y + 1) : y + 1;
+                        }
+                    }
+                }
+            }
+            m = next;
+            ASSERT_EQ(RuleView(g), m.View()) << trace;
+        }
+        // History: the same rows, nodes, marks and hidden rows, built in another order.
+        bool filtered = false;
+        for (const auto& x : m.rows) filtered = filtered || x.filter;
+        if (!filtered) {
+            const std::string was = RuleView(g);
+            form->Free();
+            form = nullptr;
+            NodeRuleModel plain = m;
+            for (auto& x : plain.rows) x.node = x.contracted = x.user = false;
+            Build(plain);
+            for (int y = 0; y < m.All(); ++y)
+                if (m.rows[std::size_t(y)].node && !m.rows[std::size_t(y)].contracted) g->AddNode(y, m.rows[std::size_t(y)].span);
+            for (int y = m.All() - 1; y >= 0; --y)
+                if (m.rows[std::size_t(y)].node && m.rows[std::size_t(y)].contracted) {
+                    g->AddNode(y, m.rows[std::size_t(y)].span);
+                    g->ContractNode(y);
+                }
+            for (int y = m.All() - 1; y >= 0; --y)
+                if (m.rows[std::size_t(y)].user) g->HideRow(y);
+            EXPECT_EQ(RuleView(g), was) << trace << ", built again";
         }
         form->Free();
         form = nullptr;
     }
+    std::printf("node steps: %ld\n", steps);
 }
 
 // ---------------------------------------------------------------- editors ended each way

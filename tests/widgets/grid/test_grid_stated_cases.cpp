@@ -80,18 +80,23 @@ TEST_F(StatedGridTest, NestedNodesContractedHideExactlyTheirOwnRows)
 {
     const std::vector<NodeCase> cases = {
         {"child then parent, parent reaching the bottom rows", 7, {A(1, 5), A(2, 3), C(2), C(1)}, "0,1,6"},
-        {"child then parent, then parent expanded", 7, {A(1, 5), A(2, 3), C(2), C(1), E(1)}, "0,1,2,3,4,5,6"},
+        {"child then parent, then parent expanded", 7, {A(1, 5), A(2, 3), C(2), C(1), E(1)}, "0,1,2,5,6"},
+        {"child then parent, both expanded", 7, {A(1, 5), A(2, 3), C(2), C(1), E(1), E(2)}, "0,1,2,3,4,5,6"},
         {"child then parent on 9 rows", 9, {A(1, 5), A(2, 3), C(2), C(1)}, "0,1,6,7,8"},
         {"parent reaching the last row, child contracted first", 7, {A(1, 6), A(2, 3), C(2), C(1)}, "0,1"},
         {"child of span 0 inside the parent", 10, {A(1, 6), A(3, 0), A(5, 2), C(3), C(1)}, "0,1,7,8,9"},
         {"child of span 0, parent expanded again", 10, {A(1, 6), A(3, 0), A(5, 2), C(3), C(1), E(1)},
-         "0,1,2,3,4,5,6,7,8,9"},
+         "0,1,2,3,5,6,7,8,9"},
         {"child of span 0 alone", 10, {A(1, 6), A(3, 0), A(5, 2), C(3)}, "0,1,2,3,5,6,7,8,9"},
         {"two nested children contracted, then parent", 10, {A(1, 8), A(2, 2), A(5, 3), C(2), C(5), C(1)},
          "0,1,9"},
         {"grandchild then parent", 9, {A(1, 7), A(2, 5), A(3, 2), C(3), C(1)}, "0,1,8"},
         {"span beyond the grid", 6, {A(1, 40), A(2, 2), C(2), C(1)}, "0,1"},
-        {"span beyond the grid, expanded back", 6, {A(1, 40), A(2, 2), C(2), C(1), E(1)}, "0,1,2,3,4,5"},
+        {"span beyond the grid, expanded back", 6, {A(1, 40), A(2, 2), C(2), C(1), E(1)}, "0,1,2,4,5"},
+        {"parent contracted first, then the child", 7, {A(1, 5), A(2, 3), C(1), C(2), E(1)}, "0,1,2,5,6"},
+        {"parent of span 3 over a contracted child outside it", 12, {A(4, 6), C(4), A(1, 3), C(1)}, "0,1,4,10,11"},
+        {"parent of span 4 over a contracted child inside it", 12, {A(4, 6), C(4), A(1, 4), C(1)}, "0,1,10,11"},
+        {"parent of span 4 expanded again", 12, {A(4, 6), C(4), A(1, 4), C(1), E(1)}, "0,1,2,3,4,10,11"},
     };
     for (const NodeCase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -143,12 +148,8 @@ struct NodeModel {
             if (j != i && Covers(j, at[i])) return false;
         return true;
     }
-    void Contract(std::size_t i)
-    {
-        for (std::size_t j = 0; j < at.size(); ++j)
-            if (Covers(i, at[j])) contracted[j] = false;
-        contracted[i] = true;
-    }
+    // Each node keeps its own mark; the rows hidden follow from all marks.
+    void Contract(std::size_t i) { contracted[i] = true; }
 };
 
 // Nested nodes in rows 1..rows-1; some spans written as 0 or past the grid where that
@@ -251,16 +252,141 @@ TEST_F(StatedGridTest, RemovedNodeShowsItsRowsAndLeavesTheOthers)
     EXPECT_EQ(Shown(), "0,1,2,3,4,5,6,7,8");
 }
 
+// Each display row's level, as digits.
+std::string Levels(TExStringGrid* g)
+{
+    std::string s;
+    for (int r = 0; r < g->RowCount(); ++r) {
+        const TCellProperties* p = g->CellProps(0, r);
+        s += std::to_string(p ? p->NodeLevel : 0);
+    }
+    return s;
+}
+
+TEST_F(StatedGridTest, LevelsCountTheNodesCoveringARowWhateverTheOrderOfSteps)
+{
+    OpenNumbered(10);
+    g->AddNode(1, 6);
+    g->AddNode(3, 0);
+    EXPECT_EQ(Levels(g), "0111111000");
+    g->RemoveNode(3);
+    EXPECT_EQ(Levels(g), "0111111000");
+    form->Free();
+    OpenNumbered(8);
+    g->AddNode(2, 2);
+    const std::string alone = Levels(g);
+    EXPECT_EQ(alone, "00110000");
+    form->Free();
+    OpenNumbered(8);
+    g->AddNode(1, 6);
+    g->AddNode(2, 2);
+    g->ContractNode(2);
+    g->RemoveNode(1);
+    g->ExpandNode(2);
+    EXPECT_EQ(Levels(g), alone);
+}
+
+TEST_F(StatedGridTest, NodesOverRowsHiddenByHandCountTheirRealRows)
+{
+    OpenNumbered(10);
+    g->HideRow(3);
+    g->AddNode(1, 4);  // real rows 1..4
+    EXPECT_EQ(Levels(g), "011100000");
+    g->ContractNode(1);
+    EXPECT_EQ(Shown(), "0,1,5,6,7,8,9");
+    g->ExpandNode(1);
+    EXPECT_EQ(Shown(), "0,1,2,4,5,6,7,8,9");  // the row hidden by hand stays hidden
+    g->UnHideRow(3);
+    EXPECT_EQ(Levels(g), "0111100000");
+}
+
+TEST_F(StatedGridTest, PersistentRowMarksReachTheLastShownRow)
+{
+    OpenNumbered(10);
+    g->MouseActions.DisjunctRowSelect = true;
+    g->MouseActions.RowSelectPersistent = true;
+    g->HideRows(2, 4);
+    ASSERT_EQ(g->RowCount(), 7);
+    g->SelectRows(g->RowCount() - 1, 1);
+    EXPECT_TRUE(g->GetRowSelect(9));
+    EXPECT_EQ(g->GetRowSelectCount(), 1);
+}
+
+TEST_F(StatedGridTest, QSortGroupSortsAChildNodeWholeAndNoRowFromOutside)
+{
+    OpenNumbered(9);
+    for (int r = 1; r < 9; ++r) g->SetCells(2, r, std::to_string(9 - r));
+    g->AddNode(1, 5);  // rows 2..5
+    g->AddNode(2, 3);  // rows 3, 4
+    g->ContractNode(2);
+    g->SortSettings().Column = 2;
+    g->SortSettings().Direction = sdAscending;
+    g->QSortGroup();
+    g->ExpandAll();
+    EXPECT_EQ(Shown(), "0,1,5,2,3,4,6,7,8");
+    EXPECT_EQ(g->GetNodeSpan(3), 3);
+    EXPECT_EQ(Levels(g), "011222000");
+}
+
+TEST_F(StatedGridTest, GroupSumOverAContractedGroupWritesOnlyTheTotals)
+{
+    for (bool summary : {true, false}) {
+        SCOPED_TRACE(summary ? "Summary on" : "Summary off");
+        OpenNumbered(summary ? 9 : 7);
+        g->Grouping.Summary = summary;
+        g->FloatFormat = "%g";
+        // group 1 over 1, 2; group 2 over 10, 20; with Summary a row after each group
+        const int second = summary ? 5 : 4;
+        g->SetCells(2, 2, "1");
+        g->SetCells(2, 3, "2");
+        g->SetCells(2, second + 1, "10");
+        g->SetCells(2, second + 2, "20");
+        g->AddNode(1, 3);
+        g->AddNode(second, 3);
+        g->ContractNode(1);
+        g->GroupSum(2);
+        g->ExpandAll();
+        const int t1 = summary ? 4 : 1, t2 = summary ? 8 : 4;
+        EXPECT_EQ(g->Cells(2, t1), "3");
+        EXPECT_EQ(g->Cells(2, t2), "30");
+        for (int r : {2, 3}) EXPECT_EQ(g->Cells(2, r), std::to_string(r - 1));
+        EXPECT_EQ(g->Cells(2, second + 1), "10");
+        EXPECT_EQ(g->Cells(2, second + 2), "20");
+        form->Free();
+        form = nullptr;
+    }
+}
+
+TEST_F(StatedGridTest, InsertChildRowPastAContractedSiblingLandsAfterTheRow)
+{
+    for (bool contracted : {false, true}) {
+        SCOPED_TRACE(contracted ? "node 3 contracted" : "node 3 expanded");
+        OpenNumbered(11);
+        g->AddNode(1, 2);
+        g->AddNode(3, 5);  // rows 4..7
+        if (contracted) g->ContractNode(3);
+        g->InsertChildRow(8);
+        g->ExpandAll();
+        EXPECT_EQ(Shown(), "0,1,2,3,4,5,6,7,8,,9,10");
+        EXPECT_EQ(g->GetNodeSpan(3), 5);
+        EXPECT_EQ(g->GetNodeSpan(1), 2);
+        form->Free();
+        form = nullptr;
+    }
+}
+
 // ---------------------------------------------------------------- totals
 
 namespace {
 
-// Column 1 = 10, 10, 20 and column 2 = 1, 2, 3 below a fixed row, grouped by column 1.
-void GroupedByGroup(TExStringGrid* g, bool summary)
+// Column 1 = 10, 10, 20 (or words) and column 2 = 1, 2, 3 below a fixed row, grouped by column 1.
+void GroupedByKeys(TExStringGrid* g, bool summary, bool words)
 {
     g->SetColCount(4);
     g->SetRowCount(4);
-    const char* keys[] = {"10", "10", "20"};
+    const char* numbers[] = {"10", "10", "20"};
+    const char* names[] = {"keel", "keel", "rudder"};
+    const char* const* keys = words ? names : numbers;
     for (int r = 1; r <= 3; ++r) {
         g->SetCells(1, r, keys[r - 1]);
         g->SetCells(2, r, std::to_string(r));
@@ -268,6 +394,8 @@ void GroupedByGroup(TExStringGrid* g, bool summary)
     g->Grouping.Summary = summary;
     g->Group(1);
 }
+
+void GroupedByGroup(TExStringGrid* g, bool summary) { GroupedByKeys(g, summary, false); }
 
 // A node made by hand: "100" over "2", "3", "4"; no Group().
 void NodeByHand(TExStringGrid* g, bool summary)
@@ -279,14 +407,14 @@ void NodeByHand(TExStringGrid* g, bool summary)
     g->AddNode(1, 4);
 }
 
-std::string Footer(TExStringGrid* g, int col)
+std::string Footer(TExStringGrid* g, int col, TColumnCalcType kind = acSUM)
 {
     g->SetRowCount(g->RowCount() + 1);
     g->FloatFormat = "%.2f";
     TFloatingFooter& f = g->FloatingFooter();
     f.SetVisible(true);
     f.SetFooterStyle(fsFixedLastRow);
-    f.SetColumnCalc(col, acSUM);
+    f.SetColumnCalc(col, kind);
     g->CalcFooter(-1);
     return g->GetCellEx(col, g->RowCount() - 1);
 }
@@ -347,7 +475,50 @@ TEST_F(StatedGridTest, ColumnSumOfAGroupedGridLeavesOutItsHeaders)
     }
 }
 
+// Keys 10, 10, 20 (or words) over 1, 2, 3: the headers hold no value of the column.
+TEST_F(StatedGridTest, GroupedMinAndMaxLeaveOutTheHeaders)
+{
+    for (bool words : {false, true})
+        for (bool summary : {false, true})
+            for (TColumnCalcType kind : {acMIN, acMAX}) {
+                SCOPED_TRACE(std::string(words ? "word keys" : "number keys") + (summary ? ", Summary on" : "") +
+                             (kind == acMIN ? ", MIN" : ", MAX"));
+                Open(400, 300, 3, 4);
+                g->SetFixedRows(1);
+                GroupedByKeys(g, summary, words);
+                const int last = g->RowCount() - 1;
+                EXPECT_DOUBLE_EQ(kind == acMIN ? g->ColumnMin(1, 1, last) : g->ColumnMax(1, 1, last), kind == acMIN ? 1 : 3);
+                EXPECT_EQ(Footer(g, 1, kind), kind == acMIN ? "1.00" : "3.00");
+                form->Free();
+                form = nullptr;
+            }
+}
+
 // ---------------------------------------------------------------- IntegralHeight
+
+// A new column count that shows the horizontal bar fits the height again, as a grid built
+// with those columns has it.
+TEST_F(StatedGridTest, IntegralHeightFitsAgainAfterANewColumnCount)
+{
+    auto build = [&](int cols) {
+        Open(400, 300, cols, 40);
+        g->SetBorderStyle(bsSingle);
+        g->SetScrollBars(ssBoth);
+        g->SetDefaultColWidth(60);
+        g->SetDefaultRowHeight(21);
+        g->SetIntegralHeight(true);
+        g->SetBounds(0, 0, 200, 100);
+    };
+    build(30);
+    const int built = g->Height();
+    form->Free();
+    form = nullptr;
+    build(3);
+    EXPECT_EQ(g->Height(), 88);
+    g->SetColCount(30);
+    EXPECT_EQ(g->Height(), built);
+    EXPECT_LT(built, 88);
+}
 
 TEST_F(StatedGridTest, IntegralHeightOfASingleBorderWithoutHorizontalBar)
 {
@@ -432,7 +603,8 @@ TEST_F(SpinWayTest, TypedValueIsHeldWithinTheLimitsOnEveryWayOut)
     const struct {
         const char* typed;
         const char* kept;
-    } cases[] = {{"685", "100"}, {"101", "100"}, {"100", "100"}, {"42", "42"}, {"0", "0"}};
+    } cases[] = {{"685", "100"}, {"101", "100"}, {"100", "100"}, {"42", "42"}, {"0", "0"},
+                 {"99999999999", "100"}, {"2147483648", "100"}, {"-", "0"}};
     for (const auto& k : cases)
         for (Way w : {Way::Enter, Way::Tab, Way::ClickCell, Way::ClickControl, Way::Scroll})
             EXPECT_EQ(TypeAndLeave(k.typed, w), k.kept) << "typed " << k.typed << ", left by " << WayName(w);
