@@ -912,6 +912,9 @@ std::string Reason(std::exception_ptr e)
     }
 }
 
+// Set while every setting of a component is kept, or a setting with its Parent flag.
+thread_local bool keepingAll = false;
+
 // The sub-object at Path ("A.B.") of Top, as a read reaches it; null where there is none.
 TPersistent* SubObject(TPersistent* Top, const std::string& Path)
 {
@@ -1258,10 +1261,51 @@ void SetLoadingState(TComponent* c, unsigned s)
 
 }  // namespace
 
+namespace {
+
+// Set while a stream is tried on a stand-in: that read tries none itself.
+thread_local bool onStandIn = false;
+
+// A check before a component that exists is touched: the stream read into a stand-in of its
+// class that holds what it holds and stands where it stands (its owner's names and links).
+// Raises what the read of the stream there raises; does nothing where no such stand-in can be
+// made (a class made only where it stands, or one whose own stream a stand-in does not take),
+// the read itself then being the only check.
+void TryOnStandIn(TStream& Stream, TComponent* ARoot)
+{
+    const std::int64_t start = Stream.Position();
+    std::unique_ptr<TComponent> standIn;
+    onStandIn = true;
+    base::ScopeExit done([&] {
+        onStandIn = false;
+        Stream.SetPosition(start);
+    });
+    try {
+        const TComponentFactory f = FindClass(ARoot->ClassName());
+        standIn.reset(f(nullptr));
+        if (!standIn || standIn->ClassName() != ARoot->ClassName()) return;
+        standIn->SetStandInFor(ARoot);
+        TMemoryStream now;
+        now.WriteComponent(ARoot);
+        now.SetPosition(0);
+        TReader copy(now);
+        copy.ReadRootComponent(standIn.get());
+    } catch (const std::exception&) {
+        return;
+    }
+    TReader trial(Stream);
+    trial.ReadRootComponent(standIn.get());
+    if (standIn->Name() != ARoot->Name() && ARoot->NameTakenBy(standIn->Name()))
+        throw EReadError("A component named " + standIn->Name() + " already exists");
+}
+
+}  // namespace
+
 TComponent* TReader::ReadRootComponent(TComponent* ARoot)
 {
     // Every refusal reaches the caller as the stream's own error, naming its reason.
     try {
+        if (ARoot && !onStandIn) TryOnStandIn(stream_, ARoot);
         return ReadWhole(ARoot);
     } catch (const EReadError&) {
         throw;
@@ -1357,9 +1401,27 @@ void TReader::Undo(TComponent* ARoot)
 void TReader::KeepValue(const TPropInfo& P)
 {
     if (!keepTop_) return;
+    // A setting and its Parent flag set each other: both are kept, put back as a read sets
+    // them, the setting first.
+    if (!keepingAll && P.Kind != tkClass) {
+        const bool isFlag = P.Name.size() > 6 && P.Name.rfind("Parent", 0) == 0;
+        const std::string flag = isFlag ? P.Name : "Parent" + P.Name, setting = isFlag ? P.Name.substr(6) : P.Name;
+        if (TPersistent* obj = SubObject(keepTop_, keepPath_)) {
+            const TPropertyList list = PublishedOf(*obj);
+            const TPropInfo *f = list.Find(flag), *x = list.Find(setting);
+            if (f && x && f->Kind == tkEnumeration && x->Kind != tkClass) {
+                keepingAll = true;
+                base::ScopeExit done([] { keepingAll = false; });
+                KeepValue(*f);
+                KeepValue(*x);
+                return;
+            }
+        }
+    }
     std::function<void(TReader&, TPersistent&)> put;
     const std::string name = P.Name;
-    // Put back through the entry as the object lists it then.
+    // Put back through the entry as the object lists it then, where it now differs (a setter
+    // given what it holds may still make a part or move another setting).
     const auto through = [name](auto f) -> std::function<void(TReader&, TPersistent&)> {
         return [name, f](TReader& back, TPersistent& o) {
             const TPropertyList list = PublishedOf(o);
@@ -1371,7 +1433,7 @@ void TReader::KeepValue(const TPropInfo& P)
         if (!P.GetOrd || !P.SetOrd) return;
         const std::int64_t v = P.GetOrd();
         put = through([v](TReader&, const TPropInfo& p) {
-            if (p.SetOrd) p.SetOrd(v);
+            if (p.SetOrd && !(p.GetOrd && p.GetOrd() == v)) p.SetOrd(v);
         });
         break;
     }
@@ -1379,7 +1441,7 @@ void TReader::KeepValue(const TPropInfo& P)
         if (!P.GetFloat || !P.SetFloat) return;
         const double v = P.GetFloat();
         put = through([v](TReader&, const TPropInfo& p) {
-            if (p.SetFloat) p.SetFloat(v);
+            if (p.SetFloat && !(p.GetFloat && p.GetFloat() == v)) p.SetFloat(v);
         });
         break;
     }
@@ -1387,7 +1449,7 @@ void TReader::KeepValue(const TPropInfo& P)
         if (P.SetComponent || !P.GetStr || !P.SetStr) return;  // a link is kept where its fix-up sets it
         const std::string v = P.GetStr();
         put = through([v](TReader&, const TPropInfo& p) {
-            if (p.SetStr) p.SetStr(v);
+            if (p.SetStr && !(p.GetStr && p.GetStr() == v)) p.SetStr(v);
         });
         break;
     }
@@ -1395,7 +1457,7 @@ void TReader::KeepValue(const TPropInfo& P)
         if (!P.GetWStr || !P.SetWStr) return;
         const std::u16string v = P.GetWStr();
         put = through([v](TReader&, const TPropInfo& p) {
-            if (p.SetWStr) p.SetWStr(v);
+            if (p.SetWStr && !(p.GetWStr && p.GetWStr() == v)) p.SetWStr(v);
         });
         break;
     }
@@ -1592,6 +1654,21 @@ TComponent* TReader::ReadComponent(TComponent* Component)
     TComponent* const outerKeep = keepTop_;
     keepTop_ = stood ? Component : nullptr;
     base::ScopeExit keepBack([&] { keepTop_ = outerKeep; });
+    if (stood) {
+        // Every published setting too, put back last and in the order a read sets them, so that
+        // what one setter does to another (a brush's style by its colour, an index by its list)
+        // ends as it was.
+        std::vector<TKept> all;
+        all.swap(journal_);
+        {
+            keepingAll = true;
+            base::ScopeExit done([] { keepingAll = false; });
+            keepPath_.clear();
+            KeepPublished(*Component, "", 0);
+        }
+        std::reverse(journal_.begin(), journal_.end());
+        journal_.insert(journal_.end(), all.begin(), all.end());
+    }
     SetLoadingState(Component, state | TComponent::csLoading | TComponent::csReading);
     {
         base::ScopeFail undo([&] { SetLoadingState(Component, state); });

@@ -919,7 +919,8 @@ TEST(Streaming, AReferenceTravelsAsAnIdentifier)
 
 namespace {
 
-// A probe whose Loaded refuses a text, with a link to another component of its owner.
+// A probe whose Loaded refuses a text, with a link to another component of its owner; of a class
+// no stand-in is made for.
 class TRefuser : public TProbe {
 public:
     using TProbe::TProbe;
@@ -948,7 +949,7 @@ public:
 // an accepted read runs it once.
 TEST(Streaming, ARefusedReadGivesBackWhatItSet)
 {
-    RegisterClass("TRefuser", [](TComponent* owner) { return new TRefuser(owner); });
+    // Not registered: no stand-in is made for it, the read goes into it and it is given back.
     struct Row {
         const char* what;
         std::function<std::string(std::string)> damage;  // of the stream read

@@ -11,7 +11,7 @@ namespace formclasses {
 inline const std::vector<std::string>& Names()
 {
     static const std::vector<std::string> names = {
-        "TAction", "TActionList", "TAreaSeries", "TBarSeries", "TBevel", "TBitBtn", "TBrowseFolderDialog",
+        "TAction", "TActionList", "TAreaSeries", "TAxisMarkTool", "TCaseAxisTool", "TBarSeries", "TBevel", "TBitBtn", "TBrowseFolderDialog",
         "TButton", "TButtonColor", "TCapitalCheck", "TChart", "TChartButton", "TChartCustomTool",
         "TChartCustomToolAxis", "TChartCustomToolSeries", "TChartFunction", "TChartMovingFunction", "TChartSeries",
         "TChartSeriesSource", "TCheckBox", "TCircledSeries", "TColorDialog", "TComboBox", "TComboFlat",

@@ -659,8 +659,12 @@ std::string HostileVariants(const std::string& cls, int count)
         } catch (const std::exception& e) {
             problems += " variant " + std::to_string(k) + " raised another error: " + e.what() + ";";
         }
-        if (Deep(*into) != before) {
-            problems += " variant " + std::to_string(k) + " changed the component;";
+        if (const std::string after = Deep(*into); after != before) {
+            std::size_t at = 0;
+            while (at < after.size() && at < before.size() && after[at] == before[at]) ++at;
+            const std::size_t head = at > 40 ? at - 40 : 0;
+            problems += " variant " + std::to_string(k) + " changed the component: ..." +
+                        pubtest::Escape(before.substr(head, 80)) + " -> ..." + pubtest::Escape(after.substr(head, 80)) + ";";
             into = existing();
         }
     }
