@@ -780,6 +780,35 @@ void TWriter::WriteComponent(TComponent* Component)
     WriteListEnd();
 }
 
+namespace {
+
+// The lines of a string-list entry, as written.
+std::vector<std::string> LinesOf(const TPropInfo& P)
+{
+    std::vector<std::string> lines;
+    if (P.GetLines) {
+        lines = P.GetLines();
+    } else if (base::TStrings* s = P.GetStrings ? P.GetStrings() : nullptr) {
+        for (int i = 0; i < s->Count(); ++i) lines.push_back(s->Get(i));
+    }
+    return lines;
+}
+
+// Lines set into a string-list entry, as read.
+void PutLines(const TPropInfo& P, std::vector<std::string> lines)
+{
+    if (P.SetLines) {
+        P.SetLines(std::move(lines));
+    } else if (base::TStrings* s = P.GetStrings ? P.GetStrings() : nullptr) {
+        s->BeginUpdate();
+        s->Clear();
+        for (const std::string& l : lines) s->Add(l);
+        s->EndUpdate();
+    }
+}
+
+}  // namespace
+
 void TWriter::WriteProperties(TPersistent* Instance)
 {
     const TPropertyList list = PublishedOf(*Instance);
@@ -863,12 +892,7 @@ void TWriter::WriteProperty(TPersistent*, const TPropInfo& P)
     }
     case tkClass: {
         if (P.GetStrings || P.GetLines) {
-            std::vector<std::string> lines;
-            if (P.GetLines) {
-                lines = P.GetLines();
-            } else if (base::TStrings* s = P.GetStrings()) {
-                for (int i = 0; i < s->Count(); ++i) lines.push_back(s->Get(i));
-            }
+            const std::vector<std::string> lines = LinesOf(P);
             if (lines.empty() && !P.Stored) return;
             WritePropName(P.Name + ".Strings");
             WriteListBegin();
@@ -1463,21 +1487,8 @@ void TReader::KeepValue(const TPropInfo& P)
     }
     case tkClass: {
         if (P.GetStrings || P.GetLines) {
-            std::vector<std::string> lines;
-            if (P.GetLines) {
-                lines = P.GetLines();
-            } else if (base::TStrings* s = P.GetStrings()) {
-                for (int i = 0; i < s->Count(); ++i) lines.push_back(s->Get(i));
-            }
-            put = through([lines](TReader&, const TPropInfo& p) {
-                if (p.SetLines) {
-                    p.SetLines(lines);
-                } else if (base::TStrings* s = p.GetStrings ? p.GetStrings() : nullptr) {
-                    s->BeginUpdate();
-                    s->Clear();
-                    for (const std::string& l : lines) s->Add(l);
-                    s->EndUpdate();
-                }
+            put = through([lines = LinesOf(P)](TReader&, const TPropInfo& p) {
+                if (LinesOf(p) != lines) PutLines(p, lines);
             });
             break;
         }
@@ -1741,14 +1752,7 @@ void TReader::ReadProperty(TPersistent* Instance)
             while (!EndOfList()) lines.push_back(ReadString());
             ReadListEnd();
             KeepValue(*p);
-            if (p->SetLines) {
-                p->SetLines(std::move(lines));
-                return;
-            }
-            s->BeginUpdate();
-            s->Clear();
-            for (const std::string& l : lines) s->Add(l);
-            s->EndUpdate();
+            PutLines(*p, std::move(lines));
             return;
         }
         TPersistent* sub = p->MakeObject ? p->MakeObject() : p->GetObject ? p->GetObject() : nullptr;
