@@ -1553,6 +1553,8 @@ void TReader::KeepPublished(TPersistent& Object, const std::string& Path, int De
     for (const TPropInfo& p : list.Items()) {
         keepPath_ = Path;
         if (p.Kind == tkClass && !p.GetStrings && !p.GetLines && !p.MakeObject) {
+            // A part a writer leaves out may be made by asking for it: not asked.
+            if ((p.Exists && !p.Exists()) || (p.Stored && !p.Stored())) continue;
             TPersistent* sub = p.GetObject ? p.GetObject() : nullptr;
             if (!sub || dynamic_cast<TComponent*>(sub)) continue;
             if (dynamic_cast<TCollection*>(sub)) {
