@@ -780,6 +780,35 @@ void TWriter::WriteComponent(TComponent* Component)
     WriteListEnd();
 }
 
+namespace {
+
+// The lines of a string-list entry, as written.
+std::vector<std::string> LinesOf(const TPropInfo& P)
+{
+    std::vector<std::string> lines;
+    if (P.GetLines) {
+        lines = P.GetLines();
+    } else if (base::TStrings* s = P.GetStrings ? P.GetStrings() : nullptr) {
+        for (int i = 0; i < s->Count(); ++i) lines.push_back(s->Get(i));
+    }
+    return lines;
+}
+
+// Lines set into a string-list entry, as read.
+void PutLines(const TPropInfo& P, std::vector<std::string> lines)
+{
+    if (P.SetLines) {
+        P.SetLines(std::move(lines));
+    } else if (base::TStrings* s = P.GetStrings ? P.GetStrings() : nullptr) {
+        s->BeginUpdate();
+        s->Clear();
+        for (const std::string& l : lines) s->Add(l);
+        s->EndUpdate();
+    }
+}
+
+}  // namespace
+
 void TWriter::WriteProperties(TPersistent* Instance)
 {
     const TPropertyList list = PublishedOf(*Instance);
@@ -863,12 +892,7 @@ void TWriter::WriteProperty(TPersistent*, const TPropInfo& P)
     }
     case tkClass: {
         if (P.GetStrings || P.GetLines) {
-            std::vector<std::string> lines;
-            if (P.GetLines) {
-                lines = P.GetLines();
-            } else if (base::TStrings* s = P.GetStrings()) {
-                for (int i = 0; i < s->Count(); ++i) lines.push_back(s->Get(i));
-            }
+            const std::vector<std::string> lines = LinesOf(P);
             if (lines.empty() && !P.Stored) return;
             WritePropName(P.Name + ".Strings");
             WriteListBegin();
@@ -899,21 +923,72 @@ void TWriter::WriteProperty(TPersistent*, const TPropInfo& P)
 
 // ---------------------------------------------------------------- reader
 
+namespace {
+
+std::string Reason(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        return x.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+// Set while every setting of a component is kept, or a setting with its Parent flag.
+thread_local bool keepingAll = false;
+
+// The sub-object at Path ("A.B.") of Top, as a read reaches it; null where there is none.
+TPersistent* SubObject(TPersistent* Top, const std::string& Path)
+{
+    TPersistent* obj = Top;
+    for (std::size_t start = 0; obj && start < Path.size();) {
+        const std::size_t dot = Path.find('.', start);
+        const TPropertyList list = PublishedOf(*obj);
+        const TPropInfo* p = list.Find(Path.substr(start, dot - start));
+        if (!p || p->Kind != tkClass) return nullptr;
+        obj = p->MakeObject ? p->MakeObject() : p->GetObject ? p->GetObject() : nullptr;
+        start = dot + 1;
+    }
+    return obj;
+}
+
+}  // namespace
+
+
 std::int64_t TReader::Remaining() { return std::max<std::int64_t>(0, stream_.Size() - stream_.Position()); }
 
 void TReader::PropValueError() { throw EReadError("Invalid property value"); }
 
-void TReader::DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc, bool)
+void TReader::DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc WriteData, bool)
 {
     if (propHandled_ || !ReadData || !SameText(Name, propName_)) return;
     propHandled_ = true;
+    if (keepTop_) {
+        if (WriteData) KeepDefined(Name, WriteData);
+        else if (TPersistent* obj = SubObject(keepTop_, keepPath_)) KeepPublished(*obj, keepPath_, 0);
+    }
+    // What it reads is put back as a whole.
+    TComponent* const keep = keepTop_;
+    keepTop_ = nullptr;
+    base::ScopeExit back([&] { keepTop_ = keep; });
     ReadData(*this);
 }
 
-void TReader::DefineBinaryProperty(const std::string& Name, TStreamProc ReadData, TStreamProc, bool)
+void TReader::DefineBinaryProperty(const std::string& Name, TStreamProc ReadData, TStreamProc WriteData,
+                                   bool HasData)
 {
     if (propHandled_ || !ReadData || !SameText(Name, propName_)) return;
     propHandled_ = true;
+    if (keepTop_) {
+        // Data a writer would not write may have nothing to write it from (a picture's graphic).
+        if (WriteData && HasData) KeepDefined(Name, [&WriteData](TWriter& w) { w.WriteBinary(WriteData); });
+        else if (TPersistent* obj = SubObject(keepTop_, keepPath_)) KeepPublished(*obj, keepPath_, 0);
+    }
+    TComponent* const keep = keepTop_;
+    keepTop_ = nullptr;
+    base::ScopeExit back([&] { keepTop_ = keep; });
     TMemoryStream m(ReadBinary());
     ReadData(m);
 }
@@ -1176,6 +1251,10 @@ void TReader::ReadCollection(TCollection* Value)
 void TReader::ReadItems(const std::function<TPersistent*()>& AddItem)
 {
     if (++depth_ > kMaxDepth) throw EReadError("Stream nests too deeply");
+    // Items are made by the read: nothing of theirs is kept.
+    TComponent* const keep = keepTop_;
+    keepTop_ = nullptr;
+    base::ScopeExit back([&] { keepTop_ = keep; });
     while (!EndOfList()) {
         const TValueType t = NextValue();
         if (t == vaInt8 || t == vaInt16 || t == vaInt32) ReadInteger();  // the item's order: not kept
@@ -1206,82 +1285,56 @@ void SetLoadingState(TComponent* c, unsigned s)
 
 }  // namespace
 
+namespace {
+
+// Set while a stream is tried on a stand-in: that read tries none itself.
+thread_local bool onStandIn = false;
+
+// A check before a component that exists is touched: the stream read into a stand-in of its
+// class that holds what it holds and stands where it stands (its owner's names and links).
+// Raises what the read of the stream there raises; does nothing where no such stand-in can be
+// made (a class made only where it stands, or one whose own stream a stand-in does not take),
+// the read itself then being the only check.
+void TryOnStandIn(TStream& Stream, TComponent* ARoot)
+{
+    const std::int64_t start = Stream.Position();
+    std::unique_ptr<TComponent> standIn;
+    onStandIn = true;
+    base::ScopeExit done([&] {
+        onStandIn = false;
+        Stream.SetPosition(start);
+    });
+    try {
+        const TComponentFactory f = FindClass(ARoot->ClassName());
+        standIn.reset(f(nullptr));
+        if (!standIn || standIn->ClassName() != ARoot->ClassName()) return;
+        standIn->SetStandInFor(ARoot);
+        TMemoryStream now;
+        now.WriteComponent(ARoot);
+        now.SetPosition(0);
+        TReader copy(now);
+        copy.ReadRootComponent(standIn.get());
+    } catch (const std::exception&) {
+        return;
+    }
+    TReader trial(Stream);
+    trial.ReadRootComponent(standIn.get());
+    if (standIn->Name() != ARoot->Name() && ARoot->NameTakenBy(standIn->Name()))
+        throw EReadError("A component named " + standIn->Name() + " already exists");
+}
+
+}  // namespace
+
 TComponent* TReader::ReadRootComponent(TComponent* ARoot)
 {
     // Every refusal reaches the caller as the stream's own error, naming its reason.
     try {
-        if (ARoot && !standIn_ && !TryOnStandIn(ARoot)) return ReadRestoring(ARoot);
+        if (ARoot && !onStandIn) TryOnStandIn(stream_, ARoot);
         return ReadWhole(ARoot);
     } catch (const EReadError&) {
         throw;
     } catch (const std::exception& e) {
         throw EReadError(e.what());
-    }
-}
-
-bool TReader::TryOnStandIn(TComponent* ARoot)
-{
-    const std::int64_t start = stream_.Position();
-    std::unique_ptr<TComponent> standIn;
-    const auto make = [&] {
-        standIn.reset();
-        const TComponentFactory f = FindClass(ARoot->ClassName());
-        standIn.reset(f(nullptr));
-        if (standIn && standIn->ClassName() != ARoot->ClassName()) standIn.reset();
-    };
-    try {
-        make();
-        if (!standIn) return false;
-        standIn->SetStandInFor(ARoot);
-        // What the component holds, so that the stream meets what it would meet there.
-        TMemoryStream now;
-        now.WriteComponent(ARoot);
-        now.SetPosition(0);
-        TReader copy(now);
-        copy.standIn_ = true;
-        copy.ReadRootComponent(standIn.get());
-    } catch (const std::exception&) {
-        // A class with no stand-in of its own is read into directly.
-        try {
-            make();
-            if (standIn) standIn->SetStandInFor(ARoot);
-        } catch (const std::exception&) {
-            standIn.reset();
-        }
-        if (!standIn) {
-            stream_.SetPosition(start);
-            return false;
-        }
-    }
-    stream_.SetPosition(start);
-    TReader trial(stream_);
-    trial.standIn_ = true;
-    trial.ReadRootComponent(standIn.get());
-    if (standIn->Name() != ARoot->Name() && ARoot->NameTakenBy(standIn->Name()))
-        throw EReadError("A component named " + standIn->Name() + " already exists");
-    stream_.SetPosition(start);
-    return true;
-}
-
-TComponent* TReader::ReadRestoring(TComponent* ARoot)
-{
-    TMemoryStream before;
-    try {
-        before.WriteComponent(ARoot);
-    } catch (const std::exception&) {
-        return ReadWhole(ARoot);  // nothing to give back
-    }
-    try {
-        return ReadWhole(ARoot);
-    } catch (...) {
-        try {
-            before.SetPosition(0);
-            TReader back(before);
-            back.standIn_ = true;
-            back.ReadWhole(ARoot);
-        } catch (const std::exception&) {
-        }
-        throw;
     }
 }
 
@@ -1291,9 +1344,14 @@ TComponent* TReader::ReadWhole(TComponent* ARoot)
     Root = ARoot;
     loaded_.clear();
     created_.clear();
+    journal_.clear();
+    touched_.clear();
     base::ScopeExit forget([this] {
         loaded_.clear();
         created_.clear();
+        journal_.clear();
+        touched_.clear();
+        keepTop_ = nullptr;
     });
     fixups_.clear();
     base::ScopeExit noFixups([this] { fixups_.clear(); });
@@ -1306,17 +1364,208 @@ TComponent* TReader::ReadWhole(TComponent* ARoot)
         }
         return c;
     } catch (...) {
-        // Whole or nothing: the components this read made go, last first; the others stop loading.
-        for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
-            std::erase(loaded_, *it);
+        Undo(ARoot);
+    }
+}
+
+void TReader::Undo(TComponent* ARoot)
+{
+    const std::exception_ptr refusal = std::current_exception();
+    std::string second;
+    const auto also = [&](std::exception_ptr e) {
+        if (second.empty()) second = Reason(e);
+    };
+    // Whole or nothing: the components this read made go, last first.
+    const std::vector<TComponent*> made = created_;
+    for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
+        std::erase(loaded_, *it);
+        try {
             (*it)->Free();
+        } catch (...) {
+            also(std::current_exception());
         }
-        created_.clear();
-        Root = ARoot;
-        for (TComponent* l : loaded_)
-            if (l->ComponentState() & TComponent::csLoading)
-                SetLoadingState(l, l->ComponentState() & ~unsigned(TComponent::csLoading));
-        throw;
+    }
+    created_.clear();
+    Root = ARoot;
+    keepTop_ = nullptr;
+    // The components that stood before load while they are given back what they held.
+    for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State | TComponent::csLoading);
+    for (auto it = journal_.rbegin(); it != journal_.rend(); ++it) {
+        try {
+            TPersistent* obj = SubObject(it->Top, it->Path);
+            if (!obj) continue;
+            TMemoryStream none;
+            TReader back(none);
+            back.Root = ARoot;
+            back.created_ = made;  // freed: a kept link to one of them is put back as none
+            it->Put(back, *obj);
+        } catch (...) {
+            also(std::current_exception());
+        }
+    }
+    journal_.clear();
+    for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State);
+    for (const TTouched& t : touched_) {
+        if (t.State & TComponent::csLoading) continue;  // an outer read calls its Loaded
+        try {
+            t.Component->Loaded();
+        } catch (...) {
+            also(std::current_exception());
+        }
+    }
+    touched_.clear();
+    // Components read but not entered here (none stood before) stop loading too.
+    for (TComponent* l : loaded_)
+        if (l->ComponentState() & TComponent::csLoading)
+            SetLoadingState(l, l->ComponentState() & ~unsigned(TComponent::csLoading));
+    if (second.empty()) std::rethrow_exception(refusal);
+    throw EReadError(Reason(refusal) + "; then, while given back what it held: " + second);
+}
+
+void TReader::KeepValue(const TPropInfo& P)
+{
+    if (!keepTop_) return;
+    // A setting and its Parent flag set each other: both are kept, put back as a read sets
+    // them, the setting first.
+    if (!keepingAll && P.Kind != tkClass) {
+        const bool isFlag = P.Name.size() > 6 && P.Name.rfind("Parent", 0) == 0;
+        const std::string flag = isFlag ? P.Name : "Parent" + P.Name, setting = isFlag ? P.Name.substr(6) : P.Name;
+        if (TPersistent* obj = SubObject(keepTop_, keepPath_)) {
+            const TPropertyList list = PublishedOf(*obj);
+            const TPropInfo *f = list.Find(flag), *x = list.Find(setting);
+            if (f && x && f->Kind == tkEnumeration && x->Kind != tkClass) {
+                keepingAll = true;
+                base::ScopeExit done([] { keepingAll = false; });
+                KeepValue(*f);
+                KeepValue(*x);
+                return;
+            }
+        }
+    }
+    std::function<void(TReader&, TPersistent&)> put;
+    const std::string name = P.Name;
+    // Put back through the entry as the object lists it then, where it now differs (a setter
+    // given what it holds may still make a part or move another setting).
+    const auto through = [name](auto f) -> std::function<void(TReader&, TPersistent&)> {
+        return [name, f](TReader& back, TPersistent& o) {
+            const TPropertyList list = PublishedOf(o);
+            if (const TPropInfo* p = list.Find(name)) f(back, *p);
+        };
+    };
+    switch (P.Kind) {
+    case tkInteger: case tkChar: case tkInt64: case tkEnumeration: case tkSet: {
+        if (!P.GetOrd || !P.SetOrd) return;
+        const std::int64_t v = P.GetOrd();
+        put = through([v](TReader&, const TPropInfo& p) {
+            if (p.SetOrd && !(p.GetOrd && p.GetOrd() == v)) p.SetOrd(v);
+        });
+        break;
+    }
+    case tkFloat: {
+        if (!P.GetFloat || !P.SetFloat) return;
+        const double v = P.GetFloat();
+        put = through([v](TReader&, const TPropInfo& p) {
+            if (p.SetFloat && !(p.GetFloat && p.GetFloat() == v)) p.SetFloat(v);
+        });
+        break;
+    }
+    case tkString: {
+        if (P.SetComponent || !P.GetStr || !P.SetStr) return;  // a link is kept where its fix-up sets it
+        const std::string v = P.GetStr();
+        put = through([v](TReader&, const TPropInfo& p) {
+            if (p.SetStr && !(p.GetStr && p.GetStr() == v)) p.SetStr(v);
+        });
+        break;
+    }
+    case tkWString: {
+        if (!P.GetWStr || !P.SetWStr) return;
+        const std::u16string v = P.GetWStr();
+        put = through([v](TReader&, const TPropInfo& p) {
+            if (p.SetWStr && !(p.GetWStr && p.GetWStr() == v)) p.SetWStr(v);
+        });
+        break;
+    }
+    case tkClass: {
+        if (P.GetStrings || P.GetLines) {
+            put = through([lines = LinesOf(P)](TReader&, const TPropInfo& p) {
+                if (LinesOf(p) != lines) PutLines(p, lines);
+            });
+            break;
+        }
+        auto* c = dynamic_cast<TCollection*>(P.GetObject ? P.GetObject() : nullptr);
+        if (!c) return;  // a part removed by nil is not made again
+        // The items as a stream, read back in their order.
+        TMemoryStream m;
+        TWriter w(m);
+        w.Root = Root;
+        try {
+            w.WriteCollection(c);
+        } catch (const std::exception&) {
+            return;  // items no stream holds are not kept
+        }
+        put = through([bytes = m.DataString()](TReader& back, const TPropInfo& p) {
+            auto* c = dynamic_cast<TCollection*>(p.GetObject ? p.GetObject() : nullptr);
+            if (!c) return;
+            TMemoryStream m(bytes);
+            TReader r(m);
+            r.Root = back.Root;
+            if (r.ReadValue() != vaCollection) return;
+            r.ReadCollection(c);
+            r.ResolveFixups();
+        });
+        break;
+    }
+    }
+    journal_.push_back({keepTop_, keepPath_, name, std::move(put)});
+}
+
+void TReader::KeepDefined(const std::string& Name, const std::function<void(TWriter&)>& Write)
+{
+    if (!keepTop_) return;
+    TMemoryStream m;
+    TWriter w(m);
+    w.Root = Root;
+    try {
+        Write(w);
+    } catch (const std::exception&) {
+        // A value its own writer refuses: the object's published settings are kept instead.
+        if (TPersistent* obj = SubObject(keepTop_, keepPath_)) KeepPublished(*obj, keepPath_, 0);
+        return;
+    }
+    journal_.push_back({keepTop_, keepPath_, Name, [Name, bytes = m.DataString()](TReader& back, TPersistent& o) {
+                            TMemoryStream m(bytes);
+                            TReader r(m);
+                            r.Root = back.Root;
+                            r.propName_ = Name;
+                            o.DefineProperties(&r);
+                            r.ResolveFixups();
+                        }});
+}
+
+// Every published setting of Object, its parts' too: kept where a defined property sets what
+// it cannot write.
+void TReader::KeepPublished(TPersistent& Object, const std::string& Path, int Depth)
+{
+    if (Depth > 8) return;
+    const TPropertyList list = PublishedOf(Object);
+    const std::string savedPath = keepPath_;
+    base::ScopeExit back([&] { keepPath_ = savedPath; });
+    for (const TPropInfo& p : list.Items()) {
+        keepPath_ = Path;
+        if (p.Kind == tkClass && !p.GetStrings && !p.GetLines && !p.MakeObject) {
+            // A part a writer leaves out may be made by asking for it: not asked.
+            if ((p.Exists && !p.Exists()) || (p.Stored && !p.Stored())) continue;
+            TPersistent* sub = p.GetObject ? p.GetObject() : nullptr;
+            if (!sub || dynamic_cast<TComponent*>(sub)) continue;
+            if (dynamic_cast<TCollection*>(sub)) {
+                KeepValue(p);
+                continue;
+            }
+            KeepPublished(*sub, Path + p.Name + ".", Depth + 1);
+            continue;
+        }
+        if (p.Kind != tkClass) KeepValue(p);
+        else if (p.GetStrings || p.GetLines) KeepValue(p);
     }
 }
 
@@ -1356,19 +1605,35 @@ TComponent* FindLinked(const TComponent* Root, const std::string& Name)
     return FindNamed(at->Owner(), Name);
 }
 
+void TReader::Relink(const TFixup& F, TComponent* C)
+{
+    if (F.KeepTop && F.Get) {
+        const std::string name = F.Prop;
+        journal_.push_back({F.KeepTop, F.KeepPath, name, [name, old = F.Get()](TReader& back, TPersistent& o) {
+                                const TPropertyList list = PublishedOf(o);
+                                const TPropInfo* p = list.Find(name);
+                                if (!p || !p->SetComponent) return;
+                                const bool freed = std::find(back.created_.begin(), back.created_.end(), old) !=
+                                                   back.created_.end();
+                                p->SetComponent(freed ? nullptr : old);
+                            }});
+    }
+    F.Set(C);
+}
+
 void TReader::ResolveFixups()
 {
     std::vector<TFixup> pending;
     pending.swap(fixups_);
     for (const TFixup& f : pending) {
         if (f.Name.empty()) {
-            f.Set(nullptr);
+            Relink(f, nullptr);
             continue;
         }
         // A link to nothing is refused: the read cannot keep what it was given.
         TComponent* c = FindLinked(Root, f.Name);
         if (!c) throw EReadError("Property " + f.Prop + " names " + f.Name + ", which does not exist");
-        f.Set(c);
+        Relink(f, c);
     }
 }
 
@@ -1396,11 +1661,39 @@ TComponent* TReader::ReadComponent(TComponent* Component)
         throw EReadError("Stream holds a " + className + " where a " + Component->ClassName() + " belongs");
     }
     const unsigned state = Component->ComponentState();
+    // What a component that stood before the read held is kept before the read sets it.
+    const bool stood = std::find(created_.begin(), created_.end(), Component) == created_.end();
+    if (stood) touched_.push_back({Component, state});
+    TComponent* const outerKeep = keepTop_;
+    keepTop_ = stood ? Component : nullptr;
+    base::ScopeExit keepBack([&] { keepTop_ = outerKeep; });
+    if (stood) {
+        // Every published setting too, put back last and in the order a read sets them, so that
+        // what one setter does to another (a brush's style by its colour, an index by its list)
+        // ends as it was.
+        std::vector<TKept> all;
+        all.swap(journal_);
+        {
+            keepingAll = true;
+            base::ScopeExit done([] { keepingAll = false; });
+            keepPath_.clear();
+            KeepPublished(*Component, "", 0);
+        }
+        std::reverse(journal_.begin(), journal_.end());
+        journal_.insert(journal_.end(), all.begin(), all.end());
+    }
     SetLoadingState(Component, state | TComponent::csLoading | TComponent::csReading);
     {
         base::ScopeFail undo([&] { SetLoadingState(Component, state); });
         // Set before the children are read, so that a child meets its parent's name.
-        if (!name.empty() && name != Component->Name()) Component->SetName(name);
+        if (!name.empty() && name != Component->Name()) {
+            if (stood)
+                journal_.push_back({Component, "", "Name", [old = Component->Name()](TReader&, TPersistent& o) {
+                                        static_cast<TComponent&>(o).SetName(old);
+                                    }});
+            Component->SetName(name);
+        }
+        keepPath_.clear();
         while (!EndOfList()) ReadProperty(Component);
         ReadListEnd();
         {
@@ -1423,6 +1716,14 @@ void TReader::ReadProperty(TPersistent* Instance)
     if (path.empty()) PropValueError();
     TPersistent* obj = Instance;
     std::size_t start = 0;
+    // Only the settings of the component that stood before the read are kept, by their path.
+    TComponent* const keep = keepTop_;
+    if (Instance != keepTop_) keepTop_ = nullptr;
+    base::ScopeExit back([&] {
+        keepTop_ = keep;
+        keepPath_.clear();
+    });
+    keepPath_.clear();
     for (;;) {
         const std::size_t dot = path.find('.', start);
         const std::string seg = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
@@ -1430,6 +1731,7 @@ void TReader::ReadProperty(TPersistent* Instance)
         const TPropInfo* p = list.Find(seg);
         if (dot == std::string::npos) {
             if (p) {
+                if (!(p->Kind == tkClass && p->SetNil && NextValue() == vaNil)) KeepValue(*p);
                 ReadPropValue(obj, *p);
                 return;
             }
@@ -1451,19 +1753,14 @@ void TReader::ReadProperty(TPersistent* Instance)
             ReadListBegin();
             while (!EndOfList()) lines.push_back(ReadString());
             ReadListEnd();
-            if (p->SetLines) {
-                p->SetLines(std::move(lines));
-                return;
-            }
-            s->BeginUpdate();
-            s->Clear();
-            for (const std::string& l : lines) s->Add(l);
-            s->EndUpdate();
+            KeepValue(*p);
+            PutLines(*p, std::move(lines));
             return;
         }
         TPersistent* sub = p->MakeObject ? p->MakeObject() : p->GetObject ? p->GetObject() : nullptr;
         if (!sub) throw EReadError("Property " + path + " does not exist");
         obj = sub;
+        keepPath_ = path.substr(0, dot + 1);
         start = dot + 1;
     }
 }
@@ -1518,7 +1815,7 @@ void TReader::ReadPropValue(TPersistent*, const TPropInfo& P)
             else name = NextValue() == vaIdent ? (ReadValue(), ReadStr()) : ReadString();
             // None too is set once every component is read: one read later (a form's main
             // menu) may take the place of none meanwhile.
-            fixups_.push_back({P.SetComponent, name, P.Name});
+            fixups_.push_back({P.SetComponent, name, P.Name, P.GetComponent, keepTop_, keepPath_});
             return;
         }
         if (P.IsReference && (NextValue() == vaIdent || NextValue() == vaNil))

@@ -382,22 +382,42 @@ private:
     int depth_ = 0;
     std::vector<TComponent*> loaded_;
     std::vector<TComponent*> created_;  // made by this read, in the order made
-    // A read into a component that exists is tried first on a stand-in of its class that
-    // holds what it holds, so that a refused stream leaves the component as it was.
-    bool standIn_ = false;
-    // False where no stand-in of Root's class can be made.
-    bool TryOnStandIn(TComponent* Root);
-    // Read into Root, which no stand-in tried: refused, Root is given back what it held.
-    TComponent* ReadRestoring(TComponent* Root);
     TComponent* ReadWhole(TComponent* Root);
+    // The undo journal: before the read first sets anything on an object that stood before it,
+    // the old value is kept with how to put it back. A refused read frees what it made, puts
+    // the kept values back last first while those components load, and calls their Loaded.
+    struct TKept {
+        TComponent* Top;       // the component that stood before the read
+        std::string Path;      // of the sub-object within Top ("" for Top itself, else "Sub.")
+        std::string Prop;      // the entry or defined property set
+        std::function<void(TReader& Back, TPersistent& Object)> Put;
+    };
+    std::vector<TKept> journal_;
+    struct TTouched {
+        TComponent* Component;
+        unsigned State;
+    };
+    std::vector<TTouched> touched_;  // components that stood before the read, in the order entered
+    // The component whose settings are being read stood before the read: keep what it held.
+    TComponent* keepTop_ = nullptr;
+    std::string keepPath_;  // where ReadProperty stands within keepTop_
+    void KeepValue(const TPropInfo& P);
+    void KeepDefined(const std::string& Name, const std::function<void(TWriter&)>& Write);
+    void KeepPublished(TPersistent& Object, const std::string& Path, int Depth);
+    // The refused read undone; rethrows the refusal, with a second failure added to it.
+    [[noreturn]] void Undo(TComponent* ARoot);
     // References read by name, set once the whole stream is read.
     struct TFixup {
         std::function<void(TComponent*)> Set;
         std::string Name;
         std::string Prop;
+        std::function<TComponent*()> Get;  // the link it replaces, kept where set
+        TComponent* KeepTop = nullptr;
+        std::string KeepPath;
     };
     std::vector<TFixup> fixups_;
     void ResolveFixups();
+    void Relink(const TFixup& F, TComponent* C);  // keeps the link F replaces
     TComponent* parent_ = nullptr;  // whose children are being read
 };
 

@@ -228,6 +228,8 @@ public:
     void GetPublished(TPropertyList& L) override;
     void SetParentComponent(TComponent* Parent) override;
     TComponent* GetParentComponent() const override;
+    // "NoParent": a control its form writes with no parent is read back with none.
+    void DefineProperties(TFiler* Filer) override;
 
     TControlStyle ControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
     TControlState ControlState = 0;

@@ -158,6 +158,20 @@ void TControl::SetParentComponent(TComponent* Parent)
 
 TComponent* TControl::GetParentComponent() const { return Parent(); }
 
+void TControl::DefineProperties(TFiler* Filer)
+{
+    TComponent::DefineProperties(Filer);
+    // Written inside its owner's stream, a read places it in the owner that writes it.
+    const bool none = !Parent() && Filer->Root && Filer->Root != this && Owner() == Filer->Root;
+    Filer->DefineProperty(
+        "NoParent",
+        [this](TReader& r) {
+            // The root of a read keeps the parent it stands in.
+            if (r.ReadBoolean() && r.Root != this) SetParent(nullptr);
+        },
+        [this](TWriter& w) { w.WriteBoolean(!Parent()); }, none);
+}
+
 void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
 {
     for (TControl* c : std::vector<TControl*>(controls_))
@@ -1016,9 +1030,11 @@ void TPageControl::GetPublished(TPropertyList& L)
     PublishControlBasics(L, *this);
     PublishProperties(L, *this, {"Font", "ParentFont", "TabOrder", "TabStop"});
     L.Find("TabStop")->SetDefault(1);
-    // A link: resolved once the sheets are read.
+    // A link: resolved once the sheets are read. None is written where there are sheets, which
+    // a read would otherwise make the first one active.
     L.Component("ActivePage", [this] { return static_cast<TComponent*>(ActivePage()); },
-                [this](TComponent* c) { SetActivePage(dynamic_cast<TTabSheet*>(c)); });
+                [this](TComponent* c) { SetActivePage(dynamic_cast<TTabSheet*>(c)); })
+        .SetStored([this] { return ActivePage() || PageCount() > 0; });
 }
 
 void TPageControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
@@ -1357,7 +1373,7 @@ void RegisterPlatformClasses()
     RegisterComponentClasses<TComponent, TWinControl, TCustomControl, TCustomPanel>();
     // Components the program places on its forms: written with a form, read with it.
     RegisterComponentClasses<TTreeView, TToolBar, TToolButton, TOpenDialog, TSaveDialog, TColorDialog, TFindDialog,
-                             TReplaceDialog>();
+                             TReplaceDialog, TOpenPictureDialog, TSavePictureDialog, TBrowseFolderDialog>();
     RegisterComponentClasses<TActionList, TAction, TBevel, TBitBtn, TDateTimePicker, TDrawGrid, TStringGrid, TImage,
                              TPageControl, TTabSheet, TTabControl, TProgressBar, TRadioGroup, TRichEdit, TScrollBar,
                              TSpeedButton, TSplitter, TStatusBar, TTimer, TMaskEdit>();

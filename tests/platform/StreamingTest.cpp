@@ -159,10 +159,8 @@ std::string Le(std::uint64_t v, int bytes)
     return s;
 }
 
-TProbe* Filled()
+void Fill(TProbe* p)
 {
-    auto* p = new TProbe;
-    p->SetName("Probe1");
     p->Small = -100;
     p->Word = -30000;
     p->Long = 70000;
@@ -188,6 +186,13 @@ TProbe* Filled()
     static_cast<TProbeItem*>(p->Items.Add())->Value = -7;
     p->Margins = {15, 20, 300, -1};
     p->Blob = std::string("\0\1\2bytes", 8);
+}
+
+TProbe* Filled()
+{
+    auto* p = new TProbe;
+    p->SetName("Probe1");
+    Fill(p);
     return p;
 }
 
@@ -910,4 +915,142 @@ TEST(Streaming, AReferenceTravelsAsAnIdentifier)
     EXPECT_EQ(back.Target, "Quoted");
     TMemoryStream wrong(head + Short("Target") + "\x02\x05" + end);
     EXPECT_THROW(wrong.ReadComponent(&back), EReadError);
+}
+
+namespace {
+
+// A probe whose Loaded refuses a text, with a link to another component of its owner; of a class
+// no stand-in is made for.
+class TRefuser : public TProbe {
+public:
+    using TProbe::TProbe;
+    int loadedCalls = 0;
+    TComponent* Buddy = nullptr;
+    std::string refuse = "refuse";  // Loaded raises while Short holds this
+    std::string refuseAgain;        // and again, while Short holds this, once given back
+    void GetPublished(TPropertyList& L) override
+    {
+        TProbe::GetPublished(L);
+        L.Component("Buddy", [this] { return Buddy; }, [this](TComponent* c) { Buddy = c; });
+    }
+    void Loaded() override
+    {
+        ++loadedCalls;
+        if (Short == refuse) throw base::Exception("No valid " + Short);
+        if (!refuseAgain.empty() && Short == refuseAgain) throw base::Exception("Still refused");
+    }
+};
+
+}  // namespace
+
+// Each way a read sets what a component held (entries, a sub-object's, string lists, a
+// collection, defined and binary properties, its name, a link) is given back when the read is
+// refused at its end or in Loaded, values at their defaults too, and Loaded runs once more;
+// an accepted read runs it once.
+TEST(Streaming, ARefusedReadGivesBackWhatItSet)
+{
+    // Not registered: no stand-in is made for it, the read goes into it and it is given back.
+    struct Row {
+        const char* what;
+        std::function<std::string(std::string)> damage;  // of the stream read
+        const char* reason;                              // in the error; "" for an accepted read
+    };
+    const std::string end(2, '\0');
+    const Row rows[] = {
+        {"accepted", [](std::string s) { return s; }, ""},
+        {"Loaded refuses", [](std::string s) {
+             const std::size_t at = s.find(Short("Short"));
+             return s.replace(at, 6 + 1 + 1 + 10, Short("Short") + "\x06" + Short("refuse"));
+         },
+         "No valid refuse"},
+        {"a link to nothing", [](std::string s) {
+             const std::size_t at = s.find(Short("Other2"));
+             return s.replace(at, 7, Short("Other9"));
+         },
+         "Other9"},
+        {"cut before the end", [](std::string s) { return s.substr(0, s.size() - 1); }, "Stream read error"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TBox box;
+        box.SetName("Box");
+        auto* other1 = new TPoint2(&box);
+        other1->SetName("Other1");
+        auto* other2 = new TPoint2(&box);
+        other2->SetName("Other2");
+        // The one read into holds its own settings, Long and Lines at their defaults.
+        auto* into = new TRefuser(&box);
+        into->SetName("Into");
+        into->Short = "kept";
+        into->Font.Size = 10;
+        into->Buddy = other1;
+        static_cast<TProbeItem*>(into->Items.Add())->Caption = "own";
+        into->Margins = {1, 2};
+        into->Blob = "own";
+        // The stream: every setting changed, another name, the link to Other2.
+        std::unique_ptr<TRefuser> from(new TRefuser(&box));
+        Fill(from.get());
+        from->Short = "abcdefghij";  // ten letters, replaced by the damage
+        from->SetName("Renamed");
+        from->Buddy = other2;
+        TMemoryStream fm;
+        fm.WriteComponent(from.get());
+        from.reset();
+        const auto held = [&] {
+            TMemoryStream m;
+            m.WriteComponent(into);
+            return m.DataString() + "|" + into->Name() + "|" + std::to_string(into->Long) + "|" +
+                   std::to_string(into->Lines.Count()) + "|" + (into->Buddy ? into->Buddy->Name() : "none");
+        };
+        const std::string before = held();
+        into->loadedCalls = 0;
+        TMemoryStream in(row.damage(fm.DataString()));
+        if (!*row.reason) {
+            in.ReadComponent(into);
+            EXPECT_EQ(into->loadedCalls, 1);
+            EXPECT_EQ(into->Name(), "Renamed");
+            EXPECT_EQ(into->Buddy, other2);
+            EXPECT_EQ(into->Long, 70000);
+            continue;
+        }
+        try {
+            in.ReadComponent(into);
+            ADD_FAILURE() << "read";
+        } catch (const EReadError& e) {
+            EXPECT_NE(std::string(e.what()).find(row.reason), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(held(), before);
+        EXPECT_EQ(into->Buddy, other1);
+        EXPECT_EQ(into->Long, 0);
+        EXPECT_EQ(into->Lines.Count(), 0);
+        EXPECT_EQ(box.ComponentCount(), 3);
+        EXPECT_FALSE(into->ComponentState() & TComponent::csLoading);
+        // Loaded: once more after the values are back (and once by the read that it refused).
+        EXPECT_EQ(into->loadedCalls, std::string(row.what) == "Loaded refuses" ? 2 : 1);
+    }
+}
+
+// A Loaded that raises again once the component has its values back: both reasons are told.
+TEST(Streaming, ALoadedRefusingAgainIsToldWithTheRefusal)
+{
+    TRefuser into;
+    into.SetName("Into");
+    into.Short = "both";
+    into.refuseAgain = "both";
+    TRefuser from;
+    from.SetName("Into");
+    from.Short = "refuse";
+    TMemoryStream m;
+    m.WriteComponent(&from);
+    m.SetPosition(0);
+    try {
+        m.ReadComponent(&into);
+        ADD_FAILURE() << "read";
+    } catch (const EReadError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("No valid refuse"), std::string::npos) << what;
+        EXPECT_NE(what.find("Still refused"), std::string::npos) << what;
+    }
+    EXPECT_EQ(into.Short, "both");
+    EXPECT_EQ(into.loadedCalls, 2);
 }

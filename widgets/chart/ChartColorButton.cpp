@@ -88,11 +88,8 @@ TComboFlat::TComboFlat(TComponent* owner) : TComboBox(owner)
     SetBounds(Left(), Top(), Width(), 21);
 }
 
-int TComboFlat::DropDownWidth()
-{
-    HandleNeeded();
-    return int(Perform(CB_GETDROPPEDWIDTH));
-}
+// Answered without a window: asking makes none.
+int TComboFlat::DropDownWidth() { return int(Perform(CB_GETDROPPEDWIDTH)); }
 
 void TComboFlat::SetDropDownWidth(int w) { Perform(CB_SETDROPPEDWIDTH, WPARAM(w)); }
 

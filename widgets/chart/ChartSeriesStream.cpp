@@ -490,13 +490,25 @@ void TChartSeries::DefineProperties(platform::TFiler* Filer)
         return -1;
     };
     auto axisAt = [this](platform::TReader& r) -> TChartAxis* {
+        if (r.NextValue() == platform::vaNil) {
+            r.ReadValue();
+            return nullptr;  // none: the series on its chart's own axis
+        }
         const int i = r.ReadInteger();
         TCustomAxisPanel* c = ParentChart();
-        if (!c || i < 0 || i >= c->CustomAxes().Count()) throw platform::EReadError("Invalid property value");
-        return c->CustomAxes().Get(i);
+        // A stand-in, which has no chart, checks the index against its place's chart.
+        const auto* place = dynamic_cast<const TChartSeries*>(StandInFor());
+        TCustomAxisPanel* checked = c ? c : place ? place->ParentChart() : nullptr;
+        if (!checked || i < 0 || i >= checked->CustomAxes().Count())
+            throw platform::EReadError("Invalid property value");
+        return c ? c->CustomAxes().Get(i) : nullptr;
     };
     // An axis a stream cannot name (another chart's, or a built-in one) is refused, not dropped.
     auto writeIndex = [indexOf](platform::TWriter& w, const TChartAxis* a, const char* property) {
+        if (!a) {
+            w.WriteValue(platform::vaNil);
+            return;
+        }
         const int i = indexOf(a);
         if (i < 0)
             throw platform::EWriteError(std::string("Property ") + property +

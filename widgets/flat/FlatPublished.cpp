@@ -1,4 +1,5 @@
 // The published properties of the selector buttons and their tools.
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -55,7 +56,12 @@ void TExCustomSelector::GetPublished(TPropertyList& L)
         .SetDefault(-1);
     Int(L, "ButtonsPerRow", this, &TExCustomSelector::ButtonsPerRow, &TExCustomSelector::SetButtonsPerRow)
         .SetDefault(1);
-    platform::PublishProperty(L, *this, "Color").SetDefault(std::int64_t(std::int32_t(platform::clBtnFace)));
+    // A selector that follows the theme takes these colours from it when read (ThemeAdapt).
+    const auto own = [this](platform::TPropInfo& p) {
+        std::function<bool()> before = p.Stored;
+        p.SetStored([this, before] { return !AutoThemeAdapt() && (!before || before()); });
+    };
+    own(platform::PublishProperty(L, *this, "Color").SetDefault(std::int64_t(std::int32_t(platform::clBtnFace))));
     for (auto [name, field, def] :
          {std::tuple<const char*, TColor*, TColor>{"ColorTo", &ColorTo, platform::clNone},
           {"ColorHot", &ColorHot, TColor(0xD6BEB5)},
@@ -69,8 +75,12 @@ void TExCustomSelector::GetPublished(TPropertyList& L)
           {"BorderColor", &BorderColor, platform::clNone},
           {"BorderHotColor", &BorderHotColor, TColor(0)},
           {"BorderDownColor", &BorderDownColor, TColor(0x6B2408)},
-          {"BorderDropDownColor", &BorderDropDownColor, TColor(0x808080)}})
-        ColField(L, name, *field).SetDefault(std::int64_t(std::int32_t(def)));
+          {"BorderDropDownColor", &BorderDropDownColor, TColor(0x808080)}}) {
+        platform::TPropInfo& p = ColField(L, name, *field).SetDefault(std::int64_t(std::int32_t(def)));
+        if (std::string_view(name) != "ColorDropDown" && std::string_view(name) != "ColorDropDownTo" &&
+            std::string_view(name) != "BorderDownColor")
+            own(p);
+    }
     Bool(L, "AutoThemeAdapt", this, &TExCustomSelector::AutoThemeAdapt, &TExCustomSelector::SetAutoThemeAdapt)
         .SetDefault(0);
     platform::published::Version(L, Version());

@@ -191,7 +191,9 @@ void TExTabSheet::SetShowClose(bool v)
 void TExTabSheet::SetTabEnable(bool v)
 {
     if (v == tabEnable_) return;
-    if (control_ && control_->activePage_ == this) throw base::Exception("Can not disable active tab.");
+    // While read, the page made active by its place is not yet the one the stream names.
+    if (control_ && control_->activePage_ == this && !(ComponentState() & csLoading))
+        throw base::Exception("Can not disable active tab.");
     tabEnable_ = v;
     if (control_) control_->Invalidate();
 }
@@ -319,6 +321,7 @@ void TExPageControl::SetActivePage(TExTabSheet* page)
     ChangeActivePage(page);
     if (!page) {
         SetTabIndex(-1);
+        if (activePage_) activePage_->SetVisible(false);  // none shows
         activePage_ = nullptr;
     } else if (page == activePage_) {
         SetTabIndex(page->GetTabIndex());

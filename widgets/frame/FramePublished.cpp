@@ -335,8 +335,10 @@ void TExPageControl::GetChildren(const std::function<void(platform::TComponent*)
 void TExPageControl::GetPublished(TPropertyList& L)
 {
     TCustomTabControl::GetPublished(L);
+    // None is written where there are pages: a read would otherwise make the first one active.
     L.Component("ActivePage", [this] { return static_cast<platform::TComponent*>(ActivePage()); },
-                [this](platform::TComponent* c) { SetActivePage(dynamic_cast<TExTabSheet*>(c)); });
+                [this](platform::TComponent* c) { SetActivePage(dynamic_cast<TExTabSheet*>(c)); })
+        .SetStored([this] { return ActivePage() || GetPageCount() > 0; });
     L.Object("ActiveFont", [this] { return &ActiveFont(); });
     Col(L, "ActiveColor", this, &TExPageControl::ActiveColor, &TExPageControl::SetActiveColor)
         .SetDefault(ColorValue(platform::clBtnFace));
@@ -521,9 +523,10 @@ void TExMenuOfficeStyler::GetPublished(TPropertyList& L)
 {
     TCustomExMenuStyler::GetPublished(L);
     L.Boolean("AutoThemeAdapt", AutoThemeAdapt).SetDefault(0);
+    // A styler that follows the theme takes its style from it when read.
     Enum(L, "Style", {"osOffice2003Blue", "osOffice2003Olive", "osOffice2003Silver", "osOfficeXP"}, this,
          &TExMenuOfficeStyler::Style, &TExMenuOfficeStyler::SetStyle)
-        .SetStored([] { return true; });
+        .SetStored([this] { return !AutoThemeAdapt; });
 }
 
 void TExMenuFantasyStyler::GetPublished(TPropertyList& L)

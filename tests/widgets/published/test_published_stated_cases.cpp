@@ -28,7 +28,17 @@
 #include "widgets/flat/FlatListBox.h"
 #include "widgets/memo/AutoCompletion.h"
 #include "widgets/plot/LegendList.h"
+#include "platform/controls/Mask.h"
+#include "platform/controls/PageControl.h"
 #include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartAxis.h"
+#include "widgets/chart/ChartColorButton.h"
+#include "widgets/edit/ExEdit.h"
+#include "widgets/flat/ColorSelectors.h"
+#include "widgets/flat/TableSelector.h"
+#include "widgets/frame/ExMenuStylers.h"
+#include "widgets/frame/ExPageControl.h"
+#include "widgets/grid/GrdSpin.h"
 #include "widgets/chart/ChartBarSeries.h"
 #include "widgets/chart/ChartFunctions.h"
 #include "widgets/chart/ChartLineSeries.h"
@@ -917,4 +927,238 @@ TEST(PublishedStatedCases, ALinkToNothingIsRefusedForANewAndAnExistingTool)
     }
     EXPECT_EQ(existing, "refused");
     EXPECT_EQ(t->Series(), s1);
+}
+
+// ---------------------------------------------------------------- refusals given back, forms read back
+
+namespace {
+
+std::string ShortName(const std::string& s) { return std::string(1, char(s.size())) + s; }
+
+}  // namespace
+
+// A series read from a stream that names itself as its data source is refused in Loaded and
+// keeps its title, whether it had one of its own or the default, and the form writes as before.
+TEST(PublishedStatedCases, ASeriesRefusedInLoadedKeepsItsTitle)
+{
+    for (const std::string title : {"T0", ""}) {
+        SCOPED_TRACE("title '" + title + "'");
+        std::string bytes;
+        {
+            auto other = NewForm();
+            chart::TChart* c = AddChart(*other);
+            chart::TLineSeries* s1 = AddLine(*other, c, "S1");
+            AddLine(*other, c, "Q2");
+            s1->SetTitle("CHANGED");
+            s1->SetDataSource(other->FindComponent("Q2"));
+            bytes = Write(*s1);
+            ASSERT_NE(bytes.find(ShortName("Q2")), std::string::npos);
+            bytes.replace(bytes.find(ShortName("Q2")), 3, ShortName("S1"));
+        }
+        auto form = NewForm();
+        chart::TChart* c = AddChart(*form);
+        chart::TLineSeries* s1 = AddLine(*form, c, "S1");
+        AddLine(*form, c, "Q2");
+        s1->SetTitle(title);
+        const std::string before = Write(*form);
+        const std::string said = ReadInto(bytes, s1);
+        EXPECT_NE(said.find("DataSource"), std::string::npos) << said;
+        EXPECT_EQ(s1->Title(), title);
+        EXPECT_TRUE(s1->DataSources().empty());
+        EXPECT_EQ(Write(*form), before);
+    }
+}
+
+// A series on a custom axis of its chart reads its own stream back; so does the chart.
+TEST(PublishedStatedCases, ASeriesOnACustomAxisReadsItsOwnStreamBack)
+{
+    auto form = NewForm();
+    chart::TChart* c = AddChart(*form);
+    chart::TLineSeries* s = AddLine(*form, c, "S1");
+    s->SetCustomVertAxis(c->CustomAxes().Add());
+    const std::string before = Write(*form);
+    EXPECT_EQ(ReadInto(Write(*s), s), "taken");
+    EXPECT_EQ(s->CustomVertAxis(), c->CustomAxes().Get(0));
+    EXPECT_EQ(Write(*form), before);
+}
+
+// The chart's own stream read into it is refused (its series is made again, a name the form
+// holds); the series keeps its custom axis. Not yet met: the read makes the chart's axes anew,
+// and the series lets go of the one it stood on.
+TEST(PublishedStatedCases, DISABLED_AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
+{
+    auto form = NewForm();
+    chart::TChart* c = AddChart(*form);
+    chart::TLineSeries* s = AddLine(*form, c, "S1");
+    s->SetCustomVertAxis(c->CustomAxes().Add());
+    const std::string before = Write(*form);
+    EXPECT_NE(ReadInto(Write(*c), c).find("A component named S1 already exists"), std::string::npos);
+    EXPECT_EQ(s->CustomVertAxis(), c->CustomAxes().Get(0));
+    EXPECT_EQ(Write(*form), before);
+}
+
+// A page control with no active page reads back with none: its only sheet may have its tab
+// disabled, and the platform's page control does not make its first sheet active.
+TEST(PublishedStatedCases, APageControlWithNoActivePageReadsBackWithNone)
+{
+    for (const bool ex : {true, false}) {
+        SCOPED_TRACE(ex ? "TExPageControl" : "TPageControl");
+        auto form = NewForm();
+        if (ex) {
+            auto* pc = new frame::TExPageControl(form.get());
+            pc->SetName("PC1");
+            pc->SetParent(form.get());
+            auto* sheet = new frame::TExTabSheet(form.get());
+            sheet->SetName("Sheet1");
+            sheet->SetExPageControl(pc);
+            pc->SetActivePage(nullptr);
+            sheet->SetTabEnable(false);
+            ASSERT_EQ(pc->ActivePage(), nullptr);
+        } else {
+            auto* pc = new TPageControl(form.get());
+            pc->SetName("PC1");
+            pc->SetParent(form.get());
+            auto* sheet = new TTabSheet(form.get());
+            sheet->SetName("Sheet1");
+            sheet->SetPageControl(pc);
+            pc->SetActivePage(nullptr);
+            ASSERT_EQ(pc->ActivePage(), nullptr);
+        }
+        const std::string bytes = Write(*form);
+        TMemoryStream m(bytes);
+        std::unique_ptr<TComponent> back;
+        ASSERT_NO_THROW(back.reset(m.ReadComponent(nullptr)));
+        TComponent* pc = back->FindComponent("PC1");
+        if (ex) EXPECT_EQ(dynamic_cast<frame::TExPageControl*>(pc)->ActivePage(), nullptr);
+        else EXPECT_EQ(dynamic_cast<TPageControl*>(pc)->ActivePage(), nullptr);
+        EXPECT_EQ(Write(*back), bytes);
+    }
+}
+
+// An edit 48 high beside a flat combo on a panel: written twice, with the combo's DropDownWidth
+// asked between, the same bytes; no window is made by the asking.
+TEST(PublishedStatedCases, AskingAFlatCombosDropDownWidthChangesNothingWritten)
+{
+    const std::function<TControl*(TComponent*)> edits[] = {
+        [](TComponent* o) -> TControl* { return new TEdit(o); },
+        [](TComponent* o) -> TControl* { return new edit::TExEdit(o); },
+        [](TComponent* o) -> TControl* { return new TMaskEdit(o); },
+        [](TComponent* o) -> TControl* { return new grid::TGrdSpinEdit(o); },
+        [](TComponent* o) -> TControl* { return new grid::TExMaskSpinEdit(o); },
+    };
+    for (const auto& make : edits) {
+        auto form = NewForm();
+        auto* panel = new TPanel(form.get());
+        panel->SetName("Panel1");
+        panel->SetParent(form.get());
+        auto* combo = new chart::TComboFlat(form.get());
+        combo->SetName("Combo1");
+        combo->SetParent(panel);
+        TControl* e = make(form.get());
+        e->SetName("Edit1");
+        e->SetParent(panel);
+        e->SetBounds(10, 40, 100, 48);
+        SCOPED_TRACE(e->ClassName());
+        const std::string first = Write(*form);
+        EXPECT_EQ(Write(*form), first);
+        (void)combo->DropDownWidth();
+        EXPECT_FALSE(combo->HandleAllocated());
+        EXPECT_EQ(Write(*form), first);
+        EXPECT_EQ(e->Height(), 48);
+    }
+}
+
+// With AutoThemeAdapt on, the colours and style a read takes from the theme are not written:
+// the first trip gives the same bytes, and the read has the theme's.
+TEST(PublishedStatedCases, ThemeReplacedSettingsAreNotWrittenWhileTheThemeGivesThem)
+{
+    const std::function<TComponent*(TForm&)> cases[] = {
+        [](TForm& f) -> TComponent* {
+            auto* s = new flat::TExTextColorSelector(&f);
+            s->SetParent(&f);
+            s->ColorTo = clRed;
+            s->ColorSelectedTo = clBlue;
+            s->BorderColor = clGreen;
+            s->SetAutoThemeAdapt(true);
+            s->ColorTo = clRed;
+            return s;
+        },
+        [](TForm& f) -> TComponent* {
+            auto* s = new flat::TExColorSelector(&f);
+            s->SetParent(&f);
+            s->SetAutoThemeAdapt(true);
+            s->ColorHotTo = clRed;
+            return s;
+        },
+        [](TForm& f) -> TComponent* {
+            auto* s = new flat::TExTableSelector(&f);
+            s->SetParent(&f);
+            s->SetAutoThemeAdapt(true);
+            s->ColorTo = clRed;
+            return s;
+        },
+        [](TForm& f) -> TComponent* {
+            auto* s = new frame::TExMenuOfficeStyler(&f);
+            s->AutoThemeAdapt = true;
+            s->SetStyle(frame::osOffice2003Olive);
+            return s;
+        },
+    };
+    for (const auto& make : cases) {
+        auto form = NewForm();
+        TComponent* c = make(*form);
+        c->SetName("Themed1");
+        SCOPED_TRACE(c->ClassName());
+        const std::string first = Write(*form);
+        TMemoryStream m(first);
+        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+        EXPECT_EQ(Write(*back), first);
+        TMemoryStream again(Write(*back));
+        std::unique_ptr<TComponent> third(again.ReadComponent(nullptr));
+        EXPECT_EQ(Write(*third), first);
+    }
+}
+
+// A control the form owns with no parent reads back with none.
+TEST(PublishedStatedCases, AControlTheFormOwnsWithNoParentReadsBackWithNone)
+{
+    auto form = NewForm();
+    auto* e = new TEdit(form.get());
+    e->SetName("Loose1");
+    auto* placed = new TEdit(form.get());
+    placed->SetName("Placed1");
+    placed->SetParent(form.get());
+    const std::string bytes = Write(*form);
+    TMemoryStream m(bytes);
+    std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
+    auto* loose = dynamic_cast<TEdit*>(back->FindComponent("Loose1"));
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->Parent(), nullptr);
+    EXPECT_EQ(dynamic_cast<TEdit*>(back->FindComponent("Placed1"))->Parent(), back.get());
+    EXPECT_EQ(Write(*back), bytes);
+}
+
+// The picture dialogs and the folder browser, placed in a form, read back.
+TEST(PublishedStatedCases, ThePictureDialogsAndTheFolderBrowserReadBack)
+{
+    const std::function<TComponent*(TComponent*)> dialogs[] = {
+        [](TComponent* o) -> TComponent* { return new TOpenPictureDialog(o); },
+        [](TComponent* o) -> TComponent* { return new TSavePictureDialog(o); },
+        [](TComponent* o) -> TComponent* { return new TBrowseFolderDialog(o); },
+    };
+    for (const auto& make : dialogs) {
+        auto form = NewForm();
+        TComponent* d = make(form.get());
+        d->SetName("Dialog1");
+        SCOPED_TRACE(d->ClassName());
+        std::string bytes;
+        ASSERT_NO_THROW(bytes = Write(*form));
+        TMemoryStream m(bytes);
+        std::unique_ptr<TComponent> back;
+        ASSERT_NO_THROW(back.reset(m.ReadComponent(nullptr)));
+        TComponent* got = back->FindComponent("Dialog1");
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->ClassName(), d->ClassName());
+        EXPECT_EQ(Write(*back), bytes);
+    }
 }

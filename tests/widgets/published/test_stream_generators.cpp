@@ -11,16 +11,20 @@
 // forms, and n variants of each class (tests/README.md).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "FormClasses.h"
 #include "PublishedWalk.h"
+#include "SweptClasses.h"
 #include "platform/Streaming.h"
 #include "platform/TestRig.h"
 #include "platform/controls/Controls.h"
@@ -31,6 +35,7 @@
 #include "support/ForkedCase.h"
 #include "support/TestSupport.h"
 #include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartFunctions.h"
 #include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartPieSeries.h"
@@ -128,7 +133,7 @@ TComponent* AddOne(platform::TForm& form, const std::string& cls, const std::str
 {
     TComponent* c = nullptr;
     try {
-        c = platform::FindClass(cls)(&form);
+        c = sweep::Factory(cls)(&form);
         if (!c) return nullptr;
         c->SetName(name);
         Place(form, c, rng);
@@ -379,6 +384,84 @@ TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
     EXPECT_TRUE(problems.empty()) << problems.size() << " of " << seeds.size() << " forms:\n" << pubtest::Listed(problems);
 }
 
+// ---- random forms written, read and written again in three processes
+
+namespace {
+
+const char* const kTripsVar = "KORVELO_STREAM_TRIPS";
+
+// Every published getter of the form and each component it owns, asked ("asked"), or none.
+void AskAll(TComponent& form, bool asked);
+
+}  // namespace
+
+// Each random form written here, read and written by a second process, that read and written
+// by a third: the same bytes from the first rewrite on, with no getter asked and with every
+// getter asked before each write.
+TEST(StreamGenerators, ARandomFormReadByTwoOtherProcessesWritesTheSameBytes)
+{
+    platform::EnsurePlatform();
+    if (const char* v = std::getenv(kTripsVar)) {
+        // "dir stage asked": read stage's streams, write the next stage's.
+        const std::string arg = v;
+        const std::size_t a = arg.find(' '), b = arg.rfind(' ');
+        const std::string dir = arg.substr(0, a), stage = arg.substr(a + 1, b - a - 1);
+        const bool asked = arg.substr(b + 1) == "1";
+        for (int i = 0;; ++i) {
+            const std::string base = dir + "/" + std::to_string(i);
+            if (!std::ifstream(base + "." + stage)) break;
+            std::string got;
+            try {
+                platform::TMemoryStream m(pubtest::Load(base + "." + stage));
+                std::unique_ptr<TComponent> c(m.ReadComponent(nullptr));
+                AskAll(*c, asked);
+                got = pubtest::Write(*c);
+            } catch (const std::exception& e) {
+                got = std::string("refused: ") + e.what();
+            }
+            pubtest::Save(base + "." + stage + "+", got);
+        }
+        return;
+    }
+    const int forms = FromEnv("KORVELO_STREAM_TRIP_FORMS", 6);
+    std::vector<std::string> problems;
+    for (const bool asked : {false, true}) {
+        testsupport::TempDir dir("stream-trips");
+        int n = 0;
+        for (int i = 0; i < forms; ++i) {
+            const std::uint32_t seed = 5000u + std::uint32_t(i);
+            const std::string file = dir.file(std::to_string(n) + ".s");
+            const testsupport::ForkedResult r = testsupport::RunForked([seed, asked, file] {
+                std::unique_ptr<platform::TForm> form = RandomForm(seed);
+                AskAll(*form, asked);
+                std::string first;
+                try {
+                    first = pubtest::Write(*form);
+                } catch (const platform::EWriteError&) {
+                    return std::string();  // no case
+                }
+                pubtest::Save(file, first);
+                return std::string();
+            }, 30);
+            if (!r.ok()) problems.push_back("seed " + std::to_string(seed) + ": " + r.Describe());
+            else if (std::ifstream(file)) ++n;
+        }
+        for (const char* stage : {"s", "s+"})
+            ASSERT_TRUE(pubtest::InChild("StreamGenerators.ARandomFormReadByTwoOtherProcessesWritesTheSameBytes", kTripsVar,
+                                         dir.str() + " " + stage + " " + (asked ? "1" : "0")));
+        for (int i = 0; i < n; ++i) {
+            const std::string base = dir.file(std::to_string(i));
+            const std::string first = pubtest::Load(base + ".s"), second = pubtest::Load(base + ".s+"),
+                              third = pubtest::Load(base + ".s++");
+            const std::string what = "form " + std::to_string(i) + (asked ? " (getters asked)" : "") + ": ";
+            if (second.rfind("refused: ", 0) == 0) problems.push_back(what + second);
+            else if (third != second) problems.push_back(what + "the second and third writes differ");
+            else if (second != first) problems.push_back(what + "the first and second writes differ");
+        }
+    }
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems:\n" << pubtest::Listed(problems);
+}
+
 // Two pie series in one chart, one of them inactive, in both orders and with radii of their
 // own: with what a read decides set first, the form is written, read and written twice with the
 // same bytes, and the chart shows the pies' 3D view whenever one is active.
@@ -441,40 +524,56 @@ const char* const kDirVar = "KORVELO_STREAM_CLASSES_DIR";
 
 }  // namespace
 
-TEST(StreamGenerators, EveryRegisteredClassReadsBackInAnotherProcessAloneAndInAForm)
+// Every class a form can hold (the table of the headers, not the registry) written alone, and
+// in a form with its window not made and made before the write, is read by another process,
+// which writes the same bytes again.
+TEST(StreamGenerators, EveryClassAFormCanHoldReadsBackInAnotherProcessAloneAndInAForm)
 {
     platform::EnsurePlatform();
     if (const char* dir = std::getenv(kDirVar)) {
         pubtest::ReadEachStream(dir, [](TComponent& c, const std::string&) { return pubtest::Write(c); });
         return;
     }
+    const std::vector<std::string>& table = formclasses::Names();
+    for (const std::string& cls : Classes())
+        if (std::find(table.begin(), table.end(), cls) == table.end())
+            ADD_FAILURE() << cls << " is registered: the table of classes a form can hold lists it too";
     testsupport::TempDir dir("stream-classes");
     std::vector<std::string> names, streams;
-    for (const std::string& cls : Classes()) {
-        Rng rng{7};
+    for (const std::string& cls : table) {
         // Some classes are made only with an owner (the visual-styles marker only by a form).
         std::unique_ptr<TComponent> alone;
         try {
-            alone.reset(platform::FindClass(cls)(nullptr));
+            alone.reset(sweep::Factory(cls)(nullptr));
         } catch (const std::exception&) {
         }
+        const auto write = [&](TComponent& c, const std::string& how) {
+            try {
+                streams.push_back(pubtest::Write(c));
+                names.push_back(cls + " " + how);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << cls << " " << how << ": refused at the write: " << e.what();
+            }
+        };
         if (alone) {
             alone->SetName("Alone1");
-            streams.push_back(pubtest::Write(*alone));
-            names.push_back(cls + " alone");
+            write(*alone, "alone");
         }
-        auto form = std::make_unique<platform::TForm>(nullptr);
-        form->SetName("Form1");
-        if (!AddOne(*form, cls, "Placed1", rng)) {
-            ADD_FAILURE() << cls << " cannot be placed in a form";
-            continue;
+        for (const bool window : {false, true}) {
+            Rng rng{7};
+            auto form = std::make_unique<platform::TForm>(nullptr);
+            form->SetName("Form1");
+            if (!AddOne(*form, cls, "Placed1", rng)) {
+                ADD_FAILURE() << cls << " cannot be placed in a form";
+                break;
+            }
+            if (window) form->HandleNeeded();
+            write(*form, window ? "in a form with its window" : "in a form");
         }
-        streams.push_back(pubtest::Write(*form));
-        names.push_back(cls + " in a form");
     }
     for (std::size_t i = 0; i < streams.size(); ++i) pubtest::Save(dir.file(std::to_string(i) + ".stream"), streams[i]);
-    ASSERT_TRUE(pubtest::InChild("StreamGenerators.EveryRegisteredClassReadsBackInAnotherProcessAloneAndInAForm", kDirVar,
-                                 dir.str()));
+    ASSERT_TRUE(pubtest::InChild("StreamGenerators.EveryClassAFormCanHoldReadsBackInAnotherProcessAloneAndInAForm",
+                                 kDirVar, dir.str()));
     std::vector<std::string> problems;
     for (std::size_t i = 0; i < streams.size(); ++i) {
         const std::string got = pubtest::Load(dir.file(std::to_string(i) + ".got"));
@@ -560,8 +659,12 @@ std::string HostileVariants(const std::string& cls, int count)
         } catch (const std::exception& e) {
             problems += " variant " + std::to_string(k) + " raised another error: " + e.what() + ";";
         }
-        if (Deep(*into) != before) {
-            problems += " variant " + std::to_string(k) + " changed the component;";
+        if (const std::string after = Deep(*into); after != before) {
+            std::size_t at = 0;
+            while (at < after.size() && at < before.size() && after[at] == before[at]) ++at;
+            const std::size_t head = at > 40 ? at - 40 : 0;
+            problems += " variant " + std::to_string(k) + " changed the component: ..." +
+                        pubtest::Escape(before.substr(head, 80)) + " -> ..." + pubtest::Escape(after.substr(head, 80)) + ";";
             into = existing();
         }
     }
@@ -648,6 +751,12 @@ std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32
     TComponent* into = AddOne(*there, cls, "Into1", r1);
     TComponent* from = AddOne(*copy, cls, "Into1", r2);
     if (!into || !from) return "";
+    // A series stands on a custom axis of its chart in both forms.
+    for (TComponent* c : {into, from})
+        if (auto* s = dynamic_cast<chart::TChartSeries*>(c); s && s->ParentChart() && k % 2 == 0) {
+            chart::TChartAxis* axis = s->ParentChart()->CustomAxes().Add();
+            s->SetCustomVertAxis(axis);
+        }
     const std::string kidClass = GiveAChild(*from);
     std::set<std::string> changed;
     std::set<platform::TPersistent*> seen;
@@ -674,6 +783,12 @@ std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32
             if (c != from && !c->Name().empty()) all.push_back(c->Name());
     }
     const platform::TPropertyList links = platform::PublishedOf(*from);
+    // Each name the component holds (a data source, found in Loaded) given one of the tree.
+    for (const platform::TPropInfo& p : links.Items())
+        if (p.IsReference && p.SetStr && !p.SetComponent && p.Name != "ParentChart" && !all.empty()) try {
+                p.SetStr(all[pick.Next(std::uint32_t(all.size()))]);
+            } catch (const std::exception&) {
+            }
     for (const platform::TPropInfo& p : links.Items()) {
         if (!p.SetComponent || !p.GetComponent || p.Name == "Parent" || all.empty()) continue;
         std::string taken, refused;
@@ -701,13 +816,33 @@ std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32
     } catch (const std::exception&) {
         return "";
     }
-    const std::uint32_t kind = k % 4;
+    const std::uint32_t kind = k % 5;
     if ((kind == 0 || kind == 2) && !kidClass.empty() && !names.empty())
         ReplaceFirst(bytes, Short(kidClass) + Short("Qkid01"),
                      Short(kidClass) + Short(names[pick.Next(std::uint32_t(names.size()))]->Name()));
     if (kind == 1 || kind == 2)
         for (const auto& [taken, refused] : relinks) ReplaceFirst(bytes, "\x07" + Short(taken), "\x07" + Short(refused));
     if (kind == 3) bytes = Variant(bytes, k);
+    if (kind == 4) {
+        // A name the stream holds after the component's own (a link, a data source, a name read
+        // in Loaded), or a custom axis's index, given to another component of the tree, to the
+        // component itself or to none there is.
+        std::vector<std::string> held;
+        const std::size_t own = 4 + 1 + cls.size() + 1 + 5;
+        for (const std::string& n : all)
+            if (bytes.find(Short(n), own) != std::string::npos) held.push_back(n);
+        std::vector<std::string> to = all;
+        to.push_back("Into1");
+        to.push_back("Nowhere1");
+        if (!held.empty()) {
+            const std::string& n = held[pick.Next(std::uint32_t(held.size()))];
+            const std::size_t at = bytes.find(Short(n), own);
+            bytes.replace(at, n.size() + 1, Short(to[pick.Next(std::uint32_t(to.size()))]));
+        }
+        for (const char* axis : {"CustomVertAxis", "CustomHorizAxis"})
+            if (const std::size_t at = bytes.find(Short(axis)); at != std::string::npos && pick.Next(2))
+                bytes.replace(at + Short(axis).size(), 2, "\x02" + std::string(1, char(1 + pick.Next(3))));
+    }
     // Walking the settings makes the parts made on first use (a marks' callout): walked once first.
     Deep(*there);
     const std::string before = Deep(*there);
@@ -783,6 +918,14 @@ void AskEveryGetter(platform::TPersistent& o, std::set<platform::TPersistent*>& 
         }
     }
 }
+void AskAll(TComponent& form, bool asked)
+{
+    if (!asked) return;
+    std::set<platform::TPersistent*> seen;
+    for (int i = 0; i < form.ComponentCount(); ++i) AskEveryGetter(*form.Components(i), seen);
+    AskEveryGetter(form, seen);
+}
+
 }  // namespace
 
 // Every registered class placed in a form: every published getter of it and its parts asked
