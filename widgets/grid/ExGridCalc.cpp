@@ -1,5 +1,11 @@
 // Aggregates, selection text, numbering, automatic sizing, swaps,
-// footer totals, proportional scroll thumbs and the sizing zones.
+// footer totals, proportional scroll thumbs and the sizing zones. Map:
+// - column and row sums, averages and extremes over real rows, headers skipped
+// - the selection as text, automatic numbering and sizing to the cells' text
+// - swaps of cells, columns and rows
+// - footer totals and the floating footer
+// - the flat scroll bars, proportional thumbs and scroll hints
+// - size changes and the sizing zones
 #include <algorithm>
 #include <cmath>
 
