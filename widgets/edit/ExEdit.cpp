@@ -842,7 +842,8 @@ void TExEdit::LoadPersist()
 {
     if (!Persistence.Enable) return;
     base::TIniFile ini(IniFileName());
-    if (Lookup.Enabled && Lookup.History) {
+    if (Lookup.Enabled && Lookup.History && !historyRead_) {
+        historyRead_ = true;
         // Each entry was written as a key of the section: a count beyond them is damaged and
         // reads as its default.
         base::TStringList keys;

@@ -287,6 +287,8 @@ private:
     std::string IniFileName() const;
     // The save of window and object teardown: a failure goes to standard error.
     void SavePersistAtTeardown() noexcept;
+    // The stored history joins the lists once: a read refused and given back loads again.
+    bool historyRead_ = false;
 
     TAttachedLabel label_;
     TExEditType editType_ = etString;

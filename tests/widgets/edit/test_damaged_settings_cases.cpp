@@ -97,20 +97,30 @@ TEST_P(ListCountCases, ADamagedCountReadsAsNone)
 INSTANTIATE_TEST_SUITE_P(Rows, ListCountCases, ::testing::ValuesIn(kListRows),
                          [](const ::testing::TestParamInfo<CountRow>& i) { return std::string(i.param.name); });
 
-class HistoryCountCases : public EditTest, public ::testing::WithParamInterface<CountRow> {};
+// Edits keeping their text and history in section "Stored" of a file.
+class HistoryEditTest : public EditTest {
+protected:
+    TExEdit* HistoryEdit(const std::string& file)
+    {
+        TExEdit* ed = New(10, 100);
+        ed->SetName("DraughtEdit");
+        ed->Persistence.Enable = true;
+        ed->Persistence.Key = file;
+        ed->Persistence.Section = "Stored";
+        ed->Lookup.Enabled = true;
+        ed->Lookup.History = true;
+        return ed;
+    }
+};
+
+class HistoryCountCases : public HistoryEditTest, public ::testing::WithParamInterface<CountRow> {};
 
 TEST_P(HistoryCountCases, ADamagedCountReadsAsNone)
 {
     const CountRow& r = GetParam();
     testsupport::TempDir dir;
     WriteSection(dir.file("edits.ini"), r.lines);
-    TExEdit* ed = New(10, 100);
-    ed->SetName("DraughtEdit");
-    ed->Persistence.Enable = true;
-    ed->Persistence.Key = dir.file("edits.ini");
-    ed->Persistence.Section = "Stored";
-    ed->Lookup.Enabled = true;
-    ed->Lookup.History = true;
+    TExEdit* ed = HistoryEdit(dir.file("edits.ini"));
     ed->LoadPersist();
     EXPECT_EQ(Joined(*ed->Lookup.DisplayList), r.held);
     const std::string values = std::string(r.held) == "one|two" ? "1|2" : std::string(r.held) == "one" ? "1" : "";
@@ -121,6 +131,24 @@ TEST_P(HistoryCountCases, ADamagedCountReadsAsNone)
 
 INSTANTIATE_TEST_SUITE_P(Rows, HistoryCountCases, ::testing::ValuesIn(kHistoryRows),
                          [](const ::testing::TestParamInfo<CountRow>& i) { return std::string(i.param.name); });
+
+// The edit's end of loading may run again (a read refused and given back): the stored
+// history joins the lists once, and what is saved then is what was stored.
+TEST_F(HistoryEditTest, TheStoredHistoryJoinsTheListsOnceWhateverTheLoadsAndSavesAgainWhole)
+{
+    testsupport::TempDir dir;
+    WriteSection(dir.file("edits.ini"), "LOOKUPCOUNT=2\nLOOKUPDISPL1=one\nLOOKUPDISPL2=two\nLOOKUPVAL1=1\nLOOKUPVAL2=2\nDraughtEdit=7\n");
+    for (int round = 0; round < 3; ++round) {
+        TExEdit* ed = HistoryEdit(dir.file("edits.ini"));
+        ed->LoadPersist();
+        ed->LoadPersist();
+        EXPECT_EQ(Joined(*ed->Lookup.DisplayList), "one|two") << "round " << round;
+        EXPECT_EQ(Joined(*ed->Lookup.ValueList), "1|2") << "round " << round;
+        ed->SavePersist();
+        ed->Persistence.Enable = false;
+        ed->Free();
+    }
+}
 
 // A file of many items loads them all, each looked up once: two thousand items, the
 // list's own measure taken once, not once an item.
