@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/DateTime.h"
 #include "base/StrUtils.h"
 #include "platform/TestRig.h"
 #include "platform/controls/Edit.h"
@@ -151,41 +152,66 @@ TEST_P(GridWaysOut, TheCheckBoxWritesNothingHoweverItIsLeft)
 
 // Values above, below and inside the limits typed into the spin and left every way: the cell
 // gets the value within the limits, and Esc its old text. Texts past 32 bits and a lone minus
-// are held too, in the integer and the float spin (which writes two decimals).
+// are held too, in the integer and the float spin (which writes two decimals); the date spin
+// (2020) and the time spin (8:00 to 17:00) hold dates and times past their limits, and a text
+// they cannot read ends at their lowest value.
 TEST_P(GridWaysOut, TheSpinKeepsItsValueWithinItsLimitsHoweverItIsLeft)
 {
+    using base::DateToStr;
+    using base::EncodeDate;
+    using base::EncodeTime;
+    using base::TimeToStr;
+    const base::TDateTime firstDay = EncodeDate(2020, 1, 1), lastDay = EncodeDate(2020, 12, 31);
+    const base::TDateTime opens = EncodeTime(8, 0, 0, 0), closes = EncodeTime(17, 0, 0, 0);
     struct Typed {
-        const char* keys;  // after a minus key when the value is negative
+        std::string keys;  // after a minus key when the value is negative
         bool negative;
-        const char* stored;
-        bool floats;
-    } values[] = {{"685", false, "100", false},        {"3", true, "0", false},           {"42", false, "42", false},
-                  {"99999999999", false, "100", false}, {"2147483648", false, "100", false}, {"", true, "0", false},
-                  {"685.5", false, "100.00", true},     {"", true, "0.00", true},          {"42.5", false, "42.50", true}};
+        std::string stored;
+        grid::TEditorType type;
+    } values[] = {{"685", false, "100", grid::edSpinEdit},
+                  {"3", true, "0", grid::edSpinEdit},
+                  {"42", false, "42", grid::edSpinEdit},
+                  {"99999999999", false, "100", grid::edSpinEdit},
+                  {"2147483648", false, "100", grid::edSpinEdit},
+                  {"", true, "0", grid::edSpinEdit},
+                  {"685.5", false, "100.00", grid::edFloatSpinEdit},
+                  {"", true, "0.00", grid::edFloatSpinEdit},
+                  {"42.5", false, "42.50", grid::edFloatSpinEdit},
+                  {DateToStr(EncodeDate(2031, 5, 6)), false, DateToStr(lastDay), grid::edDateSpinEdit},
+                  {DateToStr(EncodeDate(2001, 2, 3)), false, DateToStr(firstDay), grid::edDateSpinEdit},
+                  {DateToStr(EncodeDate(2020, 6, 15)), false, DateToStr(EncodeDate(2020, 6, 15)), grid::edDateSpinEdit},
+                  {"", true, DateToStr(firstDay), grid::edDateSpinEdit},
+                  {"99", false, DateToStr(firstDay), grid::edDateSpinEdit},
+                  {TimeToStr(EncodeTime(20, 30, 0, 0)), false, TimeToStr(closes), grid::edTimeSpinEdit},
+                  {TimeToStr(EncodeTime(6, 15, 0, 0)), false, TimeToStr(opens), grid::edTimeSpinEdit},
+                  {TimeToStr(EncodeTime(12, 34, 56, 0)), false, TimeToStr(EncodeTime(12, 34, 56, 0)), grid::edTimeSpinEdit},
+                  {"", true, TimeToStr(opens), grid::edTimeSpinEdit}};
     const std::vector<Way> ways = {Return, Tab, Up, Down, ClickCell, ClickControl, OtherWindow, Escape};
-    const std::vector<Way> fewer = {Return, ClickCell, OtherWindow};
+    const std::vector<Way> fewer = {Return, Tab, ClickCell, OtherWindow};
     for (const Typed& v : values) {
         g->OnGetEditorType = [&v](TObject*, int c, int, grid::TEditorType& t) {
-            const grid::TEditorType kinds[] = {grid::edNormal, grid::edCheckBox,
-                                               v.floats ? grid::edFloatSpinEdit : grid::edSpinEdit, grid::edNormal};
+            const grid::TEditorType kinds[] = {grid::edNormal, grid::edCheckBox, v.type, grid::edNormal};
             t = kinds[c];
         };
         const bool first = &v < values + 3;
         for (Way w : first ? ways : fewer) {
-            SCOPED_TRACE(std::string(v.negative ? "-" : "") + v.keys + (v.floats ? " (float)" : "") + ", " + kWayNames[w]);
+            SCOPED_TRACE(std::string(v.negative ? "-" : "") + v.keys + " (editor " + std::to_string(int(v.type)) +
+                         "), " + kWayNames[w]);
             TWinControl* editor = nullptr;
             ASSERT_NO_FATAL_FAILURE(Open(2, "7", &editor));
-            ASSERT_NE(dynamic_cast<grid::TGridSpin*>(editor), nullptr) << editor->ClassName();
+            auto* spin = dynamic_cast<grid::TGridSpin*>(editor);
+            ASSERT_NE(spin, nullptr) << editor->ClassName();
+            spin->MinDateValue = v.type == grid::edTimeSpinEdit ? opens : firstDay;
+            spin->MaxDateValue = v.type == grid::edTimeSpinEdit ? closes : lastDay;
             ASSERT_TRUE(Keys({"ctrl+a"}));
             if (v.negative) {
                 ASSERT_TRUE(Keys({"minus"}));
             }
-            if (*v.keys) {
+            if (!v.keys.empty()) {
                 ASSERT_TRUE(Type(v.keys));
             }
             const std::string typed = std::string(v.negative ? "-" : "") + v.keys;
-            ASSERT_TRUE(Until([&] { return static_cast<grid::TGridSpin*>(editor)->Text() == typed; }))
-                << static_cast<grid::TGridSpin*>(editor)->Text();
+            ASSERT_TRUE(Until([&] { return spin->Text() == typed; })) << spin->Text();
             ASSERT_NO_FATAL_FAILURE(Leave(w));
             EXPECT_TRUE(Until([&] { return !editor->Showing() && !g->EditActive(); })) << "still open";
             const std::string want = w == Escape ? "7" : v.stored;

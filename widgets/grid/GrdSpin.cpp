@@ -799,12 +799,23 @@ void TGrdSpinEdit::LimitValue()
         else if (CheckFloatValue(FloatValue()) != FloatValue()) SetFloatValue(FloatValue());
         break;
     }
-    case sptDate:
-        if (CheckDateValue(DateValue()) != DateValue()) SetDateValue(DateValue());
+    case sptDate: {
+        // A text that reads as no date ends at the lowest date, as DateValue reads it.
+        const std::string t = base::Trim(Text());
+        base::TDateTime d = 0;
+        const bool unread = !t.empty() && t != "0" && !TryStrToDateLocale(t, d);
+        if (CheckDateValue(DateValue()) != DateValue() || (unread && MaxDateValue != MinDateValue))
+            SetDateValue(DateValue());
         break;
-    case sptTime:
-        if (CheckDateValue(TimeValue()) != TimeValue()) SetTimeValue(TimeValue());
+    }
+    case sptTime: {
+        const std::string t = base::Trim(Text());
+        base::TDateTime d = 0;
+        const bool unread = !t.empty() && !TryStrToTimeLocale(t, d);
+        if (CheckDateValue(TimeValue()) != TimeValue() || (unread && MaxDateValue != MinDateValue))
+            SetTimeValue(CheckDateValue(TimeValue()));
         break;
+    }
     }
 }
 

@@ -664,6 +664,7 @@ struct NodeRuleModel {
         std::string id, key;
         double value = 0;
         bool user = false, filter = false, node = false, contracted = false;
+        bool selected = false;  // the persistent selection's mark, kept by the row wherever it goes
         int span = 0;
     };
     std::vector<Row> rows;
@@ -819,6 +820,7 @@ struct NodeRuleModel {
         for (int r = 0; r < All(); ++r) {
             const Row& x = rows[std::size_t(r)];
             s += "\n" + std::to_string(r) + ": " + x.id + " k" + x.key + " v" + std::to_string(std::lround(x.value));
+            if (x.selected) s += " selected";
             if (Hidden(r)) {
                 s += " hidden";
                 continue;
@@ -837,11 +839,13 @@ std::string RuleView(TExStringGrid* g)
     for (int r = 0; r < g->GetAllRowCount(); ++r) {
         s += "\n" + std::to_string(r) + ": " + g->GetCellsEx(1, r) + " k" + g->GetCellsEx(2, r) + " v" +
              std::to_string(std::lround(g->GetAllFloats(3, r)));
-        if (g->IsHiddenRow(r)) {
+        // A hidden row's mark read by its real row, a shown row's through the row it shows in.
+        const int d = g->IsHiddenRow(r) ? -1 : g->RemapRow(r);
+        if (g->GetRowSelect(d < 0 ? r : g->RowMark(d))) s += " selected";
+        if (d < 0) {
             s += " hidden";
             continue;
         }
-        const int d = g->RemapRow(r);
         const TCellProperties* p = g->CellProps(0, d);
         s += " L" + std::to_string(p ? p->NodeLevel : 0);
         if (g->IsNode(d)) s += " node " + std::to_string(g->GetNodeSpan(d)) + (g->GetNodeState(d) ? "-" : "+");
@@ -857,6 +861,8 @@ struct NodeRuleTest : SameStateTest {
         g->SetFixedRows(m.fixed);
         g->Grouping.Summary = m.summary;
         g->FloatFormat = "%g";
+        g->MouseActions.DisjunctRowSelect = true;
+        g->MouseActions.RowSelectPersistent = true;
         TFilterData& f = g->Filter().Add();
         f.Column = 2;
         f.Condition = ">2";
@@ -909,7 +915,11 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
             for (int x = 0; x < all; ++x)
                 if (m.rows[std::size_t(x)].node) nodes.push_back(x);
             if (!nodes.empty() && Pick(rng, 3) != 0) r = nodes[std::size_t(Pick(rng, int(nodes.size())))];
-            const int roll = Pick(rng, 30);
+            const int roll = Pick(rng, 32);
+            // Child rows inserted or removed and QSortGroup are left out while a row is marked:
+            // the marks stay by index there instead of following their rows.
+            bool marked = false;
+            for (const auto& x : m.rows) marked = marked || x.selected;
             std::string op;
             std::function<void()> act;
             if (roll < 6) {
@@ -944,7 +954,7 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 act = [&] { g->ExpandAll(); };
                 next.ExpandAll();
             } else if (roll < 21) {
-                if (r < m.fixed) continue;
+                if (r < m.fixed || marked) continue;
                 NodeRuleModel::Row fresh;
                 fresh.id = "r" + std::to_string(made++);
                 fresh.key = std::to_string(Pick(rng, 10));
@@ -957,11 +967,12 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 };
                 next.InsertChild(r, fresh);
             } else if (roll < 22) {
-                if (r < m.fixed) continue;
+                if (r < m.fixed || marked) continue;
                 op = "RemoveChildRow(" + std::to_string(r) + ")";
                 act = [&, r] { g->RemoveChildRow(r); };
                 next.RemoveChild(r);
             } else if (roll < 23) {
+                if (marked) continue;
                 op = "QSortGroup";
                 act = [&] {
                     g->SortSettings().Column = 2;
@@ -986,6 +997,22 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 act = [&] { g->UnHideRowsAll(); };
                 if (m.AnyHidden())
                     for (auto& x : next.rows) x.user = x.filter = false;
+            } else if (roll == 30) {
+                // A shown row selected through the row it shows in.
+                if (m.Hidden(r)) continue;
+                op = "select(" + std::to_string(r) + ")";
+                act = [&, r] { g->SelectRows(g->RemapRow(r), 1); };
+                next.rows[std::size_t(r)].selected = true;
+            } else if (roll == 31) {
+                if (Pick(rng, 3) == 0) {
+                    op = "ClearRowSelect";
+                    act = [&] { g->ClearRowSelect(); };
+                    for (auto& x : next.rows) x.selected = false;
+                } else {
+                    op = "unselect(" + std::to_string(r) + ")";
+                    act = [&, r] { g->SetRowSelect(r, false); };
+                    next.rows[std::size_t(r)].selected = false;
+                }
             } else {
                 op = m.filterOn ? "filter off" : "filter on";
                 act = [&, on = !m.filterOn] { g->SetFilterActive(on); };
@@ -1054,6 +1081,8 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 }
             for (int y = m.All() - 1; y >= 0; --y)
                 if (m.rows[std::size_t(y)].user) g->HideRow(y);
+            for (int y = 0; y < m.All(); ++y)
+                if (m.rows[std::size_t(y)].selected) g->SetRowSelect(y, true);
             EXPECT_EQ(RuleView(g), was) << trace << ", built again";
         }
         form->Free();

@@ -658,3 +658,18 @@ TEST_F(SpinWayTest, CheckBoxEditorWritesNothingOnAnyWayOut)
         EXPECT_EQ(g->Cells(1, 2), "N") << WayName(w);
     }
 }
+
+// Persistent row marks are kept by index: a child row inserted above a marked row leaves the
+// mark on the row that comes to that index.
+TEST_F(StatedGridTest, DISABLED_PersistentRowMarksFollowTheirRowsThroughChildInserts)
+{
+    OpenNumbered(10);
+    g->MouseActions.DisjunctRowSelect = true;
+    g->MouseActions.RowSelectPersistent = true;
+    g->AddNode(1, 8);  // rows 2..8
+    g->SelectRows(5, 1);
+    g->InsertChildRow(3);  // a new row 4: row 5's text now in row 6
+    EXPECT_TRUE(g->GetRowSelect(6));
+    EXPECT_FALSE(g->GetRowSelect(5));
+    EXPECT_EQ(g->GetRowSelectCount(), 1);
+}
