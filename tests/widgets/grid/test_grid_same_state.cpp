@@ -1165,18 +1165,7 @@ struct EditorEndingTest : SameStateTest {
     std::string EditAndEnd(const EditorKind& k, const std::string& text, Ending e)
     {
         type = k.type;
-        g->SetTopRow(1);
-        g->SetLeftCol(1);
-        g->SetCells(1, 2, k.start);
-        g->SetCol(1);
-        g->SetRow(2);
-        if (!g->Focused()) g->SetFocus();
-        SendKey(g, VK_F2);
-        Application->ProcessMessages();
-        if (!g->EditorMode() && !g->EditActive()) return "(no editor)";
-        TWinControl* f = Focus();
-        if (auto* ed = dynamic_cast<TCustomEdit*>(f)) ed->SelectAll();
-        for (char ch : text) SendChar(Focus(), ch);
+        if (!TypeOverCellOneTwo(k.start, text)) return "(no editor)";
         switch (e) {
         case Ending::Enter: SendKey(Focus(), VK_RETURN); break;
         case Ending::Tab: SendKey(Focus(), VK_TAB); break;

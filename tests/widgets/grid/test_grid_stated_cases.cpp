@@ -565,17 +565,7 @@ struct SpinWayTest : StatedGridTest {
     }
     std::string TypeAndLeave(const std::string& text, Way w)
     {
-        g->SetTopRow(1);
-        g->SetLeftCol(1);
-        g->SetCells(1, 2, "5");
-        g->SetCol(1);
-        g->SetRow(2);
-        if (!g->Focused()) g->SetFocus();
-        SendKey(g, VK_F2);
-        Application->ProcessMessages();
-        if (!g->EditorMode() && !g->EditActive()) return "(no editor)";
-        if (auto* ed = dynamic_cast<TCustomEdit*>(FindFocusedControl())) ed->SelectAll();
-        for (char ch : text) SendChar(FindFocusedControl(), ch);
+        if (!TypeOverCellOneTwo("5", text)) return "(no editor)";
         switch (w) {
         case Way::Enter: SendKey(FindFocusedControl(), VK_RETURN); break;
         case Way::Tab: SendKey(FindFocusedControl(), VK_TAB); break;
