@@ -1,5 +1,5 @@
 // Persistent row marks stay on their rows through every row operation (inserts, removes,
-// child rows, sorts, grouping), among nodes expanded and contracted, with and without a fixed
+// moves, child rows, sorts, grouping), among nodes expanded and contracted, with and without a fixed
 // row; plain inserts and removes inside a node's rows grow and shrink the node, above it move
 // it; a node in a fixed row covers the rows of its span and is left out where only normal
 // rows count.
@@ -24,13 +24,14 @@ namespace {
 const char* const kGroupKeys[] = {"g2", "g1", "g2", "g3", "g1", "g3", "g2", "g1", "g3", "g2", "g1", "g3"};
 
 struct Op {
-    enum Kind { InsertRows, RemoveRows, InsertChildRow, RemoveChildRow, QSortGroup, QSort, Group, GroupAndUnGroup } kind;
-    int at = 0;  // a shown row for InsertRows and RemoveRows, a real row for the child rows
-    int count = 1;
+    enum Kind { InsertRows, RemoveRows, MoveRow, InsertChildRow, RemoveChildRow, QSortGroup, QSort, Group, GroupAndUnGroup } kind;
+    int at = 0;  // a shown row for InsertRows, RemoveRows and MoveRow, a real row for the child rows
+    int count = 1;  // for MoveRow the shown row it moves to
     bool summary = false;  // Group with a summary row for each group
 };
 Op Ins(int at, int count = 1) { return {Op::InsertRows, at, count}; }
 Op Rem(int at, int count = 1) { return {Op::RemoveRows, at, count}; }
+Op Move(int from, int to) { return {Op::MoveRow, from, to}; }
 Op InsChild(int at) { return {Op::InsertChildRow, at}; }
 Op RemChild(int at) { return {Op::RemoveChildRow, at}; }
 Op SortGroup() { return {Op::QSortGroup}; }
@@ -114,6 +115,7 @@ struct RowMarksTest : ::testing::Test, gridtest::GridWindow {
         switch (op.kind) {
         case Op::InsertRows: g->InsertRows(R(op.at), op.count); break;
         case Op::RemoveRows: g->RemoveRows(R(op.at), op.count); break;
+        case Op::MoveRow: g->MoveRow(R(op.at), R(op.count)); break;
         case Op::InsertChildRow: g->InsertChildRow(R(op.at)); break;
         case Op::RemoveChildRow: g->RemoveChildRow(R(op.at)); break;
         case Op::QSortGroup:
@@ -214,7 +216,7 @@ TEST_F(RowMarksTest, PersistentMarksAboveAnInsertOrRemoveStay)
 
 // Expected: each mark stays on its row, a removed row's mark goes with it; the marks stay at
 // their real indices instead, and a removed last row leaves its mark past the rows.
-TEST_F(RowMarksTest, DISABLED_PersistentMarksFollowTheirRowsThroughInsertsAndRemoves)
+TEST_F(RowMarksTest, DISABLED_PersistentMarksFollowTheirRowsThroughInsertsRemovesAndMoves)
 {
     ExpectMarksFollow(*this, {
         {"insert above marked rows", 10, {}, {}, {}, "C,F", Ins(2), "C,F"},
@@ -245,6 +247,9 @@ TEST_F(RowMarksTest, DISABLED_PersistentMarksFollowTheirRowsThroughInsertsAndRem
          Ins(4), "B,E,G", 1},
         {"insert after the fixed row's node contracted", 10, kFixedNode, {-1}, {}, "B,D", Ins(0), "B,D", 1},
         {"remove after the fixed row's node contracted", 10, kFixedNode, {-1}, {}, "A,D,E", Rem(1), "A,D", 1},
+        {"a marked row moved down", 10, {}, {}, {}, "C,F", Move(2, 7), "C,F"},
+        {"a row moved from above the marks to below them", 10, {}, {}, {}, "D,E", Move(0, 8), "D,E"},
+        {"a marked row moved up over a row hidden by hand", 10, {}, {}, {3}, "C,D,H", Move(6, 1), "C,D,H"},
     });
 }
 
