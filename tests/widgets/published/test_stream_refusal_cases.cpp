@@ -31,9 +31,12 @@
 #include "platform/controls/StdCtrls.h"
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
+#include "widgets/chart/ChartBarSeries.h"
 #include "widgets/chart/ChartLineSeries.h"
+#include "widgets/chart/ChartPieSeries.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTools.h"
+#include "widgets/edit/ExEdit.h"
 #include "widgets/edit/ExMaskEdit.h"
 #include "widgets/frame/ExMenuStylers.h"
 #include "widgets/frame/ExPageControl.h"
@@ -65,6 +68,10 @@ UNLISTED(TUnlistedGrid, grid, TExStringGrid)
 UNLISTED(TUnlistedChart, chart, TChart)
 UNLISTED(TUnlistedLineSeries, chart, TLineSeries)
 UNLISTED(TUnlistedAxisTool, chart, TChartCustomToolAxis)
+UNLISTED(TUnlistedExEdit, edit, TExEdit)
+UNLISTED(TUnlistedSpinEdit, grid, TGrdSpinEdit)
+UNLISTED(TUnlistedBarSeries, chart, TBarSeries)
+UNLISTED(TUnlistedPieSeries, chart, TPieSeries)
 #undef UNLISTED
 
 // The class nothing stands in for beside each registered one.
@@ -84,6 +91,10 @@ const std::map<std::string, TComponentFactory>& Unlisted()
         {"TChart", sweep::Maker<TUnlistedChart>()},
         {"TLineSeries", sweep::Maker<TUnlistedLineSeries>()},
         {"TChartCustomToolAxis", sweep::Maker<TUnlistedAxisTool>()},
+        {"TExEdit", sweep::Maker<TUnlistedExEdit>()},
+        {"TGrdSpinEdit", sweep::Maker<TUnlistedSpinEdit>()},
+        {"TBarSeries", sweep::Maker<TUnlistedBarSeries>()},
+        {"TPieSeries", sweep::Maker<TUnlistedPieSeries>()},
     };
     return m;
 }
@@ -259,7 +270,7 @@ void OnAChart(TForm& f, TComponent& x, bool written)
     c->SetName("Chart1");
     c->SetParent(&f);
     c->SetBounds(0, 0, 300, 200);
-    auto* s = dynamic_cast<chart::TLineSeries*>(&x);
+    auto* s = dynamic_cast<chart::TChartSeries*>(&x);
     s->SetParentChart(c);
     s->AddXY(1, 2);
     s->AddXY(2, 3);
@@ -394,6 +405,72 @@ TEST(StreamRefusalCases, ARefusedReadGivesBackListsItGrewOrCut)
 
 // A part that a nil in the stream removes (a shadow, the marks' callout), then the read
 // refused: the part is there again with the settings it had.
+// Settings that follow others in more classes: an edit's attached label placed by its caption,
+// margin and font; a spin edit's text beside its kind and value; the marks' callout of bar and
+// pie series; a chart's axis depth; a combo box's item height by its style; a grid's column
+// widths by its count.
+std::vector<RefusalCase> FollowerCases()
+{
+    const auto widths = [](TForm&, TComponent& x, bool w) {
+        auto& g = dynamic_cast<grid::TExStringGrid&>(x);
+        g.SetColCountEx(w ? 4 : 6);
+        for (int i = 0; i < (w ? 4 : 6); ++i) g.SetColWidths(i, w ? 20 + i : 50 + 3 * i);
+    };
+    return {
+        {"an edit's attached label",
+         "TExEdit",
+         nullptr,
+         {{"LabelCaption", "Name"}, {"LabelPosition", "lpLeftCenter"}, {"LabelMargin", "4"}},
+         {{"LabelCaption", "A much longer name"}, {"LabelPosition", "lpLeftTop"}, {"LabelMargin", "10"},
+          {"LabelFont.Size", "14"}},
+         {Damage::CutShort, Damage::NoSuchSetting},
+         false,
+         true},
+        {"a spin edit's text beside its kind and value",
+         "TGrdSpinEdit",
+         nullptr,
+         {{"SpinType", "sptFloat"}, {"FloatValue", "1.25"}, {"Text", "Wq"}},
+         {{"SpinType", "sptNormal"}, {"Value", "7"}}},
+        {"a bar series' marks and their callout",
+         "TBarSeries",
+         OnAChart,
+         {{"Marks.Callout.Brush.Style", "bsClear"}, {"Marks.Visible", "True"}},
+         {{"Marks.Transparent", "True"}, {"Marks.Callout.Brush.Style", "bsSolid"}, {"Title", "CHANGED"}},
+         {Damage::CutShort}},
+        {"a pie series' marks and their callout",
+         "TPieSeries",
+         OnAChart,
+         {{"Marks.Callout.Brush.Style", "bsClear"}},
+         {{"Marks.Transparent", "True"}, {"Marks.Callout.Brush.Style", "bsSolid"}, {"Title", "CHANGED"}},
+         {Damage::CutShort}},
+        {"a chart's axis depth and its 3D view",
+         "TChart",
+         nullptr,
+         {{"BottomAxis.ZPosition", "0"}, {"View3D", "True"}},
+         {{"View3D", "False"}, {"Chart3DPercent", "40"}, {"BottomAxis.ZPosition", "0.5"}}},
+        {"a combo box's item height by its style",
+         "TComboBox",
+         nullptr,
+         {{"Items", "a|b"}},
+         {{"Style", "csOwnerDrawFixed"}, {"ItemHeight", "30"}, {"Items", "x|y|z"}},
+         {Damage::CutShort, Damage::NoSuchSetting},
+         false,
+         true},
+        {"a grid's column widths by its count", "TExStringGrid", widths, {}, {}, {Damage::CutShort, Damage::NoSuchSetting}, false, true},
+    };
+}
+
+// Each read given back whether the registered class or the read itself is the check.
+TEST(StreamRefusalCases, ARefusedReadGivesBackSettingsThatFollowOthers) { RunRefusals(FollowerCases()); }
+
+// Not met where nothing stands in for the component: the edit's label keeps the font it was
+// given (ParentFont False), the combo box writes the item height it read, and the grid's
+// last two columns take the default width.
+TEST(StreamRefusalCases, DISABLED_ARefusedReadGivesBackSettingsThatFollowOthers)
+{
+    RunRefusals(FollowerCases(), true);
+}
+
 std::vector<RefusalCase> NilCases()
 {
     return {
