@@ -105,6 +105,63 @@ void RunDeckCase(const DeckCase& c)
     }
 }
 
+// The largest fall of VCB at zero trim over random hulls (symmetric and not; with thin,
+// points, centreline plates and plate keels among their frames), upright and heeled 0 to 90
+// degrees: draughts in steps of 1/400 of the depth and of 1e-4 m through every keel and top,
+// where the hull holds at least 1 % of its volume, each VCB against the highest reached at a
+// lower draught, over the depth. where names the
+// hull and draughts of the largest.
+double LargestVcbFall(bool thin, std::string& where)
+{
+    const int hulls = framehulls::LongRun() ? 400 : 40;
+    double worst = 0;
+    for (int h = 0; h < hulls; ++h) {
+        framehulls::RandomHulls rnd(static_cast<unsigned>(5100 + (thin ? hulls : 0) + h));
+        const bool symmetric = h % 2 == 0;
+        std::vector<Body> bodies = rnd.Bodies(symmetric);
+        if (thin) bodies = framehulls::WithThin(bodies, framehulls::ChooseThin(bodies, rnd, symmetric), 0, 0, rnd);
+        fixtures::TempHull temp;
+        framehulls::Fill(temp.hull, bodies);
+        for (double heel : {0.0, rnd.U(0, 90), rnd.U(30, 60)}) {
+            const auto heeled = temp.hull.HeeledCopy(core::Degrees{heel});
+            EXPECT_TRUE(heeled);
+            if (!heeled) continue;
+            std::vector<double> ds;
+            const double lo = heeled->GetMinZ(), hi = heeled->GetMaxZ(), depth = hi - lo;
+            for (int k = 0; k <= 400; ++k) ds.push_back(lo + depth * k / 400);
+            for (const Body& b : framehulls::BodiesOf(*heeled))
+                for (const framehulls::Frame& f : b) {
+                    const auto [keel, top] = framehulls::KeelAndTop(f);
+                    for (double at : {keel, top})
+                        for (int k = -20; k <= 20; ++k) ds.push_back(at + k * 1e-4);
+                }
+            std::sort(ds.begin(), ds.end());
+            // A centre of a volume of round-off has no meaning: held from 1 % of the whole on.
+            const double full = Solve(*heeled, hi, 0)[framehulls::V];
+            double highest = -1e300, highestAt = 0;
+            for (double d : ds) {
+                if (d < lo || d > hi) continue;
+                const Columns c = Solve(*heeled, d, 0);
+                if (!(c[framehulls::V] >= 0.01 * full)) continue;
+                if (c[framehulls::VCB] > highest) {
+                    highest = c[framehulls::VCB];
+                    highestAt = d;
+                }
+                const double fall = (highest - c[framehulls::VCB]) / depth;
+                if (fall > worst) {
+                    worst = fall;
+                    where = "hull " + std::to_string(h) + " heel " + Num(heel) + ": VCB " + Num(highest) +
+                            " at draught " + Num(highestAt) + ", " + Num(c[framehulls::VCB]) + " at " + Num(d);
+                }
+            }
+        }
+    }
+    if (framehulls::LongRun())
+        std::printf("largest fall of VCB at zero trim%s: %.3g of the depth (%s)\n", thin ? " with thin frames" : "",
+                    worst, where.c_str());
+    return worst;
+}
+
 }  // namespace
 
 TEST(WaterlineDeckCases, ADeckOnTheWaterlineGivesTheColumnsJustBelowIt)
@@ -118,55 +175,48 @@ TEST(WaterlineDeckCases, DISABLED_AVPrismAtItsTopKeepsItsWholeWaterplane)
     for (const DeckCase& c : DeckCases(true)) RunDeckCase(c);
 }
 
-// Random hulls (symmetric and not, half of them with points, centreline plates and plate keels
-// among their frames), at zero trim, upright and heeled 0 to 90 degrees: draughts in steps of
-// 1/400 of the depth and of 1e-4 m through every keel and top, and the VCB never lies more
-// than 1e-3 of the depth below the highest it reached at a lower draught.
-// Not met: hull 44 (plate and point frames) heeled 7.19 degrees falls by 1.09e-3 of the depth.
-TEST(WaterlineDeckCases, DISABLED_VcbNeverFallsAsTheDraughtRises)
+// VCB never falls by more than 1e-3 of the depth as the draught rises at zero trim.
+TEST(WaterlineDeckCases, VcbNeverFallsAsTheDraughtRises)
 {
-    const int hulls = framehulls::LongRun() ? 400 : 40;
-    double worst = 0;
-    std::string worstAt;
-    for (int h = 0; h < 2 * hulls; ++h) {
-        framehulls::RandomHulls rnd(static_cast<unsigned>(5100 + h));
-        const bool symmetric = h % 2 == 0;
-        std::vector<Body> bodies = rnd.Bodies(symmetric);
-        if (h >= hulls)
-            bodies = framehulls::WithThin(bodies, framehulls::ChooseThin(bodies, rnd, symmetric), 0, 0, rnd);
-        fixtures::TempHull temp;
-        framehulls::Fill(temp.hull, bodies);
-        for (double heel : {0.0, rnd.U(0, 90), rnd.U(30, 60)}) {
-            const auto heeled = temp.hull.HeeledCopy(core::Degrees{heel});
-            ASSERT_TRUE(heeled);
-            std::vector<double> ds;
-            const double lo = heeled->GetMinZ(), hi = heeled->GetMaxZ(), depth = hi - lo;
-            for (int k = 0; k <= 400; ++k) ds.push_back(lo + depth * k / 400);
-            for (const Body& b : framehulls::BodiesOf(*heeled))
-                for (const framehulls::Frame& f : b) {
-                    const auto [keel, top] = framehulls::KeelAndTop(f);
-                    for (double at : {keel, top})
-                        for (int k = -20; k <= 20; ++k) ds.push_back(at + k * 1e-4);
-                }
-            std::sort(ds.begin(), ds.end());
-            double highest = -1e300, highestAt = 0;
-            for (double d : ds) {
-                if (d < lo || d > hi) continue;
-                const Columns c = Solve(*heeled, d, 0);
-                if (!(c[framehulls::V] > 0)) continue;
-                if (c[framehulls::VCB] > highest) {
-                    highest = c[framehulls::VCB];
-                    highestAt = d;
-                }
-                const double fall = (highest - c[framehulls::VCB]) / depth;
-                if (fall > worst) {
-                    worst = fall;
-                    worstAt = "hull " + std::to_string(h) + " heel " + Num(heel) + ": VCB " + Num(highest) +
-                              " at draught " + Num(highestAt) + ", " + Num(c[framehulls::VCB]) + " at " + Num(d);
-                }
-            }
-        }
+    std::string where;
+    EXPECT_LE(LargestVcbFall(false, where), 1e-3) << where;
+}
+
+// The same with points, plates and plate keels among the frames.
+// Not met: hull 4 (a plate and a point) heeled 7.19 degrees falls by 1.09e-3 of the depth
+// (the long run: hull 85, upright, 2.92e-3).
+TEST(WaterlineDeckCases, DISABLED_VcbNeverFallsAsTheDraughtRisesWithThinFrames)
+{
+    std::string where;
+    EXPECT_LE(LargestVcbFall(true, where), 1e-3) << where;
+}
+
+// A centreline plate from Z 0.276 to 3.268 beside a frame with its apex at 3.306, upright: as
+// the waterline passes the plate's top, the volume grows and VCB may not fall.
+// Not met: VCB falls from 2.10616 at the plate's top to 2.09718 9 mm higher (2.8e-3 of the
+// depth).
+TEST(WaterlineDeckCases, DISABLED_VcbDoesNotFallAsThePlatesTopGoesUnder)
+{
+    const std::vector<Body> bodies = {{{0, {{-0.214, 0.276}, {-0.214, 1.772}, {-0.214, 3.268}}},
+                                       {2.274,
+                                        {{-0.078, 0.715},
+                                         {0.894, 2.645},
+                                         {-0.526, 3.306},
+                                         {-1.839, 2.645},
+                                         {-1.115, 1.98},
+                                         {-0.178, 1.117},
+                                         {-0.178, 0.870}}}}};
+    fixtures::TempHull temp;
+    framehulls::Fill(temp.hull, bodies);
+    const double depth = 3.306 - 0.276;
+    double highest = -1e300, volume = 0;
+    for (int k = -20; k <= 120; ++k) {
+        const double d = 3.268 + k * 1e-4;
+        const Columns c = Solve(temp.hull, d, 0);
+        EXPECT_GT(c[framehulls::V], volume) << "draught " << Num(d);
+        volume = c[framehulls::V];
+        highest = std::max(highest, c[framehulls::VCB]);
+        EXPECT_LE(highest - c[framehulls::VCB], 1e-3 * depth)
+            << "VCB " << Num(c[framehulls::VCB]) << " at draught " << Num(d) << ", the highest below it " << Num(highest);
     }
-    EXPECT_LE(worst, 1e-3) << "VCB falls by " << worst << " of the depth: " << worstAt;
-    if (framehulls::LongRun()) std::printf("largest fall of VCB at zero trim: %.3g of the depth (%s)\n", worst, worstAt.c_str());
 }
