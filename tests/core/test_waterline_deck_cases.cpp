@@ -56,8 +56,16 @@ std::vector<DeckCase> DeckCases(bool open)
     const double nan = NAN;
     std::vector<DeckCase> held = {
         {"2 x 2 box at draught 2", {{{0, kBox}, {10, kBox}}}, 0, 0, false, 2, 20, 20.0 / 3, 40, 1},
-        {"2 x 2 box of three frames at draught 2", {{{0, kBox}, {5, kBox}, {10, kBox}}}, 0, 0, false, 2, 20,
-         20.0 / 3, 40, 1},
+        {"2 x 2 box of three frames at draught 2",
+         {{{0, kBox}, {5, kBox}, {10, kBox}}},
+         0,
+         0,
+         false,
+         2,
+         20,
+         20.0 / 3,
+         40,
+         1},
         {"2 x 2 box trimmed -2, its first frame's deck in the waterline", {{{0, kBox}, {10, kBox}}}, 0, -2, false, 2},
         {"2 x 2 box trimmed 2, its last frame's deck in the waterline", {{{-10, kBox}, {0, kBox}}}, 0, 2, false, 2},
         {"2 x 2 box heeled 30, its top corner in the waterline", {{{0, kBox}, {10, kBox}}}, 30, 0, true, nan},
@@ -66,10 +74,17 @@ std::vector<DeckCase> DeckCases(bool open)
         {"2 x 2 box heeled 30 and trimmed -1", {{{0, kBox}, {10, kBox}}}, 30, -1, true, nan},
     };
     std::vector<DeckCase> openRows = {
-        {"V-prism at the draught of its top", {{{0, kVee}, {10, kVee}}}, 0, 0, false, 2, 40, 160.0 / 3, 40,
+        {"V-prism at the draught of its top", {{{0, kVee}, {10, kVee}}}, 0, 0, false, 2, 40, 160.0 / 3, 40, 4.0 / 3},
+        {"V-prism of three frames at its top",
+         {{{0, kVee}, {5, kVee}, {10, kVee}}},
+         0,
+         0,
+         false,
+         2,
+         40,
+         160.0 / 3,
+         40,
          4.0 / 3},
-        {"V-prism of three frames at its top", {{{0, kVee}, {5, kVee}, {10, kVee}}}, 0, 0, false, 2, 40, 160.0 / 3,
-         40, 4.0 / 3},
     };
     return open ? openRows : held;
 }
@@ -216,7 +231,7 @@ TEST(WaterlineDeckCases, DISABLED_VcbDoesNotFallAsThePlatesTopGoesUnder)
         EXPECT_GT(c[framehulls::V], volume) << "draught " << Num(d);
         volume = c[framehulls::V];
         highest = std::max(highest, c[framehulls::VCB]);
-        EXPECT_LE(highest - c[framehulls::VCB], 1e-3 * depth)
-            << "VCB " << Num(c[framehulls::VCB]) << " at draught " << Num(d) << ", the highest below it " << Num(highest);
+        EXPECT_LE(highest - c[framehulls::VCB], 1e-3 * depth) << "VCB " << Num(c[framehulls::VCB]) << " at draught "
+                                                              << Num(d) << ", the highest below it " << Num(highest);
     }
 }

@@ -113,5 +113,4 @@ inline std::string Shown(TPersistent& o, const std::string& path)
     return p ? pubtest::ValueText(*p) : "(no such setting)";
 }
 
-
 }  // namespace streamtrip

@@ -50,7 +50,7 @@ namespace {
 
 // Classes no registry makes, so that nothing can stand in for them: a read goes into the
 // component directly.
-#define UNLISTED(Name, Space, Base)  \
+#define UNLISTED(Name, Space, Base)   \
     class Name : public Space::Base { \
     public:                           \
         using Space::Base::Base;      \
@@ -258,8 +258,10 @@ void Sheets(TComponent& pc, const std::vector<std::string>& names, int active, b
             s->SetPageControl(dynamic_cast<TPageControl*>(&pc));
         }
     }
-    if (ex) dynamic_cast<frame::TExPageControl&>(pc).SetActivePageIndex(active);
-    else dynamic_cast<TPageControl&>(pc).SetActivePageIndex(active);
+    if (ex)
+        dynamic_cast<frame::TExPageControl&>(pc).SetActivePageIndex(active);
+    else
+        dynamic_cast<TPageControl&>(pc).SetActivePageIndex(active);
 }
 
 // Chart1 in the form with the series on it (the series' own chart), and a series QSrcA beside
@@ -344,16 +346,22 @@ std::vector<RefusalCase> SetterCases()
          {{"Items", "x|y"}, {"ItemIndex", "0"}, {"Columns", "2"}}},
         {"a page control: the active page by index",
          "TPageControl",
-         [](TForm&, TComponent& x, bool w) { Sheets(x, w ? std::vector<std::string>{"Page1", "Page2", "Page3"}
-                                                         : std::vector<std::string>{"Sheet1", "Sheet2", "Sheet3"},
-                                                 w ? 2 : 1, false); },
+         [](TForm&, TComponent& x, bool w) {
+             Sheets(x,
+                    w ? std::vector<std::string>{"Page1", "Page2", "Page3"}
+                      : std::vector<std::string>{"Sheet1", "Sheet2", "Sheet3"},
+                    w ? 2 : 1, false);
+         },
          {},
          {}},
         {"a page control of the frame kind: the active page by index",
          "TExPageControl",
-         [](TForm&, TComponent& x, bool w) { Sheets(x, w ? std::vector<std::string>{"Page1", "Page2", "Page3"}
-                                                         : std::vector<std::string>{"Sheet1", "Sheet2", "Sheet3"},
-                                                 w ? 2 : 1, true); },
+         [](TForm&, TComponent& x, bool w) {
+             Sheets(x,
+                    w ? std::vector<std::string>{"Page1", "Page2", "Page3"}
+                      : std::vector<std::string>{"Sheet1", "Sheet2", "Sheet3"},
+                    w ? 2 : 1, true);
+         },
          {},
          {},
          {Damage::CutShort, Damage::NoSuchSetting},
@@ -421,7 +429,9 @@ std::vector<RefusalCase> FollowerCases()
          "TExEdit",
          nullptr,
          {{"LabelCaption", "Name"}, {"LabelPosition", "lpLeftCenter"}, {"LabelMargin", "4"}},
-         {{"LabelCaption", "A much longer name"}, {"LabelPosition", "lpLeftTop"}, {"LabelMargin", "10"},
+         {{"LabelCaption", "A much longer name"},
+          {"LabelPosition", "lpLeftTop"},
+          {"LabelMargin", "10"},
           {"LabelFont.Size", "14"}},
          {Damage::CutShort, Damage::NoSuchSetting},
          false,
@@ -456,7 +466,14 @@ std::vector<RefusalCase> FollowerCases()
          {Damage::CutShort, Damage::NoSuchSetting},
          false,
          true},
-        {"a grid's column widths by its count", "TExStringGrid", widths, {}, {}, {Damage::CutShort, Damage::NoSuchSetting}, false, true},
+        {"a grid's column widths by its count",
+         "TExStringGrid",
+         widths,
+         {},
+         {},
+         {Damage::CutShort, Damage::NoSuchSetting},
+         false,
+         true},
     };
 }
 
@@ -466,10 +483,7 @@ TEST(StreamRefusalCases, ARefusedReadGivesBackSettingsThatFollowOthers) { RunRef
 // Not met where nothing stands in for the component: the edit's label keeps the font it was
 // given (ParentFont False), the combo box writes the item height it read, and the grid's
 // last two columns take the default width.
-TEST(StreamRefusalCases, DISABLED_ARefusedReadGivesBackSettingsThatFollowOthers)
-{
-    RunRefusals(FollowerCases(), true);
-}
+TEST(StreamRefusalCases, DISABLED_ARefusedReadGivesBackSettingsThatFollowOthers) { RunRefusals(FollowerCases(), true); }
 
 std::vector<RefusalCase> NilCases()
 {
@@ -529,7 +543,8 @@ TEST(StreamRefusalCases, DISABLED_AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
         [&] {
             SCOPED_TRACE(k.what);
             const auto make = [&](TForm& f) -> chart::TChart* {
-                auto* c = dynamic_cast<chart::TChart*>((k.unlisted ? Unlisted().at("TChart") : sweep::Factory("TChart"))(&f));
+                auto* c =
+                    dynamic_cast<chart::TChart*>((k.unlisted ? Unlisted().at("TChart") : sweep::Factory("TChart"))(&f));
                 c->SetName("Chart1");
                 c->SetParent(&f);
                 c->SetBounds(0, 0, 300, 200);
@@ -635,14 +650,10 @@ TEST(StreamRefusalCases, DISABLED_ASettingGivenAThemedComponentTravelsAsSet)
         const char* setting;
         std::int64_t value;
     } cases[] = {
-        {"TExTextColorSelector", "ColorTo", 0x00654321},
-        {"TExTextColorSelector", "ColorSelectedTo", 0x00654321},
-        {"TExTextColorSelector", "BorderColor", 0x00654321},
-        {"TExTextColorSelector", "ColorTo", clNone},
-        {"TExColorSelector", "ColorHotTo", 0x00654321},
-        {"TExTableSelector", "ColorTo", 0x00654321},
-        {"TExMenuOfficeStyler", "Style", frame::osOfficeXP},
-        {"TExMenuOfficeStyler", "Style", frame::osOffice2003Blue},
+        {"TExTextColorSelector", "ColorTo", 0x00654321},     {"TExTextColorSelector", "ColorSelectedTo", 0x00654321},
+        {"TExTextColorSelector", "BorderColor", 0x00654321}, {"TExTextColorSelector", "ColorTo", clNone},
+        {"TExColorSelector", "ColorHotTo", 0x00654321},      {"TExTableSelector", "ColorTo", 0x00654321},
+        {"TExMenuOfficeStyler", "Style", frame::osOfficeXP}, {"TExMenuOfficeStyler", "Style", frame::osOffice2003Blue},
     };
     for (const auto& k : cases)
         [&] {
