@@ -1357,7 +1357,7 @@ private:
     std::unique_ptr<base::TStringList> columnHeaders_, rowHeaders_, lookupItems_;
     TSortState sort_;
     TIntList mergedColumns_;
-    std::vector<bool> rowSelect_, colSelect_;
+    std::vector<bool> colSelect_;
     std::vector<TGridChangeNotifier*> notifiers_;
     TControlList controls_;
     int cellControlCount_ = 0;

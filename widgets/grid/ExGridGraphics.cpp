@@ -998,7 +998,7 @@ void TExStringGrid::InsertChildRow(int ARow)
     ApplyNodes();
     const int d = RemapRow(ARow) + 1;
     const int width = LastShownWidth();
-    if (NumHiddenRows() > 0) indexMap_.InsertedRows(ARow + 1, 1);
+    indexMap_.InsertedRows(ARow + 1, 1);
     InsertRowsAt(d, 1, false);
     if (ColCount() > 0) SetColWidths(ColCount() - 1, width);
     if (!destroying_) CellsChanged({0, d, ColCount() - 1, RowCount() + d});

@@ -17,7 +17,7 @@ using namespace platform;
 
 void TExStringGrid::InsertRowsAt(int ARow, int Count, bool adjustHidden)
 {
-    if (adjustHidden && NumHiddenRows() > 0) indexMap_.InsertedRows(RemapRowInv(ARow), Count);
+    if (adjustHidden) indexMap_.InsertedRows(RemapRowInv(ARow), Count);
     const int oldCount = RowsHeld();
     SetRowCountEx(oldCount + Count);
     for (int r = RowCount() - 1; r >= ARow + Count; --r) MoveRowCells(r - Count, r);
@@ -74,7 +74,6 @@ void TExStringGrid::InsertCols(int ACol, int Count)
 
 void TExStringGrid::RenumberHiddenForRemoval(int ARow, int Count)
 {
-    if (NumHiddenRows() == 0) return;
     std::vector<int> removed;
     for (int i = 0; i < Count; ++i) removed.push_back(RemapRowInv(ARow + i));
     indexMap_.RemovedRows(removed);
@@ -115,8 +114,9 @@ void TExStringGrid::IRemoveRows(int ARow, int Count, bool AdjustHidden)
     for (int r = 0; r < RowCount(); ++r) heights.push_back(RowHeights(r));
     for (int r = ARow + Count; r < RowCount(); ++r) MoveRowCells(r, r - Count);
     heights.erase(heights.begin() + ARow, heights.begin() + ARow + Count);
-    if (RemovalDropsRowMarks() && ARow < int(rowSelect_.size()))
-        rowSelect_.erase(rowSelect_.begin() + ARow, rowSelect_.begin() + std::min<int>(ARow + Count, int(rowSelect_.size())));
+    // Rows hidden: marks kept by display row go with them.
+    if (!AdjustHidden && RemovalDropsRowMarks() && ARow < int(indexMap_.Marks().size()))
+        indexMap_.Marks().erase(indexMap_.Marks().begin() + ARow, indexMap_.Marks().begin() + std::min<int>(ARow + Count, int(indexMap_.Marks().size())));
     SetRowCountEx(RowCount() - Count);
     if (noneLeft) fixed_.noRowShown = true;
     for (int r = 0; r < RowCount(); ++r) SetRowHeights(r, heights[std::size_t(r)]);
@@ -196,8 +196,7 @@ void TExStringGrid::RemoveSelectedRows()
     if (!MouseActions.DisjunctRowSelect) SelectToRowSelect(true);
     for (int r = FixedRows(); r < fixed_.NormalRowEnd(RowCount());) {
         const int i = RowMark(r);
-        if (i < int(rowSelect_.size()) && rowSelect_[std::size_t(i)] && RowCount() > 1) {
-            if (!RemovalDropsRowMarks()) rowSelect_.erase(rowSelect_.begin() + i);
+        if (i < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(i)] && RowCount() > 1) {
             RemoveRowsInternal(r, 1);
         } else {
             ++r;
@@ -212,9 +211,8 @@ void TExStringGrid::RemoveUnSelectedRows()
     BeginUpdate();
     for (int r = FixedRows(); r < fixed_.NormalRowEnd(RowCount());) {
         const int i = RowMark(r);
-        const bool sel = i < int(rowSelect_.size()) && rowSelect_[std::size_t(i)];
+        const bool sel = i < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(i)];
         if (!sel && RowCount() > 1) {
-            if (i < int(rowSelect_.size()) && !RemovalDropsRowMarks()) rowSelect_.erase(rowSelect_.begin() + i);
             RemoveRowsInternal(r, 1);
         } else {
             ++r;
@@ -229,7 +227,7 @@ void TExStringGrid::HideSelectedRows()
     BeginUpdate();
     for (int r = FixedRows(); r < RowCount();) {
         const int real = RemapRowInv(r);
-        if (real < int(rowSelect_.size()) && rowSelect_[std::size_t(real)] && RowCount() > 1) HideRows(real, real);
+        if (real < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(real)] && RowCount() > 1) HideRows(real, real);
         else ++r;
     }
     EndUpdate();
@@ -241,7 +239,7 @@ void TExStringGrid::HideUnSelectedRows()
     BeginUpdate();
     for (int r = FixedRows(); r < RowCount();) {
         const int real = RemapRowInv(r);
-        if (!(real < int(rowSelect_.size()) && rowSelect_[std::size_t(real)]) && RowCount() > 1) HideRows(real, real);
+        if (!(real < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(real)]) && RowCount() > 1) HideRows(real, real);
         else ++r;
     }
     EndUpdate();
@@ -307,7 +305,7 @@ void TExStringGrid::ClearSelection()
     if (MouseActions.DisjunctRowSelect) {
         for (int r = FixedRows(); r < RowCount(); ++r) {
             const int i = RowMark(r);
-            if (i < int(rowSelect_.size()) && rowSelect_[std::size_t(i)]) ClearRows(r, 1);
+            if (i < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(i)]) ClearRows(r, 1);
         }
     } else if (MouseActions.DisjunctColSelect) {
         for (int c = FixedCols(); c < ColCount(); ++c)

@@ -916,10 +916,6 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 if (m.rows[std::size_t(x)].node) nodes.push_back(x);
             if (!nodes.empty() && Pick(rng, 3) != 0) r = nodes[std::size_t(Pick(rng, int(nodes.size())))];
             const int roll = Pick(rng, 32);
-            // Child rows inserted or removed and QSortGroup are left out while a row is marked:
-            // the marks stay by index there instead of following their rows.
-            bool marked = false;
-            for (const auto& x : m.rows) marked = marked || x.selected;
             std::string op;
             std::function<void()> act;
             if (roll < 6) {
@@ -954,7 +950,7 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 act = [&] { g->ExpandAll(); };
                 next.ExpandAll();
             } else if (roll < 21) {
-                if (r < m.fixed || marked) continue;
+                if (r < m.fixed) continue;
                 NodeRuleModel::Row fresh;
                 fresh.id = "r" + std::to_string(made++);
                 fresh.key = std::to_string(Pick(rng, 10));
@@ -967,12 +963,11 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 };
                 next.InsertChild(r, fresh);
             } else if (roll < 22) {
-                if (r < m.fixed || marked) continue;
+                if (r < m.fixed) continue;
                 op = "RemoveChildRow(" + std::to_string(r) + ")";
                 act = [&, r] { g->RemoveChildRow(r); };
                 next.RemoveChild(r);
             } else if (roll < 23) {
-                if (marked) continue;
                 op = "QSortGroup";
                 act = [&] {
                     g->SortSettings().Column = 2;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -659,9 +660,63 @@ TEST_F(SpinWayTest, CheckBoxEditorWritesNothingOnAnyWayOut)
     }
 }
 
-// Persistent row marks are kept by index: a child row inserted above a marked row leaves the
-// mark on the row that comes to that index.
-TEST_F(StatedGridTest, DISABLED_PersistentRowMarksFollowTheirRowsThroughChildInserts)
+// Row marks keep to their rows through every insert, remove and move: by real row when
+// persistent (rows hidden meanwhile), by display row otherwise.
+TEST_F(StatedGridTest, RowMarksFollowTheirRowsThroughInsertsRemovesAndMoves)
+{
+    const struct {
+        const char* name;
+        bool persistent;
+        int hidden;  // a real row hidden by hand first, -1 for none
+        std::vector<int> marked;  // rows marked, by the number they hold
+        std::function<void(TExStringGrid*)> act;
+        const char* after;  // the marked rows' numbers, in display order
+    } cases[] = {
+        {"InsertChildRow", true, -1, {5}, [](TExStringGrid* g) { g->AddNode(1, 8); g->InsertChildRow(3); }, "5"},
+        {"RemoveChildRow above", true, -1, {5, 7}, [](TExStringGrid* g) { g->AddNode(1, 8); g->RemoveChildRow(3); }, "5,7"},
+        {"RemoveChildRow of the marked row", true, -1, {5, 7}, [](TExStringGrid* g) { g->AddNode(1, 8); g->RemoveChildRow(5); }, "7"},
+        {"InsertRows under a hidden row", true, 2, {5}, [](TExStringGrid* g) { g->InsertRows(2, 2); }, "5"},
+        {"RemoveRows under a hidden row", true, 2, {5, 6}, [](TExStringGrid* g) { g->RemoveRows(3, 2); }, "6"},
+        {"QSortGroup", true, -1, {3, 7}, [](TExStringGrid* g) {
+             g->AddNode(1, 8);
+             g->SortSettings().Column = 1;
+             g->SortSettings().Direction = sdDescending;
+             g->QSortGroup();
+         }, "7,3"},
+        {"QSort under a hidden row", true, 4, {3, 8}, [](TExStringGrid* g) {
+             g->SortSettings().Column = 1;
+             g->SortSettings().Direction = sdDescending;
+             g->QSort();
+         }, "8,3"},
+        {"SwapRows under a hidden row", true, 1, {2}, [](TExStringGrid* g) { g->SwapRows(1, 5); }, "2"},
+        {"MoveRow under a hidden row", true, 1, {2, 4}, [](TExStringGrid* g) { g->MoveRow(1, 5); }, "4,2"},
+        {"InsertRows by display row", false, -1, {5}, [](TExStringGrid* g) { g->InsertRows(3, 1); }, "5"},
+        {"RemoveRows by display row", false, -1, {5, 7}, [](TExStringGrid* g) { g->RemoveRows(3, 3); }, "7"},
+        {"MoveRow by display row", false, -1, {2, 4}, [](TExStringGrid* g) { g->MoveRow(2, 6); }, "4,2"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (form) {
+            form->Free();
+            form = nullptr;
+        }
+        OpenNumbered(10);
+        g->MouseActions.DisjunctRowSelect = true;
+        g->MouseActions.RowSelectPersistent = k.persistent;
+        for (int n : k.marked) g->SetRowSelect(n, true);
+        if (k.hidden >= 0) g->HideRow(k.hidden);
+        k.act(g);
+        std::string marked;
+        for (int d = 0; d < g->RowCount(); ++d)
+            if (g->GetRowSelect(g->RowMark(d))) marked += (marked.empty() ? "" : ",") + g->GetCellEx(1, d);
+        EXPECT_EQ(marked, k.after);
+        EXPECT_EQ(g->GetRowSelectCount(), int(std::count(k.after, k.after + std::strlen(k.after), ',')) + 1);
+    }
+}
+
+// Persistent row marks keep to their rows: a child row inserted above a marked row moves the
+// mark down with it.
+TEST_F(StatedGridTest, PersistentRowMarksFollowTheirRowsThroughChildInserts)
 {
     OpenNumbered(10);
     g->MouseActions.DisjunctRowSelect = true;
