@@ -919,10 +919,12 @@ void TExStringGrid::ContractNode(int ARow)
     CalcFooter(-1);
 }
 
+// Nodes in fixed rows keep their own marks here: they stand for all nodes.
 void TExStringGrid::ExpandAll()
 {
     const TRowsChange change(*this);
-    for (const TNodeSpan& n : NodeSpans()) n.Graphic->CellBoolean = false;
+    for (const TNodeSpan& n : NodeSpans())
+        if (n.Row >= FixedRows()) n.Graphic->CellBoolean = false;
     ApplyNodes();
     CalcFooter(-1);
 }
@@ -934,6 +936,7 @@ void TExStringGrid::ContractAll()
     BeginUpdate();
     int next = FixedRows();
     for (const TNodeSpan& n : NodeSpans()) {
+        if (n.Row < FixedRows()) continue;
         n.Graphic->CellBoolean = n.Row >= next;
         if (n.Row >= next) next = std::max(n.End, n.Row + 1);
     }

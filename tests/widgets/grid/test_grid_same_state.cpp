@@ -725,15 +725,16 @@ struct NodeRuleModel {
     {
         for (Row& x : rows) x.node = x.contracted = false;
     }
+    // Nodes in fixed rows keep their marks through ExpandAll and ContractAll.
     void ExpandAll()
     {
-        for (Row& x : rows) x.contracted = false;
+        for (int r = fixed; r < All(); ++r) rows[std::size_t(r)].contracted = false;
     }
     // The outermost nodes from the first normal row contracted, the others expanded.
     void ContractAll()
     {
         int next = fixed;
-        for (int r = 0; r < All(); ++r) {
+        for (int r = fixed; r < All(); ++r) {
             if (!rows[std::size_t(r)].node) continue;
             rows[std::size_t(r)].contracted = r >= next;
             if (r >= next) next = std::max(End(r), r + 1);
@@ -920,8 +921,9 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
             std::function<void()> act;
             if (roll < 6) {
                 if (m.rows[std::size_t(r)].node) continue;
-                // Nodes in fixed rows cover no other row.
-                const int span = r < m.fixed ? 1 : Pick(rng, 6) == 0 ? Pick(rng, 2) - 1 : 1 + Pick(rng, all + 3 - r);
+                // A node in the last fixed row may cover normal rows; one in an earlier fixed row
+                // covers only itself (contracted over fixed rows it would hide them).
+                const int span = r < m.fixed - 1 ? 1 : Pick(rng, 6) == 0 ? Pick(rng, 2) - 1 : 1 + Pick(rng, all + 3 - r);
                 op = "AddNode(" + std::to_string(r) + "," + std::to_string(span) + ")";
                 act = [&, r, span] { g->AddNode(r, span); };
                 next.Add(r, span);

@@ -98,6 +98,15 @@ TEST_F(StatedGridTest, NestedNodesContractedHideExactlyTheirOwnRows)
         {"parent of span 3 over a contracted child outside it", 12, {A(4, 6), C(4), A(1, 3), C(1)}, "0,1,4,10,11"},
         {"parent of span 4 over a contracted child inside it", 12, {A(4, 6), C(4), A(1, 4), C(1)}, "0,1,10,11"},
         {"parent of span 4 expanded again", 12, {A(4, 6), C(4), A(1, 4), C(1), E(1)}, "0,1,2,3,4,10,11"},
+        // A node in the fixed row stands for all nodes: ExpandAll and ContractAll leave its
+        // mark, and the rows it covers follow its mark as any node's do.
+        {"node in the fixed row contracted", 7, {A(0, 4), C(0)}, "0,4,5,6"},
+        {"ExpandAll leaves the fixed row's node contracted", 7, {A(0, 4), C(0), {NodeStep::ExpandAll}}, "0,4,5,6"},
+        {"ContractAll leaves the fixed row's node contracted", 7, {A(0, 4), C(0), A(5, 2), {NodeStep::ContractAll}},
+         "0,4,5"},
+        {"ContractAll leaves the fixed row's node expanded", 7, {A(0, 4), A(2, 2), {NodeStep::ContractAll}},
+         "0,1,2,4,5,6"},
+        {"the fixed row's node expanded", 7, {A(0, 4), C(0), A(5, 2), {NodeStep::ContractAll}, E(0)}, "0,1,2,3,4,5"},
     };
     for (const NodeCase& k : cases) {
         SCOPED_TRACE(k.name);
