@@ -1306,6 +1306,8 @@ protected:
     // Inserts empty rows at display row ARow; with adjustHidden the hidden rows after
     // the insertion point are renumbered.
     void InsertRowsAt(int ARow, int Count, bool adjustHidden);
+    // RemoveRows without the nodes' spans told: the rows' properties freed, the rows gone.
+    void RemoveRowsKeepingSpans(int ARow, int Count);
     // Renumbers the hidden rows for display rows about to be removed.
     void RenumberHiddenForRemoval(int ARow, int Count);
     void OutputToCSV(const std::string& FileName, bool Append);

@@ -1016,7 +1016,7 @@ void TExStringGrid::RemoveChildRow(int ARow)
     for (const TNodeSpan& n : NodeSpans())
         if (n.Row >= FixedRows() && n.Span > 1 && n.Row < ARow && ARow < static_cast<long long>(n.Row) + n.Span)
             n.Graphic->CellIndex = n.Span - 1;
-    RemoveRowsInternal(RemapRow(ARow), 1);
+    RemoveRowsKeepingSpans(RemapRow(ARow), 1);
     ApplyNodes();
 }
 

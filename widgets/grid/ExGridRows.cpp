@@ -33,9 +33,15 @@ void TExStringGrid::InsertRows(int ARow, int Count)
     // A row can go before any row or after the last one; counts below 1 do nothing.
     if (ARow < 0 || ARow > RowCount() || Count < 1) return;
     const int width = LastShownWidth();
+    // Rows inserted below a node's row and above its end join the node.
+    const int real = RemapRowInv(ARow);
+    const std::vector<TNodeSpan> nodes = HasNodes() ? NodeSpans() : std::vector<TNodeSpan>();
     InsertRowsAt(ARow, Count, true);
+    for (const TNodeSpan& n : nodes)
+        if (n.Span > 0 && n.Row < real && real < static_cast<long long>(n.Row) + n.Span) n.Graphic->CellIndex = n.Span + Count;
     if (ColCount() > 0) SetColWidths(ColCount() - 1, width);
     if (!destroying_) CellsChanged({0, ARow, ColCount() - 1, RowCount() + ARow});
+    if (!nodes.empty()) ApplyNodes();
 }
 
 void TExStringGrid::AddRow()
@@ -79,10 +85,40 @@ void TExStringGrid::RenumberHiddenForRemoval(int ARow, int Count)
     indexMap_.RemovedRows(removed);
 }
 
+// Rows removed from below a node's row leave the node; a node row removed takes its node.
 void TExStringGrid::RemoveRows(int ARow, int Count)
 {
     if (ARow < 0 || ARow >= RowCount() || Count < 1) return;
     Count = std::min(Count, RowCount() - ARow);
+    if (!HasNodes()) {
+        RemoveRowsKeepingSpans(ARow, Count);
+        return;
+    }
+    const TRowsChange change(*this);
+    const std::vector<TNodeSpan> nodes = NodeSpans();
+    // The platform keeps one row: the last is emptied, not removed.
+    const int removed = RowCount() - Count < 1 ? std::max(RowCount() - 1 - ARow, 0) : Count;
+    std::vector<int> gone, freed;
+    for (int i = 0; i < Count; ++i) (i < removed ? gone : freed).push_back(RemapRowInv(ARow + i));
+    int lost = 0;
+    for (const TNodeSpan& n : nodes) {
+        if (std::binary_search(gone.begin(), gone.end(), n.Row) || std::binary_search(freed.begin(), freed.end(), n.Row)) {
+            ++lost;  // its graphic goes with the row's properties
+            continue;
+        }
+        if (n.Span <= 0) continue;
+        const auto from = std::upper_bound(gone.begin(), gone.end(), n.Row);
+        const auto to = std::lower_bound(gone.begin(), gone.end(), static_cast<long long>(n.Row) + n.Span,
+                                         [](int r, long long end) { return r < end; });
+        if (from < to) n.Graphic->CellIndex = std::max(n.Span - int(to - from), 1);
+    }
+    RemoveRowsKeepingSpans(ARow, Count);
+    nodeCount_ = std::max(nodeCount_ - lost, 0);
+    ApplyNodes();
+}
+
+void TExStringGrid::RemoveRowsKeepingSpans(int ARow, int Count)
+{
     ClearPropRect(0, ARow, StoreColCount() - 1, ARow + Count - 1);
     IRemoveRows(ARow, Count, true);
 }

@@ -751,6 +751,22 @@ struct NodeRuleModel {
             }
         rows.insert(rows.begin() + r + 1, fresh);
     }
+    // A row inserted by InsertRows before real row r joins every node whose rows it lands
+    // in; a row removed by RemoveRows leaves every node covering it, a node row takes its node.
+    void InsertPlain(int r, const Row& fresh)
+    {
+        for (int n = 0; n < r; ++n)
+            if (rows[std::size_t(n)].node && rows[std::size_t(n)].span > 0 &&
+                r < static_cast<long long>(n) + rows[std::size_t(n)].span)
+                ++rows[std::size_t(n)].span;
+        rows.insert(rows.begin() + r, fresh);
+    }
+    void RemovePlain(int r)
+    {
+        for (int n = 0; n < r; ++n)
+            if (Covers(n, r)) --rows[std::size_t(n)].span;
+        rows.erase(rows.begin() + r);
+    }
     void RemoveChild(int r)
     {
         if (Hidden(r) || rows[std::size_t(r)].node) return;
@@ -916,7 +932,7 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
             for (int x = 0; x < all; ++x)
                 if (m.rows[std::size_t(x)].node) nodes.push_back(x);
             if (!nodes.empty() && Pick(rng, 3) != 0) r = nodes[std::size_t(Pick(rng, int(nodes.size())))];
-            const int roll = Pick(rng, 32);
+            const int roll = Pick(rng, 34);
             std::string op;
             std::function<void()> act;
             if (roll < 6) {
@@ -1000,6 +1016,28 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 op = "select(" + std::to_string(r) + ")";
                 act = [&, r] { g->SelectRows(g->RemapRow(r), 1); };
                 next.rows[std::size_t(r)].selected = true;
+            } else if (roll == 32) {
+                if (r < m.fixed || m.Hidden(r)) continue;
+                NodeRuleModel::Row fresh;
+                fresh.id = "r" + std::to_string(made++);
+                fresh.key = std::to_string(Pick(rng, 10));
+                fresh.value = Pick(rng, 50);
+                next.InsertPlain(r, fresh);
+                if (next.Hidden(r)) continue;  // its cells are written through the row it shows in
+                op = "InsertRows(" + std::to_string(r) + ")";
+                act = [&, r, fresh] {
+                    g->InsertRows(g->RemapRow(r), 1);
+                    Write(r, fresh);
+                };
+            } else if (roll == 33) {
+                if (r < m.fixed || m.Hidden(r)) continue;
+                // The only row shown is emptied, not removed: the grid keeps one row.
+                int shown = 0;
+                for (int y = 0; y < all; ++y) shown += !m.Hidden(y);
+                if (shown < 2) continue;
+                op = "RemoveRows(" + std::to_string(r) + ")";
+                act = [&, r] { g->RemoveRows(g->RemapRow(r), 1); };
+                next.RemovePlain(r);
             } else if (roll == 31) {
                 if (Pick(rng, 3) == 0) {
                     op = "ClearRowSelect";

@@ -669,6 +669,45 @@ TEST_F(SpinWayTest, CheckBoxEditorWritesNothingOnAnyWayOut)
     }
 }
 
+// Plain InsertRows and RemoveRows: rows inserted below a node's row and above its end join
+// it, rows removed from there leave it, a node row removed takes its node; rows inserted
+// before the node only move it.
+TEST_F(StatedGridTest, PlainRowInsertsAndRemovesInsideANodeGrowAndShrinkIt)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExStringGrid*)> act;
+        int row, span;  // where the node is after, and its span; -1: no node left
+    } cases[] = {
+        {"inserted inside", [](TExStringGrid* g) { g->InsertRows(3, 2); }, 1, 7},
+        {"inserted after the last row", [](TExStringGrid* g) { g->InsertRows(6, 1); }, 1, 5},
+        {"inserted before the node", [](TExStringGrid* g) { g->InsertRows(1, 2); }, 3, 5},
+        {"removed inside", [](TExStringGrid* g) { g->RemoveRows(2, 2); }, 1, 3},
+        {"removed across its end", [](TExStringGrid* g) { g->RemoveRows(4, 3); }, 1, 3},
+        {"the node row removed", [](TExStringGrid* g) { g->RemoveRows(1, 1); }, -1, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (form) {
+            form->Free();
+            form = nullptr;
+        }
+        OpenNumbered(10);
+        g->AddNode(1, 5);  // rows 1..5
+        k.act(g);
+        if (k.row < 0) {
+            EXPECT_FALSE(g->HasNodes());
+            continue;
+        }
+        ASSERT_TRUE(g->IsNode(k.row));
+        EXPECT_EQ(g->GetNodeSpan(k.row), k.span);
+        for (int r = 0; r < g->RowCount(); ++r)
+            EXPECT_EQ(g->CellProps(0, r) ? g->CellProps(0, r)->NodeLevel : 0, r >= k.row && r < k.row + k.span) << r;
+        g->ContractNode(k.row);
+        EXPECT_EQ(g->RowCount(), g->GetAllRowCount() - (k.span - 1));
+    }
+}
+
 // Row marks keep to their rows through every insert, remove and move: by real row when
 // persistent (rows hidden meanwhile), by display row otherwise.
 TEST_F(StatedGridTest, RowMarksFollowTheirRowsThroughInsertsRemovesAndMoves)
