@@ -333,6 +333,7 @@ void TExStringGrid::SwapRows(int ARow1, int ARow2)
     const int h = RowHeights(ARow1);
     SetRowHeights(ARow1, RowHeights(ARow2));
     SetRowHeights(ARow2, h);
+    indexMap_.SwappedRows(RemapRowInv(ARow1), RemapRowInv(ARow2));
     Invalidate();
 }
 
@@ -352,11 +353,9 @@ void TExStringGrid::SortSwapRows(int ARow1, int ARow2)
         SetRowHeights(ARow1, RowHeights(ARow2));
         SetRowHeights(ARow2, h);
     }
-    if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) {
-        const bool a = GetRowSelect(ARow1), b = GetRowSelect(ARow2);
-        rowSelect_[std::size_t(ARow1)] = b;
-        rowSelect_[std::size_t(ARow2)] = a;
-    }
+    // Persistent marks keep to their rows; marks by display row move with MoveRowOnSort.
+    if (MouseActions.RowSelectPersistent || (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort))
+        indexMap_.SwappedRows(RemapRowInv(ARow1), RemapRowInv(ARow2));
     sort_.RowsMoved(ARow1, ARow2);
 }
 

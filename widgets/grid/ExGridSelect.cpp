@@ -676,6 +676,7 @@ void TExStringGrid::RowMoved(int FromIndex, int ToIndex)
 {
     TBaseGrid::RowMoved(FromIndex, ToIndex);
     edit_.RowShifted(FromIndex, ToIndex);
+    indexMap_.MovedShownRow(FromIndex, ToIndex);
     if (EnhRowColMove) MovedSinceDown = true;
 }
 
