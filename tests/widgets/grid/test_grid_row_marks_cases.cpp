@@ -214,9 +214,8 @@ TEST_F(RowMarksTest, PersistentMarksAboveAnInsertOrRemoveStay)
     });
 }
 
-// Expected: each mark stays on its row, a removed row's mark goes with it; the marks stay at
-// their real indices instead, and a removed last row leaves its mark past the rows.
-TEST_F(RowMarksTest, DISABLED_PersistentMarksFollowTheirRowsThroughInsertsRemovesAndMoves)
+// Each mark stays on its row; a removed row's mark goes with it.
+TEST_F(RowMarksTest, PersistentMarksFollowTheirRowsThroughInsertsRemovesAndMoves)
 {
     ExpectMarksFollow(*this, {
         {"insert above marked rows", 10, {}, {}, {}, "C,F", Ins(2), "C,F"},
@@ -253,9 +252,8 @@ TEST_F(RowMarksTest, DISABLED_PersistentMarksFollowTheirRowsThroughInsertsRemove
     });
 }
 
-// Expected: each mark stays on its row, a removed child row's mark goes with it; the marks
-// stay at their real indices instead.
-TEST_F(RowMarksTest, DISABLED_PersistentMarksFollowTheirRowsThroughChildRows)
+// Each mark stays on its row; a removed child row's mark goes with it.
+TEST_F(RowMarksTest, PersistentMarksFollowTheirRowsThroughChildRows)
 {
     ExpectMarksFollow(*this, {
         {"child row after the child node", 10, kNest, {}, {}, "D,E,F,G", InsChild(2), "D,E,F,G"},
@@ -271,10 +269,9 @@ TEST_F(RowMarksTest, DISABLED_PersistentMarksFollowTheirRowsThroughChildRows)
     });
 }
 
-// Expected: each mark stays on its row; grouping leaves the marks at their real indices
-// (the header rows inserted above take them), and a whole-grid sort over a hidden row swaps
-// marks by shown row where they are kept by real row.
-TEST_F(RowMarksTest, DISABLED_PersistentMarksFollowTheirRowsThroughGroupingAndSortsOverHiddenRows)
+// Each mark stays on its row through grouping (header rows inserted above) and a whole-grid
+// sort over a hidden row.
+TEST_F(RowMarksTest, PersistentMarksFollowTheirRowsThroughGroupingAndSortsOverHiddenRows)
 {
     ExpectMarksFollow(*this, {
         {"grouped", 10, {}, {}, {}, "B,D,G", GroupBy(false), "B,D,G"},
@@ -285,9 +282,8 @@ TEST_F(RowMarksTest, DISABLED_PersistentMarksFollowTheirRowsThroughGroupingAndSo
 }
 
 // The mark read where a row shows (as a paint reads it) is that row's, hidden rows above it
-// or not. Expected: E, F and H marked wherever they show; the marks stay at their real
-// indices instead, on the rows an insert or remove moved there.
-TEST_F(RowMarksTest, DISABLED_AMarkReadWhereARowShowsIsThatRowsMark)
+// or not: E, F and H marked wherever they show.
+TEST_F(RowMarksTest, AMarkReadWhereARowShowsIsThatRowsMark)
 {
     const struct {
         const char* name;
@@ -381,9 +377,8 @@ TEST_F(RowMarksTest, PlainInsertsAndRemovesOutsideANodeMoveIt)
 }
 
 // Among a node's rows below its node row an insert or remove grows or shrinks its span (and
-// its parents'), the rows inserted taking the level of where they are. Expected: the spans
-// as written; the spans stay as they were instead, so the node covers other rows.
-TEST_F(RowMarksTest, DISABLED_PlainInsertsAndRemovesInsideANodeChangeItsSpan)
+// its parents'), the rows inserted taking the level of where they are.
+TEST_F(RowMarksTest, PlainInsertsAndRemovesInsideANodeChangeItsSpan)
 {
     ExpectSpans(*this, {
         {"insert inside the child", {}, Ins(3), "A,B,C,_,D,E,F,G,H,I,J",
@@ -447,8 +442,7 @@ TEST_F(RowMarksTest, ANodeInAFixedRowCoversItsSpanAndIsLeftOutOfNormalRows)
 }
 
 // Plain inserts and removes inside the fixed row's node grow and shrink it as any node's.
-// Expected: the spans as written; the span stays 4 instead.
-TEST_F(RowMarksTest, DISABLED_PlainInsertsAndRemovesInsideAFixedRowsNodeChangeItsSpan)
+TEST_F(RowMarksTest, PlainInsertsAndRemovesInsideAFixedRowsNodeChangeItsSpan)
 {
     const struct {
         const char* name;
