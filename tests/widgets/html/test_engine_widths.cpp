@@ -32,7 +32,8 @@ Widths Laid(const std::string& text, int width, bool wrap, Mode mode)
     c.p.ReportFocusLinkRect = true;  // the first link's rectangle in every call
     c.p.FocusLink = 1;
     c.p.MeasureOnly = mode == Mode::Measure;
-    if (mode == Mode::HitTest) c.HitAt(width + 40, 190);  // on no link: HoverRect is the focus link's
+    c.HitAt(width + 40, 190);
+    c.p.HitTestOnly = mode == Mode::HitTest;
     c.Run();
     return {c.r.MeasuredWidth, c.r.HoverRect};
 }
@@ -88,9 +89,80 @@ TEST(HtmlEngineWidths, ALongPieceMeasuresItsWholeWidthInEveryCall)
     }
 }
 
-// Not yet met: a paint and a hit test lay out no line below the rectangle, and a text of
-// closing tags without their openings, which a measure lays out and counts.
-TEST(HtmlEngineWidths, DISABLED_RandomTextsMeasureAlikeInEveryCall)
+// Lines below the rectangle: a paint and a hit test draw and hit-test none of them, yet
+// report the width and the focused link's rectangle a measure gives; the height, the
+// links counted and the stripped text stay those of the lines drawn.
+TEST(HtmlEngineWidths, LinesBelowTheRectangleCountInEveryCall)
+{
+    const std::string below = "<A href=\"x\">" + Ws(12) + "</A><BR>draught";
+    // The rectangle holds the lines shown; the link below is the focused one (counted from 1).
+    const struct {
+        const char* name;
+        std::string text, shown;
+        int lines, focus;
+    } rows[] = {
+        {"one line shown", "Hull<BR>" + below, "Hull<BR>", 1, 1},
+        {"two lines shown", "Hull<BR>i<BR>" + below, "Hull<BR>i<BR>", 2, 1},
+        {"a link closed on a line shown", "<A href=\"y\">Hull<BR>i</A><BR>" + below, "<A href=\"y\">Hull<BR>i</A><BR>", 2, 2},
+    };
+    for (const auto& row : rows)
+        for (bool wrap : {false, true}) {
+            const std::string what = std::string(row.name) + (wrap ? ", wrapped" : "");
+            Surface s;
+            auto run = [&](const std::string& text, Mode mode) {
+                Call c(s, text, HTMLVariant::Tree, Rect(0, 0, 200, (row.lines - 1) * s.GH()));
+                c.p.WordWrap = wrap;
+                c.p.FocusLink = row.focus;
+                c.p.ReportFocusLinkRect = true;
+                c.p.MeasureOnly = mode == Mode::Measure;
+                c.p.HitTestOnly = mode == Mode::HitTest;
+                return c.Run().r;
+            };
+            const auto m = run(row.text, Mode::Measure);
+            EXPECT_EQ(m.MeasuredWidth, s.TW(Ws(12))) << what;
+            EXPECT_EQ(m.HoverRect.Right, 1 + m.MeasuredWidth) << what;
+            for (Mode mode : {Mode::Paint, Mode::HitTest}) {
+                const auto r = run(row.text, mode), shown = run(row.shown, mode);
+                EXPECT_EQ(r.MeasuredWidth, m.MeasuredWidth) << what << ", call " << int(mode);
+                EXPECT_EQ(r.HoverRect, m.HoverRect) << what << ", call " << int(mode);
+                EXPECT_EQ(r.MeasuredHeight, shown.MeasuredHeight) << what << ", call " << int(mode);
+                EXPECT_EQ(r.LinkCount, shown.LinkCount) << what << ", call " << int(mode);
+                EXPECT_EQ(r.StrippedText, shown.StrippedText) << what << ", call " << int(mode);
+            }
+        }
+}
+
+// A point on the first line, right of a link, where the next link's word was measured
+// before it went to the second line: every call and variant reports that second link,
+// and no earlier link's end takes its mark.
+TEST(HtmlEngineWidths, ALinkMovedToTheNextLineKeepsItsMark)
+{
+    const std::string text = "<A href=\"x\">one</A> <A href=\"y\">" + Ws(10) + "</A>";
+    for (HTMLVariant v : {HTMLVariant::Grid, HTMLVariant::Tree, HTMLVariant::Panel}) {
+        Surface s;
+        const int x = 1 + s.TW("one ") + 20;
+        ASSERT_LT(s.TW(Ws(10)), 129);
+        ASSERT_GT(s.TW("one ") + s.TW(Ws(10)), 129);
+        html::HTMLDrawResult first;
+        for (Mode mode : {Mode::Measure, Mode::Paint, Mode::HitTest}) {
+            Call c(s, text, v, Rect(0, 0, 130, 100));
+            c.p.WordWrap = true;
+            c.HitAt(x, s.GH() / 2);
+            c.p.HitTestOnly = mode == Mode::HitTest;
+            c.p.MeasureOnly = mode == Mode::Measure;
+            const html::HTMLDrawResult r = c.Run().r;
+            const std::string what = "variant " + std::to_string(int(v)) + ", call " + std::to_string(int(mode));
+            EXPECT_EQ(r.LinkUnderPoint, 2) << what;
+            EXPECT_EQ(r.AnchorValue, "y") << what;
+            if (mode == Mode::Measure) first = r;
+            else EXPECT_EQ(r.HoverRect, first.HoverRect) << what;
+        }
+    }
+}
+
+// Random texts, each laid out by the three calls with one point to test, below the
+// rectangle: where a line reaches past the rectangle's right, that point lies on it.
+TEST(HtmlEngineWidths, RandomTextsMeasureAlikeInEveryCall)
 {
     const unsigned runs = testsupport::GeneratorRuns(120);
     std::mt19937 rng(160231);
