@@ -202,8 +202,18 @@ BENCHMARK(BM_DrawTreeNode);
 BENCHMARK(BM_PlainDrawText)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PaintLongTreeName)->Arg(1 << 16)->Arg(1 << 18)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyLongTreeName)->Arg(1 << 16)->Arg(1 << 18)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeasureLongWrappedTree)->Arg(1 << 14)->Arg(1 << 17)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PaintLongWrappedTree)->Arg(1 << 14)->Arg(1 << 17)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MeasureLongWrappedTree)
+    ->Arg(1 << 14)
+    ->Arg(1 << 17)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PaintLongWrappedTree)
+    ->Arg(1 << 14)
+    ->Arg(1 << 17)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 // The two lines shown, as the whole text: what a paint adds to a measure.
 BENCHMARK(BM_PaintLongWrappedTree)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawNestedTagGroups)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -233,9 +243,10 @@ int main(int argc, char** argv)
             const double m = reporter.Time(std::string("BM_MeasureLongWrappedTree") + n),
                          d = reporter.Time(std::string("BM_PaintLongWrappedTree") + n);
             if (m > 0 && d > 0 && shown > 0)
-                std::printf("long wrapped tree text%s in two lines: paint / measure %.2f, paint - measure %.3f ms "
-                            "(goal: ratio at most 1.1 at the larger size; painting the two lines alone %.3f ms)\n",
-                            n, d / m, d - m, shown);
+                std::printf(
+                    "long wrapped tree text%s in two lines: paint / measure %.2f, paint - measure %.3f ms "
+                    "(goal: ratio at most 1.1 at the larger size; painting the two lines alone %.3f ms)\n",
+                    n, d / m, d - m, shown);
         }
         growth("tree row with a long name", "BM_PaintLongTreeName", "BM_CopyLongTreeName", "/65536", "/1048576", 16);
         growth("nested tag groups", "BM_DrawNestedTagGroups", "BM_UpperCaseNestedTagGroups", "/10000", "/100000", 10);

@@ -103,7 +103,8 @@ TEST(HtmlEngineWidths, LinesBelowTheRectangleCountInEveryCall)
     } rows[] = {
         {"one line shown", "Hull<BR>" + below, "Hull<BR>", 1, 1},
         {"two lines shown", "Hull<BR>i<BR>" + below, "Hull<BR>i<BR>", 2, 1},
-        {"a link closed on a line shown", "<A href=\"y\">Hull<BR>i</A><BR>" + below, "<A href=\"y\">Hull<BR>i</A><BR>", 2, 2},
+        {"a link closed on a line shown", "<A href=\"y\">Hull<BR>i</A><BR>" + below, "<A href=\"y\">Hull<BR>i</A><BR>",
+         2, 2},
     };
     for (const auto& row : rows)
         for (bool wrap : {false, true}) {
@@ -154,8 +155,10 @@ TEST(HtmlEngineWidths, ALinkMovedToTheNextLineKeepsItsMark)
             const std::string what = "variant " + std::to_string(int(v)) + ", call " + std::to_string(int(mode));
             EXPECT_EQ(r.LinkUnderPoint, 2) << what;
             EXPECT_EQ(r.AnchorValue, "y") << what;
-            if (mode == Mode::Measure) first = r;
-            else EXPECT_EQ(r.HoverRect, first.HoverRect) << what;
+            if (mode == Mode::Measure)
+                first = r;
+            else
+                EXPECT_EQ(r.HoverRect, first.HoverRect) << what;
         }
     }
 }
