@@ -2,6 +2,9 @@
 // measuring, drawing and hit-testing one typical cell, against drawing its plain text.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -156,6 +159,36 @@ void LongWrappedCall(benchmark::State& state, bool measure)
 void BM_MeasureLongWrappedTree(benchmark::State& s) { LongWrappedCall(s, true); }
 void BM_PaintLongWrappedTree(benchmark::State& s) { LongWrappedCall(s, false); }
 
+// The same measure and paint taken in turns, each timed alone: the fastest of each, which
+// a busy machine moves least, and their ratio (goal: at most 1.1); and the characters each
+// lays out, which no load moves.
+void BM_PaintAgainstMeasureLongWrappedTree(benchmark::State& state)
+{
+    Cell cell;
+    const std::string text = LongWrappedText(std::size_t(state.range(0)));
+    html::HTMLDrawParams p = cell.Params(text.c_str());
+    p.Text = text;
+    p.Variant = html::HTMLVariant::Tree;
+    p.WordWrap = true;
+    html::HTMLDrawResult r;
+    double fastest[2] = {1e300, 1e300};
+    std::uint64_t chars[2] = {0, 0};
+    for (auto _ : state)
+        for (int paint = 0; paint < 2; ++paint) {
+            p.MeasureOnly = paint == 0;
+            const std::uint64_t before = html::LayoutCharacters();
+            const auto t0 = std::chrono::steady_clock::now();
+            html::HTMLDrawEx(p, r);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - t0;
+            fastest[paint] = std::min(fastest[paint], took.count());
+            chars[paint] = html::LayoutCharacters() - before;
+        }
+    state.counters["measure_ms"] = fastest[0];
+    state.counters["paint_ms"] = fastest[1];
+    state.counters["paint_over_measure"] = fastest[1] / fastest[0];
+    state.counters["chars_paint_over_measure"] = double(chars[1]) / double(chars[0]);
+}
+
 // Markup of n nested tag groups, measured and drawn in a cell.
 std::string NestedGroups(std::size_t n)
 {
@@ -214,6 +247,7 @@ BENCHMARK(BM_PaintLongWrappedTree)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PaintAgainstMeasureLongWrappedTree)->Arg(1 << 17)->Unit(benchmark::kMillisecond)->Iterations(40);
 // The two lines shown, as the whole text: what a paint adds to a measure.
 BENCHMARK(BM_PaintLongWrappedTree)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawNestedTagGroups)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
