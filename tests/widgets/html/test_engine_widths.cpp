@@ -1,7 +1,8 @@
 // The tree layout reports one width for a text whichever call lays it out: a measure, a
 // paint and a hit test give the same MeasuredWidth and HoverRect, and that width is the
-// text's whole extent, a long piece in a narrow rectangle too. Random texts: a fixed sample
-// in the suite, KORVELO_GENERATOR_RUNS for a long run.
+// text's whole extent, a long piece in a narrow rectangle and the lines below the rectangle
+// too. The link under the point is the same in every call and variant. Random texts: a
+// fixed sample in the suite, KORVELO_GENERATOR_RUNS for a long run.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -18,14 +19,17 @@ namespace {
 struct Widths {
     int measured = 0;
     TRect hover;
+    int link = -1;
 };
 
 enum class Mode { Measure, Paint, HitTest };
 
-Widths Laid(const std::string& text, int width, bool wrap, Mode mode)
+// The tree in a rectangle its paint may fill; the grid and the panel, which lay out no line
+// below the rectangle, in one that holds the whole text.
+Widths Laid(const std::string& text, int width, bool wrap, Mode mode, HTMLVariant v = HTMLVariant::Tree)
 {
     Surface s(width + 100, 200);
-    Call c(s, text, HTMLVariant::Tree, Rect(0, 0, width, 180));
+    Call c(s, text, v, Rect(0, 0, width, v == HTMLVariant::Tree ? 180 : 1 << 20));
     c.p.WordWrap = wrap;
     c.p.HoverLink = 1;
     c.p.HoverStyle = true;
@@ -35,23 +39,29 @@ Widths Laid(const std::string& text, int width, bool wrap, Mode mode)
     c.HitAt(width + 40, 190);
     c.p.HitTestOnly = mode == Mode::HitTest;
     c.Run();
-    return {c.r.MeasuredWidth, c.r.HoverRect};
+    return {c.r.MeasuredWidth, c.r.HoverRect, c.r.LinkUnderPoint};
 }
 
 std::string Described(const Widths& w)
 {
-    return "MeasuredWidth " + std::to_string(w.measured) + ", HoverRect.Right " + std::to_string(w.hover.Right);
+    return "MeasuredWidth " + std::to_string(w.measured) + ", HoverRect.Right " + std::to_string(w.hover.Right) +
+           ", LinkUnderPoint " + std::to_string(w.link);
+}
+
+bool Alike(const Widths& a, const Widths& b)
+{
+    return a.measured == b.measured && a.hover.Right == b.hover.Right && a.link == b.link;
 }
 
 // The differences between the three calls, empty when they agree.
-std::string Disagreement(const std::string& text, int width, bool wrap)
+std::string Disagreement(const std::string& text, int width, bool wrap, HTMLVariant v = HTMLVariant::Tree)
 {
-    const Widths m = Laid(text, width, wrap, Mode::Measure);
-    const Widths p = Laid(text, width, wrap, Mode::Paint);
-    const Widths h = Laid(text, width, wrap, Mode::HitTest);
+    const Widths m = Laid(text, width, wrap, Mode::Measure, v);
+    const Widths p = Laid(text, width, wrap, Mode::Paint, v);
+    const Widths h = Laid(text, width, wrap, Mode::HitTest, v);
     std::string out;
-    if (p.measured != m.measured || p.hover.Right != m.hover.Right) out += "paint " + Described(p) + "; ";
-    if (h.measured != m.measured || h.hover.Right != m.hover.Right) out += "hit test " + Described(h) + "; ";
+    if (!Alike(p, m)) out += "paint " + Described(p) + "; ";
+    if (!Alike(h, m)) out += "hit test " + Described(h) + "; ";
     if (!out.empty()) out += "measure " + Described(m);
     return out;
 }
@@ -182,11 +192,14 @@ TEST(HtmlEngineWidths, RandomTextsMeasureAlikeInEveryCall)
         }
         const int width = 40 + int(rng() % 300);
         const bool wrap = rng() % 2;
-        const std::string said = Disagreement(text, width, wrap);
-        if (!said.empty()) {
-            ++differ;
-            ADD_FAILURE() << "run " << run << ", width " << width << (wrap ? ", wrapped" : "") << ": " << said
-                          << "\n  text: " << text.substr(0, 200);
+        for (HTMLVariant v : {HTMLVariant::Tree, HTMLVariant::Grid, HTMLVariant::Panel}) {
+            if (v != HTMLVariant::Tree && !wrap) continue;  // their paint cuts a piece to what is left of its line
+            const std::string said = Disagreement(text, width, wrap, v);
+            if (!said.empty()) {
+                ++differ;
+                ADD_FAILURE() << "run " << run << ", variant " << int(v) << ", width " << width
+                              << (wrap ? ", wrapped" : "") << ": " << said << "\n  text: " << text.substr(0, 200);
+            }
         }
     }
     EXPECT_EQ(differ, 0) << "of " << runs << " texts";
