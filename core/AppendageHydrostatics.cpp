@@ -135,7 +135,7 @@ public:
         k_ = f.GetMinZ();
         t_ = f.GetMaxZ();
         band_ = std::min(kBand, (t_ - k_) * 0.5);
-        haveKeel_ = haveTop_ = false;
+        haveKeel_ = haveTop_ = haveTopCut_ = false;
         if (!(w > k_)) {
             wet_ = Wet::Dry;
             rec_ = Record();
@@ -151,7 +151,7 @@ public:
             } else if (w > t_ - band_) {
                 // Ramped from the cut a band below the top to the top's limit (the whole).
                 const Record& top = Top();
-                rec_ = w == t_ ? top : Blend(top, topCut_, (t_ - w) / band_);
+                rec_ = w == t_ ? top : Blend(top, TopCut(), (t_ - w) / band_);
             } else {
                 rec_ = Cut(w);
             }
@@ -162,7 +162,7 @@ public:
     double Keel0() const { return k_; }
     double Top0() const { return t_; }
     // The limits: at the keel no area, the waterline of the cut a band above it; at the top
-    // the whole frame's area and moments, the waterline of the cut a band below.
+    // the whole frame's area and moments, the waterline its deck has from below.
     const Record& Keel()
     {
         if (!haveKeel_) {
@@ -177,16 +177,25 @@ public:
     const Record& Top()
     {
         if (!haveTop_) {
-            const Record whole = Whole();
-            topCut_ = Cut(t_ - band_);
-            top_ = topCut_;
-            top_.a = whole.a;
-            top_.mx = whole.mx;
-            top_.mz = whole.mz;
-            top_.zc = whole.zc;
+            ImmersedSection whole, deck;
+            f_->CutAtWaterline(std::numeric_limits<double>::infinity(), whole);
+            f_->TopWaterline(band_, whole.clockwise, deck);
+            top_ = Record::Of(deck, *f_, t_, *x0_);
+            const Record w = Record::Of(whole, *f_, std::numeric_limits<double>::infinity(), *x0_);
+            top_.a = w.a;
+            top_.mx = w.mx;
+            top_.mz = w.mz;
             haveTop_ = true;
         }
         return top_;
+    }
+    const Record& TopCut()
+    {
+        if (!haveTopCut_) {
+            topCut_ = Cut(t_ - band_);
+            haveTopCut_ = true;
+        }
+        return topCut_;
     }
     double Width() const { return f_->GetMaxX() - f_->GetMinX(); }
 
@@ -204,7 +213,7 @@ private:
     double k_ = 0, t_ = 0, band_ = 0;
     Wet wet_ = Wet::Dry;
     Record rec_, keel_, keelCut_, top_, topCut_;
-    bool haveKeel_ = false, haveTop_ = false;
+    bool haveKeel_ = false, haveTop_ = false, haveTopCut_ = false;
 };
 
 class Integrator {

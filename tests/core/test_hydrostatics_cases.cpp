@@ -536,8 +536,8 @@ TEST(HydrostaticsCases, FramesOfNoAreaFigures)
 }
 
 // A deck or top on the waterline keeps its waterplane: the 2 x 2 box at draught 2 (WPA 20, KMT
-// 1 + 20 x 4 / 12 / 40 / ... = 1.1667) and a V of top breadth 4 at the draught of its top (its
-// waterline read 1 mm down, 39.98 of the 40).
+// 1 + 20 x 4 / 12 / 40 / ... = 1.1667) and a V of top breadth 4 at the draught of its top
+// (WPA 40, the breadth of its top).
 TEST(HydrostaticsCases, ADeckOnTheWaterlineKeepsItsWaterplane)
 {
     const auto box = MakeHull({Box()});
@@ -547,7 +547,7 @@ TEST(HydrostaticsCases, ADeckOnTheWaterlineKeepsItsWaterplane)
     EXPECT_NEAR(b.c[kV], 40, 1e-12);
     const auto vee = MakeHull({{{0, {{0, 0}, {2, 2}, {-2, 2}}}, {10, {{0, 0}, {2, 2}, {-2, 2}}}}});
     const Figures v = Program(*vee, 2, 0);
-    EXPECT_NEAR(v.c[kWPA], 40 * (1 - 0.001 / 2), 1e-9);
+    EXPECT_NEAR(v.c[kWPA], 40, 1e-9);
     EXPECT_NEAR(v.c[kV], 40, 1e-12);
     EXPECT_GT(Program(*vee, 2 - 1e-9, 0).c[kWPA], 39.97);
     EXPECT_EQ(Program(*vee, 2 + 1e-9, 0).c[kWPA], 0);
