@@ -128,10 +128,12 @@ enum class Wet { Dry, Pierces, Submerged };
 // keel and top, found when a split asks for them.
 class FrameAtWater {
 public:
-    void Set(const Section& f, double w, Reference& x0)
+    // deck: whether a top's limit reads its deck's waterline (not for the volume alone).
+    void Set(const Section& f, double w, Reference& x0, bool deck)
     {
         f_ = &f;
         x0_ = &x0;
+        deck_ = deck;
         k_ = f.GetMinZ();
         t_ = f.GetMaxZ();
         band_ = std::min(kBand, (t_ - k_) * 0.5);
@@ -179,7 +181,8 @@ public:
         if (!haveTop_) {
             ImmersedSection whole, deck;
             f_->CutAtWaterline(std::numeric_limits<double>::infinity(), whole);
-            f_->TopWaterline(band_, whole.clockwise, deck);
+            if (deck_)
+                f_->TopWaterline(band_, whole.clockwise, deck);
             top_ = Record::Of(deck, *f_, t_, *x0_);
             const Record w = Record::Of(whole, *f_, std::numeric_limits<double>::infinity(), *x0_);
             top_.a = w.a;
@@ -211,6 +214,7 @@ private:
     const Section* f_ = nullptr;
     Reference* x0_ = nullptr;
     double k_ = 0, t_ = 0, band_ = 0;
+    bool deck_ = true;
     Wet wet_ = Wet::Dry;
     Record rec_, keel_, keelCut_, top_, topCut_;
     bool haveKeel_ = false, haveTop_ = false, haveTopCut_ = false;
@@ -218,8 +222,8 @@ private:
 
 class Integrator {
 public:
-    Integrator(const Appendage& body, double draught, double trim, bool curves, HydroData& r)
-        : body_(body), d_(draught), r_(r), curves_(curves)
+    Integrator(const Appendage& body, double draught, double trim, HydroScope scope, HydroData& r)
+        : body_(body), d_(draught), r_(r), curves_(scope == HydroScope::Curves), deck_(scope != HydroScope::Volume)
     {
         const double theta = trim * kPi * (1.0 / 180);
         tan_ = std::tan(theta);
@@ -243,6 +247,7 @@ private:
     Reference x0_;
     HydroData& r_;
     bool curves_;
+    bool deck_;  // the waterline at a top on it is asked for
 
     // The sums: V, the area's moments (Y, X, Z), the breadth and its moments (Y, Y^2, X)
     // and the breadths' own inertias.
@@ -421,12 +426,12 @@ void Integrator::Run()
             lastPair = i;
         }
     FrameAtWater at[2];
-    at[0].Set(frames[0], d_ + frames[0].GetY() * tan_, x0_);
+    at[0].Set(frames[0], d_ + frames[0].GetY() * tan_, x0_, deck_);
     for (std::size_t i = 1; i < frames.size(); ++i) {
         FrameAtWater& f0 = at[(i - 1) & 1];
         FrameAtWater& f1 = at[i & 1];
         const double y0 = frames[i - 1].GetY(), y1 = frames[i].GetY();
-        f1.Set(frames[i], d_ + y1 * tan_, x0_);
+        f1.Set(frames[i], d_ + y1 * tan_, x0_, deck_);
         if (y1 > y0) {
             Pair(f0, f1, y0, y1, i - 1 == firstPair, i - 1 == lastPair);
         } else if (wetSeen_ && pendingY_ == y1 && i + 1 < frames.size() && frames[i + 1].GetY() > y1) {
@@ -506,11 +511,16 @@ bool Appendage::FramesAscend() const
 
 bool Appendage::GetHydroStatics(double draught, double trim, HydroData& result, bool curves) const
 {
+    return GetHydroStatics(draught, trim, result, curves ? HydroScope::Curves : HydroScope::Figures);
+}
+
+bool Appendage::GetHydroStatics(double draught, double trim, HydroData& result, HydroScope scope) const
+{
     // The strips between frames out of order would add up to a wrong volume.
     if (frames.size() < 2 || !FramesAscend())
         return false;
     result.draught = draught;
-    Integrator(*this, draught, trim, curves, result).Run();
+    Integrator(*this, draught, trim, scope, result).Run();
     result.trim = trim;
     return true;
 }

@@ -375,7 +375,16 @@ void SectionShape::TopWaterline(double band, bool clockwise, ImmersedSection& r)
     const double top = GetMaxZ(), low = top - band, high = top - band * 0.5;
     r.waterlineZ = top;
     CrossingList<Crossing> at[2];
+    const Pair lowPair = {low, low};
     for (std::size_t k = 0; k < n; ++k) {
+        // Edges wholly below the band's foot, eight at a time.
+        while (k + 9 < n) {
+            const auto below = (LoadPair(&Z[k]) < lowPair) & (LoadPair(&Z[k + 2]) < lowPair) &
+                               (LoadPair(&Z[k + 4]) < lowPair) & (LoadPair(&Z[k + 6]) < lowPair);
+            if (__builtin_ia32_movmskpd((Pair)below) != 3 || !(Z[k + 8] < low))
+                break;
+            k += 8;
+        }
         const std::size_t j = k + 1 < n ? k + 1 : 0;
         const double zk = Z[k], zj = Z[j];
         if (!(std::max(zk, zj) >= low))
