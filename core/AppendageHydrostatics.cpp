@@ -37,8 +37,8 @@ struct Record {
     double zc = 0, midX = 0;
     double b = 0, bm = 0, bi = 0, minX = 0, maxX = 0;
 
-    // An area no larger than round-off of the cut's own extent is none: a plate's, whose
-    // sides meet.
+    // An area no larger than round-off of the cut's own extent and its distance from X = 0 is
+    // none: a plate's, whose sides meet.
     static Record Of(const ImmersedSection& c, const Section& f, double z, Reference& x0)
     {
         Record r;
@@ -46,7 +46,10 @@ struct Record {
         r.zc = (keel + cut) * 0.5;
         r.midX = (f.GetMinX() + f.GetMaxX()) * 0.5;
         const double height = cut - keel;
-        double scale = (f.GetMaxX() - f.GetMinX()) * height;
+        // The shoelace's round-off grows with the X of its points too: a plate off X = 0 leaves
+        // some of its products.
+        auto reach = [](double lo, double hi) { return hi - lo + std::max(std::fabs(lo), std::fabs(hi)); };
+        double scale = reach(f.GetMinX(), f.GetMaxX()) * height;
         // The frame's extent bounds the cut's: only an area within round-off of it asks for
         // the cut's own.
         if (c.area > 0 && std::isfinite(scale) && c.area <= kRoundOff * scale) {
@@ -54,7 +57,7 @@ struct Record {
             std::vector<double> xs, zs;
             (void)f.ClipAtWaterline(z, again, xs, zs);
             const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
-            scale = xs.empty() ? 0 : (*hi - *lo) * height;
+            scale = xs.empty() ? 0 : reach(*lo, *hi) * height;
         }
         const bool area = !(std::isfinite(scale) && c.area <= kRoundOff * scale);  // a NaN stays to be seen
         if (area) {

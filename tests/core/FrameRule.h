@@ -53,7 +53,7 @@ inline Record WithoutWaterline(Record r)
 }
 
 // The area and first moments of a closed polygon, by its shoelace sums; an area no larger than
-// 1e-13 of the polygon's own X extent times height is none.
+// 1e-13 of the polygon's own X extent and greatest |X| times height is none.
 inline void Shoelace(const std::vector<std::pair<double, double>>& p, double height, Record& r, double& signedTwice)
 {
     double lo = 1e300, hi = -1e300;
@@ -72,7 +72,7 @@ inline void Shoelace(const std::vector<std::pair<double, double>>& p, double hei
     }
     signedTwice = s;
     r.A = std::fabs(s * 0.5);
-    if (r.A <= 1e-13 * (hi - lo) * height) {
+    if (r.A <= 1e-13 * (hi - lo + std::max(std::fabs(hi), std::fabs(lo))) * height) {
         r.A = 0;
         return;
     }

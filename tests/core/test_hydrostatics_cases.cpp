@@ -533,6 +533,15 @@ TEST(HydrostaticsCases, FramesOfNoAreaFigures)
         MakeHull({{{0, Rect(-1, 1, 0, 1)}, {10, {{0, -0.6}, {0, 0}, {0.5, 0}, {0.5, 1}, {-0.5, 1}, {-0.5, 0}, {0, 0}}}}});
     const Figures k = Program(*keel, 0.2, -3);
     EXPECT_LT(k.c[kVCB], 0.2 + k.c[kLCB] * std::tan(-3 * kPi / 180));
+    // A plate keel off X = 0 beside a dry box: the plate's shoelace leaves round-off of its
+    // products, no volume (it read V 1e-18 and VCB 0.85 above a waterline at -0.107).
+    const auto offPlate = MakeHull(
+        {{{2.3624, Rect(-1.338, 0.8917, -0.1042, 2.355)}, {5.20717, {{0.03376, -1.187}, {0.03376, -0.4125}, {0.03376, 0.3618}}}}});
+    for (double d : {-0.1142, -0.1097, -0.1067}) {
+        const Figures f = Program(*offPlate, d, 0);
+        EXPECT_EQ(f.c[kV], 0) << d;
+        EXPECT_EQ(f.c[kVCB], 0) << d;
+    }
 }
 
 // A deck or top on the waterline keeps its waterplane: the 2 x 2 box at draught 2 (WPA 20, KMT
