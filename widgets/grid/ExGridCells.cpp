@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/Checked.h"
 #include "base/DateTime.h"
 #include "base/Locale.h"
 #include "base/StrUtils.h"
@@ -466,6 +467,9 @@ void TExStringGrid::ResetColumnOrder()
 
 void TExStringGrid::ColumnMoved(int FromIndex, int ToIndex)
 {
+    // Told of a move among the grid's columns: any other pair is refused before anything follows it.
+    base::CheckIndex(FromIndex, ColCount());
+    base::CheckIndex(ToIndex, ColCount());
     const int realFrom = RemapCol(FromIndex), realTo = RemapCol(ToIndex);
     if (NumHiddenColumns() > 0) {
         // The store keeps real columns: move the real ones, hidden neighbours included.
