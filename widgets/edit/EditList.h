@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Checked.h"
 #include "platform/controls/Edit.h"
 #include "platform/Streaming.h"
 #include "platform/controls/ListBox.h"
@@ -69,7 +70,10 @@ public:
         : TCollection([this] { return new TTabPositionItem(this); }), list_(list)
     {
     }
-    TTabPositionItem* Items(int i) const { return static_cast<TTabPositionItem*>(TCollection::Items(i)); }
+    TTabPositionItem* Items(int i) const
+    {
+        return static_cast<TTabPositionItem*>(TCollection::Items(base::CheckIndex(i, Count())));
+    }
     TTabPositionItem* Add() { return static_cast<TTabPositionItem*>(TCollection::Add()); }
     void Delete(int i);
     void Clear();

@@ -100,6 +100,7 @@ std::string TExStringGrid::EditTextOf(std::string s) const
 
 void TExStringGrid::SetEditText(int ACol, int ARow, const std::string& Value)
 {
+    if (!InStore(RemapCol(ACol), ARow)) throw EExGridError("Cell index out of range");
     TBaseGrid::SetEditText(RemapCol(ACol), ARow, Value);
 }
 
@@ -428,7 +429,7 @@ std::string TExStringGrid::GetUnSortedCell(int ACol, int ARow)
 
 void TExStringGrid::SetUnSortedCell(int ACol, int ARow, const std::string& Value)
 {
-    SetCellEx(ACol, sort_.sortIndex.Count() >= ARow ? sort_.UnsortedRow(ARow) : ARow, Value);
+    SetCellEx(ACol, ARow >= 0 && ARow < sort_.sortIndex.Count() ? sort_.UnsortedRow(ARow) : ARow, Value);
 }
 
 void TExStringGrid::SetSortIndexList(const std::vector<int>& Rows)

@@ -409,6 +409,9 @@ void TExStringGrid::SortRows(const std::function<void()>& Work, TSortKind Kind)
 
 void TExStringGrid::SortRange(int from, int to, const std::function<bool(int, int)>& Before)
 {
+    // Rows outside the grid have nothing to sort.
+    from = std::max(from, 0);
+    to = std::min(to, RowCount() - 1);
     if (to <= from) return;
     // A stable order of the rows, then the rows swapped into it. The merge asks each pair
     // once and reads only its own ranges: it ends with every row once whatever Before says.

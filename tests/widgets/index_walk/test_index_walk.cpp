@@ -534,14 +534,14 @@ TEST(IndexWalk, TheTableHoldsEveryIndexedFunctionOfTheHeaders)
     for (const std::string& f : FromHeaders()) EXPECT_TRUE(listed.count(f)) << "not in data/indexed.tsv: " << f;
 }
 
-// A call that does not return within a minute is a hang: named, and the run ends.
+// A call that does not return within 20 s is a hang: named, and the run ends.
 struct HangWatch {
     HangWatch()
         : thread([this] {
               std::unique_lock<std::mutex> lock(mutex);
               while (!done) {
                   wake.wait_for(lock, std::chrono::seconds(1));
-                  if (!current.empty() && std::chrono::steady_clock::now() - since > std::chrono::seconds(60)) {
+                  if (!current.empty() && std::chrono::steady_clock::now() - since > std::chrono::seconds(20)) {
                       std::fprintf(stderr, "%s hangs\n", current.c_str());
                       std::_Exit(1);
                   }
