@@ -1258,6 +1258,7 @@ protected:
     // ones names real rows.
     TRowSpan SpanOf(int FromRow, int ToRow) const { return {FromRow, ToRow, ToRow >= RowCount()}; }
     double SpanSum(int ACol, TRowSpan span);
+    int LastRowOf(TRowSpan span) const;
     double SpanAvg(int ACol, TRowSpan span);
     double SpanExtreme(int ACol, TRowSpan span, bool smallest);
     double RowExtreme(int ARow, int FromCol, int ToCol, bool smallest);

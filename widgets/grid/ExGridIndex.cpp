@@ -2,6 +2,7 @@
 // rows move into the hidden-row store; moving, the current row and the export range.
 #include <algorithm>
 
+#include "base/Checked.h"
 #include "base/ScopeGuard.h"
 #include "base/StringList.h"
 #include "platform/controls/Controls.h"
@@ -47,7 +48,7 @@ void TExStringGrid::HideColumns(int FromCol, int ToCol)
 {
     const TRowsChange change(*this);
     HideEditorNow();
-    for (int c = std::max(FromCol, 0); c <= ToCol; ++c) {
+    for (int c = std::max(FromCol, 0), last = std::min(ToCol, GetAllColCount() - 1); c <= last; ++c) {
         if (IsHiddenColumn(c) || c >= ColCount() + NumHiddenColumns() || ColCount() < 2) continue;
         const int d = RemapColInv(c);
         if (!indexMap_.HideColumn(c, ColWidths(d))) continue;
@@ -133,6 +134,7 @@ void TExStringGrid::MoveRowCells(int From, int To)
 void TExStringGrid::HideRows(int FromRow, int ToRow)
 {
     const TRowsChange change(*this);
+    ToRow = std::min(ToRow, GetAllRowCount() - 1);  // no rows past the last to hide
     if (FromRow < 0 || ToRow < FromRow) return;
     indexMap_.AddReason(FromRow, ToRow, hidingFor_);  // rows hidden already: for this reason too
     bool allHidden = true;
@@ -157,6 +159,7 @@ void TExStringGrid::HideRows(int FromRow, int ToRow)
 void TExStringGrid::HideRowsEx(int FromRow, int ToRow)
 {
     const TRowsChange change(*this);
+    ToRow = std::min(ToRow, GetAllRowCount() - 1);
     if (FromRow < 0 || ToRow < FromRow) return;
     indexMap_.AddReason(FromRow, ToRow, hidingFor_);
     if (IsHiddenRow(FromRow)) return;

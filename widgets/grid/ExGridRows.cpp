@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/Checked.h"
 #include "base/StrUtils.h"
 #include "base/StringList.h"
 #include "widgets/grid/CellGraphic.h"
@@ -30,8 +31,10 @@ void TExStringGrid::InsertRowsAt(int ARow, int Count, bool adjustHidden)
 void TExStringGrid::InsertRows(int ARow, int Count)
 {
     const TRowsChange change(*this);
-    // A row can go before any row or after the last one; counts below 1 do nothing.
+    // A row can go before any row or after the last one; counts below 1 do nothing, counts
+    // past what the grid holds raise the list error.
     if (ARow < 0 || ARow > RowCount() || Count < 1) return;
+    base::CheckCount(Count, platform::TCustomGrid::MaxLines - RowsHeld());
     const int width = LastShownWidth();
     // Rows inserted below a node's row and above its end join the node.
     const int real = RemapRowInv(ARow);
@@ -56,6 +59,7 @@ void TExStringGrid::InsertCols(int ACol, int Count)
 {
     const TRowsChange change(*this);
     if (ACol < 0 || ACol > ColCount() || Count < 1) return;
+    base::CheckCount(Count, platform::TCustomGrid::MaxLines - GetAllColCount());
     const int oldCols = ColCount();
     SetColCountEx(oldCols + Count);
     const int all = ColCount() + NumHiddenColumns();
@@ -209,6 +213,7 @@ void TExStringGrid::MergeCols(int ACol1, int ACol2)
 
 void TExStringGrid::RemoveDuplicates(int ACol, bool)
 {
+    base::CheckIndex(ACol, ColCount());  // a column outside holds only empty texts, all alike
     const TRowsChange change(*this);
     const int c = RemapCol(ACol);
     BeginUpdate();
