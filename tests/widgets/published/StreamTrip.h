@@ -2,6 +2,8 @@
 // Helpers of the stream's stated cases: a form, a component written and read (as a new one or
 // into one that stands), bytes edited by name, and everything a component holds as one text,
 // with where two such texts part and which settings changed.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -111,6 +113,20 @@ inline std::string Shown(TPersistent& o, const std::string& path)
     TPropertyList list;
     const TPropInfo* p = pubtest::InfoAt(o, path, list);
     return p ? pubtest::ValueText(*p) : "(no such setting)";
+}
+
+// The bytes read as a new form hold `name` with `setting` at `value`, and that form writes the
+// same bytes.
+inline void ExpectReadsBackWith(const std::string& bytes, const char* name, const char* setting, long long value)
+{
+    std::string why;
+    std::unique_ptr<TComponent> back = ReadNew(bytes, why);
+    ASSERT_NE(back, nullptr) << "refused: " << why;
+    TComponent* rc = back->FindComponent(name);
+    ASSERT_NE(rc, nullptr);
+    EXPECT_EQ(pubtest::ValueAt(*rc, setting), std::to_string(value));
+    const std::string again = Write(*back);
+    EXPECT_TRUE(again == bytes) << FirstDifference(bytes, again);
 }
 
 }  // namespace streamtrip

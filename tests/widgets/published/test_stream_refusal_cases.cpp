@@ -681,13 +681,6 @@ TEST(StreamRefusalCases, DISABLED_ASettingGivenAThemedComponentTravelsAsSet)
                 EXPECT_EQ(ReadInto(own, into), "taken");
                 EXPECT_EQ(pubtest::ValueAt(*into, k.setting), std::to_string(k.value));
             }
-            std::string why;
-            std::unique_ptr<TComponent> back = ReadNew(bytes, why);
-            ASSERT_NE(back, nullptr) << "refused: " << why;
-            TComponent* rc = back->FindComponent("Themed1");
-            ASSERT_NE(rc, nullptr);
-            EXPECT_EQ(pubtest::ValueAt(*rc, k.setting), std::to_string(k.value));
-            const std::string again = Write(*back);
-            EXPECT_TRUE(again == bytes) << FirstDifference(bytes, again);
+            ExpectReadsBackWith(bytes, "Themed1", k.setting, k.value);
         }();
 }
