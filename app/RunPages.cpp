@@ -1,6 +1,6 @@
 // The three calculation pages and their runs. A map of this file, top to bottom:
-// - The table of run kinds (kRuns) and TRunThread, the one worker of every kind, which hands
-//   its run to the GUI thread.
+// - The table of run kinds (kRuns) and TRunThread, the one worker of every kind (named per run:
+//   RunHydros, RunCrossCurves, RunLongCurves), which hands its run to the GUI thread.
 // - Page parts: TStepEdit (a step field that knows a step too fine for it), NumberField,
 //   RunButton, InputPanel, FlowInputs (inputs in as few rows as the width allows),
 //   ResultGrid, ResultChart, KeepGraphSize, ResultPages, HorizSeries, FitValueAxis,
@@ -105,6 +105,32 @@ private:
     TRunPages& pages_;
     TRunKind kind_;
 };
+
+// The worker of each run, named after it.
+class RunHydros : public TRunThread {
+public:
+    explicit RunHydros(TRunPages& pages) : TRunThread(pages, rkHydros) {}
+};
+
+class RunCrossCurves : public TRunThread {
+public:
+    explicit RunCrossCurves(TRunPages& pages) : TRunThread(pages, rkCrossCurves) {}
+};
+
+class RunLongCurves : public TRunThread {
+public:
+    explicit RunLongCurves(TRunPages& pages) : TRunThread(pages, rkLongCurves) {}
+};
+
+std::unique_ptr<TRunThread> NewWorker(TRunPages& pages, TRunKind kind)
+{
+    switch (kind) {
+    case rkHydros: return std::make_unique<RunHydros>(pages);
+    case rkCrossCurves: return std::make_unique<RunCrossCurves>(pages);
+    case rkLongCurves: break;
+    }
+    return std::make_unique<RunLongCurves>(pages);
+}
 
 // A step field: it knows when a step typed or pasted into it was too small for its
 // decimals, so that it reads zero.
@@ -567,7 +593,7 @@ void TRunPages::RunClick(TRunKind kind)
     if (Running()) return;
     WaitForHandoff();
     ShowProgress(0, "Progress: Initialising calculation thread....");
-    auto w = std::make_unique<TRunThread>(*this, kind);
+    std::unique_ptr<TRunThread> w = NewWorker(*this, kind);
     live_ = &w->Control;
     liveKind_ = kind;
     TRunThread* started = w.get();
