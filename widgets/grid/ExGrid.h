@@ -410,9 +410,13 @@ public:
     void SelectRows(int ARow, int Count);
     void SelectCols(int ACol, int Count);
     void SelectRange(int FromCol, int ToCol, int FromRow, int ToRow);
-    // The index a display row's persistent mark is kept under: its real row while marks are
-    // persistent, else the display row.
+    // Marks live in the index map by real row. GetRowSelect and SetRowSelect take a real row
+    // while marks are persistent, else a display row: RowMark gives that index of a display
+    // row, MarkedRealRow the real row of such an index.
     int RowMark(int ARow) const { return MouseActions.RowSelectPersistent ? RemapRowInv(ARow) : ARow; }
+    int MarkedRealRow(int AIndex) const { return MouseActions.RowSelectPersistent ? AIndex : RemapRowInv(AIndex); }
+    // The mark of a display row.
+    bool RowMarked(int ARow) const { return indexMap_.Marked(RemapRowInv(ARow)); }
     bool GetRowSelect(int ARow);
     void SetRowSelect(int ARow, bool Selected);
     bool GetColSelect(int ACol);
@@ -1646,8 +1650,6 @@ private:
     // the block is kept as where the drag landed.
     void OleDropPaste(int ACol, int ARow, const std::string& Text, int Cols, int Lines);
     TOleDragState oleDrag_;
-    // Removing a display row takes its disjunct row mark along (marks kept by display row).
-    bool RemovalDropsRowMarks() const { return MouseActions.DisjunctRowSelect && !MouseActions.RowSelectPersistent; }
 
     // ---- rich-text cells (ExGridRich.cpp)
 public:

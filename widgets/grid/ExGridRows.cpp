@@ -154,9 +154,6 @@ void TExStringGrid::IRemoveRows(int ARow, int Count, bool AdjustHidden)
     for (int r = 0; r < RowCount(); ++r) heights.push_back(RowHeights(r));
     for (int r = ARow + Count; r < RowCount(); ++r) MoveRowCells(r, r - Count);
     heights.erase(heights.begin() + ARow, heights.begin() + ARow + Count);
-    // Rows hidden: marks kept by display row go with them.
-    if (!AdjustHidden && RemovalDropsRowMarks() && ARow < int(indexMap_.Marks().size()))
-        indexMap_.Marks().erase(indexMap_.Marks().begin() + ARow, indexMap_.Marks().begin() + std::min<int>(ARow + Count, int(indexMap_.Marks().size())));
     SetRowCountEx(RowCount() - Count);
     if (noneLeft) fixed_.noRowShown = true;
     for (int r = 0; r < RowCount(); ++r) SetRowHeights(r, heights[std::size_t(r)]);
@@ -236,8 +233,7 @@ void TExStringGrid::RemoveSelectedRows()
     BeginUpdate();
     if (!MouseActions.DisjunctRowSelect) SelectToRowSelect(true);
     for (int r = FixedRows(); r < fixed_.NormalRowEnd(RowCount());) {
-        const int i = RowMark(r);
-        if (i < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(i)] && RowCount() > 1) {
+        if (RowMarked(r) && RowCount() > 1) {
             RemoveRowsInternal(r, 1);
         } else {
             ++r;
@@ -251,9 +247,7 @@ void TExStringGrid::RemoveUnSelectedRows()
     const TRowsChange change(*this);
     BeginUpdate();
     for (int r = FixedRows(); r < fixed_.NormalRowEnd(RowCount());) {
-        const int i = RowMark(r);
-        const bool sel = i < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(i)];
-        if (!sel && RowCount() > 1) {
+        if (!RowMarked(r) && RowCount() > 1) {
             RemoveRowsInternal(r, 1);
         } else {
             ++r;
@@ -267,8 +261,7 @@ void TExStringGrid::HideSelectedRows()
     const TRowsChange change(*this);
     BeginUpdate();
     for (int r = FixedRows(); r < RowCount();) {
-        const int real = RemapRowInv(r);
-        if (real < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(real)] && RowCount() > 1) HideRows(real, real);
+        if (RowMarked(r) && RowCount() > 1) HideRows(RemapRowInv(r), RemapRowInv(r));
         else ++r;
     }
     EndUpdate();
@@ -279,8 +272,7 @@ void TExStringGrid::HideUnSelectedRows()
     const TRowsChange change(*this);
     BeginUpdate();
     for (int r = FixedRows(); r < RowCount();) {
-        const int real = RemapRowInv(r);
-        if (!(real < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(real)]) && RowCount() > 1) HideRows(real, real);
+        if (!RowMarked(r) && RowCount() > 1) HideRows(RemapRowInv(r), RemapRowInv(r));
         else ++r;
     }
     EndUpdate();
@@ -345,8 +337,7 @@ void TExStringGrid::ClearSelection()
 {
     if (MouseActions.DisjunctRowSelect) {
         for (int r = FixedRows(); r < RowCount(); ++r) {
-            const int i = RowMark(r);
-            if (i < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(i)]) ClearRows(r, 1);
+            if (RowMarked(r)) ClearRows(r, 1);
         }
     } else if (MouseActions.DisjunctColSelect) {
         for (int c = FixedCols(); c < ColCount(); ++c)
