@@ -1249,6 +1249,9 @@ protected:
     // The one place that works out the rows nodes hide and every row's level from the nodes:
     // a row shows when neither the user nor the filter hid it and no contracted node covers it.
     void ApplyNodes();
+    // FreeCellGraphic without the nodes' follow-up: for the node operations, which apply the
+    // nodes once themselves.
+    bool DropCellGraphic(int ACol, int ARow);
     // The nearest node at or above real row ARow (not above the first normal row) whose
     // span covers it; -1 when none.
     int ParentOf(int ARow) const;

@@ -289,6 +289,12 @@ void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
     ACol1 = std::max(ACol1, 0);
     ARow2 = std::min(ARow2, RowCount() - 1);
     ACol2 = std::min(ACol2, StoreColCount() - 1);
+    // A node cleared goes as RemoveNode takes it, and the levels of the rows cleared in
+    // column 0 come back from the nodes.
+    bool nodes = false;
+    if (!destroying_ && ACol1 == 0 && ACol2 >= 0 && HasNodes())
+        for (int r = ARow1; r <= ARow2 && !nodes; ++r)
+            if (const TCellProperties* p = CellProps(0, r); p && (p->NodeLevel > 0 || IsNode(r))) nodes = true;
     // only the cells the store holds: the rest are empty already
     for (int r = ARow1; r <= std::min(ARow2, StoredRowCount() - 1); ++r)
         for (int c = ACol1; c <= std::min(ACol2, StoredColCount(r) - 1); ++c) {
@@ -296,6 +302,10 @@ void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
             if (!destroying_ && !GetGridCell(c, r).empty()) TStringGrid::SetCells(c, r, std::string());
         }
     if (!destroying_) CellsChanged({RemapColInv(ACol1), ARow1, RemapColInv(ACol2), ARow2});
+    if (nodes) {
+        ApplyNodes();
+        CalcFooter(-1);
+    }
 }
 
 void TExStringGrid::ClearRows(int ARow, int Count)

@@ -571,3 +571,65 @@ TEST_F(RowMarksTest, MarksStayOnTheirRowsThroughEveryWayOfHidingAndShowing)
         }
     }
 }
+
+// ---------------------------------------------------------------- a node's cell cleared or freed
+
+// Nodes B (B..F) and C (C, D) on rows A..J, the nodes of `contract` contracted, then a node's
+// column-0 cell cleared or its graphic freed: the node goes as RemoveNode takes it (the rows it
+// hid show, the nodes left keep theirs hidden), a row whose column 0 is cleared keeps its
+// level, and the grid has nodes exactly while one is left.
+TEST_F(RowMarksTest, ANodeClearedOrFreedGoesWithItsHiddenRowsAndLevels)
+{
+    const struct {
+        const char* name;
+        std::vector<int> contract;
+        std::function<void(RowMarksTest&)> op;
+        std::string shown;  // the shown rows afterwards
+        std::string nodes;  // every row after ExpandAll
+        bool hasNodes;
+    } cases[] = {
+        {"column 0 of the contracted child cleared", {2}, [](RowMarksTest& t) { t.g->ClearRect(0, t.R(2), 0, t.R(2)); },
+         "A,B,C,D,E,F,G,H,I,J", "A0 B1[5+] C1 D1 E1 F1 G0 H0 I0 J0", true},
+        {"column 0 of the contracted parent cleared", {1}, [](RowMarksTest& t) { t.g->ClearRect(0, t.R(1), 0, t.R(1)); },
+         "A,B,C,D,E,F,G,H,I,J", "A0 B0 C1[2+] D1 E0 F0 G0 H0 I0 J0", true},
+        {"both contracted, the parent's column 0 cleared", {2, 1},
+         [](RowMarksTest& t) { t.g->ClearRect(0, t.R(1), 0, t.R(1)); }, "A,B,C,E,F,G,H,I,J",
+         "A0 B0 C1[2+] D1 E0 F0 G0 H0 I0 J0", true},
+        {"the contracted parent's whole row cleared", {1}, [](RowMarksTest& t) { t.g->ClearRows(t.R(1), 1); },
+         "A,_,C,D,E,F,G,H,I,J", "A0 _0 C1[2+] D1 E0 F0 G0 H0 I0 J0", true},
+        {"column 0 of a child row cleared", {}, [](RowMarksTest& t) { t.g->ClearRect(0, t.R(3), 0, t.R(4)); },
+         "A,B,C,D,E,F,G,H,I,J", "A0 B1[5+] C2[2+] D2 E1 F1 G0 H0 I0 J0", true},
+        {"column 0 of every row cleared", {}, [](RowMarksTest& t) { t.g->ClearRect(0, 0, 0, t.g->RowCount() - 1); },
+         "A,B,C,D,E,F,G,H,I,J", "A0 B0 C0 D0 E0 F0 G0 H0 I0 J0", false},
+        {"column 0 of every shown row cleared, both contracted: the hidden child stays", {2, 1},
+         [](RowMarksTest& t) { t.g->ClearRect(0, 0, 0, t.g->RowCount() - 1); }, "A,B,C,E,F,G,H,I,J",
+         "A0 B0 C1[2+] D1 E0 F0 G0 H0 I0 J0", true},
+        {"the contracted parent's graphic freed", {1}, [](RowMarksTest& t) { t.g->FreeCellGraphic(0, t.R(1)); },
+         "A,B,C,D,E,F,G,H,I,J", "A0 B0 C1[2+] D1 E0 F0 G0 H0 I0 J0", true},
+        {"the contracted child's node removed as a graphic", {2},
+         [](RowMarksTest& t) { EXPECT_TRUE(t.g->RemoveCellGraphic(0, t.R(2), ctNode)); }, "A,B,C,D,E,F,G,H,I,J",
+         "A0 B1[5+] C1 D1 E1 F1 G0 H0 I0 J0", true},
+        {"a node added again over itself counts once", {},
+         [](RowMarksTest& t) {
+             t.g->RemoveNode(t.R(1));
+             t.g->AddNode(t.R(2), 2);
+             t.g->RemoveNode(t.R(2));
+         },
+         "A,B,C,D,E,F,G,H,I,J", "A0 B0 C0 D0 E0 F0 G0 H0 I0 J0", false},
+    };
+    for (const auto& k : cases) {
+        for (int f : {0, 1}) {
+            SCOPED_TRACE(std::string(k.name) + ", " + std::to_string(f) + " fixed rows");
+            Build(f, 10);
+            for (const Node& n : kNest) g->AddNode(R(n.row), n.span);
+            for (int c : k.contract) g->ContractNode(R(c));
+            k.op(*this);
+            EXPECT_EQ(Shown(), k.shown);
+            EXPECT_EQ(g->HasNodes(), k.hasNodes);
+            g->ExpandAll();
+            EXPECT_EQ(Nodes(), k.nodes);
+            EXPECT_EQ(g->NumHiddenRows(), 0) << "ExpandAll shows every row";
+            Free();
+        }
+    }
+}
