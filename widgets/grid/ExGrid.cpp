@@ -658,15 +658,15 @@ void TExStringGrid::SelectRange(int FromCol, int ToCol, int FromRow, int ToRow)
 bool TExStringGrid::GetRowSelect(int ARow)
 {
     if (ARow < 0 || ARow >= RowCount() + NumHiddenRows()) throw EExGridError("Invalid row accessed");
-    if (int(indexMap_.Marks().size()) <= ARow) indexMap_.Marks().resize(std::size_t(ARow) + 1);
-    return indexMap_.Marks()[std::size_t(ARow)];
+    return indexMap_.Marked(MarkedRealRow(ARow));
 }
 
 void TExStringGrid::SetRowSelect(int ARow, bool Selected)
 {
     if (GetRowSelect(ARow) == Selected) return;
-    indexMap_.Marks()[std::size_t(ARow)] = Selected;
-    RepaintRow(ARow);
+    const int real = MarkedRealRow(ARow);
+    indexMap_.SetMarked(real, Selected);
+    RepaintRow(RemapRow(real));
 }
 
 bool TExStringGrid::GetColSelect(int ACol)
@@ -685,11 +685,10 @@ void TExStringGrid::SetColSelect(int ACol, bool Selected)
 
 void TExStringGrid::ClearRowSelect()
 {
-    for (std::size_t i = 0; i < indexMap_.Marks().size(); ++i)
-        if (indexMap_.Marks()[i]) {
-            indexMap_.Marks()[i] = false;
-            RepaintRow(RemapRow(int(i)));
-        }
+    for (int r : indexMap_.MarkedRows()) {
+        indexMap_.SetMarked(r, false);
+        RepaintRow(RemapRow(r));
+    }
 }
 
 void TExStringGrid::ClearColSelect()
@@ -701,7 +700,7 @@ void TExStringGrid::ClearColSelect()
         }
 }
 
-int TExStringGrid::GetRowSelectCount() const { return int(std::count(indexMap_.Marks().begin(), indexMap_.Marks().end(), true)); }
+int TExStringGrid::GetRowSelectCount() const { return indexMap_.MarkCount(); }
 int TExStringGrid::GetColSelectCount() const { return int(std::count(colSelect_.begin(), colSelect_.end(), true)); }
 
 void TExStringGrid::SelectToRowSelect(bool Replace)

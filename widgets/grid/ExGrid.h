@@ -410,9 +410,13 @@ public:
     void SelectRows(int ARow, int Count);
     void SelectCols(int ACol, int Count);
     void SelectRange(int FromCol, int ToCol, int FromRow, int ToRow);
-    // The index a display row's persistent mark is kept under: its real row while marks are
-    // persistent, else the display row.
+    // Marks live in the index map by real row. GetRowSelect and SetRowSelect take a real row
+    // while marks are persistent, else a display row: RowMark gives that index of a display
+    // row, MarkedRealRow the real row of such an index.
     int RowMark(int ARow) const { return MouseActions.RowSelectPersistent ? RemapRowInv(ARow) : ARow; }
+    int MarkedRealRow(int AIndex) const { return MouseActions.RowSelectPersistent ? AIndex : RemapRowInv(AIndex); }
+    // The mark of a display row.
+    bool RowMarked(int ARow) const { return indexMap_.Marked(RemapRowInv(ARow)); }
     bool GetRowSelect(int ARow);
     void SetRowSelect(int ARow, bool Selected);
     bool GetColSelect(int ACol);
@@ -1245,6 +1249,9 @@ protected:
     // The one place that works out the rows nodes hide and every row's level from the nodes:
     // a row shows when neither the user nor the filter hid it and no contracted node covers it.
     void ApplyNodes();
+    // FreeCellGraphic without the nodes' follow-up: for the node operations, which apply the
+    // nodes once themselves.
+    bool DropCellGraphic(int ACol, int ARow);
     // The nearest node at or above real row ARow (not above the first normal row) whose
     // span covers it; -1 when none.
     int ParentOf(int ARow) const;
@@ -1646,8 +1653,6 @@ private:
     // the block is kept as where the drag landed.
     void OleDropPaste(int ACol, int ARow, const std::string& Text, int Cols, int Lines);
     TOleDragState oleDrag_;
-    // Removing a display row takes its disjunct row mark along (marks kept by display row).
-    bool RemovalDropsRowMarks() const { return MouseActions.DisjunctRowSelect && !MouseActions.RowSelectPersistent; }
 
     // ---- rich-text cells (ExGridRich.cpp)
 public:

@@ -63,8 +63,7 @@ std::string TExStringGrid::CopyText(const TGridRect& R, bool Disjunct)
     const bool manyRows = R.Bottom > R.Top;
     std::string out;
     for (int r = R.Top; r <= R.Bottom; ++r) {
-        const int rs = RowMark(r);
-        if (MouseActions.DisjunctRowSelect && !GetRowSelect(rs) && Disjunct && !MouseActions.DisjunctColSelect)
+        if (MouseActions.DisjunctRowSelect && !RowMarked(r) && Disjunct && !MouseActions.DisjunctColSelect)
             continue;
         ExportNotification(esExportNewRow, r);
         std::string line;
@@ -141,7 +140,7 @@ void TExStringGrid::CutSelectionToClipboard()
     const TGridRect s = Selection();
     if (MouseActions.DisjunctRowSelect) {
         for (int r = RowCount() - 1; r >= FixedRows(); --r)
-            if (GetRowSelect(RowMark(r))) ClearRows(r, 1);
+            if (RowMarked(r)) ClearRows(r, 1);
     } else if (MouseActions.DisjunctColSelect) {
         for (int c = ColCount() - 1; c >= FixedCols(); --c)
             if (GetColSelect(c)) ClearCols(c, 1);

@@ -202,7 +202,19 @@ TCellType TExStringGrid::GetCellType(int ACol, int ARow) const
     return g ? g->CellType : ctEmpty;
 }
 
+// A node freed here goes as RemoveNode takes it: the rows it hid show, the levels follow.
 bool TExStringGrid::FreeCellGraphic(int ACol, int ARow)
+{
+    const bool node = ACol == 0 && IsNode(ARow);
+    if (!DropCellGraphic(ACol, ARow)) return false;
+    if (node) {
+        ApplyNodes();
+        CalcFooter(-1);
+    }
+    return true;
+}
+
+bool TExStringGrid::DropCellGraphic(int ACol, int ARow)
 {
     TCellProperties* p = CellProps(ACol, ARow);
     if (!p || !p->Graphic()) return false;
@@ -774,9 +786,11 @@ void TExStringGrid::ApplyNodes()
 {
     const TRowsChange change(*this);
     const int all = GetAllRowCount();
+    const std::vector<TNodeSpan> nodes = NodeSpans();
+    nodeCount_ = int(nodes.size());
     // Where each node's level and each contracted node's hidden rows begin and end.
     std::vector<int> level(std::size_t(all) + 1, 0), cover(std::size_t(all) + 1, 0);
-    for (const TNodeSpan& n : NodeSpans()) {
+    for (const TNodeSpan& n : nodes) {
         if (n.Span > 0) {
             ++level[std::size_t(n.Row)];
             --level[std::size_t(n.End)];
@@ -951,7 +965,7 @@ void TExStringGrid::RemoveNode(int ARow)
     if (!RealNode(ARow)) return;
     const TRowsChange change(*this);
     if (IsHiddenRow(ARow)) const_cast<TCellProperties*>(RealCellProps(0, ARow))->SetGraphic(nullptr);
-    else FreeCellGraphic(0, RemapRow(ARow));
+    else DropCellGraphic(0, RemapRow(ARow));
     nodeCount_ = std::max(nodeCount_ - 1, 0);
     ApplyNodes();
     CalcFooter(-1);
@@ -964,7 +978,7 @@ void TExStringGrid::RemoveAllNodes()
     if (nodes.empty()) return;
     for (const TNodeSpan& n : nodes) {
         if (IsHiddenRow(n.Row)) const_cast<TCellProperties*>(RealCellProps(0, n.Row))->SetGraphic(nullptr);
-        else FreeCellGraphic(0, RemapRow(n.Row));
+        else DropCellGraphic(0, RemapRow(n.Row));
     }
     nodeCount_ = std::max(nodeCount_ - int(nodes.size()), 0);
     ApplyNodes();

@@ -101,7 +101,7 @@ void TExStringGrid::UnGroup()
         value = GetCellEx(h, i);
         for (int r = i; r < i + span && r < RowCount(); ++r)
             if (TCellProperties* p = CellProps(0, r)) p->NodeLevel = 0;
-        FreeCellGraphic(0, i);
+        DropCellGraphic(0, i);
         nodeCount_ = std::max(nodeCount_ - 1, 0);
         ClearRect(0, i, StoreColCount() - 1, i);
         RemoveRowsInternal(i, 1);

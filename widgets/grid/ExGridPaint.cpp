@@ -41,10 +41,7 @@ bool TExStringGrid::IsSelected(int ACol, int ARow) const
 {
     if (ACol < FixedCols() || ARow < FixedRows()) return false;
     if (MouseActions.DisjunctCellSelect) return GetSelectedCells(ACol, ARow);
-    if (MouseActions.DisjunctRowSelect) {
-        const int r = RowMark(ARow);
-        return r >= 0 && r < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(r)];
-    }
+    if (MouseActions.DisjunctRowSelect) return RowMarked(ARow);
     if (MouseActions.DisjunctColSelect) return ACol < int(colSelect_.size()) && colSelect_[std::size_t(ACol)];
     if (selectionHidden_) return false;
     return TBaseGrid::IsSelected(ACol, ARow);

@@ -36,7 +36,7 @@ public:
     int RealCol(int c) const override { return g.RemapCol(c); }
     bool RowSelected(int r) override
     {
-        if (g.MouseActions.DisjunctRowSelect) return g.GetRowSelect(g.RowMark(r));
+        if (g.MouseActions.DisjunctRowSelect) return g.RowMarked(r);
         const TGridRect s = g.Selection();
         return r >= s.Top && r <= s.Bottom;
     }

@@ -154,9 +154,6 @@ void TExStringGrid::IRemoveRows(int ARow, int Count, bool AdjustHidden)
     for (int r = 0; r < RowCount(); ++r) heights.push_back(RowHeights(r));
     for (int r = ARow + Count; r < RowCount(); ++r) MoveRowCells(r, r - Count);
     heights.erase(heights.begin() + ARow, heights.begin() + ARow + Count);
-    // Rows hidden: marks kept by display row go with them.
-    if (!AdjustHidden && RemovalDropsRowMarks() && ARow < int(indexMap_.Marks().size()))
-        indexMap_.Marks().erase(indexMap_.Marks().begin() + ARow, indexMap_.Marks().begin() + std::min<int>(ARow + Count, int(indexMap_.Marks().size())));
     SetRowCountEx(RowCount() - Count);
     if (noneLeft) fixed_.noRowShown = true;
     for (int r = 0; r < RowCount(); ++r) SetRowHeights(r, heights[std::size_t(r)]);
@@ -236,8 +233,7 @@ void TExStringGrid::RemoveSelectedRows()
     BeginUpdate();
     if (!MouseActions.DisjunctRowSelect) SelectToRowSelect(true);
     for (int r = FixedRows(); r < fixed_.NormalRowEnd(RowCount());) {
-        const int i = RowMark(r);
-        if (i < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(i)] && RowCount() > 1) {
+        if (RowMarked(r) && RowCount() > 1) {
             RemoveRowsInternal(r, 1);
         } else {
             ++r;
@@ -251,9 +247,7 @@ void TExStringGrid::RemoveUnSelectedRows()
     const TRowsChange change(*this);
     BeginUpdate();
     for (int r = FixedRows(); r < fixed_.NormalRowEnd(RowCount());) {
-        const int i = RowMark(r);
-        const bool sel = i < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(i)];
-        if (!sel && RowCount() > 1) {
+        if (!RowMarked(r) && RowCount() > 1) {
             RemoveRowsInternal(r, 1);
         } else {
             ++r;
@@ -267,8 +261,7 @@ void TExStringGrid::HideSelectedRows()
     const TRowsChange change(*this);
     BeginUpdate();
     for (int r = FixedRows(); r < RowCount();) {
-        const int real = RemapRowInv(r);
-        if (real < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(real)] && RowCount() > 1) HideRows(real, real);
+        if (RowMarked(r) && RowCount() > 1) HideRows(RemapRowInv(r), RemapRowInv(r));
         else ++r;
     }
     EndUpdate();
@@ -279,8 +272,7 @@ void TExStringGrid::HideUnSelectedRows()
     const TRowsChange change(*this);
     BeginUpdate();
     for (int r = FixedRows(); r < RowCount();) {
-        const int real = RemapRowInv(r);
-        if (!(real < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(real)]) && RowCount() > 1) HideRows(real, real);
+        if (!RowMarked(r) && RowCount() > 1) HideRows(RemapRowInv(r), RemapRowInv(r));
         else ++r;
     }
     EndUpdate();
@@ -297,6 +289,12 @@ void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
     ACol1 = std::max(ACol1, 0);
     ARow2 = std::min(ARow2, RowCount() - 1);
     ACol2 = std::min(ACol2, StoreColCount() - 1);
+    // A node cleared goes as RemoveNode takes it, and the levels of the rows cleared in
+    // column 0 come back from the nodes.
+    bool nodes = false;
+    if (!destroying_ && ACol1 == 0 && ACol2 >= 0 && HasNodes())
+        for (int r = ARow1; r <= ARow2 && !nodes; ++r)
+            if (const TCellProperties* p = CellProps(0, r); p && (p->NodeLevel > 0 || IsNode(r))) nodes = true;
     // only the cells the store holds: the rest are empty already
     for (int r = ARow1; r <= std::min(ARow2, StoredRowCount() - 1); ++r)
         for (int c = ACol1; c <= std::min(ACol2, StoredColCount(r) - 1); ++c) {
@@ -304,6 +302,10 @@ void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
             if (!destroying_ && !GetGridCell(c, r).empty()) TStringGrid::SetCells(c, r, std::string());
         }
     if (!destroying_) CellsChanged({RemapColInv(ACol1), ARow1, RemapColInv(ACol2), ARow2});
+    if (nodes) {
+        ApplyNodes();
+        CalcFooter(-1);
+    }
 }
 
 void TExStringGrid::ClearRows(int ARow, int Count)
@@ -345,8 +347,7 @@ void TExStringGrid::ClearSelection()
 {
     if (MouseActions.DisjunctRowSelect) {
         for (int r = FixedRows(); r < RowCount(); ++r) {
-            const int i = RowMark(r);
-            if (i < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(i)]) ClearRows(r, 1);
+            if (RowMarked(r)) ClearRows(r, 1);
         }
     } else if (MouseActions.DisjunctColSelect) {
         for (int c = FixedCols(); c < ColCount(); ++c)

@@ -180,7 +180,7 @@ bool TExStringGrid::SelectPress(TShiftState Shift, int X, int Y)
     }
     if (MouseActions.DisjunctRowSelect && r >= FixedRows()) {
         if (!(Shift & ssCtrl)) ClearRowSelect();
-        else select_.disjunctToggle = GetRowSelect(RowMark(r));
+        else select_.disjunctToggle = RowMarked(r);
     }
     if (MouseActions.DisjunctColSelect && c >= FixedCols()) {
         if (!(Shift & ssCtrl)) ClearColSelect();

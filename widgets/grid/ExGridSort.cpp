@@ -315,6 +315,12 @@ void TExStringGrid::QSortGroup()
     std::vector<unsigned char> why(std::size_t(GetAllRowCount()), 0);
     for (const auto& h : indexMap_.HiddenRows())
         if (h->Idx >= 0 && h->Idx < int(why.size())) why[std::size_t(h->Idx)] = h->HiddenBy;
+    // Marks by display row that the sort does not move stay on the display rows they mark.
+    const bool keepMarks = !MouseActions.RowSelectPersistent && !(MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort);
+    std::vector<int> marked;
+    if (keepMarks)
+        for (int r : indexMap_.MarkedRows())
+            if (!IsHiddenRow(r)) marked.push_back(RemapRow(r));
     BeginUpdate();
     ShowAllHiddenRows();
     SortRows(
@@ -358,6 +364,11 @@ void TExStringGrid::QSortGroup()
         HideRowList(rows);
     }
     ApplyNodes();
+    if (keepMarks) {
+        for (int r : indexMap_.MarkedRows()) indexMap_.SetMarked(r, false);
+        for (int d : marked)
+            if (d < RowCount()) indexMap_.SetMarked(RemapRowInv(d), true);
+    }
     EndUpdate();
 }
 

@@ -44,6 +44,7 @@ TGridItem* TGridIndexMap::FindHiddenRow(int ARow) const
 
 void TGridIndexMap::InsertHidden(std::unique_ptr<TGridItem> Item)
 {
+    if (marksByReal_ && !*marksByReal_) SetMarked(Item->Idx, false);
     auto at = std::upper_bound(hiddenRows_.begin(), hiddenRows_.end(), Item->Idx,
                                [](int idx, const std::unique_ptr<TGridItem>& h) { return idx < h->Idx; });
     hiddenRows_.insert(at, std::move(Item));
@@ -71,29 +72,24 @@ void TGridIndexMap::DropReason(int From, int To, unsigned char Why)
 void TGridIndexMap::InsertedRows(int Real, int Count)
 {
     if (Count < 1) return;
-    const int key = MarkKey(Real);
     for (auto& h : hiddenRows_)
         if (h->Idx >= Real) h->Idx += Count;
-    if (key >= 0 && key < int(marks_.size())) marks_.insert(marks_.begin() + key, std::size_t(Count), false);
+    if (Real >= 0 && Real < int(marks_.size())) marks_.insert(marks_.begin() + Real, std::size_t(Count), false);
 }
 
 void TGridIndexMap::RemovedRows(const std::vector<int>& Removed)
 {
-    std::vector<int> keys;
-    keys.reserve(Removed.size());
-    for (int r : Removed) keys.push_back(MarkKey(r));
     for (auto& h : hiddenRows_) {
         const int below = int(std::lower_bound(Removed.begin(), Removed.end(), h->Idx) - Removed.begin());
         h->Idx -= below;
     }
-    std::sort(keys.begin(), keys.end());
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+    for (auto it = Removed.rbegin(); it != Removed.rend(); ++it)
         if (*it >= 0 && *it < int(marks_.size())) marks_.erase(marks_.begin() + *it);
 }
 
 void TGridIndexMap::SwappedRows(int RealA, int RealB)
 {
-    const int a = MarkKey(RealA), b = MarkKey(RealB);
+    const int a = RealA, b = RealB;
     if (a == b || a < 0 || b < 0) return;
     const int n = int(marks_.size());
     const bool ma = a < n && marks_[std::size_t(a)], mb = b < n && marks_[std::size_t(b)];
@@ -107,14 +103,36 @@ void TGridIndexMap::MovedShownRow(int From, int To)
 {
     if (From == To || From < 0 || To < 0) return;
     const int lo = std::min(From, To), hi = std::max(From, To);
-    std::vector<int> keys;  // the marks' indices of the display rows lo..hi
-    for (int d = lo; d <= hi; ++d) keys.push_back(MarkKey(RemapRowInv(d)));
+    std::vector<int> keys;  // the real rows of the display rows lo..hi
+    for (int d = lo; d <= hi; ++d) keys.push_back(RemapRowInv(d));
     if (keys.back() >= int(marks_.size())) marks_.resize(std::size_t(keys.back()) + 1);
     std::vector<char> v;
     for (int k : keys) v.push_back(marks_[std::size_t(k)] ? 1 : 0);
     if (From < To) std::rotate(v.begin(), v.begin() + 1, v.end());
     else std::rotate(v.rbegin(), v.rbegin() + 1, v.rend());
     for (std::size_t i = 0; i < keys.size(); ++i) marks_[std::size_t(keys[i])] = v[i] != 0;
+}
+
+// ---------------------------------------------------------------- row marks
+
+void TGridIndexMap::SetMarked(int Real, bool Marked)
+{
+    if (Real < 0) return;
+    if (Real >= int(marks_.size())) {
+        if (!Marked) return;
+        marks_.resize(std::size_t(Real) + 1);
+    }
+    marks_[std::size_t(Real)] = Marked;
+}
+
+int TGridIndexMap::MarkCount() const { return int(std::count(marks_.begin(), marks_.end(), true)); }
+
+std::vector<int> TGridIndexMap::MarkedRows() const
+{
+    std::vector<int> rows;
+    for (std::size_t i = 0; i < marks_.size(); ++i)
+        if (marks_[i]) rows.push_back(int(i));
+    return rows;
 }
 
 // ---------------------------------------------------------------- columns

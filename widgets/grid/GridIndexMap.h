@@ -35,6 +35,7 @@ public:
     // The record of a hidden real row; null when the row is shown.
     TGridItem* FindHiddenRow(int ARow) const;
     // Keeps the records ascending; a record with an index already present goes after it.
+    // The row's mark goes when marks are kept by display row.
     void InsertHidden(std::unique_ptr<TGridItem> Item);
     // Takes the record at position Index out of the list.
     std::unique_ptr<TGridItem> TakeHidden(std::size_t Index);
@@ -54,12 +55,15 @@ public:
     void MovedShownRow(int From, int To);
 
     // ---- row marks
-    // One flag a row, kept by real row while *ByRealRow holds (none: by display row).
+    // One flag a real row, whatever index the grid's callers give; the rows' inserts, removes,
+    // swaps and moves above carry the flags along. Marks kept by display row (while
+    // *ByRealRow does not hold) are marks of shown rows: a row that hides loses its own.
     void KeyMarksBy(const bool* ByRealRow) { marksByReal_ = ByRealRow; }
-    std::vector<bool>& Marks() { return marks_; }
-    const std::vector<bool>& Marks() const { return marks_; }
-    // The index a real row's mark is kept under.
-    int MarkKey(int Real) const { return marksByReal_ && *marksByReal_ ? Real : RemapRow(Real); }
+    bool Marked(int Real) const { return Real >= 0 && Real < int(marks_.size()) && marks_[std::size_t(Real)]; }
+    void SetMarked(int Real, bool Marked);
+    int MarkCount() const;
+    // The marked real rows, ascending.
+    std::vector<int> MarkedRows() const;
 
     // ---- columns
     int HiddenColCount() const { return hiddenColCount_; }

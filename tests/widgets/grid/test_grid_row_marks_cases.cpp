@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -463,5 +464,172 @@ TEST_F(RowMarksTest, PlainInsertsAndRemovesInsideAFixedRowsNodeChangeItsSpan)
         EXPECT_EQ(g->GetNodeSpan(0), k.span);
         EXPECT_EQ(Nodes(), k.nodes);
         Free();
+    }
+}
+
+// ---------------------------------------------------------------- marks through hiding and showing
+
+// Rows D, E, F hidden and shown again by each path, B (before them), E (inside) and H (after)
+// marked first, A and I marked where they show while D..F are hidden. A row that hides
+// keeps its mark when marks are persistent and loses it when they are kept by display row;
+// every other row keeps its own, whatever rows hide or show around it.
+TEST_F(RowMarksTest, MarksStayOnTheirRowsThroughEveryWayOfHidingAndShowing)
+{
+    const auto byDisplay = [this](const std::string& id) {
+        for (int d = g->FixedRows(); d < g->RowCount(); ++d)
+            if (g->GetCellEx(1, d) == id) return d;
+        ADD_FAILURE() << id << " does not show";
+        return -1;
+    };
+    const auto filter = [this](bool on) {
+        if (on) {
+            TFilterData& f = g->Filter().Add();
+            f.Column = 2;
+            f.Condition = "<62|>77";  // D, E, F hold 75, 70, 65
+        }
+        g->SetFilterActive(on);
+    };
+    const struct {
+        const char* name;
+        bool node;  // a node at C over C..F
+        std::function<void(RowMarksTest&)> hide, show;
+    } paths[] = {
+        {"HideRows and UnHideRows", false, [](RowMarksTest& t) { t.g->HideRows(t.R(3), t.R(5)); },
+         [](RowMarksTest& t) { t.g->UnHideRows(t.R(3), t.R(5)); }},
+        {"HideRow and UnHideRow one by one", false,
+         [](RowMarksTest& t) {
+             for (int r : {5, 3, 4}) t.g->HideRow(t.R(r));
+         },
+         [](RowMarksTest& t) {
+             for (int r : {4, 5, 3}) t.g->UnHideRow(t.R(r));
+         }},
+        {"HideRowsEx and UnHideRowsAll", false, [](RowMarksTest& t) { t.g->HideRowsEx(t.R(3), t.R(5)); },
+         [](RowMarksTest& t) { t.g->UnHideRowsAll(); }},
+        {"HideRowList and UnHideRowList", false,
+         [](RowMarksTest& t) {
+             TIntList list;
+             for (int r : {3, 4, 5}) list.Add(t.R(r));
+             t.g->HideRowList(list);
+         },
+         [](RowMarksTest& t) { t.g->UnHideRowList(); }},
+        {"ContractNode and ExpandNode", true, [](RowMarksTest& t) { t.g->ContractNode(t.R(2)); },
+         [](RowMarksTest& t) { t.g->ExpandNode(t.R(2)); }},
+        {"ContractAll and ExpandAll", true, [](RowMarksTest& t) { t.g->ContractAll(); },
+         [](RowMarksTest& t) { t.g->ExpandAll(); }},
+        {"SetNodeState", true, [](RowMarksTest& t) { t.g->SetNodeState(t.R(2), true); },
+         [](RowMarksTest& t) { t.g->SetNodeState(t.R(2), false); }},
+        {"filter on and off", false, [&](RowMarksTest&) { filter(true); }, [&](RowMarksTest&) { filter(false); }},
+        {"contracted under a filter, filter off first", true,
+         [&](RowMarksTest& t) {
+             filter(true);
+             t.g->ContractNode(t.R(2));
+         },
+         [&](RowMarksTest& t) {
+             filter(false);
+             t.g->ExpandNode(t.R(2));
+         }},
+        {"hidden by hand and contracted, shown by hand first", true,
+         [](RowMarksTest& t) {
+             t.g->HideRows(t.R(4), t.R(4));
+             t.g->ContractNode(t.R(2));
+         },
+         [](RowMarksTest& t) {
+             t.g->UnHideRowsAll();
+             t.g->ExpandNode(t.R(2));
+         }},
+    };
+    // The ids of the rows marked where they show.
+    const auto shownMarks = [this] {
+        std::string s;
+        for (int d = g->FixedRows(); d < g->RowCount(); ++d)
+            if (g->GetRowSelect(g->RowMark(d))) s += (s.empty() ? "" : ",") + g->GetCellEx(1, d);
+        return s;
+    };
+    for (const auto& p : paths) {
+        for (bool persistent : {false, true}) {
+            for (int f : {0, 1}) {
+                SCOPED_TRACE(std::string(p.name) + (persistent ? ", persistent" : ", by display row") + ", " +
+                             std::to_string(f) + " fixed rows");
+                Build(f, 10);
+                g->MouseActions.RowSelectPersistent = persistent;
+                g->Navigation.MoveRowOnSort = false;
+                if (p.node) g->AddNode(R(2), 4);
+                for (int n : {1, 4, 7}) g->SelectRows(R(n), 1);  // B, E, H
+                ASSERT_EQ(shownMarks(), "B,E,H");
+                p.hide(*this);
+                ASSERT_EQ(Shown(), "A,B,C,G,H,I,J");
+                EXPECT_EQ(shownMarks(), "B,H");
+                for (const char* id : {"A", "I"}) g->SelectRows(byDisplay(id), 1);
+                EXPECT_EQ(shownMarks(), "A,B,H,I");
+                EXPECT_EQ(g->GetRowSelectCount(), persistent ? 5 : 4);
+                p.show(*this);
+                ASSERT_EQ(Shown(), "A,B,C,D,E,F,G,H,I,J");
+                EXPECT_EQ(shownMarks(), persistent ? "A,B,E,H,I" : "A,B,H,I");
+                EXPECT_EQ(g->GetRowSelectCount(), persistent ? 5 : 4) << "marks on no row";
+                Free();
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- a node's cell cleared or freed
+
+// Nodes B (B..F) and C (C, D) on rows A..J, the nodes of `contract` contracted, then a node's
+// column-0 cell cleared or its graphic freed: the node goes as RemoveNode takes it (the rows it
+// hid show, the nodes left keep theirs hidden), a row whose column 0 is cleared keeps its
+// level, and the grid has nodes exactly while one is left.
+TEST_F(RowMarksTest, ANodeClearedOrFreedGoesWithItsHiddenRowsAndLevels)
+{
+    const struct {
+        const char* name;
+        std::vector<int> contract;
+        std::function<void(RowMarksTest&)> op;
+        std::string shown;  // the shown rows afterwards
+        std::string nodes;  // every row after ExpandAll
+        bool hasNodes;
+    } cases[] = {
+        {"column 0 of the contracted child cleared", {2}, [](RowMarksTest& t) { t.g->ClearRect(0, t.R(2), 0, t.R(2)); },
+         "A,B,C,D,E,F,G,H,I,J", "A0 B1[5+] C1 D1 E1 F1 G0 H0 I0 J0", true},
+        {"column 0 of the contracted parent cleared", {1}, [](RowMarksTest& t) { t.g->ClearRect(0, t.R(1), 0, t.R(1)); },
+         "A,B,C,D,E,F,G,H,I,J", "A0 B0 C1[2+] D1 E0 F0 G0 H0 I0 J0", true},
+        {"both contracted, the parent's column 0 cleared", {2, 1},
+         [](RowMarksTest& t) { t.g->ClearRect(0, t.R(1), 0, t.R(1)); }, "A,B,C,E,F,G,H,I,J",
+         "A0 B0 C1[2+] D1 E0 F0 G0 H0 I0 J0", true},
+        {"the contracted parent's whole row cleared", {1}, [](RowMarksTest& t) { t.g->ClearRows(t.R(1), 1); },
+         "A,_,C,D,E,F,G,H,I,J", "A0 _0 C1[2+] D1 E0 F0 G0 H0 I0 J0", true},
+        {"column 0 of a child row cleared", {}, [](RowMarksTest& t) { t.g->ClearRect(0, t.R(3), 0, t.R(4)); },
+         "A,B,C,D,E,F,G,H,I,J", "A0 B1[5+] C2[2+] D2 E1 F1 G0 H0 I0 J0", true},
+        {"column 0 of every row cleared", {}, [](RowMarksTest& t) { t.g->ClearRect(0, 0, 0, t.g->RowCount() - 1); },
+         "A,B,C,D,E,F,G,H,I,J", "A0 B0 C0 D0 E0 F0 G0 H0 I0 J0", false},
+        {"column 0 of every shown row cleared, both contracted: the hidden child stays", {2, 1},
+         [](RowMarksTest& t) { t.g->ClearRect(0, 0, 0, t.g->RowCount() - 1); }, "A,B,C,E,F,G,H,I,J",
+         "A0 B0 C1[2+] D1 E0 F0 G0 H0 I0 J0", true},
+        {"the contracted parent's graphic freed", {1}, [](RowMarksTest& t) { t.g->FreeCellGraphic(0, t.R(1)); },
+         "A,B,C,D,E,F,G,H,I,J", "A0 B0 C1[2+] D1 E0 F0 G0 H0 I0 J0", true},
+        {"the contracted child's node removed as a graphic", {2},
+         [](RowMarksTest& t) { EXPECT_TRUE(t.g->RemoveCellGraphic(0, t.R(2), ctNode)); }, "A,B,C,D,E,F,G,H,I,J",
+         "A0 B1[5+] C1 D1 E1 F1 G0 H0 I0 J0", true},
+        {"a node added again over itself counts once", {},
+         [](RowMarksTest& t) {
+             t.g->RemoveNode(t.R(1));
+             t.g->AddNode(t.R(2), 2);
+             t.g->RemoveNode(t.R(2));
+         },
+         "A,B,C,D,E,F,G,H,I,J", "A0 B0 C0 D0 E0 F0 G0 H0 I0 J0", false},
+    };
+    for (const auto& k : cases) {
+        for (int f : {0, 1}) {
+            SCOPED_TRACE(std::string(k.name) + ", " + std::to_string(f) + " fixed rows");
+            Build(f, 10);
+            for (const Node& n : kNest) g->AddNode(R(n.row), n.span);
+            for (int c : k.contract) g->ContractNode(R(c));
+            k.op(*this);
+            EXPECT_EQ(Shown(), k.shown);
+            EXPECT_EQ(g->HasNodes(), k.hasNodes);
+            g->ExpandAll();
+            EXPECT_EQ(Nodes(), k.nodes);
+            EXPECT_EQ(g->NumHiddenRows(), 0) << "ExpandAll shows every row";
+            Free();
+        }
     }
 }

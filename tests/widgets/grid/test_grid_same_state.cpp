@@ -664,12 +664,14 @@ struct NodeRuleModel {
         std::string id, key;
         double value = 0;
         bool user = false, filter = false, node = false, contracted = false;
-        bool selected = false;  // the persistent selection's mark, kept by the row wherever it goes
+        bool selected = false;  // the row's mark, kept by the row wherever it goes
         int span = 0;
     };
     std::vector<Row> rows;
     int fixed = 0;
     bool summary = false, filterOn = false;
+    bool persistent = true;  // marks by real row; else by display row: a row that hides loses its mark
+    bool moveOnSort = true;  // a sort takes marks by display row along with their rows
 
     int All() const { return int(rows.size()); }
     int End(int r) const
@@ -856,9 +858,11 @@ std::string RuleView(TExStringGrid* g)
     for (int r = 0; r < g->GetAllRowCount(); ++r) {
         s += "\n" + std::to_string(r) + ": " + g->GetCellsEx(1, r) + " k" + g->GetCellsEx(2, r) + " v" +
              std::to_string(std::lround(g->GetAllFloats(3, r)));
-        // A hidden row's mark read by its real row, a shown row's through the row it shows in.
+        // A hidden row's mark read by its real row (persistent marks only), a shown row's through
+        // the row it shows in.
         const int d = g->IsHiddenRow(r) ? -1 : g->RemapRow(r);
-        if (g->GetRowSelect(d < 0 ? r : g->RowMark(d))) s += " selected";
+        if (d < 0 ? g->MouseActions.RowSelectPersistent && g->GetRowSelect(r) : g->GetRowSelect(g->RowMark(d)))
+            s += " selected";
         if (d < 0) {
             s += " hidden";
             continue;
@@ -879,7 +883,8 @@ struct NodeRuleTest : SameStateTest {
         g->Grouping.Summary = m.summary;
         g->FloatFormat = "%g";
         g->MouseActions.DisjunctRowSelect = true;
-        g->MouseActions.RowSelectPersistent = true;
+        g->MouseActions.RowSelectPersistent = m.persistent;
+        g->Navigation.MoveRowOnSort = m.moveOnSort;
         TFilterData& f = g->Filter().Add();
         f.Column = 2;
         f.Condition = ">2";
@@ -899,8 +904,10 @@ struct NodeRuleTest : SameStateTest {
 // AddNode (spans of 0 or less, inside and
 // past the grid, in fixed rows too), ContractNode, ExpandNode, RemoveNode, RemoveAllNodes,
 // ContractAll, ExpandAll, InsertChildRow, RemoveChildRow, QSortGroup, GroupSum, rows hidden
-// and shown by hand and the filter switched on and off. After every step each real row's
-// cells, whether it is hidden and each shown row's level and node are the model's. At the
+// and shown by hand, the filter switched on and off, column 0 of a shown row cleared or its
+// graphic freed, rows marked, persistently or by display row. After every step each real
+// row's cells and mark, whether it is hidden and each shown row's level and node are the
+// model's. At the
 // end a fresh grid given the same nodes, marks and hidden rows in another order is the same.
 TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
 {
@@ -911,6 +918,8 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
         const int rows = 4 + Pick(rng, 14);
         m.fixed = Pick(rng, 3);
         m.summary = Pick(rng, 2) == 0;
+        m.persistent = Pick(rng, 3) != 0;
+        m.moveOnSort = m.persistent || Pick(rng, 2) == 0;
         int made = 0;
         for (int r = 0; r < rows; ++r) {
             NodeRuleModel::Row x;
@@ -921,7 +930,9 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
         }
         Build(m);
         std::string trace = "seed " + std::to_string(seed) + ", " + std::to_string(rows) + " rows, " +
-                            std::to_string(m.fixed) + " fixed" + (m.summary ? ", Summary" : "") + ":";
+                            std::to_string(m.fixed) + " fixed" + (m.summary ? ", Summary" : "") +
+                            (m.persistent ? "" : ", marks by display row") +
+                            (m.moveOnSort ? "" : " left in place by sorts") + ":";
         const int count = 10 + Pick(rng, 40);
         for (int step = 0; step < count; ++step) {
             NodeRuleModel next = m;
@@ -932,7 +943,7 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
             for (int x = 0; x < all; ++x)
                 if (m.rows[std::size_t(x)].node) nodes.push_back(x);
             if (!nodes.empty() && Pick(rng, 3) != 0) r = nodes[std::size_t(Pick(rng, int(nodes.size())))];
-            const int roll = Pick(rng, 34);
+            const int roll = Pick(rng, 36);
             std::string op;
             std::function<void()> act;
             if (roll < 6) {
@@ -1044,10 +1055,21 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                     act = [&] { g->ClearRowSelect(); };
                     for (auto& x : next.rows) x.selected = false;
                 } else {
+                    if (!m.persistent && m.Hidden(r)) continue;
                     op = "unselect(" + std::to_string(r) + ")";
-                    act = [&, r] { g->SetRowSelect(r, false); };
+                    act = [&, r] { g->SetRowSelect(m.persistent ? r : g->RemapRow(r), false); };
                     next.rows[std::size_t(r)].selected = false;
                 }
+            } else if (roll >= 34) {
+                // Column 0 of a shown row cleared or its graphic freed: a node there goes.
+                if (m.Hidden(r)) continue;
+                const bool clear = roll == 34;
+                op = (clear ? "ClearRect(0," : "FreeCellGraphic(0,") + std::to_string(r) + ")";
+                act = [&, r, clear] {
+                    if (clear) g->ClearRect(0, g->RemapRow(r), 0, g->RemapRow(r));
+                    else g->FreeCellGraphic(0, g->RemapRow(r));
+                };
+                next.Remove(r);
             } else {
                 op = m.filterOn ? "filter off" : "filter on";
                 act = [&, on = !m.filterOn] { g->SetFilterActive(on); };
@@ -1056,6 +1078,9 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
             }
             // A step that would leave no normal row shown is not one of this model.
             if (next.ShownNormal() < 1) continue;
+            if (!next.persistent)
+                for (int y = 0; y < next.All(); ++y)
+                    if (next.Hidden(y)) next.rows[std::size_t(y)].selected = false;
             trace += " " + op;
             try {
                 act();
@@ -1076,6 +1101,22 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                     next.rows.push_back(it->second);
                 }
                 ASSERT_EQ(next.rows.size(), m.rows.size()) << trace;
+                if (!m.moveOnSort) {
+                    // The marks stay on the display rows they marked.
+                    std::set<int> marked;
+                    for (int y = 0, d = 0; y < all; ++y)
+                        if (!m.Hidden(y)) {
+                            if (m.rows[std::size_t(y)].selected) marked.insert(d);
+                            ++d;
+                        }
+                    for (int y = 0, d = 0; y < all; ++y) {
+                        next.rows[std::size_t(y)].selected = false;
+                        if (!next.Hidden(y)) next.rows[std::size_t(y)].selected = marked.count(d++) > 0;
+                    }
+                }
+                if (!next.persistent)  // a row the sort leaves hidden loses its mark
+                    for (int y = 0; y < all; ++y)
+                        if (next.Hidden(y)) next.rows[std::size_t(y)].selected = false;
                 if (m.Nested()) {
                     for (int n = 0; n < all; ++n) {
                         if (!m.rows[std::size_t(n)].node) continue;
@@ -1117,7 +1158,7 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
             for (int y = m.All() - 1; y >= 0; --y)
                 if (m.rows[std::size_t(y)].user) g->HideRow(y);
             for (int y = 0; y < m.All(); ++y)
-                if (m.rows[std::size_t(y)].selected) g->SetRowSelect(y, true);
+                if (m.rows[std::size_t(y)].selected) g->SetRowSelect(m.persistent ? y : g->RemapRow(y), true);
             EXPECT_EQ(RuleView(g), was) << trace << ", built again";
         }
         form->Free();

@@ -147,6 +147,8 @@ void AddGridWalkers(Walkers& w)
         {"TExStringGrid::SelectCols", W<GridSubject>([](GridSubject& g, int i) { g.grid->SelectCols(i, 1); }, AsCount([](GridSubject& g, int i) { g.grid->SelectCols(0, i); }))},
         {"TExStringGrid::SelectRange", W<GridSubject>(AsCount([](GridSubject& g, int i) { g.grid->SelectRange(i, 0, 0, 0); }), AsCount([](GridSubject& g, int i) { g.grid->SelectRange(0, i, 0, 0); }), AsCount([](GridSubject& g, int i) { g.grid->SelectRange(0, 0, i, 0); }), AsCount([](GridSubject& g, int i) { g.grid->SelectRange(0, 0, 0, i); }))},
         {"TExStringGrid::RowMark", W<GridSubject>([](GridSubject& g, int i) { g.grid->RowMark(i); })},
+        {"TExStringGrid::RowMarked", W<GridSubject>([](GridSubject& g, int i) { g.grid->RowMarked(i); })},
+        {"TExStringGrid::MarkedRealRow", W<GridSubject>([](GridSubject& g, int i) { g.grid->MarkedRealRow(i); })},
         {"TExStringGrid::GetRowSelect", W<GridSubject>([](GridSubject& g, int i) { g.grid->GetRowSelect(i); })},
         {"TExStringGrid::SetRowSelect", W<GridSubject>([](GridSubject& g, int i) { g.grid->SetRowSelect(i, false); })},
         {"TExStringGrid::GetColSelect", W<GridSubject>([](GridSubject& g, int i) { g.grid->GetColSelect(i); })},
