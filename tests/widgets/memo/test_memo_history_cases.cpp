@@ -425,10 +425,10 @@ private:
         Caret(p.X, p.Y);
         std::vector<std::string> before = e_->Text();
         Do("Ctrl+Y at " + Where(p) + " (then undo)", [&] { SendChar(m(), char(25)); }, Sometimes());
-        if (y > 0 && r_.Chance(40)) {
+        if (y > 0 && r_.Chance(50)) {
             // Meanwhile the program rewrites a line above, mostly leaving a quote or comment
             // open, which the line put back then follows.
-            const int above = r_.Below(y);
+            const int above = r_.Chance(70) ? y - 1 : r_.Below(y);
             static const char* const kLeftOpen[] = {"above 'open", "<!-- open", "'", "\"", "plain"};
             const std::string s = r_.Pick(kLeftOpen);
             Do("line " + std::to_string(above) + " put as \"" + s + "\"", [&] { m()->Lines()->Put(above, s); }, Sometimes());
