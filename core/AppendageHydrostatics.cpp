@@ -188,20 +188,19 @@ public:
     const Record& Top()
     {
         if (!haveTop_) {
-            ImmersedSection whole, deck;
+            ImmersedSection whole, deck, foot;
             f_->CutAtWaterline(std::numeric_limits<double>::infinity(), whole);
             if (deck_)
-                f_->TopWaterline(band_, whole.clockwise, deck);
+                f_->TopWaterline(band_, whole.clockwise, deck, &foot);
             top_ = Record::Of(deck, *f_, t_, *x0_);
             const Record w = Record::Of(whole, *f_, std::numeric_limits<double>::infinity(), *x0_);
             top_.a = w.a;
             top_.mx = w.mx;
             top_.mz = w.mz;
             if (deck_ && band_ > 0) {
-                // The band's ramp runs from this waterline to the cut a band below.
-                const Record& below = TopCut();
-                top_.fallB = (below.b - top_.b) / band_;
-                top_.fallBm = (below.bm - top_.bm) / band_;
+                // The band's ramp runs from this waterline to the one a band below.
+                top_.fallB = (foot.waterlineBreadth - top_.b) / band_;
+                top_.fallBm = (foot.breadthMoment - top_.bm) / band_;
             }
             haveTop_ = true;
         }

@@ -188,6 +188,7 @@ inline Record TopLimit(const Shape& s)
 {
     Record r;
     auto lo = CrossingsAt(*s.o, s.T - s.band), hi = CrossingsAt(*s.o, s.T - s.band / 2);
+    const auto foot = lo;
     bool alike = lo.size() == hi.size();
     for (std::size_t i = 0; alike && i < hi.size(); ++i) alike = lo[i].second == hi[i].second;
     if (alike)
@@ -216,10 +217,18 @@ inline Record TopLimit(const Shape& s)
     r.Mz = s.whole.Mz;
     r.z = s.whole.z;
     r.mid = s.mid;
+    // What it gains per metre down to the waterline of the crossings a band below, counted alike.
     if (s.band > 0) {
-        const Record below = s.Cut(s.T - s.band);
-        r.fB = (below.B - r.B) / s.band;
-        r.fBm = (below.Bm - r.Bm) / s.band;
+        double fb = 0, fbm = 0;
+        winding = 0;
+        for (std::size_t i = 0; i + 1 < foot.size(); ++i) {
+            winding += foot[i].second;
+            const double w = foot[i + 1].first - foot[i].first, m = (foot[i + 1].first + foot[i].first) / 2;
+            fb += winding * way * w;
+            fbm += winding * way * w * m;
+        }
+        r.fB = (fb - r.B) / s.band;
+        r.fBm = (fbm - r.Bm) / s.band;
     }
     return r;
 }
