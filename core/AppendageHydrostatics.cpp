@@ -197,8 +197,10 @@ public:
             top_.a = w.a;
             top_.mx = w.mx;
             top_.mz = w.mz;
-            if (deck_ && band_ > 0) {
-                // The band's ramp runs from this waterline to the one a band below.
+            // The band's ramp runs from this waterline to the one a band below; one no broader
+            // than round-off of its crossings' X (a plate's sides) gives nothing.
+            const double footReach = std::max(std::fabs(foot.waterlineMinX), std::fabs(foot.waterlineMaxX));
+            if (deck_ && band_ > 0 && std::fabs(foot.waterlineBreadth) > kRoundOff * footReach) {
                 top_.fallB = (foot.waterlineBreadth - top_.b) / band_;
                 top_.fallBm = (foot.breadthMoment - top_.bm) / band_;
             }

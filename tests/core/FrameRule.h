@@ -227,8 +227,12 @@ inline Record TopLimit(const Shape& s)
             fb += winding * way * w;
             fbm += winding * way * w * m;
         }
-        r.fB = (fb - r.B) / s.band;
-        r.fBm = (fbm - r.Bm) / s.band;
+        // One no broader than round-off of its crossings' X gives nothing.
+        const double reach = foot.empty() ? 0 : std::max(std::fabs(foot.front().first), std::fabs(foot.back().first));
+        if (std::fabs(fb) > 1e-13 * reach) {
+            r.fB = (fb - r.B) / s.band;
+            r.fBm = (fbm - r.Bm) / s.band;
+        }
     }
     return r;
 }
