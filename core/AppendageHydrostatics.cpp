@@ -36,6 +36,10 @@ struct Record {
     double a = 0, mx = 0, mz = 0;
     double zc = 0, midX = 0;
     double b = 0, bm = 0, bi = 0, minX = 0, maxX = 0;
+    // A top's waterline shrinks to its deck's as the waterline rises to it: the breadth and
+    // moment that deck's waterline gains per metre the waterline falls, which weigh the centre
+    // of a waterplane shrunk to corners or lines.
+    double fallB = 0, fallBm = 0;
 
     // An area no larger than round-off of the cut's own extent and its distance from X = 0 is
     // none: a plate's, whose sides meet.
@@ -83,7 +87,7 @@ struct Record {
     Record Under() const
     {
         Record r = *this;
-        r.b = r.bm = r.bi = r.minX = r.maxX = 0;
+        r.b = r.bm = r.bi = r.minX = r.maxX = r.fallB = r.fallBm = 0;
         return r;
     }
 };
@@ -122,6 +126,8 @@ Record Blend(const Record& p, const Record& q, double t)
     r.bi = Lerp(p.bi, q.bi, t);
     r.minX = Lerp(p.minX, q.minX, t);
     r.maxX = Lerp(p.maxX, q.maxX, t);
+    r.fallB = Lerp(p.fallB, q.fallB, t);
+    r.fallBm = Lerp(p.fallBm, q.fallBm, t);
     return r;
 }
 
@@ -182,15 +188,22 @@ public:
     const Record& Top()
     {
         if (!haveTop_) {
-            ImmersedSection whole, deck;
+            ImmersedSection whole, deck, foot;
             f_->CutAtWaterline(std::numeric_limits<double>::infinity(), whole);
             if (deck_)
-                f_->TopWaterline(band_, whole.clockwise, deck);
+                f_->TopWaterline(band_, whole.clockwise, deck, &foot);
             top_ = Record::Of(deck, *f_, t_, *x0_);
             const Record w = Record::Of(whole, *f_, std::numeric_limits<double>::infinity(), *x0_);
             top_.a = w.a;
             top_.mx = w.mx;
             top_.mz = w.mz;
+            // The band's ramp runs from this waterline to the one a band below; one no broader
+            // than round-off of its crossings' X (a plate's sides) gives nothing.
+            const double footReach = std::max(std::fabs(foot.waterlineMinX), std::fabs(foot.waterlineMaxX));
+            if (deck_ && band_ > 0 && std::fabs(foot.waterlineBreadth) > kRoundOff * footReach) {
+                top_.fallB = (foot.waterlineBreadth - top_.b) / band_;
+                top_.fallBm = (foot.breadthMoment - top_.bm) / band_;
+            }
             haveTop_ = true;
         }
         return top_;
@@ -256,6 +269,10 @@ private:
     // and the breadths' own inertias.
     double v_ = 0, ay_ = 0, ax_ = 0, az_ = 0;
     double b_ = 0, by_ = 0, byy_ = 0, bm_ = 0, bi_ = 0;
+    double fallB_ = 0, fallBy_ = 0, fallBm_ = 0;  // the same of the records' fallB, fallBm
+    // Where a split lies at a frame whose deck's corner is on the waterline, the part between
+    // has no length, and the waterplane below it shrinks to that point: its Y and fallB, fallBm.
+    double pointB_ = 0, pointBy_ = 0, pointBm_ = 0;
     double boundWaterplane_ = 0;
     bool ySeen_ = false, xSeen_ = false;
     // The curves: where the wet parts began, and the end of the last one, put when the next
@@ -322,9 +339,17 @@ void Integrator::WidenX(const Record& r)
 // areas with their Centres, which a frame of vanishing area enters only through its moments.
 void Integrator::Part(double ya, double yb, const Record& a, const Record& b)
 {
-    // A split at a frame leaves a part of no length: nothing to add, no point of its own.
-    if (!(yb > ya))
+    // A split at a frame leaves a part of no length: nothing to add, no point of its own, but
+    // the point a waterplane may shrink to.
+    if (!(yb > ya)) {
+        if (yb == ya) {
+            const double fall = (a.fallB + b.fallB) * 0.5;
+            pointB_ += fall;
+            pointBy_ += fall * ya;
+            pointBm_ += (a.fallBm + b.fallBm) * 0.5;
+        }
         return;
+    }
     const double h = yb - ya;
     const double h6 = h * (1.0 / 6);
     const double cross = h6 * (a.a - b.a);
@@ -339,6 +364,9 @@ void Integrator::Part(double ya, double yb, const Record& a, const Record& b)
             (a.b * (3 * ya * ya + 2 * ya * yb + yb * yb) + b.b * (ya * ya + 2 * ya * yb + 3 * yb * yb));
     bm_ += h * (a.bm + b.bm) * 0.5;
     bi_ += h * (a.bi + b.bi) * 0.5;
+    fallB_ += h * (a.fallB + b.fallB) * 0.5;
+    fallBy_ += h6 * (a.fallB * (2 * ya + yb) + b.fallB * (ya + 2 * yb));
+    fallBm_ += h * (a.fallBm + b.fallBm) * 0.5;
     boundWaterplane_ += h * std::max({std::fabs(a.minX), std::fabs(a.maxX), std::fabs(b.minX), std::fabs(b.maxX)});
     if (a.b > kPierce || b.b > kPierce) {
         if (!ySeen_ || ya / cos_ < r_.waterlineMinY)
@@ -471,6 +499,17 @@ void Integrator::Finish()
     if (b_ == 0) {
         r.LCF = r.WPA = r.TCF = 0;
         r.I_T = r.I_L = 0;
+        // A waterplane shrunk to lines of decks' corners or edges, or else to points of them:
+        // the centre it has just below.
+        if (fallB_ > 0) {
+            r.LCF = fallBy_ / fallB_;
+            r.TCF = fallBm_ / fallB_;
+            r.waterplaneFall = fallB_ / cos_;
+        } else if (pointB_ > 0) {
+            r.LCF = pointBy_ / pointB_;
+            r.TCF = pointBm_ / pointB_;
+            r.waterplanePointFall = pointB_;
+        }
     } else {
         r.WPA = b_ / cos_;
         r.LCF = by_ / b_;

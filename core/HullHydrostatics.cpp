@@ -165,6 +165,8 @@ base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double 
     // Longitudinal arms lie along the inclined waterplane.
     const double cosTrim = std::cos(trim * kPi * (1.0 / 180));
     double sv = 0, slcb = 0, svcb = 0, stcb = 0, swpa = 0, slcf = 0, stcf = 0, sil = 0, sit = 0;
+    // Waterplanes of no area, by what they gain below: shrunk to lines, and to points.
+    double sfall = 0, slcfFall = 0, stcfFall = 0, spoint = 0, slcfPoint = 0, stcfPoint = 0;
     // The bodies' transverse inertias are summed about the first waterplane's centre, near
     // them, so that a hull far from X = 0 loses nothing to the square of its distance.
     double x0 = 0;
@@ -183,6 +185,12 @@ base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double 
         swpa += h.WPA;
         slcf += h.WPA * h.LCF;
         stcf += h.WPA * h.TCF;
+        sfall += h.waterplaneFall;
+        slcfFall += h.waterplaneFall * h.LCF;
+        stcfFall += h.waterplaneFall * h.TCF;
+        spoint += h.waterplanePointFall;
+        slcfPoint += h.waterplanePointFall * h.LCF;
+        stcfPoint += h.waterplanePointFall * h.TCF;
         const double arm = h.LCF / cosTrim;
         sil += arm * arm * h.WPA + h.I_L;
         if (!x0Set && h.WPA != 0) {
@@ -207,8 +215,21 @@ base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double 
         }
     }
 
-    const double lcf = swpa > 0 ? slcf / swpa : 0;
-    const double tcf = swpa > 0 ? stcf / swpa : 0;
+    // Without a waterplane, one shrunk to lines of decks' corners or edges, or else to points,
+    // has the centre it has just below.
+    double lcf = 0, tcf = 0;
+    if (swpa > 0) {
+        lcf = slcf / swpa;
+        tcf = stcf / swpa;
+    } else if (sfall > 0) {
+        lcf = slcfFall / sfall;
+        tcf = stcfFall / sfall;
+        r.waterplaneFall = sfall;
+    } else if (spoint > 0) {
+        lcf = slcfPoint / spoint;
+        tcf = stcfPoint / spoint;
+        r.waterplanePointFall = spoint;
+    }
     r.LCF = lcf;
     r.TCF = tcf;
     r.volume = sv;

@@ -22,6 +22,11 @@ public:
     double WPA = 0.0;  // m2
     double I_L = 0.0;  // m4, about LCF
     double I_T = 0.0;  // m4, about TCF
+    // Where WPA is 0 with the waterline on corners or edges of decks: the WPA the waterplane
+    // gains per metre the draught falls (m2 per m), or where it shrinks to points of them, the
+    // breadth it gains there (m per m). They weigh LCF and TCF of such bodies in the hull.
+    double waterplaneFall = 0.0;
+    double waterplanePointFall = 0.0;
     // Waterline ends in Y are measured along the inclined waterplane (Y / cos trim).
     double waterlineMaxY = 0.0;
     double waterlineMinY = 0.0;

@@ -368,7 +368,7 @@ void SectionShape::CutAtWaterline(double z, ImmersedSection& r) const
     Cut(Offsets{X.data(), Z.data()}, std::min(X.size(), Z.size()), z, r, nullptr, nullptr);
 }
 
-void SectionShape::TopWaterline(double band, bool clockwise, ImmersedSection& r) const
+void SectionShape::TopWaterline(double band, bool clockwise, ImmersedSection& r, ImmersedSection* foot) const
 {
     r = ImmersedSection();
     const std::size_t n = std::min(X.size(), Z.size());
@@ -400,6 +400,20 @@ void SectionShape::TopWaterline(double band, bool clockwise, ImmersedSection& r)
     auto byX = [](const Crossing& a, const Crossing& b) { return a.x < b.x; };
     std::sort(lo, lo + at[0].Size(), byX);
     std::sort(hi, hi + nc, byX);
+    auto turn = [clockwise](ImmersedSection& w) {
+        if (clockwise) {
+            w.waterlineBreadth = -w.waterlineBreadth;
+            w.breadthMoment = -w.breadthMoment;
+            w.breadthInertia = -w.breadthInertia;
+        }
+        w.clockwise = clockwise;
+    };
+    if (foot) {
+        *foot = ImmersedSection();
+        foot->waterlineZ = low;
+        Waterline(lo, at[0].Size(), *foot);
+        turn(*foot);
+    }
     // Each crossing carried on to the top along the line through its places at both heights,
     // kept in order; where the outline changes its crossings between them, those nearer the top.
     bool alike = at[0].Size() == nc;
@@ -412,12 +426,7 @@ void SectionShape::TopWaterline(double band, bool clockwise, ImmersedSection& r)
                 hi[i].x = hi[i - 1].x;
         }
     Waterline(hi, nc, r);
-    if (clockwise) {
-        r.waterlineBreadth = -r.waterlineBreadth;
-        r.breadthMoment = -r.breadthMoment;
-        r.breadthInertia = -r.breadthInertia;
-    }
-    r.clockwise = clockwise;
+    turn(r);
 }
 
 bool SectionShape::CrossesItself() const

@@ -19,9 +19,12 @@ using framehulls::kPi;
 // A record holds its area's first moments (Mx = A cx, Mz = A cz), never a centroid of its own;
 // z and mid are the centre of its wet rectangle: (keel + the cut's height or the top) / 2, and
 // the middle of its frame's X extent.
+// fB, fBm: what a top's waterline gains in breadth and moment per metre the waterline falls
+// (its band's ramp); they weigh the centre of a waterplane without area.
 struct Record {
     double A = 0, Mx = 0, Mz = 0, B = 0, Bm = 0, Bi = 0, minX = 0, maxX = 0;
     double z = 0, mid = 0;
+    double fB = 0, fBm = 0;
 };
 
 // The centre (X, Z) record r shows beside s: its wet rectangle's (mid, z) moved by its moment
@@ -43,12 +46,12 @@ inline Record Blend(const Record& a, const Record& b, double t)
     const auto [xb, zb] = CentreBeside(b, a);
     return {f(a.A, b.A),     f(a.Mx, b.Mx) - cross * (xb - xa), f(a.Mz, b.Mz) - cross * (zb - za),
             f(a.B, b.B),     f(a.Bm, b.Bm),   f(a.Bi, b.Bi), f(a.minX, b.minX), f(a.maxX, b.maxX), f(a.z, b.z),
-            f(a.mid, b.mid)};
+            f(a.mid, b.mid), f(a.fB, b.fB),   f(a.fBm, b.fBm)};
 }
 
 inline Record WithoutWaterline(Record r)
 {
-    r.B = r.Bm = r.Bi = r.minX = r.maxX = 0;
+    r.B = r.Bm = r.Bi = r.minX = r.maxX = r.fB = r.fBm = 0;
     return r;
 }
 
@@ -185,6 +188,7 @@ inline Record TopLimit(const Shape& s)
 {
     Record r;
     auto lo = CrossingsAt(*s.o, s.T - s.band), hi = CrossingsAt(*s.o, s.T - s.band / 2);
+    const auto foot = lo;
     bool alike = lo.size() == hi.size();
     for (std::size_t i = 0; alike && i < hi.size(); ++i) alike = lo[i].second == hi[i].second;
     if (alike)
@@ -213,6 +217,23 @@ inline Record TopLimit(const Shape& s)
     r.Mz = s.whole.Mz;
     r.z = s.whole.z;
     r.mid = s.mid;
+    // What it gains per metre down to the waterline of the crossings a band below, counted alike.
+    if (s.band > 0) {
+        double fb = 0, fbm = 0;
+        winding = 0;
+        for (std::size_t i = 0; i + 1 < foot.size(); ++i) {
+            winding += foot[i].second;
+            const double w = foot[i + 1].first - foot[i].first, m = (foot[i + 1].first + foot[i].first) / 2;
+            fb += winding * way * w;
+            fbm += winding * way * w * m;
+        }
+        // One no broader than round-off of its crossings' X gives nothing.
+        const double reach = foot.empty() ? 0 : std::max(std::fabs(foot.front().first), std::fabs(foot.back().first));
+        if (std::fabs(fb) > 1e-13 * reach) {
+            r.fB = (fb - r.B) / s.band;
+            r.fBm = (fbm - r.Bm) / s.band;
+        }
+    }
     return r;
 }
 
@@ -270,6 +291,8 @@ struct Figures {
     double V = 0, LCB = 0, VCB = 0, TCB = 0, WPA = 0, LCF = 0, TCF = 0, IT = 0, IL = 0, KMT = 0, KML = 0;
     double displacement = 0, TPI = 0, MCT = 0;
     double minY = 0, maxY = 0, minX = 0, maxX = 0;
+    double fall = 0;       // the WPA gained per metre the draught falls, where WPA is 0
+    double pointFall = 0;  // the breadth gained so, where it shrinks to points
 };
 
 inline double Split(double g0, double g1)  // where a line at heights g0, g1 over the waterline meets it
@@ -323,11 +346,18 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
             parts.push_back({at(tT), y1, WithoutWaterline(sT), r1});
         }
     }
-    double V = 0, AY = 0, AZ = 0, AX = 0, Bs = 0, BY = 0, BY2 = 0, Bm = 0, Bi = 0;
+    double V = 0, AY = 0, AZ = 0, AX = 0, Bs = 0, BY = 0, BY2 = 0, Bm = 0, Bi = 0, FB = 0, FBY = 0, FBm = 0;
+    double PB = 0, PBY = 0, PBm = 0;  // parts of no length, where a waterplane may shrink to a point
     double minY = 1e300, maxY = -1e300, minX = 1e300, maxX = -1e300;
     for (const Part& p : parts) {
         const double h = p.yb - p.ya, ya = p.ya, yb = p.yb;
         const Record &a = p.a, &b = p.b;
+        if (h == 0) {
+            PB += (a.fB + b.fB) / 2;
+            PBY += (a.fB + b.fB) / 2 * ya;
+            PBm += (a.fBm + b.fBm) / 2;
+            continue;
+        }
         V += h * (a.A + b.A) / 2;
         AY += h / 6 * (a.A * (2 * ya + yb) + b.A * (ya + 2 * yb));
         const auto [xa, za] = CentreBeside(a, b);
@@ -340,6 +370,9 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
         BY2 += h / 12 * (a.B * (3 * ya * ya + 2 * ya * yb + yb * yb) + b.B * (ya * ya + 2 * ya * yb + 3 * yb * yb));
         Bm += h * (a.Bm + b.Bm) / 2;
         Bi += h * (a.Bi + b.Bi) / 2;
+        FB += h * (a.fB + b.fB) / 2;
+        FBY += h / 6 * (a.fB * (2 * ya + yb) + b.fB * (ya + 2 * yb));
+        FBm += h * (a.fBm + b.fBm) / 2;
         if (a.B > 1e-6 || b.B > 1e-6) {
             minY = std::min(minY, ya);
             maxY = std::max(maxY, yb);
@@ -362,6 +395,15 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
         f.TCF = Bm / Bs;
         f.IT = std::max(0.0, Bi / c - f.TCF * f.TCF * f.WPA);
         f.IL = std::max(0.0, BY2 / (c * c * c) - (f.LCF / c) * (f.LCF / c) * f.WPA);
+    } else if (FB > 0) {
+        // No waterplane, but a deck's corners or edges on the waterline: the centre just below.
+        f.LCF = FBY / FB;
+        f.TCF = FBm / FB;
+        f.fall = FB / c;
+    } else if (PB > 0) {
+        f.LCF = PBY / PB;
+        f.TCF = PBm / PB;
+        f.pointFall = PB;
     }
     if (V != 0) {
         f.KMT = f.IT / V + f.VCB;
@@ -388,6 +430,7 @@ inline Figures Hull(const std::vector<Body>& bodies, double d, double trim, doub
 {
     const double c = std::cos(trim * kPi / 180);
     double SV = 0, SLCB = 0, SVCB = 0, STCB = 0, SWPA = 0, SLCF = 0, STCF = 0, SIL = 0, SIT = 0;
+    double SF = 0, SLCFF = 0, STCFF = 0, SP = 0, SLCFP = 0, STCFP = 0;
     for (const Body& b : bodies) {
         const Figures h = Appendage(b, d, trim);
         SV += h.V;
@@ -397,6 +440,12 @@ inline Figures Hull(const std::vector<Body>& bodies, double d, double trim, doub
         SWPA += h.WPA;
         SLCF += h.WPA * h.LCF;
         STCF += h.WPA * h.TCF;
+        SF += h.fall;
+        SLCFF += h.fall * h.LCF;
+        STCFF += h.fall * h.TCF;
+        SP += h.pointFall;
+        SLCFP += h.pointFall * h.LCF;
+        STCFP += h.pointFall * h.TCF;
         SIL += (h.LCF / c) * (h.LCF / c) * h.WPA + h.IL;
         SIT += h.TCF * h.TCF * h.WPA + h.IT;
     }
@@ -406,6 +455,14 @@ inline Figures Hull(const std::vector<Body>& bodies, double d, double trim, doub
     if (SWPA > 0) {
         f.LCF = SLCF / SWPA;
         f.TCF = STCF / SWPA;
+    } else if (SF > 0) {
+        f.LCF = SLCFF / SF;
+        f.TCF = STCFF / SF;
+        f.fall = SF;
+    } else if (SP > 0) {
+        f.LCF = SLCFP / SP;
+        f.TCF = STCFP / SP;
+        f.pointFall = SP;
     }
     f.IL = SIL - (f.LCF / c) * (f.LCF / c) * SWPA;
     f.IT = SIT - f.TCF * f.TCF * SWPA;

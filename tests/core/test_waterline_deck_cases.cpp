@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FrameHulls.h"
+#include "FrameRule.h"
 #include "HullFixtures.h"
 #include "core/Degrees.h"
 #include "core/Hullform.h"
@@ -44,6 +45,9 @@ struct DeckCase {
     double draught;  // where the deck or top meets the waterline
     // Expected columns where worked out by hand (NaN: only the limit is held).
     double wpa = NAN, it = NAN, volume = NAN, vcb = NAN;
+    // How far below the limit is read from: a waterplane shrunk to a corner keeps a breadth of
+    // round-off (1e-16), whose share in its centre 1e-9 below is 1e-7; 1e-7 below, 1e-9.
+    double below = 1e-9;
 };
 
 // The rows: the 2 x 2 box 10 long at its depth (WPA 20, I_T 10 x 2^3 / 12, KMT 20/3 / 40 + 1),
@@ -87,6 +91,42 @@ std::vector<DeckCase> DeckCases(bool open)
     std::vector<DeckCase> corners = {
         {"2 x 2 box heeled 30, its top corner in the waterline", {{{0, kBox}, {10, kBox}}}, 30, 0, true, nan},
         {"2 x 2 box heeled 45, its top corner in the waterline", {{{0, kBox}, {10, kBox}}}, 45, 0, true, nan},
+        {"2 x 2 box of three frames heeled 45, its top corner in the waterline",
+         {{{0, kBox}, {5, kBox}, {10, kBox}}},
+         45,
+         0,
+         true,
+         nan},
+        {"a box and a triangle of a sharper corner at the same place, heeled 30, the corner in the waterline",
+         {{{0, kBox}, {10, {{-1, 0}, {0, 0}, {-1, 2}}}}},
+         30,
+         0,
+         true,
+         nan,
+         nan,
+         nan,
+         nan,
+         nan,
+         1e-7},
+        {"V-prism heeled 30, a corner of its top in the waterline", {{{0, kVee}, {10, kVee}}}, 30, 0, true, nan},
+        {"V-prism heeled 60 and trimmed -2, a corner of its first frame's top in the waterline",
+         {{{0, kVee}, {10, kVee}}},
+         60,
+         -2,
+         true,
+         nan},
+        {"2 x 2 box heeled 30 and trimmed 1, the first frame's corner alone in the waterline",
+         {{{0, kBox}, {10, kBox}}},
+         30,
+         1,
+         true,
+         nan},
+        {"2 x 2 box heeled 30 and trimmed -1, the first frame's corner in the waterline",
+         {{{0, kBox}, {10, kBox}}},
+         30,
+         -1,
+         true,
+         nan},
     };
     if (open) return corners;
     held.insert(held.end(), prisms.begin(), prisms.end());
@@ -102,15 +142,20 @@ void RunDeckCase(const DeckCase& c)
     ASSERT_TRUE(heeled);
     const double d = c.atTop ? heeled->GetMaxZ() : c.draught;
     const Columns on = Solve(*heeled, d, c.trim);
-    // The limit from below: the columns 1e-9 under the deck carried on by their slope over the
-    // next 1e-9 down (a waterplane shrinking to a corner runs straight into it).
-    const Columns below = Solve(*heeled, d - 1e-9, c.trim), further = Solve(*heeled, d - 2e-9, c.trim);
+    // The limit from below: the columns just under the deck carried on by their slope over as
+    // much again further down (a waterplane shrinking to a corner runs straight into it).
+    const Columns below = Solve(*heeled, d - c.below, c.trim), further = Solve(*heeled, d - 2 * c.below, c.trim);
     for (int k = 0; k < kColumnCount; ++k) {
         const double limit = 2 * below[k] - further[k];
         EXPECT_LE(std::fabs(on[k] - limit), 1e-9 * std::max(1.0, std::fabs(limit)))
             << kColumnNames[k] << " at draught " << Num(d) << ": " << Num(on[k]) << ", from below " << Num(limit)
-            << " (" << Num(below[k]) << " 1e-9 under)";
+            << " (" << Num(below[k]) << " " << c.below << " under)";
     }
+    // The rule written apart gives the same at the deck.
+    const framerule::Figures f = framerule::Hull(framehulls::BodiesOf(*heeled), d, c.trim, heeled->waterDensity);
+    for (const auto& [k, v] : {std::pair{framehulls::WPA, f.WPA}, {framehulls::LCF, f.LCF}, {framehulls::TCF, f.TCF},
+                               {framehulls::VCB, f.VCB}, {framehulls::KMT, f.KMT}})
+        EXPECT_NEAR(on[k], v, 1e-9 * std::max(1.0, std::fabs(v))) << kColumnNames[k] << " by the rule written apart";
     if (!std::isnan(c.wpa)) {
         EXPECT_NEAR(on[framehulls::WPA], c.wpa, 1e-9 * c.wpa);
         EXPECT_NEAR(on[framehulls::IT], c.it, 1e-9 * c.it);
@@ -189,8 +234,8 @@ TEST(WaterlineDeckCases, ADeckOnTheWaterlineGivesTheColumnsJustBelowIt)
 }
 
 // A heeled box whose top corner meets the waterline: its waterplane of no area keeps the
-// centre it tends to from below (LCF 5, TCF 0.7071 at 45 degrees). Not met: LCF and TCF read 0.
-TEST(WaterlineDeckCases, DISABLED_AWaterplaneShrunkToACornerKeepsItsCentre)
+// centre it tends to from below (LCF 5, TCF 0.7071 at 45 degrees), for the hull and each body.
+TEST(WaterlineDeckCases, AWaterplaneShrunkToACornerKeepsItsCentre)
 {
     for (const DeckCase& c : DeckCases(true)) RunDeckCase(c);
 }
