@@ -42,6 +42,47 @@ struct Table {
     }
 };
 
+// Loading the grid's binary stream of rows x 6 cells, each with a text and a look of its own
+// (colours, font, alignment): the cost of reading each cell's properties record.
+void BM_ExGridBinStreamLoad(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    EnsurePlatform();
+    TForm* form = Construct<TForm>(Application);
+    auto* source = new grid::TExStringGrid(form);
+    source->SetParent(form);
+    source->SetFixedRows(0);
+    source->SetFixedCols(0);
+    source->SetColCount(6);
+    source->SetRowCount(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 6; ++c) {
+            source->SetCells(c, r, std::to_string(r * 6 + c));
+            grid::TCellProperties* p = source->GetCellProperties(c, r);
+            p->SetBrushColor(clYellow);
+            p->FontColor = clBlue;
+            p->FontName = "Courier";
+            p->FontSize = 8 + c;
+            p->Alignment = taRightJustify;
+        }
+    const std::string data = source->SaveToBinStream();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* target = new grid::TExStringGrid(form);
+        target->SetParent(form);
+        target->SetFixedRows(0);
+        target->SetFixedCols(0);
+        state.ResumeTiming();
+        target->LoadFromBinStream(data);
+        state.PauseTiming();
+        delete target;
+        state.ResumeTiming();
+    }
+    form->Free();
+    state.SetItemsProcessed(state.iterations() * rows * 6);
+}
+BENCHMARK(BM_ExGridBinStreamLoad)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
 // Setting every cell; the argument is the row count, so the cost per cell shows growth.
 void BM_GridFill(benchmark::State& state)
 {

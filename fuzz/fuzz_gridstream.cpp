@@ -7,6 +7,9 @@
 // Most inputs are accepted: a run that accepts fewer than half counts as a fault.
 // With KORVELO_FUZZ_PLANT set, the grid read back loses its cells' font names, as a reader
 // with that fault would: the run must report it.
+//
+// ctest runs 11000 inputs (fuzz/CMakeLists.txt); the long run, by hand, is
+// build/fuzz/fuzz_gridstream 20000 1 (or more inputs, or other seeds).
 #include <cstdlib>
 
 #include "FuzzDriver.h"

@@ -186,41 +186,72 @@ void TMemoryStream::SaveToFile(const std::string& FileName) const
 
 // ---------------------------------------------------------------- published properties
 
+// Lists are built for every property read: entries are made in place, room for a typical
+// object's made at once.
 TPropInfo& TPropertyList::Add(TPropInfo p)
 {
+    if (items_.capacity() == 0) items_.reserve(32);
     items_.push_back(std::move(p));
     return items_.back();
 }
 
+TPropInfo& TPropertyList::Entry(const std::string& Name, TTypeKind Kind)
+{
+    if (items_.capacity() == 0) items_.reserve(32);
+    TPropInfo& p = items_.emplace_back();
+    p.Name = Name;
+    p.Kind = Kind;
+    return p;
+}
+
+namespace {
+
+// A value outside the declared type is refused where it is set, so what is written reads.
+void CheckRange(TOrdType Type, std::int64_t v)
+{
+    std::int64_t lo = INT32_MIN, hi = INT32_MAX;
+    Range(Type, lo, hi);
+    if (v < lo || v > hi) throw EReadError("Invalid property value");
+}
+
+const std::vector<std::string>& BooleanNames()
+{
+    static const std::vector<std::string> names = {"False", "True"};
+    return names;
+}
+
+}  // namespace
+
 TPropInfo& TPropertyList::Integer(const std::string& Name, std::function<std::int64_t()> Get,
                                   std::function<void(std::int64_t)> Set, TOrdType Type)
 {
-    TPropInfo p;
-    p.Name = Name;
-    p.Kind = tkInteger;
+    TPropInfo& p = Entry(Name, tkInteger);
     p.OrdType = Type;
     p.GetOrd = std::move(Get);
-    // A value outside the declared type is refused where it is set, so what is written reads.
-    std::int64_t lo = INT32_MIN, hi = INT32_MAX;
-    Range(Type, lo, hi);
     if (Set)
-        p.SetOrd = [lo, hi, Set = std::move(Set)](std::int64_t v) {
-            if (v < lo || v > hi) throw EReadError("Invalid property value");
+        p.SetOrd = [Type, Set = std::move(Set)](std::int64_t v) {
+            CheckRange(Type, v);
             Set(v);
         };
-    return Add(std::move(p));
+    return p;
 }
 
 TPropInfo& TPropertyList::Integer(const std::string& Name, int& Field, TOrdType Type)
 {
-    return Integer(Name, [&Field] { return std::int64_t(Field); }, [&Field](std::int64_t v) { Field = int(v); },
-                   Type);
+    TPropInfo& p = Entry(Name, tkInteger);
+    p.OrdType = Type;
+    p.GetOrd = [&Field] { return std::int64_t(Field); };
+    p.SetOrd = [&Field, Type](std::int64_t v) {
+        CheckRange(Type, v);
+        Field = int(v);
+    };
+    return p;
 }
 
 TPropInfo& TPropertyList::Int64(const std::string& Name, std::int64_t& Field)
 {
-    TPropInfo& p = Integer(Name, [&Field] { return Field; }, nullptr);
-    p.Kind = tkInt64;
+    TPropInfo& p = Entry(Name, tkInt64);
+    p.GetOrd = [&Field] { return Field; };
     p.SetOrd = [&Field](std::int64_t v) { Field = v; };
     return p;
 }
@@ -229,59 +260,62 @@ TPropInfo& TPropertyList::Color(const std::string& Name, std::function<std::int6
                                 std::function<void(std::int64_t)> Set)
 {
     // colours are 32-bit words that may have the top bit set (system colours)
-    TPropInfo& p = Integer(Name, [Get] { return std::int64_t(std::int32_t(std::uint32_t(Get()))); }, nullptr);
-    p.SetOrd = [Set](std::int64_t v) { Set(std::int64_t(std::uint32_t(std::int32_t(v)))); };
+    TPropInfo& p = Entry(Name, tkInteger);
+    p.GetOrd = [Get = std::move(Get)] { return std::int64_t(std::int32_t(std::uint32_t(Get()))); };
+    p.SetOrd = [Set = std::move(Set)](std::int64_t v) { Set(std::int64_t(std::uint32_t(std::int32_t(v)))); };
     p.IsColor = true;
     return p;
 }
 
 TPropInfo& TPropertyList::Boolean(const std::string& Name, std::function<bool()> Get, std::function<void(bool)> Set)
 {
-    TPropInfo& p = Enumeration(Name, {"False", "True"}, [Get] { return Get() ? 1 : 0; },
-                               [Set](int v) { Set(v != 0); });
+    TPropInfo& p = Entry(Name, tkEnumeration);
+    p.OrdType = otUByte;
+    p.Names = BooleanNames();
+    p.GetOrd = [Get = std::move(Get)] { return std::int64_t(Get() ? 1 : 0); };
+    p.SetOrd = [Set = std::move(Set)](std::int64_t v) { Set(int(v) != 0); };
     return p;
 }
 
 TPropInfo& TPropertyList::Boolean(const std::string& Name, bool& Field)
 {
-    return Boolean(Name, [&Field] { return Field; }, [&Field](bool v) { Field = v; });
+    TPropInfo& p = Entry(Name, tkEnumeration);
+    p.OrdType = otUByte;
+    p.Names = BooleanNames();
+    p.GetOrd = [&Field] { return std::int64_t(Field ? 1 : 0); };
+    p.SetOrd = [&Field](std::int64_t v) { Field = int(v) != 0; };
+    return p;
 }
 
 TPropInfo& TPropertyList::Enumeration(const std::string& Name, std::vector<std::string> Names,
                                       std::function<int()> Get, std::function<void(int)> Set)
 {
-    TPropInfo p;
-    p.Name = Name;
-    p.Kind = tkEnumeration;
+    TPropInfo& p = Entry(Name, tkEnumeration);
     p.OrdType = otUByte;
     p.Names = std::move(Names);
-    p.GetOrd = [Get] { return std::int64_t(Get()); };
-    p.SetOrd = [Set](std::int64_t v) { Set(int(v)); };
-    return Add(std::move(p));
+    p.GetOrd = [Get = std::move(Get)] { return std::int64_t(Get()); };
+    p.SetOrd = [Set = std::move(Set)](std::int64_t v) { Set(int(v)); };
+    return p;
 }
 
 TPropInfo& TPropertyList::Set(const std::string& Name, std::vector<std::string> Names,
                               std::function<std::uint32_t()> Get, std::function<void(std::uint32_t)> Set)
 {
-    TPropInfo p;
-    p.Name = Name;
-    p.Kind = tkSet;
+    TPropInfo& p = Entry(Name, tkSet);
     p.Names = std::move(Names);
-    p.GetOrd = [Get] { return std::int64_t(Get()); };
-    p.SetOrd = [Set](std::int64_t v) { Set(std::uint32_t(v)); };
-    return Add(std::move(p));
+    p.GetOrd = [Get = std::move(Get)] { return std::int64_t(Get()); };
+    p.SetOrd = [Set = std::move(Set)](std::int64_t v) { Set(std::uint32_t(v)); };
+    return p;
 }
 
 TPropInfo& TPropertyList::Float(const std::string& Name, std::function<double()> Get, std::function<void(double)> Set,
                                 TFloatType Type)
 {
-    TPropInfo p;
-    p.Name = Name;
-    p.Kind = tkFloat;
+    TPropInfo& p = Entry(Name, tkFloat);
     p.FloatType = Type;
     p.GetFloat = std::move(Get);
     p.SetFloat = std::move(Set);
-    return Add(std::move(p));
+    return p;
 }
 
 TPropInfo& TPropertyList::Float(const std::string& Name, double& Field, TFloatType Type)
@@ -292,12 +326,10 @@ TPropInfo& TPropertyList::Float(const std::string& Name, double& Field, TFloatTy
 TPropInfo& TPropertyList::String(const std::string& Name, std::function<std::string()> Get,
                                  std::function<void(const std::string&)> Set)
 {
-    TPropInfo p;
-    p.Name = Name;
-    p.Kind = tkString;
+    TPropInfo& p = Entry(Name, tkString);
     p.GetStr = std::move(Get);
     p.SetStr = std::move(Set);
-    return Add(std::move(p));
+    return p;
 }
 
 TPropInfo& TPropertyList::String(const std::string& Name, std::string& Field)
@@ -331,41 +363,33 @@ TPropInfo& TPropertyList::Component(const std::string& Name, std::function<TComp
 TPropInfo& TPropertyList::WideString(const std::string& Name, std::function<std::u16string()> Get,
                                      std::function<void(const std::u16string&)> Set)
 {
-    TPropInfo p;
-    p.Name = Name;
-    p.Kind = tkWString;
+    TPropInfo& p = Entry(Name, tkWString);
     p.GetWStr = std::move(Get);
     p.SetWStr = std::move(Set);
-    return Add(std::move(p));
+    return p;
 }
 
 TPropInfo& TPropertyList::Object(const std::string& Name, std::function<TPersistent*()> Get)
 {
-    TPropInfo p;
-    p.Name = Name;
-    p.Kind = tkClass;
+    TPropInfo& p = Entry(Name, tkClass);
     p.GetObject = std::move(Get);
-    return Add(std::move(p));
+    return p;
 }
 
 TPropInfo& TPropertyList::Strings(const std::string& Name, std::function<base::TStrings*()> Get)
 {
-    TPropInfo p;
-    p.Name = Name;
-    p.Kind = tkClass;
+    TPropInfo& p = Entry(Name, tkClass);
     p.GetStrings = std::move(Get);
-    return Add(std::move(p));
+    return p;
 }
 
 TPropInfo& TPropertyList::Strings(const std::string& Name, std::function<std::vector<std::string>()> Get,
                                   std::function<void(std::vector<std::string>)> Set)
 {
-    TPropInfo p;
-    p.Name = Name;
-    p.Kind = tkClass;
+    TPropInfo& p = Entry(Name, tkClass);
     p.GetLines = std::move(Get);
     p.SetLines = std::move(Set);
-    return Add(std::move(p));
+    return p;
 }
 
 const TPropInfo* TPropertyList::Find(const std::string& Name) const
@@ -1290,6 +1314,14 @@ namespace {
 // Set while a stream is tried on a stand-in: that read tries none itself.
 thread_local bool onStandIn = false;
 
+// The factory registered for ClassName; empty where there is none.
+TComponentFactory RegisteredFactory(const std::string& ClassName)
+{
+    std::lock_guard<std::mutex> lock(classesMutex);
+    const auto it = Classes().find(Lower(ClassName));
+    return it == Classes().end() ? TComponentFactory() : it->second.make;
+}
+
 // A check before a component that exists is touched: the stream read into a stand-in of its
 // class that holds what it holds and stands where it stands (its owner's names and links).
 // Raises what the read of the stream there raises; does nothing where no such stand-in can be
@@ -1305,7 +1337,8 @@ void TryOnStandIn(TStream& Stream, TComponent* ARoot)
         Stream.SetPosition(start);
     });
     try {
-        const TComponentFactory f = FindClass(ARoot->ClassName());
+        const TComponentFactory f = RegisteredFactory(ARoot->ClassName());
+        if (!f) return;
         standIn.reset(f(nullptr));
         if (!standIn || standIn->ClassName() != ARoot->ClassName()) return;
         standIn->SetStandInFor(ARoot);
@@ -1422,7 +1455,7 @@ void TReader::Undo(TComponent* ARoot)
     throw EReadError(Reason(refusal) + "; then, while given back what it held: " + second);
 }
 
-void TReader::KeepValue(const TPropInfo& P)
+void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Of)
 {
     if (!keepTop_) return;
     // A setting and its Parent flag set each other: both are kept, put back as a read sets
@@ -1430,9 +1463,12 @@ void TReader::KeepValue(const TPropInfo& P)
     if (!keepingAll && P.Kind != tkClass) {
         const bool isFlag = P.Name.size() > 6 && P.Name.rfind("Parent", 0) == 0;
         const std::string flag = isFlag ? P.Name : "Parent" + P.Name, setting = isFlag ? P.Name.substr(6) : P.Name;
-        if (TPersistent* obj = SubObject(keepTop_, keepPath_)) {
-            const TPropertyList list = PublishedOf(*obj);
-            const TPropInfo *f = list.Find(flag), *x = list.Find(setting);
+        TPropertyList listed;
+        const TPropertyList* list = Of;
+        if (!list)
+            if (TPersistent* obj = SubObject(keepTop_, keepPath_)) list = &(listed = PublishedOf(*obj));
+        if (list) {
+            const TPropInfo *f = list->Find(flag), *x = list->Find(setting);
             if (f && x && f->Kind == tkEnumeration && x->Kind != tkClass) {
                 keepingAll = true;
                 base::ScopeExit done([] { keepingAll = false; });
@@ -1731,7 +1767,7 @@ void TReader::ReadProperty(TPersistent* Instance)
         const TPropInfo* p = list.Find(seg);
         if (dot == std::string::npos) {
             if (p) {
-                if (!(p->Kind == tkClass && p->SetNil && NextValue() == vaNil)) KeepValue(*p);
+                if (!(p->Kind == tkClass && p->SetNil && NextValue() == vaNil)) KeepValue(*p, &list);
                 ReadPropValue(obj, *p);
                 return;
             }

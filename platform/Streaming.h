@@ -214,6 +214,7 @@ public:
     TPropInfo& Add(TPropInfo p);
 
 private:
+    TPropInfo& Entry(const std::string& Name, TTypeKind Kind);  // a new entry at the end
     std::vector<TPropInfo> items_;
 };
 
@@ -401,7 +402,8 @@ private:
     // The component whose settings are being read stood before the read: keep what it held.
     TComponent* keepTop_ = nullptr;
     std::string keepPath_;  // where ReadProperty stands within keepTop_
-    void KeepValue(const TPropInfo& P);
+    // Of: the list P was found in, that of the object at keepPath_, where the caller has it.
+    void KeepValue(const TPropInfo& P, const TPropertyList* Of = nullptr);
     void KeepDefined(const std::string& Name, const std::function<void(TWriter&)>& Write);
     void KeepPublished(TPersistent& Object, const std::string& Path, int Depth);
     // The refused read undone; rethrows the refusal, with a second failure added to it.
