@@ -494,6 +494,26 @@ int TCollectionItem::Index() const
 
 TCollection::~TCollection() { Clear(); }
 
+TPropInfo& TThemedSettings::Govern(TPropInfo& P)
+{
+    if (following_()) P.Default.reset();
+    if (P.SetOrd)
+        P.SetOrd = [this, set = P.SetOrd](std::int64_t v) {
+            set(v);
+            if (owner_.ComponentState() & TComponent::csLoading) read_.push_back([set, v] { set(v); });
+        };
+    return P;
+}
+
+void TThemedSettings::Adapt(const std::function<void()>& Apply)
+{
+    std::vector<std::function<void()>> read;
+    read.swap(read_);
+    if (!following_()) return;
+    Apply();
+    for (const auto& set : read) set();
+}
+
 TCollectionItem* TCollection::Add()
 {
     TCollectionItem* item = factory_();
@@ -1289,6 +1309,7 @@ namespace {
 
 // Set while a stream is tried on a stand-in: that read tries none itself.
 thread_local bool onStandIn = false;
+bool standInCheck = true;
 
 // A check before a component that exists is touched: the stream read into a stand-in of its
 // class that holds what it holds and stands where it stands (its owner's names and links).
@@ -1325,11 +1346,13 @@ void TryOnStandIn(TStream& Stream, TComponent* ARoot)
 
 }  // namespace
 
+void SetStandInCheck(bool On) { standInCheck = On; }
+
 TComponent* TReader::ReadRootComponent(TComponent* ARoot)
 {
     // Every refusal reaches the caller as the stream's own error, naming its reason.
     try {
-        if (ARoot && !onStandIn) TryOnStandIn(stream_, ARoot);
+        if (ARoot && !onStandIn && standInCheck) TryOnStandIn(stream_, ARoot);
         return ReadWhole(ARoot);
     } catch (const EReadError&) {
         throw;
@@ -1517,6 +1540,19 @@ void TReader::KeepValue(const TPropInfo& P)
     }
     }
     journal_.push_back({keepTop_, keepPath_, name, std::move(put)});
+}
+
+void TReader::KeepPart(const TPropInfo& P)
+{
+    if (!keepTop_ || !P.Exists || !P.Exists()) return;
+    // A part a nil read removes is made again; its settings are kept with the others.
+    journal_.push_back({keepTop_, keepPath_, P.Name, [name = P.Name](TReader&, TPersistent& o) {
+                            const TPropertyList list = PublishedOf(o);
+                            const TPropInfo* p = list.Find(name);
+                            if (!p || !p->Exists || p->Exists()) return;
+                            if (p->MakeObject) p->MakeObject();
+                            else if (p->GetObject) p->GetObject();
+                        }});
 }
 
 void TReader::KeepDefined(const std::string& Name, const std::function<void(TWriter&)>& Write)
@@ -1731,7 +1767,8 @@ void TReader::ReadProperty(TPersistent* Instance)
         const TPropInfo* p = list.Find(seg);
         if (dot == std::string::npos) {
             if (p) {
-                if (!(p->Kind == tkClass && p->SetNil && NextValue() == vaNil)) KeepValue(*p);
+                if (p->Kind == tkClass && p->SetNil && NextValue() == vaNil) KeepPart(*p);
+                else KeepValue(*p);
                 ReadPropValue(obj, *p);
                 return;
             }

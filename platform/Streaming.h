@@ -225,6 +225,29 @@ void CopyPublished(const TPersistent& From, TPersistent& To);
 
 // ---- collections
 
+// The settings a theme gives a component that follows it: whenever it follows, each is
+// written (the user may have set any of them); what a read sets of them is set again once the
+// theme is applied at the end of loading, so that the values written survive the trip.
+class TThemedSettings {
+public:
+    TThemedSettings(const TComponent& Owner, std::function<bool()> Following)
+        : owner_(Owner), following_(std::move(Following))
+    {
+    }
+    TThemedSettings(const TThemedSettings&) = delete;
+    TThemedSettings& operator=(const TThemedSettings&) = delete;
+    // Makes the ordinal entry P one of them.
+    TPropInfo& Govern(TPropInfo& P);
+    // Where the component follows the theme, Apply (the theme's settings), then again what
+    // the read set of them.
+    void Adapt(const std::function<void()>& Apply);
+
+private:
+    const TComponent& owner_;
+    std::function<bool()> following_;
+    std::vector<std::function<void()>> read_;
+};
+
 class TCollection;
 
 class TCollectionItem : public TPersistent {
@@ -402,6 +425,7 @@ private:
     TComponent* keepTop_ = nullptr;
     std::string keepPath_;  // where ReadProperty stands within keepTop_
     void KeepValue(const TPropInfo& P);
+    void KeepPart(const TPropInfo& P);
     void KeepDefined(const std::string& Name, const std::function<void(TWriter&)>& Write);
     void KeepPublished(TPersistent& Object, const std::string& Path, int Depth);
     // The refused read undone; rethrows the refusal, with a second failure added to it.
@@ -435,6 +459,10 @@ public:
 // names are unique, outside Root's own; null for none. A link is written only where it finds
 // its component so, and a read that finds none is refused.
 TComponent* FindLinked(const TComponent* Root, const std::string& Name);
+
+// Whether a read into a component that stands first reads the stream into a stand-in of its
+// class (on by default); the read's own undo is whole without it.
+void SetStandInCheck(bool On);
 
 // Classes that ReadComponent may create (children, or a null instance).
 using TComponentFactory = std::function<TComponent*(TComponent* Owner)>;

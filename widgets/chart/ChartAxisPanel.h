@@ -138,6 +138,8 @@ public:
     void FixAxisVisibility();
     // An axis going away leaves what the chart remembers of it.
     void ForgetAxis(const TChartAxis* a);
+    // What stands on axis From (series, axis tools) moves to axis To.
+    void MoveAxisUsers(const TChartAxis* From, TChartAxis* To);
     bool NoActiveSeries(const TChartAxis& a) const;
     TChartSeries* GetAxisSeries(const TChartAxis& a) const;
     TChartSeries* GetAxisSeriesMaxPoints(const TChartAxis& a) const;

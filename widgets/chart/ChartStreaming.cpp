@@ -1,4 +1,7 @@
 // The chart panel's and the chart's own stream properties.
+#include <vector>
+
+#include "base/ScopeGuard.h"
 #include "platform/Streaming.h"
 #include "platform/graphics/ColorNames.h"
 #include "widgets/chart/Chart.h"
@@ -7,6 +10,8 @@
 #include "widgets/chart/ChartMarks.h"
 #include "widgets/chart/ChartPalettes.h"
 #include "widgets/chart/ChartPen.h"
+#include "widgets/chart/ChartSeries.h"
+#include "widgets/chart/ChartTools.h"
 
 namespace chart {
 
@@ -59,6 +64,17 @@ void TCustomChartPanelExtended::DefineProperties(platform::TFiler* Filer)
         custom);
 }
 
+void TCustomAxisPanel::MoveAxisUsers(const TChartAxis* From, TChartAxis* To)
+{
+    for (TChartSeries* s : std::vector<TChartSeries*>(SeriesList())) {
+        if (s->CustomVertAxis() == From) s->SetCustomVertAxis(To);
+        if (s->CustomHorizAxis() == From) s->SetCustomHorizAxis(To);
+    }
+    if (HasTools())
+        for (int i = 0; i < ToolList().Count(); ++i)
+            if (auto* t = dynamic_cast<TChartCustomToolAxis*>(ToolList().Get(i)); t && t->Axis() == From) t->SetAxis(To);
+}
+
 void TCustomAxisPanel::DefineProperties(platform::TFiler* Filer)
 {
     TCustomChartPanelExtended::DefineProperties(Filer);
@@ -67,16 +83,26 @@ void TCustomAxisPanel::DefineProperties(platform::TFiler* Filer)
         "CustomAxes",
         [this](TReader& r) {
             if (r.ReadValue() != platform::vaCollection) throw platform::EReadError("Invalid property value");
-            CustomAxes().Clear();
-            while (!r.EndOfList()) {
-                const platform::TValueType t = r.NextValue();
-                if (t == platform::vaInt8 || t == platform::vaInt16 || t == platform::vaInt32) r.ReadInteger();
-                TChartAxis* axis = CustomAxes().Add();
-                r.ReadListBegin();
-                while (!r.EndOfList()) r.ReadProperty(axis);
+            // The axes read take the places of those that stood: what stands on the axis at a
+            // place (a series, an axis tool) moves to the one read there, and the old ones go.
+            const int before = CustomAxes().Count();
+            {
+                base::ScopeFail drop([&] {
+                    while (CustomAxes().Count() > before) CustomAxes().Delete(CustomAxes().Count() - 1);
+                });
+                while (!r.EndOfList()) {
+                    const platform::TValueType t = r.NextValue();
+                    if (t == platform::vaInt8 || t == platform::vaInt16 || t == platform::vaInt32) r.ReadInteger();
+                    TChartAxis* axis = CustomAxes().Add();
+                    r.ReadListBegin();
+                    while (!r.EndOfList()) r.ReadProperty(axis);
+                    r.ReadListEnd();
+                }
                 r.ReadListEnd();
             }
-            r.ReadListEnd();
+            for (int i = 0; i < before && before + i < CustomAxes().Count(); ++i)
+                MoveAxisUsers(CustomAxes().Get(i), CustomAxes().Get(before + i));
+            for (int i = before - 1; i >= 0; --i) CustomAxes().Delete(i);
         },
         [this](TWriter& w) {
             w.WriteValue(platform::vaCollection);

@@ -247,6 +247,7 @@ void TExToolButton::Loaded()
     glyph_.SetGlyph(&read);
     if (read.Empty()) glyph_.SetNumGlyphs(count);
     if (shaded_) MakeShade();
+    themed_.Adapt([this] { ThemeAdapt(); });
     Invalidate();
 }
 

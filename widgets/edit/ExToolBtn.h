@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Streaming.h"
 #include "platform/controls/Buttons.h"
 
 namespace platform {
@@ -115,6 +116,7 @@ private:
     int groupIndex_ = 0, spacing_ = 4, margin_ = -1;
     bool down_ = false, allowAllUp_ = false, flat_ = true, mouseInside_ = false, shaded_ = true;
     bool rounded_ = false, dropDownButton_ = false, autoThemeAdapt_ = false;
+    platform::TThemedSettings themed_{*this, [this] { return autoThemeAdapt_; }};
     platform::TButtonLayout layout_ = platform::blGlyphLeft;
     TExToolButtonStyle style_ = tasButton;
     platform::TColor colorTo_ = platform::clNone, colorChecked_ = platform::clGray,

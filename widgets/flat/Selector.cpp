@@ -82,7 +82,7 @@ void TExCustomSelector::SetButtonsPerRow(TNoOfButtons v) { buttonsPerRow_ = std:
 void TExCustomSelector::Loaded()
 {
     TCustomControl::Loaded();
-    if (autoThemeAdapt_) ThemeAdapt();
+    themed_.Adapt([this] { ThemeAdapt(); });
     SetSelectedIndex(recordedIndex_);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "widgets/flat/SelectorPanel.h"
+#include "platform/Streaming.h"
 
 namespace flat {
 
@@ -109,6 +110,7 @@ private:
     int selectedIndex_ = -1, recordedIndex_ = -1;
     TNoOfButtons buttonsPerRow_ = 1;
     bool autoThemeAdapt_ = false;
+    platform::TThemedSettings themed_{*this, [this] { return autoThemeAdapt_; }};
     TExAppearanceStyle appearanceStyle_ = esOffice2003Classic;
     TSelectorDropDownWindow* window_ = nullptr;
     TExCustomSelectorPanel* panel_ = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Classes.h"
+#include "platform/Streaming.h"
 #include "platform/controls/Controls.h"
 #include "widgets/frame/ExMenuUtil.h"
 
@@ -303,6 +304,7 @@ public:
 
 private:
     TOfficeStyle style_ = osOffice2003Blue;
+    platform::TThemedSettings themed_{*this, [this] { return AutoThemeAdapt; }};
     platform::TWinControl* notifier_ = nullptr;
 };
 

@@ -175,7 +175,7 @@ void TExStringGrid::Loaded()
         Navigation.AlwaysEdit = true;
         SetOptions(Options() & ~goAlwaysShowEditor);
     }
-    if (AutoThemeAdapt()) ThemeAdapt();
+    themed_.Adapt([this] { ThemeAdapt(); });
     if (IntegralHeight()) SetBounds(Left(), Top(), Width(), Height());
     if (filterState_.activeOnLoad) {
         filterState_.activeOnLoad = false;

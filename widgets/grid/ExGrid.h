@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "platform/Streaming.h"
 #include "widgets/grid/BaseGrid.h"
 #include "widgets/grid/CellGraphic.h"
 #include "widgets/grid/ExGridEvents.h"
@@ -1375,6 +1376,7 @@ private:
     TFixedLayout fixed_;
     bool wordWrap_ = true;
     platform::TColor gradFrom_ = platform::clWhite, gradTo_;
+    platform::TThemedSettings themed_{*this, [this] { return autoThemeAdapt_; }};
     bool destroying_ = false;
     bool stretching_ = false;
     int zoom_ = 0;

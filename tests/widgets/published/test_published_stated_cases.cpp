@@ -983,9 +983,8 @@ TEST(PublishedStatedCases, ASeriesOnACustomAxisReadsItsOwnStreamBack)
 }
 
 // The chart's own stream read into it is refused (its series is made again, a name the form
-// holds); the series keeps its custom axis. Not yet met: the read makes the chart's axes anew,
-// and the series lets go of the one it stood on.
-TEST(PublishedStatedCases, DISABLED_AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
+// holds); the series keeps its custom axis.
+TEST(PublishedStatedCases, AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
 {
     auto form = NewForm();
     chart::TChart* c = AddChart(*form);

@@ -602,6 +602,15 @@ std::string Deep(TComponent& c)
     return s;
 }
 
+// The reads run with no stand-in read first (KORVELO_STREAM_STAND_IN=1 reads one): the
+// read's own undo gives back what it touched.
+struct NoStandIn {
+    NoStandIn() { platform::SetStandInCheck(FromEnv("KORVELO_STREAM_STAND_IN", 0) != 0); }
+    ~NoStandIn() { platform::SetStandInCheck(true); }
+    NoStandIn(const NoStandIn&) = delete;
+    NoStandIn& operator=(const NoStandIn&) = delete;
+};
+
 // Variant k of bytes: cut short, a byte changed, a value type no stream has, or the first
 // name of a child given to the next one.
 std::string Variant(const std::string& bytes, std::uint32_t k)
@@ -677,6 +686,7 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentLeavesItAsItWas)
 {
     platform::EnsurePlatform();
     const int count = FromEnv("KORVELO_STREAM_VARIANTS", 6);
+    const NoStandIn alone;
     // KORVELO_STREAM_CLASS=name runs the variants of that class only.
     const char* only = std::getenv("KORVELO_STREAM_CLASS");
     std::vector<std::string> problems;
@@ -870,6 +880,7 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormLeavesTheFormAsItWas)
 {
     platform::EnsurePlatform();
     const int count = FromEnv("KORVELO_STREAM_OWNED_VARIANTS", 2);
+    const NoStandIn alone;
     const char* only = std::getenv("KORVELO_STREAM_CLASS");
     std::vector<std::string> problems;
     std::uint32_t first = 0;  // each class starts at another kind of variant
