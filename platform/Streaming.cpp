@@ -497,21 +497,32 @@ TCollection::~TCollection() { Clear(); }
 TPropInfo& TThemedSettings::Govern(TPropInfo& P)
 {
     if (following_()) P.Default.reset();
-    if (P.SetOrd)
-        P.SetOrd = [this, set = P.SetOrd](std::int64_t v) {
-            set(v);
-            if (owner_.ComponentState() & TComponent::csLoading) read_.push_back([set, v] { set(v); });
-        };
+    if (collecting_ && P.GetOrd && P.SetOrd) governed_.push_back({P.GetOrd, P.SetOrd});
     return P;
 }
 
-void TThemedSettings::Adapt(const std::function<void()>& Apply)
+void TThemedSettings::Adapt(const std::function<void()>& Apply, std::initializer_list<TPersistent*> Holders)
 {
-    std::vector<std::function<void()>> read;
-    read.swap(read_);
+    const bool read = read_;
+    read_ = false;
     if (!following_()) return;
+    if (!read) {
+        Apply();
+        return;
+    }
+    governed_.clear();
+    collecting_ = true;
+    {
+        base::ScopeExit done([this] { collecting_ = false; });
+        for (TPersistent* h : Holders)
+            if (h) (void)PublishedOf(*h);
+    }
+    std::vector<std::int64_t> kept;
+    for (const auto& g : governed_) kept.push_back(g.first());
     Apply();
-    for (const auto& set : read) set();
+    for (std::size_t i = 0; i < governed_.size(); ++i)
+        if (governed_[i].first() != kept[i]) governed_[i].second(kept[i]);
+    governed_.clear();
 }
 
 TCollectionItem* TCollection::Add()
@@ -958,6 +969,8 @@ std::string Reason(std::exception_ptr e)
 
 // Set while every setting of a component is kept, or a setting with its Parent flag.
 thread_local bool keepingAll = false;
+// Marks the entries of every published setting kept whole: put back once more after Loaded.
+const char kWhole = '=';
 
 // The sub-object at Path ("A.B.") of Top, as a read reaches it; null where there is none.
 TPersistent* SubObject(TPersistent* Top, const std::string& Path)
@@ -976,6 +989,22 @@ TPersistent* SubObject(TPersistent* Top, const std::string& Path)
 
 }  // namespace
 
+
+namespace {
+
+// The defined properties an object declares, with how each writes its data.
+class TDefinedList : public TFiler {
+public:
+    using TFiler::TFiler;
+    void DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc WriteData, bool) override
+    {
+        if (ReadData && WriteData) Items.push_back({Name, std::move(WriteData)});
+    }
+    void DefineBinaryProperty(const std::string&, TStreamProc, TStreamProc, bool) override {}
+    std::vector<std::pair<std::string, TWriterProc>> Items;
+};
+
+}  // namespace
 
 std::int64_t TReader::Remaining() { return std::max<std::int64_t>(0, stream_.Size() - stream_.Position()); }
 
@@ -1413,28 +1442,43 @@ void TReader::Undo(TComponent* ARoot)
     keepTop_ = nullptr;
     // The components that stood before load while they are given back what they held.
     for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State | TComponent::csLoading);
-    for (auto it = journal_.rbegin(); it != journal_.rend(); ++it) {
-        try {
-            TPersistent* obj = SubObject(it->Top, it->Path);
-            if (!obj) continue;
-            TMemoryStream none;
-            TReader back(none);
-            back.Root = ARoot;
-            back.created_ = made;  // freed: a kept link to one of them is put back as none
-            it->Put(back, *obj);
-        } catch (...) {
-            also(std::current_exception());
+    const auto putBack = [&](const std::vector<TKept>& entries) {
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            try {
+                TPersistent* obj = SubObject(it->Top, it->Path);
+                if (!obj) continue;
+                TMemoryStream none;
+                TReader back(none);
+                back.Root = ARoot;
+                back.created_ = made;  // freed: a kept link to one of them is put back as none
+                it->Put(back, *obj);
+            } catch (...) {
+                also(std::current_exception());
+            }
         }
-    }
+    };
+    putBack(journal_);
+    std::vector<TKept> whole;
+    for (TKept& k : journal_)
+        if (!k.Prop.empty() && k.Prop[0] == kWhole) whole.push_back(std::move(k));
     journal_.clear();
     for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State);
+    bool loadedRan = false;
     for (const TTouched& t : touched_) {
         if (t.State & TComponent::csLoading) continue;  // an outer read calls its Loaded
+        loadedRan = true;
         try {
             t.Component->Loaded();
         } catch (...) {
             also(std::current_exception());
         }
+    }
+    // What Loaded changed of the settings kept (a text it formats, a label it places) is put
+    // back as it was, while loading.
+    if (loadedRan && !whole.empty()) {
+        for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State | TComponent::csLoading);
+        putBack(whole);
+        for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State);
     }
     touched_.clear();
     // Components read but not entered here (none stood before) stop loading too.
@@ -1539,7 +1583,7 @@ void TReader::KeepValue(const TPropInfo& P)
         break;
     }
     }
-    journal_.push_back({keepTop_, keepPath_, name, std::move(put)});
+    journal_.push_back({keepTop_, keepPath_, keepingAll ? kWhole + name : name, std::move(put)});
 }
 
 void TReader::KeepPart(const TPropInfo& P)
@@ -1588,9 +1632,10 @@ void TReader::KeepPublished(TPersistent& Object, const std::string& Path, int De
     base::ScopeExit back([&] { keepPath_ = savedPath; });
     for (const TPropInfo& p : list.Items()) {
         keepPath_ = Path;
-        if (p.Kind == tkClass && !p.GetStrings && !p.GetLines && !p.MakeObject) {
-            // A part a writer leaves out may be made by asking for it: not asked.
-            if ((p.Exists && !p.Exists()) || (p.Stored && !p.Stored())) continue;
+        if (p.Kind == tkClass && !p.GetStrings && !p.GetLines) {
+            // A part a writer leaves out may be made by asking for it: not asked. One made on
+            // first use is kept where it is made.
+            if ((p.Exists && !p.Exists()) || (p.Stored && !p.Stored() && !p.MakeObject)) continue;
             TPersistent* sub = p.GetObject ? p.GetObject() : nullptr;
             if (!sub || dynamic_cast<TComponent*>(sub)) continue;
             if (dynamic_cast<TCollection*>(sub)) {
@@ -1711,9 +1756,26 @@ TComponent* TReader::ReadComponent(TComponent* Component)
         all.swap(journal_);
         {
             keepingAll = true;
-            base::ScopeExit done([] { keepingAll = false; });
+            base::ScopeExit done([&] {
+                keepingAll = false;
+                keepTop_ = Component;
+            });
             keepPath_.clear();
             KeepPublished(*Component, "", 0);
+            // Its defined properties after them: a setting may reset one (column widths by
+            // their default).
+            TMemoryStream none;
+            TDefinedList defined(none);
+            Component->DefineProperties(&defined);
+            for (const auto& [name, write] : defined.Items) KeepDefined(name, write);
+            // Its inner parts (an edit's label) too, put back after it: their settings follow
+            // its own.
+            for (int i = 0; i < Component->ComponentCount(); ++i)
+                if (TComponent* part = Component->Components(i); part->IsSubComponent()) {
+                    keepTop_ = part;
+                    keepPath_.clear();
+                    KeepPublished(*part, "", 0);
+                }
         }
         std::reverse(journal_.begin(), journal_.end());
         journal_.insert(journal_.end(), all.begin(), all.end());

@@ -7,6 +7,7 @@
 // check every length and count against the stream and raise EReadError on bad data.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <typeinfo>
@@ -226,26 +227,25 @@ void CopyPublished(const TPersistent& From, TPersistent& To);
 // ---- collections
 
 // The settings a theme gives a component that follows it: whenever it follows, each is
-// written (the user may have set any of them); what a read sets of them is set again once the
-// theme is applied at the end of loading, so that the values written survive the trip.
+// written (the user may have set any of them), and the end of a read keeps what the read left
+// in them, the theme giving only what is not written; so the values written survive a trip.
 class TThemedSettings {
 public:
-    TThemedSettings(const TComponent& Owner, std::function<bool()> Following)
-        : owner_(Owner), following_(std::move(Following))
-    {
-    }
+    explicit TThemedSettings(std::function<bool()> Following) : following_(std::move(Following)) {}
     TThemedSettings(const TThemedSettings&) = delete;
     TThemedSettings& operator=(const TThemedSettings&) = delete;
     // Makes the ordinal entry P one of them.
     TPropInfo& Govern(TPropInfo& P);
-    // Where the component follows the theme, Apply (the theme's settings), then again what
-    // the read set of them.
-    void Adapt(const std::function<void()>& Apply);
+    // Told when a read into the component begins.
+    void LoadingChanged(bool Loading) { read_ = read_ || Loading; }
+    // Where the component follows the theme, Apply (the theme's settings); at the end of a
+    // read, the settings of Holders governed here keep their values.
+    void Adapt(const std::function<void()>& Apply, std::initializer_list<TPersistent*> Holders);
 
 private:
-    const TComponent& owner_;
     std::function<bool()> following_;
-    std::vector<std::function<void()>> read_;
+    bool read_ = false, collecting_ = false;
+    std::vector<std::pair<std::function<std::int64_t()>, std::function<void(std::int64_t)>>> governed_;
 };
 
 class TCollection;

@@ -295,6 +295,11 @@ public:
     void GetPublished(platform::TPropertyList& L) override;
     explicit TExMenuOfficeStyler(platform::TComponent* AOwner);
     void Loaded() override;
+    void LoadingChanged(bool loading) override
+    {
+        TCustomExMenuStyler::LoadingChanged(loading);
+        themed_.LoadingChanged(loading);
+    }
     TOfficeStyle Style() const { return style_; }
     void SetStyle(TOfficeStyle value);
     bool AutoThemeAdapt = false;
@@ -304,7 +309,7 @@ public:
 
 private:
     TOfficeStyle style_ = osOffice2003Blue;
-    platform::TThemedSettings themed_{*this, [this] { return AutoThemeAdapt; }};
+    platform::TThemedSettings themed_{[this] { return AutoThemeAdapt; }};
     platform::TWinControl* notifier_ = nullptr;
 };
 

@@ -175,7 +175,7 @@ void TExStringGrid::Loaded()
         Navigation.AlwaysEdit = true;
         SetOptions(Options() & ~goAlwaysShowEditor);
     }
-    themed_.Adapt([this] { ThemeAdapt(); });
+    themed_.Adapt([this] { ThemeAdapt(); }, {this});
     if (IntegralHeight()) SetBounds(Left(), Top(), Width(), Height());
     if (filterState_.activeOnLoad) {
         filterState_.activeOnLoad = false;

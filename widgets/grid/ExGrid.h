@@ -586,6 +586,11 @@ public:
     void Resize() override;
     // After the form has set the properties: headers shown, sizing limits set.
     void Loaded() override;
+    void LoadingChanged(bool loading) override
+    {
+        TBaseGrid::LoadingChanged(loading);
+        themed_.LoadingChanged(loading);
+    }
 
     // ---- painting (display column, display row)
     void GetVisualProperties(int ACol, int ARow, platform::TGridDrawState& State, bool Print, bool Select, bool Remap,
@@ -1376,7 +1381,7 @@ private:
     TFixedLayout fixed_;
     bool wordWrap_ = true;
     platform::TColor gradFrom_ = platform::clWhite, gradTo_;
-    platform::TThemedSettings themed_{*this, [this] { return autoThemeAdapt_; }};
+    platform::TThemedSettings themed_{[this] { return autoThemeAdapt_; }};
     bool destroying_ = false;
     bool stretching_ = false;
     int zoom_ = 0;

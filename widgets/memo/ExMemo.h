@@ -526,6 +526,11 @@ public:
     bool AutoThemeAdapt = false;
     // The gutter's colours the theme gives while AutoThemeAdapt is on.
     platform::TThemedSettings& ThemedSettings() { return themed_; }
+    void LoadingChanged(bool loading) override
+    {
+        TCustomControl::LoadingChanged(loading);
+        themed_.LoadingChanged(loading);
+    }
     bool BlockShow = true;
     platform::TColor BlockColor = platform::clAqua;
     platform::TColor BlockLineColor = platform::clNone;
@@ -792,7 +797,7 @@ protected:
     std::string delimiters_;
     bool delimitersCached_ = false;
     int barVisible_[2] = {0, 0};
-    platform::TThemedSettings themed_{*this, [this] { return AutoThemeAdapt; }};
+    platform::TThemedSettings themed_{[this] { return AutoThemeAdapt; }};
 };
 
 class TExMemo : public TExCustomMemo {
