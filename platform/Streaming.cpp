@@ -1774,7 +1774,22 @@ TComponent* TReader::ReadComponent(TComponent* Component)
                 if (TComponent* part = Component->Components(i); part->IsSubComponent()) {
                     keepTop_ = part;
                     keepPath_.clear();
+                    const std::size_t first = journal_.size();
                     KeepPublished(*part, "", 0);
+                    // A part the read freed (a radio group's button) has nothing to take back.
+                    for (std::size_t k = first; k < journal_.size(); ++k) {
+                        TKept& e = journal_[k];
+                        e.Put = [owner = Component, part, path = e.Path, put = std::move(e.Put)](TReader& back,
+                                                                                               TPersistent&) {
+                            for (int j = 0; j < owner->ComponentCount(); ++j)
+                                if (owner->Components(j) == part) {
+                                    if (TPersistent* obj = SubObject(part, path)) put(back, *obj);
+                                    return;
+                                }
+                        };
+                        e.Top = Component;
+                        e.Path.clear();
+                    }
                 }
         }
         std::reverse(journal_.begin(), journal_.end());

@@ -1045,9 +1045,9 @@ TEST(PublishedStatedCases, AskingAFlatCombosDropDownWidthChangesNothingWritten)
     }
 }
 
-// With AutoThemeAdapt on, the colours and style a read takes from the theme are not written:
-// the first trip gives the same bytes, and the read has the theme's.
-TEST(PublishedStatedCases, ThemeReplacedSettingsAreNotWrittenWhileTheThemeGivesThem)
+// With AutoThemeAdapt on, the colours and style set are written and kept by the read: the
+// first trip gives the same bytes.
+TEST(PublishedStatedCases, ThemedSettingsGiveTheSameBytesOnEveryTrip)
 {
     const std::function<TComponent*(TForm&)> cases[] = {
         [](TForm& f) -> TComponent* {

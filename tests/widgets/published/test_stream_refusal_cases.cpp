@@ -632,18 +632,15 @@ void RunMaskCases(bool open)
 
 TEST(StreamRefusalCases, AMaskEditsLengthSetAfterItsMaskTravelsAsSet) { RunMaskCases(false); }
 
-// Not met: a length of 0 is not written, and the mask read sets its own (TMaskEdit 0 -> 1 or
-// 5); TExMaskEdit reads its length before its mask, which then sets its own (2 -> 5).
-TEST(StreamRefusalCases, DISABLED_AMaskEditsLengthSetAfterItsMaskTravelsAsSet) { RunMaskCases(true); }
+// The same with the lengths 0 and 2 a mask would change.
+TEST(StreamRefusalCases, AMaskEditsLengthSetBeforeOrAfterItsMaskTravelsAsSet) { RunMaskCases(true); }
 
 // ---------------------------------------------------------------- themed settings
 
 // A component that follows the theme given a colour or style of its own after AutoThemeAdapt:
 // read into a component of its class that stands following the theme, and read as a new
 // form, the setting is the value set; two trips write the same bytes.
-// Not met: such a component writes none of what the theme also sets, so a read takes the
-// theme's.
-TEST(StreamRefusalCases, DISABLED_ASettingGivenAThemedComponentTravelsAsSet)
+TEST(StreamRefusalCases, ASettingGivenAThemedComponentTravelsAsSet)
 {
     const struct {
         const char* cls;
