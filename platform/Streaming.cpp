@@ -1397,11 +1397,13 @@ TComponent* TReader::ReadWhole(TComponent* ARoot)
     loaded_.clear();
     created_.clear();
     journal_.clear();
+    afterUndo_.clear();
     touched_.clear();
     base::ScopeExit forget([this] {
         loaded_.clear();
         created_.clear();
         journal_.clear();
+        afterUndo_.clear();
         touched_.clear();
         keepTop_ = nullptr;
     });
@@ -1443,21 +1445,41 @@ void TReader::Undo(TComponent* ARoot)
     // The components that stood before load while they are given back what they held.
     for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State | TComponent::csLoading);
     const auto putBack = [&](const std::vector<TKept>& entries) {
+        TMemoryStream none;
+        TReader back(none);
+        back.Root = ARoot;
+        back.created_ = made;  // freed: a kept link to one of them is put back as none
+        // Entries of one object follow each other: it is found and listed once for them.
+        const TKept* run = nullptr;
+        TPersistent* obj = nullptr;
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
             try {
-                TPersistent* obj = SubObject(it->Top, it->Path);
-                if (!obj) continue;
-                TMemoryStream none;
-                TReader back(none);
-                back.Root = ARoot;
-                back.created_ = made;  // freed: a kept link to one of them is put back as none
-                it->Put(back, *obj);
+                if (!run || run->Top != it->Top || run->Within != it->Within || run->Path != it->Path) {
+                    run = &*it;
+                    back.listedFor_ = nullptr;
+                    obj = nullptr;
+                    // An inner part its owner freed (a radio group's button) takes nothing back.
+                    bool alive = !it->Within;
+                    for (int j = 0; !alive && j < it->Within->ComponentCount(); ++j)
+                        alive = it->Within->Components(j) == it->Top;
+                    if (alive) obj = SubObject(it->Top, it->Path);
+                }
+                if (obj) it->Put(back, *obj);
             } catch (...) {
+                run = nullptr;
                 also(std::current_exception());
             }
         }
     };
     putBack(journal_);
+    for (auto it = afterUndo_.rbegin(); it != afterUndo_.rend(); ++it) {
+        try {
+            (*it)();
+        } catch (...) {
+            also(std::current_exception());
+        }
+    }
+    afterUndo_.clear();
     std::vector<TKept> whole;
     for (TKept& k : journal_)
         if (!k.Prop.empty() && k.Prop[0] == kWhole) whole.push_back(std::move(k));
@@ -1489,7 +1511,18 @@ void TReader::Undo(TComponent* ARoot)
     throw EReadError(Reason(refusal) + "; then, while given back what it held: " + second);
 }
 
-void TReader::KeepValue(const TPropInfo& P)
+const TPropertyList& TReader::ListedOf(TPersistent& Object)
+{
+    if (listedFor_ != &Object) {
+        listed_ = PublishedOf(Object);
+        listedFor_ = &Object;
+    }
+    return listed_;
+}
+
+void TReader::KeepAfterUndo(std::function<void()> PutBack) { afterUndo_.push_back(std::move(PutBack)); }
+
+void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Listed)
 {
     if (!keepTop_) return;
     // A setting and its Parent flag set each other: both are kept, put back as a read sets
@@ -1497,8 +1530,14 @@ void TReader::KeepValue(const TPropInfo& P)
     if (!keepingAll && P.Kind != tkClass) {
         const bool isFlag = P.Name.size() > 6 && P.Name.rfind("Parent", 0) == 0;
         const std::string flag = isFlag ? P.Name : "Parent" + P.Name, setting = isFlag ? P.Name.substr(6) : P.Name;
-        if (TPersistent* obj = SubObject(keepTop_, keepPath_)) {
-            const TPropertyList list = PublishedOf(*obj);
+        TPropertyList own;
+        if (!Listed)
+            if (TPersistent* obj = SubObject(keepTop_, keepPath_)) {
+                own = PublishedOf(*obj);
+                Listed = &own;
+            }
+        if (Listed) {
+            const TPropertyList& list = *Listed;
             const TPropInfo *f = list.Find(flag), *x = list.Find(setting);
             if (f && x && f->Kind == tkEnumeration && x->Kind != tkClass) {
                 keepingAll = true;
@@ -1515,8 +1554,7 @@ void TReader::KeepValue(const TPropInfo& P)
     // given what it holds may still make a part or move another setting).
     const auto through = [name](auto f) -> std::function<void(TReader&, TPersistent&)> {
         return [name, f](TReader& back, TPersistent& o) {
-            const TPropertyList list = PublishedOf(o);
-            if (const TPropInfo* p = list.Find(name)) f(back, *p);
+            if (const TPropInfo* p = back.ListedOf(o).Find(name)) f(back, *p);
         };
     };
     switch (P.Kind) {
@@ -1590,9 +1628,8 @@ void TReader::KeepPart(const TPropInfo& P)
 {
     if (!keepTop_ || !P.Exists || !P.Exists()) return;
     // A part a nil read removes is made again; its settings are kept with the others.
-    journal_.push_back({keepTop_, keepPath_, P.Name, [name = P.Name](TReader&, TPersistent& o) {
-                            const TPropertyList list = PublishedOf(o);
-                            const TPropInfo* p = list.Find(name);
+    journal_.push_back({keepTop_, keepPath_, P.Name, [name = P.Name](TReader& back, TPersistent& o) {
+                            const TPropInfo* p = back.ListedOf(o).Find(name);
                             if (!p || !p->Exists || p->Exists()) return;
                             if (p->MakeObject) p->MakeObject();
                             else if (p->GetObject) p->GetObject();
@@ -1691,8 +1728,7 @@ void TReader::Relink(const TFixup& F, TComponent* C)
     if (F.KeepTop && F.Get) {
         const std::string name = F.Prop;
         journal_.push_back({F.KeepTop, F.KeepPath, name, [name, old = F.Get()](TReader& back, TPersistent& o) {
-                                const TPropertyList list = PublishedOf(o);
-                                const TPropInfo* p = list.Find(name);
+                                const TPropInfo* p = back.ListedOf(o).Find(name);
                                 if (!p || !p->SetComponent) return;
                                 const bool freed = std::find(back.created_.begin(), back.created_.end(), old) !=
                                                    back.created_.end();
@@ -1745,10 +1781,12 @@ TComponent* TReader::ReadComponent(TComponent* Component)
     // What a component that stood before the read held is kept before the read sets it.
     const bool stood = std::find(created_.begin(), created_.end(), Component) == created_.end();
     if (stood) touched_.push_back({Component, state});
+    // A stand-in is thrown away whatever its read gives: nothing of it is kept.
+    const bool keep = stood && !onStandIn;
     TComponent* const outerKeep = keepTop_;
-    keepTop_ = stood ? Component : nullptr;
+    keepTop_ = keep ? Component : nullptr;
     base::ScopeExit keepBack([&] { keepTop_ = outerKeep; });
-    if (stood) {
+    if (keep) {
         // Every published setting too, put back last and in the order a read sets them, so that
         // what one setter does to another (a brush's style by its colour, an index by its list)
         // ends as it was.
@@ -1777,19 +1815,7 @@ TComponent* TReader::ReadComponent(TComponent* Component)
                     const std::size_t first = journal_.size();
                     KeepPublished(*part, "", 0);
                     // A part the read freed (a radio group's button) has nothing to take back.
-                    for (std::size_t k = first; k < journal_.size(); ++k) {
-                        TKept& e = journal_[k];
-                        e.Put = [owner = Component, part, path = e.Path, put = std::move(e.Put)](TReader& back,
-                                                                                               TPersistent&) {
-                            for (int j = 0; j < owner->ComponentCount(); ++j)
-                                if (owner->Components(j) == part) {
-                                    if (TPersistent* obj = SubObject(part, path)) put(back, *obj);
-                                    return;
-                                }
-                        };
-                        e.Top = Component;
-                        e.Path.clear();
-                    }
+                    for (std::size_t k = first; k < journal_.size(); ++k) journal_[k].Within = Component;
                 }
         }
         std::reverse(journal_.begin(), journal_.end());
@@ -1800,7 +1826,7 @@ TComponent* TReader::ReadComponent(TComponent* Component)
         base::ScopeFail undo([&] { SetLoadingState(Component, state); });
         // Set before the children are read, so that a child meets its parent's name.
         if (!name.empty() && name != Component->Name()) {
-            if (stood)
+            if (keep)
                 journal_.push_back({Component, "", "Name", [old = Component->Name()](TReader&, TPersistent& o) {
                                         static_cast<TComponent&>(o).SetName(old);
                                     }});
@@ -1845,7 +1871,7 @@ void TReader::ReadProperty(TPersistent* Instance)
         if (dot == std::string::npos) {
             if (p) {
                 if (p->Kind == tkClass && p->SetNil && NextValue() == vaNil) KeepPart(*p);
-                else KeepValue(*p);
+                else KeepValue(*p, &list);
                 ReadPropValue(obj, *p);
                 return;
             }

@@ -394,6 +394,9 @@ public:
     void ReadItems(const std::function<TPersistent*()>& AddItem);
     // Bytes left in the stream.
     std::int64_t Remaining();
+    // What a refused read does once it has put back the values it kept, before Loaded (a link
+    // to what the put back made again); nothing when the read is accepted.
+    void KeepAfterUndo(std::function<void()> PutBack);
 
 private:
     [[noreturn]] void PropValueError();
@@ -414,8 +417,16 @@ private:
         std::string Path;      // of the sub-object within Top ("" for Top itself, else "Sub.")
         std::string Prop;      // the entry or defined property set
         std::function<void(TReader& Back, TPersistent& Object)> Put;
+        TComponent* Within = nullptr;  // Top is an inner part of it: put back while it owns Top
     };
     std::vector<TKept> journal_;
+    // What a refused read does once its kept values are back, before Loaded (links to parts
+    // the put back made again).
+    std::vector<std::function<void()>> afterUndo_;
+    // The object whose settings the undo is putting back, listed once for its entries.
+    TPersistent* listedFor_ = nullptr;
+    TPropertyList listed_;
+    const TPropertyList& ListedOf(TPersistent& Object);
     struct TTouched {
         TComponent* Component;
         unsigned State;
@@ -424,7 +435,7 @@ private:
     // The component whose settings are being read stood before the read: keep what it held.
     TComponent* keepTop_ = nullptr;
     std::string keepPath_;  // where ReadProperty stands within keepTop_
-    void KeepValue(const TPropInfo& P);
+    void KeepValue(const TPropInfo& P, const TPropertyList* Listed = nullptr);
     void KeepPart(const TPropInfo& P);
     void KeepDefined(const std::string& Name, const std::function<void(TWriter&)>& Write);
     void KeepPublished(TPersistent& Object, const std::string& Path, int Depth);

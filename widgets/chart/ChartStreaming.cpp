@@ -1,4 +1,5 @@
 // The chart panel's and the chart's own stream properties.
+#include <algorithm>
 #include <vector>
 
 #include "base/ScopeGuard.h"
@@ -64,15 +65,32 @@ void TCustomChartPanelExtended::DefineProperties(platform::TFiler* Filer)
         custom);
 }
 
-void TCustomAxisPanel::MoveAxisUsers(const TChartAxis* From, TChartAxis* To)
+void TCustomAxisPanel::KeepAxisUsers(platform::TReader& Reader, int Index)
 {
-    for (TChartSeries* s : std::vector<TChartSeries*>(SeriesList())) {
-        if (s->CustomVertAxis() == From) s->SetCustomVertAxis(To);
-        if (s->CustomHorizAxis() == From) s->SetCustomHorizAxis(To);
+    const TChartAxis* a = CustomAxes().Get(Index);
+    std::vector<std::pair<TChartSeries*, bool>> series;  // a series, and whether horizontal
+    for (TChartSeries* s : SeriesList()) {
+        if (s->CustomHorizAxis() == a) series.push_back({s, true});
+        if (s->CustomVertAxis() == a) series.push_back({s, false});
     }
+    std::vector<TChartCustomToolAxis*> tools;
     if (HasTools())
         for (int i = 0; i < ToolList().Count(); ++i)
-            if (auto* t = dynamic_cast<TChartCustomToolAxis*>(ToolList().Get(i)); t && t->Axis() == From) t->SetAxis(To);
+            if (auto* t = dynamic_cast<TChartCustomToolAxis*>(ToolList().Get(i)); t && t->Axis() == a)
+                tools.push_back(t);
+    if (series.empty() && tools.empty()) return;
+    Reader.KeepAfterUndo([this, Index, series = std::move(series), tools = std::move(tools)] {
+        if (Index >= CustomAxes().Count()) return;
+        TChartAxis* to = CustomAxes().Get(Index);
+        // Only what the chart still holds: what the read made is gone.
+        for (const auto& [s, horizontal] : series) {
+            if (std::find(SeriesList().begin(), SeriesList().end(), s) == SeriesList().end()) continue;
+            if (horizontal) s->SetCustomHorizAxis(to);
+            else s->SetCustomVertAxis(to);
+        }
+        for (TChartCustomToolAxis* t : tools)
+            if (HasTools() && ToolList().IndexOf(t) >= 0) t->SetAxis(to);
+    });
 }
 
 void TCustomAxisPanel::DefineProperties(platform::TFiler* Filer)
@@ -83,8 +101,9 @@ void TCustomAxisPanel::DefineProperties(platform::TFiler* Filer)
         "CustomAxes",
         [this](TReader& r) {
             if (r.ReadValue() != platform::vaCollection) throw platform::EReadError("Invalid property value");
-            // The axes read take the places of those that stood: what stands on the axis at a
-            // place (a series, an axis tool) moves to the one read there, and the old ones go.
+            // The axes read replace those that stood once they are read whole; what stood on an
+            // old axis (a series, an axis tool) lets go of it, and a refused read puts it back
+            // on the axis given back at the same place.
             const int before = CustomAxes().Count();
             {
                 base::ScopeFail drop([&] {
@@ -100,8 +119,7 @@ void TCustomAxisPanel::DefineProperties(platform::TFiler* Filer)
                 }
                 r.ReadListEnd();
             }
-            for (int i = 0; i < before && before + i < CustomAxes().Count(); ++i)
-                MoveAxisUsers(CustomAxes().Get(i), CustomAxes().Get(before + i));
+            for (int i = 0; i < before; ++i) KeepAxisUsers(r, i);
             for (int i = before - 1; i >= 0; --i) CustomAxes().Delete(i);
         },
         [this](TWriter& w) {
