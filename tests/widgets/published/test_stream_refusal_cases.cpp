@@ -526,7 +526,8 @@ TEST(StreamRefusalCases, DISABLED_APartANilRemovedComesBackWithItsSettings) { Ru
 // Chart1 with two custom axes, S1 on one or both, read from the chart's stream made otherwise
 // (three axes, other settings) and refused: S1 stands on the same axes, which keep their
 // settings, and the form writes as before.
-// Not met: the read makes the chart's custom axes anew and S1 lets go of those it stood on.
+// Not met: S1 is put back on the axes at the same places with the same settings, but those
+// axes are made anew: a read frees the axes it replaces, letting go of what stood on them.
 TEST(StreamRefusalCases, DISABLED_AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
 {
     struct Case {
