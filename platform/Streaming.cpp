@@ -518,6 +518,37 @@ int TCollectionItem::Index() const
 
 TCollection::~TCollection() { Clear(); }
 
+TPropInfo& TThemedSettings::Govern(TPropInfo& P)
+{
+    if (following_()) P.Default.reset();
+    if (collecting_ && P.GetOrd && P.SetOrd) governed_.push_back({P.GetOrd, P.SetOrd});
+    return P;
+}
+
+void TThemedSettings::Adapt(const std::function<void()>& Apply, std::initializer_list<TPersistent*> Holders)
+{
+    const bool read = read_;
+    read_ = false;
+    if (!following_()) return;
+    if (!read) {
+        Apply();
+        return;
+    }
+    governed_.clear();
+    collecting_ = true;
+    {
+        base::ScopeExit done([this] { collecting_ = false; });
+        for (TPersistent* h : Holders)
+            if (h) (void)PublishedOf(*h);
+    }
+    std::vector<std::int64_t> kept;
+    for (const auto& g : governed_) kept.push_back(g.first());
+    Apply();
+    for (std::size_t i = 0; i < governed_.size(); ++i)
+        if (governed_[i].first() != kept[i]) governed_[i].second(kept[i]);
+    governed_.clear();
+}
+
 TCollectionItem* TCollection::Add()
 {
     TCollectionItem* item = factory_();
@@ -962,6 +993,8 @@ std::string Reason(std::exception_ptr e)
 
 // Set while every setting of a component is kept, or a setting with its Parent flag.
 thread_local bool keepingAll = false;
+// Marks the entries of every published setting kept whole: put back once more after Loaded.
+const char kWhole = '=';
 
 // The sub-object at Path ("A.B.") of Top, as a read reaches it; null where there is none.
 TPersistent* SubObject(TPersistent* Top, const std::string& Path)
@@ -980,6 +1013,22 @@ TPersistent* SubObject(TPersistent* Top, const std::string& Path)
 
 }  // namespace
 
+
+namespace {
+
+// The defined properties an object declares, with how each writes its data.
+class TDefinedList : public TFiler {
+public:
+    using TFiler::TFiler;
+    void DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc WriteData, bool) override
+    {
+        if (ReadData && WriteData) Items.push_back({Name, std::move(WriteData)});
+    }
+    void DefineBinaryProperty(const std::string&, TStreamProc, TStreamProc, bool) override {}
+    std::vector<std::pair<std::string, TWriterProc>> Items;
+};
+
+}  // namespace
 
 std::int64_t TReader::Remaining() { return std::max<std::int64_t>(0, stream_.Size() - stream_.Position()); }
 
@@ -1313,6 +1362,7 @@ namespace {
 
 // Set while a stream is tried on a stand-in: that read tries none itself.
 thread_local bool onStandIn = false;
+bool standInCheck = true;
 
 // The factory registered for ClassName; empty where there is none.
 TComponentFactory RegisteredFactory(const std::string& ClassName)
@@ -1358,11 +1408,13 @@ void TryOnStandIn(TStream& Stream, TComponent* ARoot)
 
 }  // namespace
 
+void SetStandInCheck(bool On) { standInCheck = On; }
+
 TComponent* TReader::ReadRootComponent(TComponent* ARoot)
 {
     // Every refusal reaches the caller as the stream's own error, naming its reason.
     try {
-        if (ARoot && !onStandIn) TryOnStandIn(stream_, ARoot);
+        if (ARoot && !onStandIn && standInCheck) TryOnStandIn(stream_, ARoot);
         return ReadWhole(ARoot);
     } catch (const EReadError&) {
         throw;
@@ -1378,11 +1430,13 @@ TComponent* TReader::ReadWhole(TComponent* ARoot)
     loaded_.clear();
     created_.clear();
     journal_.clear();
+    afterUndo_.clear();
     touched_.clear();
     base::ScopeExit forget([this] {
         loaded_.clear();
         created_.clear();
         journal_.clear();
+        afterUndo_.clear();
         touched_.clear();
         keepTop_ = nullptr;
     });
@@ -1423,28 +1477,63 @@ void TReader::Undo(TComponent* ARoot)
     keepTop_ = nullptr;
     // The components that stood before load while they are given back what they held.
     for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State | TComponent::csLoading);
-    for (auto it = journal_.rbegin(); it != journal_.rend(); ++it) {
+    const auto putBack = [&](const std::vector<TKept>& entries) {
+        TMemoryStream none;
+        TReader back(none);
+        back.Root = ARoot;
+        back.created_ = made;  // freed: a kept link to one of them is put back as none
+        // Entries of one object follow each other: it is found and listed once for them.
+        const TKept* run = nullptr;
+        TPersistent* obj = nullptr;
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            try {
+                if (!run || run->Top != it->Top || run->Within != it->Within || run->Path != it->Path) {
+                    run = &*it;
+                    back.listedFor_ = nullptr;
+                    obj = nullptr;
+                    // An inner part its owner freed (a radio group's button) takes nothing back.
+                    bool alive = !it->Within;
+                    for (int j = 0; !alive && j < it->Within->ComponentCount(); ++j)
+                        alive = it->Within->Components(j) == it->Top;
+                    if (alive) obj = SubObject(it->Top, it->Path);
+                }
+                if (obj) it->Put(back, *obj);
+            } catch (...) {
+                run = nullptr;
+                also(std::current_exception());
+            }
+        }
+    };
+    putBack(journal_);
+    for (auto it = afterUndo_.rbegin(); it != afterUndo_.rend(); ++it) {
         try {
-            TPersistent* obj = SubObject(it->Top, it->Path);
-            if (!obj) continue;
-            TMemoryStream none;
-            TReader back(none);
-            back.Root = ARoot;
-            back.created_ = made;  // freed: a kept link to one of them is put back as none
-            it->Put(back, *obj);
+            (*it)();
         } catch (...) {
             also(std::current_exception());
         }
     }
+    afterUndo_.clear();
+    std::vector<TKept> whole;
+    for (TKept& k : journal_)
+        if (!k.Prop.empty() && k.Prop[0] == kWhole) whole.push_back(std::move(k));
     journal_.clear();
     for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State);
+    bool loadedRan = false;
     for (const TTouched& t : touched_) {
         if (t.State & TComponent::csLoading) continue;  // an outer read calls its Loaded
+        loadedRan = true;
         try {
             t.Component->Loaded();
         } catch (...) {
             also(std::current_exception());
         }
+    }
+    // What Loaded changed of the settings kept (a text it formats, a label it places) is put
+    // back as it was, while loading.
+    if (loadedRan && !whole.empty()) {
+        for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State | TComponent::csLoading);
+        putBack(whole);
+        for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State);
     }
     touched_.clear();
     // Components read but not entered here (none stood before) stop loading too.
@@ -1455,7 +1544,18 @@ void TReader::Undo(TComponent* ARoot)
     throw EReadError(Reason(refusal) + "; then, while given back what it held: " + second);
 }
 
-void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Of)
+const TPropertyList& TReader::ListedOf(TPersistent& Object)
+{
+    if (listedFor_ != &Object) {
+        listed_ = PublishedOf(Object);
+        listedFor_ = &Object;
+    }
+    return listed_;
+}
+
+void TReader::KeepAfterUndo(std::function<void()> PutBack) { afterUndo_.push_back(std::move(PutBack)); }
+
+void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Listed)
 {
     if (!keepTop_) return;
     // A setting and its Parent flag set each other: both are kept, put back as a read sets
@@ -1463,12 +1563,15 @@ void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Of)
     if (!keepingAll && P.Kind != tkClass) {
         const bool isFlag = P.Name.size() > 6 && P.Name.rfind("Parent", 0) == 0;
         const std::string flag = isFlag ? P.Name : "Parent" + P.Name, setting = isFlag ? P.Name.substr(6) : P.Name;
-        TPropertyList listed;
-        const TPropertyList* list = Of;
-        if (!list)
-            if (TPersistent* obj = SubObject(keepTop_, keepPath_)) list = &(listed = PublishedOf(*obj));
-        if (list) {
-            const TPropInfo *f = list->Find(flag), *x = list->Find(setting);
+        TPropertyList own;
+        if (!Listed)
+            if (TPersistent* obj = SubObject(keepTop_, keepPath_)) {
+                own = PublishedOf(*obj);
+                Listed = &own;
+            }
+        if (Listed) {
+            const TPropertyList& list = *Listed;
+            const TPropInfo *f = list.Find(flag), *x = list.Find(setting);
             if (f && x && f->Kind == tkEnumeration && x->Kind != tkClass) {
                 keepingAll = true;
                 base::ScopeExit done([] { keepingAll = false; });
@@ -1484,8 +1587,7 @@ void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Of)
     // given what it holds may still make a part or move another setting).
     const auto through = [name](auto f) -> std::function<void(TReader&, TPersistent&)> {
         return [name, f](TReader& back, TPersistent& o) {
-            const TPropertyList list = PublishedOf(o);
-            if (const TPropInfo* p = list.Find(name)) f(back, *p);
+            if (const TPropInfo* p = back.ListedOf(o).Find(name)) f(back, *p);
         };
     };
     switch (P.Kind) {
@@ -1552,7 +1654,19 @@ void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Of)
         break;
     }
     }
-    journal_.push_back({keepTop_, keepPath_, name, std::move(put)});
+    journal_.push_back({keepTop_, keepPath_, keepingAll ? kWhole + name : name, std::move(put)});
+}
+
+void TReader::KeepPart(const TPropInfo& P)
+{
+    if (!keepTop_ || !P.Exists || !P.Exists()) return;
+    // A part a nil read removes is made again; its settings are kept with the others.
+    journal_.push_back({keepTop_, keepPath_, P.Name, [name = P.Name](TReader& back, TPersistent& o) {
+                            const TPropInfo* p = back.ListedOf(o).Find(name);
+                            if (!p || !p->Exists || p->Exists()) return;
+                            if (p->MakeObject) p->MakeObject();
+                            else if (p->GetObject) p->GetObject();
+                        }});
 }
 
 void TReader::KeepDefined(const std::string& Name, const std::function<void(TWriter&)>& Write)
@@ -1588,9 +1702,10 @@ void TReader::KeepPublished(TPersistent& Object, const std::string& Path, int De
     base::ScopeExit back([&] { keepPath_ = savedPath; });
     for (const TPropInfo& p : list.Items()) {
         keepPath_ = Path;
-        if (p.Kind == tkClass && !p.GetStrings && !p.GetLines && !p.MakeObject) {
-            // A part a writer leaves out may be made by asking for it: not asked.
-            if ((p.Exists && !p.Exists()) || (p.Stored && !p.Stored())) continue;
+        if (p.Kind == tkClass && !p.GetStrings && !p.GetLines) {
+            // A part a writer leaves out may be made by asking for it: not asked. One made on
+            // first use is kept where it is made.
+            if ((p.Exists && !p.Exists()) || (p.Stored && !p.Stored() && !p.MakeObject)) continue;
             TPersistent* sub = p.GetObject ? p.GetObject() : nullptr;
             if (!sub || dynamic_cast<TComponent*>(sub)) continue;
             if (dynamic_cast<TCollection*>(sub)) {
@@ -1646,8 +1761,7 @@ void TReader::Relink(const TFixup& F, TComponent* C)
     if (F.KeepTop && F.Get) {
         const std::string name = F.Prop;
         journal_.push_back({F.KeepTop, F.KeepPath, name, [name, old = F.Get()](TReader& back, TPersistent& o) {
-                                const TPropertyList list = PublishedOf(o);
-                                const TPropInfo* p = list.Find(name);
+                                const TPropInfo* p = back.ListedOf(o).Find(name);
                                 if (!p || !p->SetComponent) return;
                                 const bool freed = std::find(back.created_.begin(), back.created_.end(), old) !=
                                                    back.created_.end();
@@ -1700,10 +1814,12 @@ TComponent* TReader::ReadComponent(TComponent* Component)
     // What a component that stood before the read held is kept before the read sets it.
     const bool stood = std::find(created_.begin(), created_.end(), Component) == created_.end();
     if (stood) touched_.push_back({Component, state});
+    // A stand-in is thrown away whatever its read gives: nothing of it is kept.
+    const bool keep = stood && !onStandIn;
     TComponent* const outerKeep = keepTop_;
-    keepTop_ = stood ? Component : nullptr;
+    keepTop_ = keep ? Component : nullptr;
     base::ScopeExit keepBack([&] { keepTop_ = outerKeep; });
-    if (stood) {
+    if (keep) {
         // Every published setting too, put back last and in the order a read sets them, so that
         // what one setter does to another (a brush's style by its colour, an index by its list)
         // ends as it was.
@@ -1711,9 +1827,29 @@ TComponent* TReader::ReadComponent(TComponent* Component)
         all.swap(journal_);
         {
             keepingAll = true;
-            base::ScopeExit done([] { keepingAll = false; });
+            base::ScopeExit done([&] {
+                keepingAll = false;
+                keepTop_ = Component;
+            });
             keepPath_.clear();
             KeepPublished(*Component, "", 0);
+            // Its defined properties after them: a setting may reset one (column widths by
+            // their default).
+            TMemoryStream none;
+            TDefinedList defined(none);
+            Component->DefineProperties(&defined);
+            for (const auto& [name, write] : defined.Items) KeepDefined(name, write);
+            // Its inner parts (an edit's label) too, put back after it: their settings follow
+            // its own.
+            for (int i = 0; i < Component->ComponentCount(); ++i)
+                if (TComponent* part = Component->Components(i); part->IsSubComponent()) {
+                    keepTop_ = part;
+                    keepPath_.clear();
+                    const std::size_t first = journal_.size();
+                    KeepPublished(*part, "", 0);
+                    // A part the read freed (a radio group's button) has nothing to take back.
+                    for (std::size_t k = first; k < journal_.size(); ++k) journal_[k].Within = Component;
+                }
         }
         std::reverse(journal_.begin(), journal_.end());
         journal_.insert(journal_.end(), all.begin(), all.end());
@@ -1723,7 +1859,7 @@ TComponent* TReader::ReadComponent(TComponent* Component)
         base::ScopeFail undo([&] { SetLoadingState(Component, state); });
         // Set before the children are read, so that a child meets its parent's name.
         if (!name.empty() && name != Component->Name()) {
-            if (stood)
+            if (keep)
                 journal_.push_back({Component, "", "Name", [old = Component->Name()](TReader&, TPersistent& o) {
                                         static_cast<TComponent&>(o).SetName(old);
                                     }});
@@ -1767,7 +1903,8 @@ void TReader::ReadProperty(TPersistent* Instance)
         const TPropInfo* p = list.Find(seg);
         if (dot == std::string::npos) {
             if (p) {
-                if (!(p->Kind == tkClass && p->SetNil && NextValue() == vaNil)) KeepValue(*p, &list);
+                if (p->Kind == tkClass && p->SetNil && NextValue() == vaNil) KeepPart(*p);
+                else KeepValue(*p, &list);
                 ReadPropValue(obj, *p);
                 return;
             }

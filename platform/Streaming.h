@@ -7,6 +7,7 @@
 // check every length and count against the stream and raise EReadError on bad data.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <typeinfo>
@@ -226,6 +227,28 @@ void CopyPublished(const TPersistent& From, TPersistent& To);
 
 // ---- collections
 
+// The settings a theme gives a component that follows it: whenever it follows, each is
+// written (the user may have set any of them), and the end of a read keeps what the read left
+// in them, the theme giving only what is not written; so the values written survive a trip.
+class TThemedSettings {
+public:
+    explicit TThemedSettings(std::function<bool()> Following) : following_(std::move(Following)) {}
+    TThemedSettings(const TThemedSettings&) = delete;
+    TThemedSettings& operator=(const TThemedSettings&) = delete;
+    // Makes the ordinal entry P one of them.
+    TPropInfo& Govern(TPropInfo& P);
+    // Told when a read into the component begins.
+    void LoadingChanged(bool Loading) { read_ = read_ || Loading; }
+    // Where the component follows the theme, Apply (the theme's settings); at the end of a
+    // read, the settings of Holders governed here keep their values.
+    void Adapt(const std::function<void()>& Apply, std::initializer_list<TPersistent*> Holders);
+
+private:
+    std::function<bool()> following_;
+    bool read_ = false, collecting_ = false;
+    std::vector<std::pair<std::function<std::int64_t()>, std::function<void(std::int64_t)>>> governed_;
+};
+
 class TCollection;
 
 class TCollectionItem : public TPersistent {
@@ -372,6 +395,9 @@ public:
     void ReadItems(const std::function<TPersistent*()>& AddItem);
     // Bytes left in the stream.
     std::int64_t Remaining();
+    // What a refused read does once it has put back the values it kept, before Loaded (a link
+    // to what the put back made again); nothing when the read is accepted.
+    void KeepAfterUndo(std::function<void()> PutBack);
 
 private:
     [[noreturn]] void PropValueError();
@@ -392,8 +418,16 @@ private:
         std::string Path;      // of the sub-object within Top ("" for Top itself, else "Sub.")
         std::string Prop;      // the entry or defined property set
         std::function<void(TReader& Back, TPersistent& Object)> Put;
+        TComponent* Within = nullptr;  // Top is an inner part of it: put back while it owns Top
     };
     std::vector<TKept> journal_;
+    // What a refused read does once its kept values are back, before Loaded (links to parts
+    // the put back made again).
+    std::vector<std::function<void()>> afterUndo_;
+    // The object whose settings the undo is putting back, listed once for its entries.
+    TPersistent* listedFor_ = nullptr;
+    TPropertyList listed_;
+    const TPropertyList& ListedOf(TPersistent& Object);
     struct TTouched {
         TComponent* Component;
         unsigned State;
@@ -402,8 +436,9 @@ private:
     // The component whose settings are being read stood before the read: keep what it held.
     TComponent* keepTop_ = nullptr;
     std::string keepPath_;  // where ReadProperty stands within keepTop_
-    // Of: the list P was found in, that of the object at keepPath_, where the caller has it.
-    void KeepValue(const TPropInfo& P, const TPropertyList* Of = nullptr);
+    // Listed: the list P was found in, that of the object at keepPath_, where the caller has it.
+    void KeepValue(const TPropInfo& P, const TPropertyList* Listed = nullptr);
+    void KeepPart(const TPropInfo& P);
     void KeepDefined(const std::string& Name, const std::function<void(TWriter&)>& Write);
     void KeepPublished(TPersistent& Object, const std::string& Path, int Depth);
     // The refused read undone; rethrows the refusal, with a second failure added to it.
@@ -437,6 +472,10 @@ public:
 // names are unique, outside Root's own; null for none. A link is written only where it finds
 // its component so, and a read that finds none is refused.
 TComponent* FindLinked(const TComponent* Root, const std::string& Name);
+
+// Whether a read into a component that stands first reads the stream into a stand-in of its
+// class (on by default); the read's own undo is whole without it.
+void SetStandInCheck(bool On);
 
 // Classes that ReadComponent may create (children, or a null instance).
 using TComponentFactory = std::function<TComponent*(TComponent* Owner)>;

@@ -227,7 +227,8 @@ void TCustomMaskEdit::SetEditMask(const std::string& mask)
     const std::string value = Text();
     editMask_ = m;
     mask_ = TEditMask(m);
-    SetMaxLength(IsMasked() ? mask_.Length() : 0);
+    // A read sets the length it holds, whatever the order of the two.
+    if (!(ComponentState() & csLoading)) SetMaxLength(IsMasked() ? mask_.Length() : 0);
     TCustomEdit::SetText(IsMasked() ? mask_.EditTextOf(value) : value);
 }
 

@@ -1018,7 +1018,7 @@ void TDrawGrid::GetPublished(TPropertyList& L)
 void TMaskEdit::GetPublished(TPropertyList& L)
 {
     TCustomMaskEdit::GetPublished(L);
-    // The mask first: it sets the length, which a written one overrides, and shapes the text.
+    // The mask first: it shapes the text.
     PublishProperty(L, *this, "EditMask");
     PublishProperty(L, *this, "Align");
     PublishEditProperties(L, *this);

@@ -1,4 +1,8 @@
 // The chart panel's and the chart's own stream properties.
+#include <algorithm>
+#include <vector>
+
+#include "base/ScopeGuard.h"
 #include "platform/Streaming.h"
 #include "platform/graphics/ColorNames.h"
 #include "widgets/chart/Chart.h"
@@ -7,6 +11,8 @@
 #include "widgets/chart/ChartMarks.h"
 #include "widgets/chart/ChartPalettes.h"
 #include "widgets/chart/ChartPen.h"
+#include "widgets/chart/ChartSeries.h"
+#include "widgets/chart/ChartTools.h"
 
 namespace chart {
 
@@ -59,6 +65,34 @@ void TCustomChartPanelExtended::DefineProperties(platform::TFiler* Filer)
         custom);
 }
 
+void TCustomAxisPanel::KeepAxisUsers(platform::TReader& Reader, int Index)
+{
+    const TChartAxis* a = CustomAxes().Get(Index);
+    std::vector<std::pair<TChartSeries*, bool>> series;  // a series, and whether horizontal
+    for (TChartSeries* s : SeriesList()) {
+        if (s->CustomHorizAxis() == a) series.push_back({s, true});
+        if (s->CustomVertAxis() == a) series.push_back({s, false});
+    }
+    std::vector<TChartCustomToolAxis*> tools;
+    if (HasTools())
+        for (int i = 0; i < ToolList().Count(); ++i)
+            if (auto* t = dynamic_cast<TChartCustomToolAxis*>(ToolList().Get(i)); t && t->Axis() == a)
+                tools.push_back(t);
+    if (series.empty() && tools.empty()) return;
+    Reader.KeepAfterUndo([this, Index, series = std::move(series), tools = std::move(tools)] {
+        if (Index >= CustomAxes().Count()) return;
+        TChartAxis* to = CustomAxes().Get(Index);
+        // Only what the chart still holds: what the read made is gone.
+        for (const auto& [s, horizontal] : series) {
+            if (std::find(SeriesList().begin(), SeriesList().end(), s) == SeriesList().end()) continue;
+            if (horizontal) s->SetCustomHorizAxis(to);
+            else s->SetCustomVertAxis(to);
+        }
+        for (TChartCustomToolAxis* t : tools)
+            if (HasTools() && ToolList().IndexOf(t) >= 0) t->SetAxis(to);
+    });
+}
+
 void TCustomAxisPanel::DefineProperties(platform::TFiler* Filer)
 {
     TCustomChartPanelExtended::DefineProperties(Filer);
@@ -67,16 +101,26 @@ void TCustomAxisPanel::DefineProperties(platform::TFiler* Filer)
         "CustomAxes",
         [this](TReader& r) {
             if (r.ReadValue() != platform::vaCollection) throw platform::EReadError("Invalid property value");
-            CustomAxes().Clear();
-            while (!r.EndOfList()) {
-                const platform::TValueType t = r.NextValue();
-                if (t == platform::vaInt8 || t == platform::vaInt16 || t == platform::vaInt32) r.ReadInteger();
-                TChartAxis* axis = CustomAxes().Add();
-                r.ReadListBegin();
-                while (!r.EndOfList()) r.ReadProperty(axis);
+            // The axes read replace those that stood once they are read whole; what stood on an
+            // old axis (a series, an axis tool) lets go of it, and a refused read puts it back
+            // on the axis given back at the same place.
+            const int before = CustomAxes().Count();
+            {
+                base::ScopeFail drop([&] {
+                    while (CustomAxes().Count() > before) CustomAxes().Delete(CustomAxes().Count() - 1);
+                });
+                while (!r.EndOfList()) {
+                    const platform::TValueType t = r.NextValue();
+                    if (t == platform::vaInt8 || t == platform::vaInt16 || t == platform::vaInt32) r.ReadInteger();
+                    TChartAxis* axis = CustomAxes().Add();
+                    r.ReadListBegin();
+                    while (!r.EndOfList()) r.ReadProperty(axis);
+                    r.ReadListEnd();
+                }
                 r.ReadListEnd();
             }
-            r.ReadListEnd();
+            for (int i = 0; i < before; ++i) KeepAxisUsers(r, i);
+            for (int i = before - 1; i >= 0; --i) CustomAxes().Delete(i);
         },
         [this](TWriter& w) {
             w.WriteValue(platform::vaCollection);

@@ -415,6 +415,10 @@ void TExToolButton::GetPublished(TPropertyList& L)
     platform::PublishProperties(L, *this, {"Caption", "Color", "Enabled", "Font", "Hint", "ParentFont",
                                            "ParentShowHint", "PopupMenu", "ShowHint", "Visible"});
     L.Find("Color")->SetDefault(ColorValue(platform::clBtnFace));
+    // What the theme gives a button that follows it.
+    for (const char* n : {"Color", "ColorTo", "ColorHot", "ColorHotTo", "ColorDown", "ColorDownTo", "BorderColor",
+                          "BorderDownColor", "BorderHotColor", "ColorChecked", "ColorCheckedTo", "Rounded", "Flat"})
+        if (platform::TPropInfo* p = L.Find(n)) themed_.Govern(*p);
 }
 
 void TExRepeatButton::GetPublished(TPropertyList& L)

@@ -247,6 +247,7 @@ void TExToolButton::Loaded()
     glyph_.SetGlyph(&read);
     if (read.Empty()) glyph_.SetNumGlyphs(count);
     if (shaded_) MakeShade();
+    themed_.Adapt([this] { ThemeAdapt(); }, {this});
     Invalidate();
 }
 
@@ -321,7 +322,7 @@ void TExToolButton::SetLook(int n)
 void TExToolButton::SetAutoThemeAdapt(bool v)
 {
     autoThemeAdapt_ = v;
-    if (v) ThemeAdapt();
+    if (v && !(ComponentState() & csLoading)) ThemeAdapt();  // a read adapts in Loaded
 }
 
 void TExToolButton::ThemeAdapt()

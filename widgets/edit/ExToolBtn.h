@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Streaming.h"
 #include "platform/controls/Buttons.h"
 
 namespace platform {
@@ -87,6 +88,11 @@ public:
     void GetPublished(platform::TPropertyList& L) override;
     // Read from a form: the glyph read makes its shade and grey glyph as setting it does.
     void Loaded() override;
+    void LoadingChanged(bool loading) override
+    {
+        TGraphicControl::LoadingChanged(loading);
+        themed_.LoadingChanged(loading);
+    }
     std::string GetVersion() const;
 
     void Paint() override;
@@ -115,6 +121,7 @@ private:
     int groupIndex_ = 0, spacing_ = 4, margin_ = -1;
     bool down_ = false, allowAllUp_ = false, flat_ = true, mouseInside_ = false, shaded_ = true;
     bool rounded_ = false, dropDownButton_ = false, autoThemeAdapt_ = false;
+    platform::TThemedSettings themed_{[this] { return autoThemeAdapt_; }};
     platform::TButtonLayout layout_ = platform::blGlyphLeft;
     TExToolButtonStyle style_ = tasButton;
     platform::TColor colorTo_ = platform::clNone, colorChecked_ = platform::clGray,

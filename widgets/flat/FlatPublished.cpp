@@ -56,11 +56,8 @@ void TExCustomSelector::GetPublished(TPropertyList& L)
         .SetDefault(-1);
     Int(L, "ButtonsPerRow", this, &TExCustomSelector::ButtonsPerRow, &TExCustomSelector::SetButtonsPerRow)
         .SetDefault(1);
-    // A selector that follows the theme takes these colours from it when read (ThemeAdapt).
-    const auto own = [this](platform::TPropInfo& p) {
-        std::function<bool()> before = p.Stored;
-        p.SetStored([this, before] { return !AutoThemeAdapt() && (!before || before()); });
-    };
+    // The colours the theme gives a selector that follows it.
+    const auto own = [this](platform::TPropInfo& p) { themed_.Govern(p); };
     own(platform::PublishProperty(L, *this, "Color").SetDefault(std::int64_t(std::int32_t(platform::clBtnFace))));
     for (auto [name, field, def] :
          {std::tuple<const char*, TColor*, TColor>{"ColorTo", &ColorTo, platform::clNone},

@@ -82,14 +82,14 @@ void TExCustomSelector::SetButtonsPerRow(TNoOfButtons v) { buttonsPerRow_ = std:
 void TExCustomSelector::Loaded()
 {
     TCustomControl::Loaded();
-    if (autoThemeAdapt_) ThemeAdapt();
+    themed_.Adapt([this] { ThemeAdapt(); }, {this});
     SetSelectedIndex(recordedIndex_);
 }
 
 void TExCustomSelector::SetAutoThemeAdapt(bool v)
 {
     autoThemeAdapt_ = v;
-    if (v) ThemeAdapt();
+    if (v && !(ComponentState() & csLoading)) ThemeAdapt();  // a read adapts in Loaded
 }
 
 void TExCustomSelector::ThemeAdapt()

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "widgets/flat/SelectorPanel.h"
+#include "platform/Streaming.h"
 
 namespace flat {
 
@@ -66,6 +67,11 @@ public:
     void HideDropDown();
     // Read from a form: the theme adapted, the recorded selected index applied to the tools read.
     void Loaded() override;
+    void LoadingChanged(bool loading) override
+    {
+        TCustomControl::LoadingChanged(loading);
+        themed_.LoadingChanged(loading);
+    }
     // Streamed: the selector's settings, then its tools in a collection's form.
     void GetPublished(platform::TPropertyList& L) override;
     void DefineProperties(platform::TFiler* Filer) override;
@@ -109,6 +115,7 @@ private:
     int selectedIndex_ = -1, recordedIndex_ = -1;
     TNoOfButtons buttonsPerRow_ = 1;
     bool autoThemeAdapt_ = false;
+    platform::TThemedSettings themed_{[this] { return autoThemeAdapt_; }};
     TExAppearanceStyle appearanceStyle_ = esOffice2003Classic;
     TSelectorDropDownWindow* window_ = nullptr;
     TExCustomSelectorPanel* panel_ = nullptr;

@@ -645,7 +645,7 @@ TExMenuOfficeStyler::TExMenuOfficeStyler(TComponent* AOwner) : TCustomExMenuStyl
 void TExMenuOfficeStyler::Loaded()
 {
     TCustomExMenuStyler::Loaded();
-    ThemeChanged(this);
+    themed_.Adapt([this] { ThemeChanged(this); }, {this});
 }
 
 void TExMenuOfficeStyler::ThemeChanged(TObject*)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Classes.h"
+#include "platform/Streaming.h"
 #include "platform/controls/Controls.h"
 #include "widgets/frame/ExMenuUtil.h"
 
@@ -294,6 +295,11 @@ public:
     void GetPublished(platform::TPropertyList& L) override;
     explicit TExMenuOfficeStyler(platform::TComponent* AOwner);
     void Loaded() override;
+    void LoadingChanged(bool loading) override
+    {
+        TCustomExMenuStyler::LoadingChanged(loading);
+        themed_.LoadingChanged(loading);
+    }
     TOfficeStyle Style() const { return style_; }
     void SetStyle(TOfficeStyle value);
     bool AutoThemeAdapt = false;
@@ -303,6 +309,7 @@ public:
 
 private:
     TOfficeStyle style_ = osOffice2003Blue;
+    platform::TThemedSettings themed_{[this] { return AutoThemeAdapt; }};
     platform::TWinControl* notifier_ = nullptr;
 };
 

@@ -523,10 +523,9 @@ void TExMenuOfficeStyler::GetPublished(TPropertyList& L)
 {
     TCustomExMenuStyler::GetPublished(L);
     L.Boolean("AutoThemeAdapt", AutoThemeAdapt).SetDefault(0);
-    // A styler that follows the theme takes its style from it when read.
-    Enum(L, "Style", {"osOffice2003Blue", "osOffice2003Olive", "osOffice2003Silver", "osOfficeXP"}, this,
-         &TExMenuOfficeStyler::Style, &TExMenuOfficeStyler::SetStyle)
-        .SetStored([this] { return !AutoThemeAdapt; });
+    // The style the theme gives a styler that follows it.
+    themed_.Govern(Enum(L, "Style", {"osOffice2003Blue", "osOffice2003Olive", "osOffice2003Silver", "osOfficeXP"}, this,
+                        &TExMenuOfficeStyler::Style, &TExMenuOfficeStyler::SetStyle));
 }
 
 void TExMenuFantasyStyler::GetPublished(TPropertyList& L)

@@ -176,7 +176,7 @@ void TExStringGrid::Loaded()
         Navigation.AlwaysEdit = true;
         SetOptions(Options() & ~goAlwaysShowEditor);
     }
-    if (AutoThemeAdapt()) ThemeAdapt();
+    themed_.Adapt([this] { ThemeAdapt(); }, {this});
     if (IntegralHeight()) SetBounds(Left(), Top(), Width(), Height());
     if (filterState_.activeOnLoad) {
         filterState_.activeOnLoad = false;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "platform/Streaming.h"
 #include "widgets/grid/BaseGrid.h"
 #include "widgets/grid/CellGraphic.h"
 #include "widgets/grid/ExGridEvents.h"
@@ -589,6 +590,11 @@ public:
     void Resize() override;
     // After the form has set the properties: headers shown, sizing limits set.
     void Loaded() override;
+    void LoadingChanged(bool loading) override
+    {
+        TBaseGrid::LoadingChanged(loading);
+        themed_.LoadingChanged(loading);
+    }
 
     // ---- painting (display column, display row)
     void GetVisualProperties(int ACol, int ARow, platform::TGridDrawState& State, bool Print, bool Select, bool Remap,
@@ -1385,6 +1391,7 @@ private:
     TFixedLayout fixed_;
     bool wordWrap_ = true;
     platform::TColor gradFrom_ = platform::clWhite, gradTo_;
+    platform::TThemedSettings themed_{[this] { return autoThemeAdapt_; }};
     bool destroying_ = false;
     bool stretching_ = false;
     int zoom_ = 0;

@@ -253,7 +253,7 @@ void TExStringGrid::LoadPrintSettings(const std::string& FileName, const std::st
 
 void TExStringGrid::SetAutoThemeAdapt(bool v)
 {
-    if (v) ThemeAdapt();
+    if (v && !(ComponentState() & csLoading)) ThemeAdapt();  // a read adapts in Loaded
     autoThemeAdapt_ = v;
     Invalidate();
 }

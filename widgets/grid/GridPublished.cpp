@@ -470,10 +470,13 @@ void TExStringGrid::GetPublished(TPropertyList& L)
     // Set only at design time: the widths travel with the column widths.
     Int(L, "FixedColWidth", this, &TExStringGrid::GetFixedColWidth, &TExStringGrid::SetFixedColWidth)
         .SetStored([] { return false; });
-    platform::published::Col(L, "ActiveCellColor", this, &TExStringGrid::ActiveCellColor, &TExStringGrid::SetActiveCellColor)
-        .SetDefault(ColorValue(platform::clGray));
-    platform::published::Col(L, "ActiveCellColorTo", this, &TExStringGrid::ActiveCellColorTo, &TExStringGrid::SetActiveCellColorTo)
-        .SetDefault(platform::clNone);
+    // The active cell's colours the theme gives a grid that follows it.
+    themed_.Govern(platform::published::Col(L, "ActiveCellColor", this, &TExStringGrid::ActiveCellColor,
+                                            &TExStringGrid::SetActiveCellColor)
+                       .SetDefault(ColorValue(platform::clGray)));
+    themed_.Govern(platform::published::Col(L, "ActiveCellColorTo", this, &TExStringGrid::ActiveCellColorTo,
+                                            &TExStringGrid::SetActiveCellColorTo)
+                       .SetDefault(platform::clNone));
     L.Object("ActiveCellFont", [this] { return &ActiveCellFont(); });
     Bool(L, "ActiveCellShow", this, &TExStringGrid::ActiveCellShow, &TExStringGrid::SetActiveCellShow).SetDefault(0);
     L.Boolean("AnchorHint", AnchorHint).SetDefault(0);

@@ -1481,7 +1481,7 @@ void TExMemo::ExSyntaxMemoGutterClick(TObject*, int line) { SetCurY(line); }
 void TExMemo::Loaded()
 {
     TExCustomMemo::Loaded();
-    if (AutoThemeAdapt) ThemeAdapt();
+    ThemedSettings().Adapt([this] { ThemeAdapt(); }, {this, Gutter()});
     LoadStyle();
     FMaxLength = lines_->MaxLength();
     ResizeScrollBars(false);

@@ -19,6 +19,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/forms/FindDialog.h"
 #include "platform/forms/Forms.h"
+#include "platform/Streaming.h"
 #include "widgets/memo/MemoLists.h"
 #include "widgets/memo/MemoTypes.h"
 
@@ -523,6 +524,13 @@ public:
     bool AutoIndent = true;
     bool AutoExpand = true;
     bool AutoThemeAdapt = false;
+    // The gutter's colours the theme gives while AutoThemeAdapt is on.
+    platform::TThemedSettings& ThemedSettings() { return themed_; }
+    void LoadingChanged(bool loading) override
+    {
+        TCustomControl::LoadingChanged(loading);
+        themed_.LoadingChanged(loading);
+    }
     bool BlockShow = true;
     platform::TColor BlockColor = platform::clAqua;
     platform::TColor BlockLineColor = platform::clNone;
@@ -789,6 +797,7 @@ protected:
     std::string delimiters_;
     bool delimitersCached_ = false;
     int barVisible_[2] = {0, 0};
+    platform::TThemedSettings themed_{[this] { return AutoThemeAdapt; }};
 };
 
 class TExMemo : public TExCustomMemo {

@@ -184,14 +184,14 @@ void TExGutter::GetPublished(TPropertyList& L)
     Int(L, "GutterWidth", this, &TExGutter::GutterWidth, &TExGutter::SetGutterWidth).SetDefault(45);
     // Stored like any other setting: a margin other than 45 travels.
     Int(L, "GutterMargin", this, &TExGutter::GutterMargin, &TExGutter::SetGutterMargin).SetDefault(45);
-    // A memo that adapts to the theme takes its gutter's colours from it when it is read.
-    const auto ownColors = [this] { return !memo_ || !memo_->AutoThemeAdapt; };
-    Col(L, "GutterColor", this, &TExGutter::GutterColor, &TExGutter::SetGutterColor)
-        .SetDefault(ColorValue(platform::clBtnFace))
-        .SetStored(ownColors);
-    Col(L, "GutterColorTo", this, &TExGutter::GutterColorTo, &TExGutter::SetGutterColorTo)
-        .SetDefault(ColorValue(platform::clWhite))
-        .SetStored(ownColors);
+    // The colours the theme gives a memo that follows it.
+    const auto themed = [this](platform::TPropInfo& p) {
+        if (memo_) memo_->ThemedSettings().Govern(p);
+    };
+    themed(Col(L, "GutterColor", this, &TExGutter::GutterColor, &TExGutter::SetGutterColor)
+               .SetDefault(ColorValue(platform::clBtnFace)));
+    themed(Col(L, "GutterColorTo", this, &TExGutter::GutterColorTo, &TExGutter::SetGutterColorTo)
+               .SetDefault(ColorValue(platform::clWhite)));
     Bool(L, "ShowLineNumbers", this, &TExGutter::ShowLineNumbers, &TExGutter::SetShowLineNumbers).SetDefault(1);
     Int(L, "LineNumberStart", this, &TExGutter::LineNumberStart, &TExGutter::SetLineNumberStart).SetDefault(1);
     Col(L, "LineNumberTextColor", this, &TExGutter::LineNumberTextColor, &TExGutter::SetLineNumberTextColor)

@@ -961,9 +961,8 @@ TEST(PublishedStatedCases, ASeriesOnACustomAxisReadsItsOwnStreamBack)
 }
 
 // The chart's own stream read into it is refused (its series is made again, a name the form
-// holds); the series keeps its custom axis. Not yet met: the read makes the chart's axes anew,
-// and the series lets go of the one it stood on.
-TEST(PublishedStatedCases, DISABLED_AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
+// holds); the series keeps its custom axis.
+TEST(PublishedStatedCases, AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
 {
     auto form = NewForm();
     chart::TChart* c = AddChart(*form);
@@ -1046,9 +1045,9 @@ TEST(PublishedStatedCases, AskingAFlatCombosDropDownWidthChangesNothingWritten)
     }
 }
 
-// With AutoThemeAdapt on, the colours and style a read takes from the theme are not written:
-// the first trip gives the same bytes, and the read has the theme's.
-TEST(PublishedStatedCases, ThemeReplacedSettingsAreNotWrittenWhileTheThemeGivesThem)
+// With AutoThemeAdapt on, the colours and style set are written and kept by the read: the
+// first trip gives the same bytes.
+TEST(PublishedStatedCases, ThemedSettingsGiveTheSameBytesOnEveryTrip)
 {
     const std::function<TComponent*(TForm&)> cases[] = {
         [](TForm& f) -> TComponent* {

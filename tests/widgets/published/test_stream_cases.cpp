@@ -1389,8 +1389,8 @@ TEST(StreamCases, AFormReadBackWritesTheSameBytes)
         Row(std::string("parent colour: ") + name + ": second trip equals the first", "same",
             Write(*back) == first ? "same" : "differs");
     }
-    // A memo that follows the theme takes its gutter's colours from it once read, whatever they
-    // were: the second trip is the first.
+    // A memo that follows the theme keeps the gutter's colours it was written with, its own or
+    // the theme's: the second trip is the first.
     for (const bool ownColors : {false, true}) {
         auto form = std::make_unique<platform::TForm>(nullptr);
         form->SetName("Form1");
@@ -1402,12 +1402,14 @@ TEST(StreamCases, AFormReadBackWritesTheSameBytes)
             memo->Gutter()->SetGutterColor(platform::clRed);
             memo->Gutter()->SetGutterColorTo(platform::clGreen);
         }
+        const std::string written = std::to_string(memo->Gutter()->GutterColor()) + " " +
+                                    std::to_string(memo->Gutter()->GutterColorTo());
         const std::string first = Write(*form);
         platform::TMemoryStream m(first);
         std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
         auto* read = dynamic_cast<memo::TExMemo*>(back->FindComponent("Memo1"));
         const std::string what = std::string("themed memo") + (ownColors ? " with colours of its own" : "");
-        Row(what + ": gutter colours read", std::to_string(platform::clWhite) + " " + std::to_string(platform::clBtnFace),
+        Row(what + ": gutter colours read", written,
             std::to_string(read->Gutter()->GutterColor()) + " " + std::to_string(read->Gutter()->GutterColorTo()));
         Row(what + ": second trip equals the first", "same", Write(*back) == first ? "same" : "differs");
     }

@@ -368,17 +368,20 @@ TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
         return;
     }
     const int forms = FromEnv("KORVELO_STREAM_FORMS", 16);
+    // KORVELO_STREAM_FORM_FIRST: the first seed of a long run (1000).
+    const std::uint32_t first = std::uint32_t(FromEnv("KORVELO_STREAM_FORM_FIRST", 1000));
     std::vector<std::string> problems;
     std::vector<std::uint32_t> seeds;
-    for (int i = 0; i < forms; ++i) seeds.push_back(1000u + std::uint32_t(i));
+    for (int i = 0; i < forms; ++i) seeds.push_back(first + std::uint32_t(i));
     // Forms that once failed: grids whose column widths a read, or the window made after it,
     // scaled; hidden aligned splitters, graphs and status bars in collapsed panels read shown; a
     // float spin at its default value read in the integer's form; tab controls with no tab
     // chosen read with the first; a mask's literals in an upper-case edit read in the mask's case; a
-    // spin edit below the height its parent's font needs.
+    // spin edit below the height its parent's font needs; a mask edit's length read before its
+    // mask.
     for (std::uint32_t once : {1033u, 1269u, 1281u, 1374u, 1404u, 1461u, 2086u, 2097u, 3304u, 3351u, 3583u, 2356u,
-                               2564u, 3311u, 4792u, 5754u, 7127u, 7569u, 7802u, 10685u, 1529u, 1922u, 4019u})
-        if (once >= 1000u + std::uint32_t(forms)) seeds.push_back(once);
+                               2564u, 3311u, 4792u, 5754u, 7127u, 7569u, 7802u, 10685u, 1529u, 1922u, 4019u, 1220u})
+        if (once < first || once >= first + std::uint32_t(forms)) seeds.push_back(once);
     for (const std::uint32_t seed : seeds) {
         const testsupport::ForkedResult r = testsupport::RunForked([seed] {
             std::unique_ptr<platform::TForm> form = RandomForm(seed);
@@ -607,6 +610,30 @@ std::string Deep(TComponent& c)
     return s;
 }
 
+// Where two deep texts first part: the component it is in and the line before and after.
+std::string Parted(const std::string& before, const std::string& after)
+{
+    std::size_t at = 0;
+    while (at < after.size() && at < before.size() && after[at] == before[at]) ++at;
+    const std::size_t from = before.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t start = from == std::string::npos ? 0 : from + 1;
+    const auto line = [start](const std::string& s) { return s.substr(start, s.find('\n', start) - start); };
+    const std::size_t open = before.rfind('{', start);
+    const std::string in = open == std::string::npos ? before.substr(0, before.find('\n'))
+                                                     : before.substr(open + 1, before.find('\n', open) - open - 1);
+    return "in " + pubtest::Escape(in) + ": " + pubtest::Escape(line(before).substr(0, 160)) + " -> " +
+           pubtest::Escape(line(after).substr(0, 160));
+}
+
+// KORVELO_STREAM_STAND_IN=0 runs the reads with no stand-in read first, the read's own undo
+// alone giving back what it touched.
+struct StandInSwitch {
+    StandInSwitch() { platform::SetStandInCheck(FromEnv("KORVELO_STREAM_STAND_IN", 1) != 0); }
+    ~StandInSwitch() { platform::SetStandInCheck(true); }
+    StandInSwitch(const StandInSwitch&) = delete;
+    StandInSwitch& operator=(const StandInSwitch&) = delete;
+};
+
 // Variant k of bytes: cut short, a byte changed, a value type no stream has, or the first
 // name of a child given to the next one.
 std::string Variant(const std::string& bytes, std::uint32_t k)
@@ -665,11 +692,7 @@ std::string HostileVariants(const std::string& cls, int count)
             problems += " variant " + std::to_string(k) + " raised another error: " + e.what() + ";";
         }
         if (const std::string after = Deep(*into); after != before) {
-            std::size_t at = 0;
-            while (at < after.size() && at < before.size() && after[at] == before[at]) ++at;
-            const std::size_t head = at > 40 ? at - 40 : 0;
-            problems += " variant " + std::to_string(k) + " changed the component: ..." +
-                        pubtest::Escape(before.substr(head, 80)) + " -> ..." + pubtest::Escape(after.substr(head, 80)) + ";";
+            problems += " variant " + std::to_string(k) + " changed the component " + Parted(before, after) + ";";
             into = existing();
         }
     }
@@ -682,6 +705,7 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentLeavesItAsItWas)
 {
     platform::EnsurePlatform();
     const int count = FromEnv("KORVELO_STREAM_VARIANTS", 6);
+    const StandInSwitch standIn;
     // KORVELO_STREAM_CLASS=name runs the variants of that class only.
     const char* only = std::getenv("KORVELO_STREAM_CLASS");
     std::vector<std::string> problems;
@@ -853,10 +877,7 @@ std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32
     }
     const std::string after = Deep(*there);
     if (after == before) return "";
-    std::size_t at = 0;
-    while (at < after.size() && at < before.size() && after[at] == before[at]) ++at;
-    const std::size_t head = at > 60 ? at - 60 : 0;
-    return "refused (" + reason + "), yet the form changed: ..." + before.substr(head, 100) + " -> ..." + after.substr(head, 100);
+    return "refused (" + reason + "), yet the form changed " + Parted(before, after);
 }
 
 }  // namespace
@@ -865,6 +886,7 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormLeavesTheFormAsItWas)
 {
     platform::EnsurePlatform();
     const int count = FromEnv("KORVELO_STREAM_OWNED_VARIANTS", 2);
+    const StandInSwitch standIn;
     const char* only = std::getenv("KORVELO_STREAM_CLASS");
     std::vector<std::string> problems;
     std::uint32_t first = 0;  // each class starts at another kind of variant

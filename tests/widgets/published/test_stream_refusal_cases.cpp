@@ -526,7 +526,8 @@ TEST(StreamRefusalCases, DISABLED_APartANilRemovedComesBackWithItsSettings) { Ru
 // Chart1 with two custom axes, S1 on one or both, read from the chart's stream made otherwise
 // (three axes, other settings) and refused: S1 stands on the same axes, which keep their
 // settings, and the form writes as before.
-// Not met: the read makes the chart's custom axes anew and S1 lets go of those it stood on.
+// Not met: S1 is put back on the axes at the same places with the same settings, but those
+// axes are made anew: a read frees the axes it replaces, letting go of what stood on them.
 TEST(StreamRefusalCases, DISABLED_AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
 {
     struct Case {
@@ -632,18 +633,15 @@ void RunMaskCases(bool open)
 
 TEST(StreamRefusalCases, AMaskEditsLengthSetAfterItsMaskTravelsAsSet) { RunMaskCases(false); }
 
-// Not met: a length of 0 is not written, and the mask read sets its own (TMaskEdit 0 -> 1 or
-// 5); TExMaskEdit reads its length before its mask, which then sets its own (2 -> 5).
-TEST(StreamRefusalCases, DISABLED_AMaskEditsLengthSetAfterItsMaskTravelsAsSet) { RunMaskCases(true); }
+// The same with the lengths 0 and 2 a mask would change.
+TEST(StreamRefusalCases, AMaskEditsLengthSetBeforeOrAfterItsMaskTravelsAsSet) { RunMaskCases(true); }
 
 // ---------------------------------------------------------------- themed settings
 
 // A component that follows the theme given a colour or style of its own after AutoThemeAdapt:
 // read into a component of its class that stands following the theme, and read as a new
 // form, the setting is the value set; two trips write the same bytes.
-// Not met: such a component writes none of what the theme also sets, so a read takes the
-// theme's.
-TEST(StreamRefusalCases, DISABLED_ASettingGivenAThemedComponentTravelsAsSet)
+TEST(StreamRefusalCases, ASettingGivenAThemedComponentTravelsAsSet)
 {
     const struct {
         const char* cls;

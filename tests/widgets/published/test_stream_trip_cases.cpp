@@ -133,6 +133,11 @@ TEST(StreamTripCases, ARefusedReadWhoseLoadedRefusesPutsBackEverySetting)
           {"Marks.Visible", "False"},
           {"VertAxis", "aLeftAxis"},
           {"ValueFormat", "\"#,##0.###\""}}},
+        {"the marks' callout removed (nil), DataSource S1",
+         [](chart::TLineSeries& s) { s.Marks().SetCallout(nullptr); },
+         {"S1"},
+         "No valid DataSource: S1",
+         {{"Title", "\"T0\""}}},
         {"Title CHANGED, DataSources S1 and S2",
          [](chart::TLineSeries&) {},
          {"S1", "S2"},
@@ -445,10 +450,8 @@ TEST(StreamTripCases, WritingOrAskingDropDownWidthChangesNothingWritten)
 
 // A component that follows the theme, with a setting the theme also sets given a value of its
 // own after AutoThemeAdapt: read as a new form, the setting is the value written, and the form
-// read writes the same bytes.
-// Not met: a component that follows the theme does not write what the theme gives it (as the
-// editor's gutter), so a read takes the theme's.
-TEST(StreamTripCases, DISABLED_SettingsOfAThemedComponentSurviveATrip)
+// read writes the same bytes. A value that is the setting's default survives too.
+TEST(StreamTripCases, SettingsOfAThemedComponentSurviveATrip)
 {
     const struct {
         const char* cls;
@@ -460,8 +463,18 @@ TEST(StreamTripCases, DISABLED_SettingsOfAThemedComponentSurviveATrip)
         {"TExTextColorSelector", "BorderColor", 0x123456},
         {"TExColorSelector", "ColorHotTo", 0x123456},
         {"TExTableSelector", "ColorTo", 0x123456},
+        {"TExTableSelector", "ColorTo", platform::clNone},
+        {"TExColorSelector", "Color", platform::clBtnFace},
         {"TExMenuOfficeStyler", "Style", frame::osOffice2003Olive},
         {"TExMenuOfficeStyler", "Style", frame::osOffice2003Silver},
+        {"TExMenuOfficeStyler", "Style", frame::osOffice2003Blue},
+        {"TExMemo", "Gutter.GutterColor", 0x123456},
+        {"TExMemo", "Gutter.GutterColorTo", platform::clWhite},
+        {"TExToolButton", "ColorHot", 0x123456},
+        {"TExToolButton", "Rounded", 0},
+        {"TExToolButton", "Color", platform::clBtnFace},
+        {"TExStringGrid", "ActiveCellColor", 0x123456},
+        {"TExStringGrid", "ActiveCellColorTo", platform::clNone},
     };
     for (const auto& k : cases)
         [&] {
@@ -484,6 +497,52 @@ TEST(StreamTripCases, DISABLED_SettingsOfAThemedComponentSurviveATrip)
             ASSERT_NE(rc, nullptr);
             EXPECT_EQ(pubtest::ValueAt(*rc, "AutoThemeAdapt"), "1");
             EXPECT_EQ(pubtest::ValueAt(*rc, k.setting), std::to_string(k.value));
+            const std::string again = Write(*back);
+            EXPECT_TRUE(again == bytes) << FirstDifference(bytes, again);
+        }();
+}
+
+// ---------------------------------------------------------------- a setting another one sets
+
+// A setting that another one sets as a side effect, given a value of its own after it: read as
+// a new form, it is the value written, in whatever order the two are read, and the form read
+// writes the same bytes (a mask sets the edit's MaxLength to its length).
+TEST(StreamTripCases, ASettingAnotherSetsReadsBackAsWritten)
+{
+    const struct {
+        const char* cls;
+        const char* first;
+        std::string firstValue;
+        const char* then;
+        std::int64_t value;
+    } cases[] = {
+        {"TMaskEdit", "EditMask", "0;1;_", "MaxLength", 0},
+        {"TExMaskEdit", "EditMask", "0;1;_", "MaxLength", 0},
+        {"TMaskEdit", "EditMask", "000;1;_", "MaxLength", 2},
+        {"TExMaskEdit", "EditMask", "000;1;_", "MaxLength", 7},
+        {"TExMaskEdit", "EditMask", "000;1;_", "MaxLength", 3},
+    };
+    for (const auto& k : cases)
+        [&] {
+            SCOPED_TRACE(std::string(k.cls) + "." + k.first + " = " + k.firstValue + ", " + k.then + " = " +
+                         std::to_string(k.value));
+            auto form = NewForm();
+            auto* c = dynamic_cast<TControl*>(Make(k.cls, form.get()));
+            ASSERT_NE(c, nullptr);
+            c->SetName("Set1");
+            c->SetParent(form.get());
+            TPropertyList list = PublishedOf(*c);
+            ASSERT_NE(list.Find(k.first), nullptr);
+            list.Find(k.first)->SetStr(k.firstValue);
+            ASSERT_TRUE(pubtest::SetAt(*c, k.then, k.value));
+            ASSERT_EQ(pubtest::ValueAt(*c, k.then), std::to_string(k.value));
+            const std::string bytes = Write(*form);
+            std::string why;
+            std::unique_ptr<TComponent> back = ReadNew(bytes, why);
+            ASSERT_NE(back, nullptr) << "refused: " << why;
+            TComponent* rc = back->FindComponent("Set1");
+            ASSERT_NE(rc, nullptr);
+            EXPECT_EQ(pubtest::ValueAt(*rc, k.then), std::to_string(k.value));
             const std::string again = Write(*back);
             EXPECT_TRUE(again == bytes) << FirstDifference(bytes, again);
         }();
