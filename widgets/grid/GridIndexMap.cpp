@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/Checked.h"
+#include "platform/controls/Grids.h"
 #include "widgets/grid/ExObj.h"
 
 namespace grid {
+
+namespace {
+// The most rows a grid holds.
+constexpr int kMaxRows = platform::TCustomGrid::MaxLines;
+}  // namespace
 
 TGridIndexMap::TGridIndexMap() { std::fill(std::begin(visibleCols_), std::end(visibleCols_), true); }
 
@@ -70,7 +77,10 @@ void TGridIndexMap::DropReason(int From, int To, unsigned char Why)
 
 void TGridIndexMap::InsertedRows(int Real, int Count)
 {
-    if (Count < 1) return;
+    if (Count < 1 || Real < 0) return;
+    // Rows end below the grid's largest count: a count past it is refused before any change.
+    const int last = std::max(Real, hiddenRows_.empty() ? 0 : hiddenRows_.back()->Idx);
+    base::CheckCount(Count, std::max(0, kMaxRows - 1 - last));
     const int key = MarkKey(Real);
     for (auto& h : hiddenRows_)
         if (h->Idx >= Real) h->Idx += Count;
@@ -94,7 +104,7 @@ void TGridIndexMap::RemovedRows(const std::vector<int>& Removed)
 void TGridIndexMap::SwappedRows(int RealA, int RealB)
 {
     const int a = MarkKey(RealA), b = MarkKey(RealB);
-    if (a == b || a < 0 || b < 0) return;
+    if (a == b || a < 0 || b < 0 || a >= kMaxRows || b >= kMaxRows) return;
     const int n = int(marks_.size());
     const bool ma = a < n && marks_[std::size_t(a)], mb = b < n && marks_[std::size_t(b)];
     if (ma == mb) return;
@@ -105,7 +115,7 @@ void TGridIndexMap::SwappedRows(int RealA, int RealB)
 
 void TGridIndexMap::MovedShownRow(int From, int To)
 {
-    if (From == To || From < 0 || To < 0) return;
+    if (From == To || From < 0 || To < 0 || From >= kMaxRows || To >= kMaxRows) return;
     const int lo = std::min(From, To), hi = std::max(From, To);
     std::vector<int> keys;  // the marks' indices of the display rows lo..hi
     for (int d = lo; d <= hi; ++d) keys.push_back(MarkKey(RemapRowInv(d)));
@@ -167,16 +177,18 @@ bool TGridIndexMap::ShowColumn(int ACol)
 
 void TGridIndexMap::InsertedColumns(int ACol, int Count, int All)
 {
-    for (int i = All - 1; i >= ACol + Count; --i)
-        if (i < kColumnSlots) visibleCols_[i] = visibleCols_[i - Count];
-    for (int c = ACol; c < ACol + Count; ++c)
-        if (c >= 0 && c < kColumnSlots) visibleCols_[c] = true;
+    if (ACol < 0 || Count < 1) return;
+    // Only the slots move: columns past them keep no flag.
+    const long long end = static_cast<long long>(ACol) + Count;
+    for (long long i = std::min<long long>(All, kColumnSlots) - 1; i >= end; --i) visibleCols_[i] = visibleCols_[i - Count];
+    for (long long c = ACol; c < std::min<long long>(end, kColumnSlots); ++c) visibleCols_[c] = true;
 }
 
 void TGridIndexMap::RemovedColumns(int ACol, int Count, int End)
 {
-    for (int i = ACol; i < End; ++i)
-        if (i + Count < kColumnSlots) visibleCols_[i] = visibleCols_[i + Count];
+    if (ACol < 0 || Count < 1) return;
+    for (long long i = ACol; i < std::min(End, kColumnSlots) && i + Count < kColumnSlots; ++i)
+        visibleCols_[i] = visibleCols_[i + Count];
 }
 
 void TGridIndexMap::MovedColumn(int From, int To)
