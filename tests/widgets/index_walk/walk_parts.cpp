@@ -38,7 +38,10 @@
 #include "widgets/grid/FloatingFooter.h"
 #include "widgets/grid/GrdUni.h"
 #include "widgets/grid/GridIndexMap.h"
+#include "widgets/grid/GridEditState.h"
 #include "widgets/grid/GridMouseState.h"
+#include "widgets/grid/GridPrintJob.h"
+#include "widgets/grid/GridSortState.h"
 #include "widgets/index_walk/IndexWalk.h"
 
 namespace indexwalk {
@@ -116,6 +119,71 @@ struct SelectStateSubject : Subject {
         return s;
     }
     grid::TSelectState select;
+};
+
+// A sort's state over four rows and columns, two keys and a followed row; empty: nothing.
+struct SortStateSubject : Subject {
+    explicit SortStateSubject(bool filled)
+    {
+        if (!filled) return;
+        sort.ResetColumnOrder(4);
+        for (int i = 0; i < 4; ++i) sort.sortIndex.Add(3 - i), sort.preSortOrder.Add(i);
+        sort.sortKeys.AddIndex(1, true), sort.sortKeys.AddIndex(3, false);
+        sort.followedRow = 2;
+    }
+    int Count() override { return sort.columnOrder.Count(); }
+    std::string State() override
+    {
+        return sort.sortIndex.GetStrValue() + "/" + sort.columnOrder.GetStrValue() + "/" + sort.sortKeys.GetStrValue() +
+               "/" + sort.preSortOrder.GetStrValue() + "/" + std::to_string(sort.followedRow);
+    }
+    grid::TSortState sort;
+};
+
+// A print job's column tables; filled: widths and offsets in the first columns.
+struct PrintJobSubject : Subject {
+    explicit PrintJobSubject(bool filled)
+    {
+        for (int c = 0; filled && c < 4; ++c) job.SetColWidth(c, 100 + c), job.SetColOffset(c, 10 * c);
+    }
+    int Count() override { return grid::kMappedColumns; }
+    std::string State() override
+    {
+        std::string s;
+        for (int c : {0, 1, 2, 3, 4, grid::kMappedColumns - 1}) s += std::to_string(job.ColWidth(c)) + "," + std::to_string(job.ColOffset(c)) + ";";
+        return s;
+    }
+    grid::TGridPrintJob job;
+};
+
+// An editor open on cell (2, 2) of four columns and rows; empty: none.
+struct EditStateSubject : Subject {
+    explicit EditStateSubject(bool filled)
+    {
+        if (!filled) return;
+        edit.Target(2, 2, "t", u"t");
+        edit.Choose(grid::edNormal, "t");
+        edit.Begin();
+    }
+    int Count() override { return 4; }
+    std::string State() override
+    {
+        return std::to_string(int(edit.Phase())) + ":" + std::to_string(edit.Col()) + "," + std::to_string(edit.Row()) +
+               "," + std::to_string(edit.HiddenCol()) + "," + std::to_string(edit.HiddenRecord() != nullptr);
+    }
+    grid::TGridEditState edit;
+};
+
+// A drag of rows 2 .. 3 under way.
+struct OleDragSubject : Subject {
+    explicit OleDragSubject(bool filled)
+    {
+        drag.oleDragging = filled;
+        drag.oleDragSel = {0, 2, 3, 3};
+    }
+    int Count() override { return 4; }
+    std::string State() override { return std::to_string(drag.oleDragSel.Top) + "," + std::to_string(drag.oleDragSel.Bottom); }
+    grid::TOleDragState drag;
 };
 
 struct SortKeysSubject : Subject {
@@ -425,6 +493,57 @@ void AddPartWalkers(Walkers& w)
                             AsCount([](IndexMapSubject& m, int i) { m.map.RemovedColumns(0, 1, i); }))},
         {"TGridIndexMap::MovedColumn", W<IndexMapColumnsSubject>([](IndexMapColumnsSubject& m, int i) { m.map.MovedColumn(i, 0); },
                                                                  [](IndexMapColumnsSubject& m, int i) { m.map.MovedColumn(0, i); })},
+        // ---- a sort's state, a print job's columns, a drag's rows
+        {"TSortState::SortedRow", W<SortStateSubject>([](SortStateSubject& s, int i) { s.sort.SortedRow(i); })},
+        {"TSortState::UnsortedRow", W<SortStateSubject>([](SortStateSubject& s, int i) { s.sort.UnsortedRow(i); })},
+        {"TSortState::ColumnMoved", W<SortStateSubject>([](SortStateSubject& s, int i) { s.sort.ColumnMoved(i, 0); },
+                                                        [](SortStateSubject& s, int i) { s.sort.ColumnMoved(0, i); })},
+        {"TSortState::Swapped", W<SortStateSubject>([](SortStateSubject& s, int i) { s.sort.Swapped(i, 0); },
+                                                    [](SortStateSubject& s, int i) { s.sort.Swapped(0, i); })},
+        {"TSortState::FollowColumn", W<SortStateSubject>(AsCount([](SortStateSubject&, int i) {
+             TSortState::FollowColumn(i, 0, 1), TSortState::FollowColumn(1, i, 0), TSortState::FollowColumn(1, 0, i);
+         }))},
+        {"TSortState::KeysFollow", W<SortStateSubject>(AsCount([](SortStateSubject& s, int i) { s.sort.KeysFollow(i, 0); }),
+                                                       AsCount([](SortStateSubject& s, int i) { s.sort.KeysFollow(0, i); }))},
+        {"TSortState::RowsMoved", W<SortStateSubject>(AsCount([](SortStateSubject& s, int i) { s.sort.RowsMoved(i, 0); }),
+                                                      AsCount([](SortStateSubject& s, int i) { s.sort.RowsMoved(2, i); }))},
+        {"TGridEditState::Target", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) { e.edit.Target(i, 0, "", u""); }),
+                                                       AsCount([](EditStateSubject& e, int i) { e.edit.Target(0, i, "", u""); }))},
+        {"TGridEditState::SetComboDefault", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) { e.edit.SetComboDefault(i); }))},
+        {"TGridEditState::RowCopiedOver", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) { e.edit.RowCopiedOver(i, 2); }),
+                                                              AsCount([](EditStateSubject& e, int i) { e.edit.RowCopiedOver(2, i); }))},
+        {"TGridEditState::RowsSwapped", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) { e.edit.RowsSwapped(i, 2); }),
+                                                            AsCount([](EditStateSubject& e, int i) { e.edit.RowsSwapped(2, i); }))},
+        {"TGridEditState::RowsCut", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) { e.edit.RowsCut(i); }))},
+        {"TGridEditState::RowGone", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) { e.edit.RowGone(i); }))},
+        {"TGridEditState::RowShifted", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) { e.edit.RowShifted(i, 0); }),
+                                                           AsCount([](EditStateSubject& e, int i) { e.edit.RowShifted(0, i); }))},
+        {"TGridEditState::RowHidden", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) { e.edit.RowHidden(i, &e); }))},
+        {"TGridEditState::RowShown", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) {
+             e.edit.RowHidden(2, &e);
+             e.edit.RowShown(&e, i);
+         }))},
+        {"TGridEditState::ColsInserted", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) { e.edit.ColsInserted(i, 1); }),
+                                                             AsCount([](EditStateSubject& e, int i) { e.edit.ColsInserted(0, i); }))},
+        {"TGridEditState::ColsRemoved", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) { e.edit.ColsRemoved(i, 1); }),
+                                                            AsCount([](EditStateSubject& e, int i) { e.edit.ColsRemoved(1, i); }))},
+        {"TGridEditState::ColMoved", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) { e.edit.ColMoved(i, 0); }),
+                                                         AsCount([](EditStateSubject& e, int i) { e.edit.ColMoved(0, i); }))},
+        {"TGridEditState::ColsSwapped", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) { e.edit.ColsSwapped(i, 2); }),
+                                                            AsCount([](EditStateSubject& e, int i) { e.edit.ColsSwapped(2, i); }))},
+        {"TGridEditState::ColHidden", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) { e.edit.ColHidden(i, 5); }))},
+        {"TGridEditState::ColShown", W<EditStateSubject>(AsCount([](EditStateSubject& e, int i) {
+             e.edit.ColHidden(2, 5);
+             e.edit.ColShown(i, 5);
+             e.edit.ColShown(0, i);
+         }))},
+        {"TGridPrintJob::ColWidth", W<PrintJobSubject>([](PrintJobSubject& p, int i) { p.job.ColWidth(i); })},
+        {"TGridPrintJob::ColOffset", W<PrintJobSubject>([](PrintJobSubject& p, int i) { p.job.ColOffset(i); })},
+        {"TGridPrintJob::SetColWidth", W<PrintJobSubject>([](PrintJobSubject& p, int i) { p.job.SetColWidth(i, 7); })},
+        {"TGridPrintJob::SetColOffset", W<PrintJobSubject>([](PrintJobSubject& p, int i) { p.job.SetColOffset(i, 7); })},
+        {"TOleDragState::RowsInserted",
+         W<OleDragSubject>(AsCount([](OleDragSubject& d, int i) { d.drag.RowsInserted(i, 1); }),
+                           AsCount([](OleDragSubject& d, int i) { d.drag.RowsInserted(0, i); }))},
         // ---- selected cells and sort keys
         {"TSelectState::CellAt", W<SelectStateSubject>([](SelectStateSubject& s, int i) { s.select.CellAt(i); })},
         {"TSelectState::HasCell", W<SelectStateSubject>(AsCount([](SelectStateSubject& s, int i) { s.select.HasCell(i, 1); }))},
