@@ -190,7 +190,7 @@ void TGridEditState::ColShown(int col, int realCol)
     if (hiddenCol_ >= 0 && hiddenCol_ == realCol) {
         col_ = col;
         hiddenCol_ = -1;
-    } else if (col_ >= col) {
+    } else if (col_ >= col && col_ < INT_MAX) {
         ++col_;
     }
 }

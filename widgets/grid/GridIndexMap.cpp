@@ -1,6 +1,7 @@
 #include "widgets/grid/GridIndexMap.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 
 #include "base/Checked.h"
@@ -36,8 +37,8 @@ int TGridIndexMap::RemapRowInv(int ARow) const
     // Walk the records in order: each hidden index at or below the running result pushes it on.
     int r = ARow;
     for (const auto& h : hiddenRows_) {
-        if (h->Idx <= r) ++r;
-        else break;
+        if (h->Idx > r || r == INT_MAX) break;
+        ++r;
     }
     return r;
 }
