@@ -162,13 +162,13 @@ void BM_PaintLongWrappedTree(benchmark::State& s) { LongWrappedCall(s, false); }
 // The same measure and paint taken in turns, each timed alone: the fastest of each, which
 // a busy machine moves least, and their ratio (goal: at most 1.1); and the characters each
 // lays out, which no load moves.
-void BM_PaintAgainstMeasureLongWrappedTree(benchmark::State& state)
+void PaintAgainstMeasure(benchmark::State& state, html::HTMLVariant variant)
 {
     Cell cell;
     const std::string text = LongWrappedText(std::size_t(state.range(0)));
     html::HTMLDrawParams p = cell.Params(text.c_str());
     p.Text = text;
-    p.Variant = html::HTMLVariant::Tree;
+    p.Variant = variant;
     p.WordWrap = true;
     html::HTMLDrawResult r;
     double fastest[2] = {1e300, 1e300};
@@ -187,6 +187,13 @@ void BM_PaintAgainstMeasureLongWrappedTree(benchmark::State& state)
     state.counters["paint_ms"] = fastest[1];
     state.counters["paint_over_measure"] = fastest[1] / fastest[0];
     state.counters["chars_paint_over_measure"] = double(chars[1]) / double(chars[0]);
+}
+
+void BM_PaintAgainstMeasureLongWrappedTree(benchmark::State& s) { PaintAgainstMeasure(s, html::HTMLVariant::Tree); }
+// The grid's cell (second argument 0) and the panel (1).
+void BM_PaintAgainstMeasureLongWrappedGridPanel(benchmark::State& s)
+{
+    PaintAgainstMeasure(s, s.range(1) ? html::HTMLVariant::Panel : html::HTMLVariant::Grid);
 }
 
 // Markup of n nested tag groups, measured and drawn in a cell.
@@ -248,6 +255,11 @@ BENCHMARK(BM_PaintLongWrappedTree)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PaintAgainstMeasureLongWrappedTree)->Arg(1 << 17)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_PaintAgainstMeasureLongWrappedGridPanel)
+    ->Args({1 << 17, 0})
+    ->Args({1 << 17, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 // The two lines shown, as the whole text: what a paint adds to a measure.
 BENCHMARK(BM_PaintLongWrappedTree)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawNestedTagGroups)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -168,6 +168,8 @@ void TChartAxis::DrawGrids(int numTicks)
     if (OnBeforeGrids) OnBeforeGrids(this);
     if (!grid_->Visible()) return;
     TCanvas3D& c = *chart_->ChartCanvas();
+    // Lines only at the ticks held.
+    numTicks = int(std::min<std::size_t>(std::size_t(std::max(numTicks, 0)), TickPixels.size()));
     c.SetBackMode(cbmTransparent);
     c.Brush().SetStyle(bsClear);
     c.AssignVisiblePenColor(*grid_, grid_->Color() == clUseSeriesColor ? TColor(0x808080) : grid_->Color());

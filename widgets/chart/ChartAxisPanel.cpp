@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Checked.h"
 #include "base/ScopeGuard.h"
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartConst.h"
@@ -38,6 +39,7 @@ TCustomAxisPanel::~TCustomAxisPanel()
 
 TChartAxis* TCustomAxisPanel::MakeStandardAxis(int index)
 {
+    base::CheckIndex(index, TChartAxes::kStandard);
     TChartAxis* a = index >= 4 ? new TChartDepthAxis(this) : new TChartAxis(this);
     switch (index) {
     case 0: a->SetHorizontal(true); break;
@@ -333,6 +335,9 @@ void TCustomAxisPanel::PrintPages(int fromPage, int toPage)
         base::ScopeExit back([this, saved] { SetPage(saved); });
         if (toPage == 0) toPage = NumPages();
         if (fromPage == 0) fromPage = 1;
+        // Only the chart's own pages print: a range reaching past them stops at them.
+        toPage = std::min(toPage, NumPages());
+        fromPage = std::max(fromPage, 1);
         const TRect r = ChartPrintRect();
         for (int page = fromPage; page <= toPage; ++page) {
             SetPage(page);

@@ -347,7 +347,8 @@ TRect TSeriesMarks::ScreenRect(int index, const TSeriesMarkPosition& p)
 void TSeriesMarks::AntiOverlap(int first, int index, TSeriesMarkPosition& p)
 {
     const TRect r = ScreenRect(index, p);
-    for (int a = first; a < index; ++a) {
+    // Only the positions held can overlap.
+    for (int a = std::max(first, 0); a < std::min(index, Positions.Count()); ++a) {
         TSeriesMarkPosition* other = Positions.Get(a);
         if (!other) continue;
         const TRect ra = ScreenRect(a, *other);

@@ -717,7 +717,7 @@ int TPieSeries::CompareSlice(int a, int b) const
 {
     const double full = angleSize_ * PiDegree, quarter = full / 4;
     auto distance = [&](int i) {
-        double v = SliceAngles[std::size_t(i)].MidAngle + RotationRadians;
+        double v = base::CheckedAt(SliceAngles, i).MidAngle + RotationRadians;
         if (v > full) v -= full;
         double d = v <= quarter ? quarter - v : v - quarter;
         if (d > kPi) d = full - d;

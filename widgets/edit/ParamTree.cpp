@@ -164,6 +164,7 @@ int TParamTree::GetParamRefCount() const
 
 std::string TParamTree::GetParamRefs(int n) const
 {
+    if (n < 0) return {};
     for (int i = 0; i < Items()->Count(); ++i) {
         const auto hrefs = Hrefs(Items()->Item(i)->Text());
         if (n < int(hrefs.size())) return base::UpperCase(hrefs[std::size_t(n)]);

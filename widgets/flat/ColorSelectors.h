@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Checked.h"
 #include "widgets/flat/Selector.h"
 
 namespace platform {
@@ -32,7 +33,11 @@ public:
     explicit TExColorCubePanel(platform::TComponent* AOwner);
     static constexpr int CellCount = 127;
     // Cells 1 to 127.
-    const TColorCubeCell& Cell(int i) const { return cells_[std::size_t(i - 1)]; }
+    const TColorCubeCell& Cell(int i) const
+    {
+        if (!base::InRange(i - 1LL, CellCount)) base::ListIndexError(i);
+        return cells_[std::size_t(i - 1)];
+    }
     TColor SelectedColor() const { return selectedColor_; }
     int SelectedCell() const { return selected_; }
     int HotCell() const { return hot_; }

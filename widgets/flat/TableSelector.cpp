@@ -1,6 +1,7 @@
 #include "widgets/flat/TableSelector.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "base/Exception.h"
 #include "platform/graphics/GDI.h"
@@ -30,10 +31,12 @@ void TExTableSelectorPanel::SetPanelSize()
 
 TRect TExTableSelectorPanel::CellRect(int col, int row) const
 {
-    const int s = Step();
-    const int x = leftMargin_ + (col - 1) * s;
-    const int y = ShownAbove() ? labelHeight_ + topMargin_ + (RowCount - 1) * s - (row - 1) * s
-                               : topMargin_ + (row - 1) * s;
+    // Far cells lie far outside: held where the cell's size still adds without overflow.
+    auto coord = [](long long v) { return int(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); };
+    const long long s = Step();
+    const int x = coord(leftMargin_ + (col - 1LL) * s);
+    const int y = coord(ShownAbove() ? labelHeight_ + topMargin_ + (RowCount - 1LL) * s - (row - 1LL) * s
+                                     : topMargin_ + (row - 1LL) * s);
     return Bounds(x, y, CellSize, CellSize);
 }
 

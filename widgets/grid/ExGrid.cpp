@@ -17,6 +17,7 @@
 #include "widgets/grid/ExGrid.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <random>
 
@@ -626,14 +627,22 @@ void TExStringGrid::RepaintCol(int ACol)
 
 // ---------------------------------------------------------------- selections
 
+namespace {
+// The last of count lines from start, held within int.
+int LastOf(int start, int count)
+{
+    return int(std::clamp<long long>(static_cast<long long>(start) + count - 1, INT_MIN, INT_MAX));
+}
+}  // namespace
+
 void TExStringGrid::SelectRows(int ARow, int Count)
 {
     if (!MouseActions.DisjunctRowSelect) {
-        SetSelection({FixedCols(), ARow, ColCount() - 1, ARow + Count - 1});
+        SetSelection({FixedCols(), ARow, ColCount() - 1, LastOf(ARow, Count)});
         return;
     }
-    for (int r = ARow; r < ARow + Count; ++r) {
-        const int i = RowMark(r);
+    for (long long r = ARow; r < static_cast<long long>(ARow) + Count; ++r) {
+        const int i = RowMark(int(r));
         if (i < GetAllRowCount()) SetRowSelect(i, true);
     }
 }
@@ -641,11 +650,10 @@ void TExStringGrid::SelectRows(int ARow, int Count)
 void TExStringGrid::SelectCols(int ACol, int Count)
 {
     if (!MouseActions.DisjunctColSelect) {
-        SetSelection({ACol, FixedRows(), ACol + Count - 1, RowCount() - 1});
+        SetSelection({ACol, FixedRows(), LastOf(ACol, Count), RowCount() - 1});
         return;
     }
-    for (int c = ACol; c < ACol + Count; ++c)
-        if (c < ColCount()) SetColSelect(c, true);
+    for (long long c = ACol; c < std::min<long long>(static_cast<long long>(ACol) + Count, ColCount()); ++c) SetColSelect(int(c), true);
 }
 
 void TExStringGrid::SelectRange(int FromCol, int ToCol, int FromRow, int ToRow)

@@ -11,6 +11,7 @@
 //   or all (the rows below a contracted node go to the hidden-row store), removing nodes,
 //   child rows, the node's button.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -1037,7 +1038,7 @@ void TExStringGrid::RemoveChildRow(int ARow)
 int TExStringGrid::GetNodeSpanType(int ARow) const
 {
     if (IsNode(ARow)) return 0;
-    const TCellProperties* next = CellProps(0, ARow + 1);
+    const TCellProperties* next = ARow < INT_MAX ? CellProps(0, ARow + 1) : nullptr;
     const TCellProperties* here = CellProps(0, ARow);
     if (ARow >= fixed_.NormalRowEnd(RowCount()) - 1 || !next || next->NodeLevel < (here ? here->NodeLevel : 0)) return 1;
     return 2;

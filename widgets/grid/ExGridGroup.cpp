@@ -28,12 +28,16 @@ void TExStringGrid::Group(int ACol)
 {
     const TRowsChange change(*this);
     if (ACol < FixedCols() || ACol >= ColCount()) return;
+    // The header column must exist once a present grouping is undone (it brings its column
+    // back) wherever there is a data row to head: refused before anything changes.
+    const int h = ACol == 1 ? 2 : 1;
+    const int cols = std::max(StoreColCount(), ColCount()) + (groupColumn_ >= 0 ? 1 : 0);
+    if (h >= cols && FixedRows() < fixed_.NormalRowEnd(RowCount())) throw EExGridError("Cell index out of range");
     if (groupColumn_ >= 0) UnGroup();
     BeginUpdate();
     groupColumn_ = ACol;
     groupWidth_ = ColWidths(ACol);
     groupHeader_ = FixedRows() > 0 ? GetCellEx(ACol, 0) : std::string();
-    const int h = ACol == 1 ? 2 : 1;
     // Equal values come together before the runs are found.
     if (SortSettings().AutoSortForGrouping) {
         SortSettings().Column = ACol;

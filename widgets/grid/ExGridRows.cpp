@@ -1,6 +1,7 @@
 // Row and column operations: insert, remove, clear, merge and split along rows and
 // columns. Texts and properties travel together; hidden rows keep their real indices.
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "base/Checked.h"
@@ -308,26 +309,34 @@ void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
     }
 }
 
+namespace {
+// The last of count lines from start, held within int.
+int LastOf(int start, int count)
+{
+    return int(std::clamp<long long>(static_cast<long long>(start) + count - 1, INT_MIN, INT_MAX));
+}
+}  // namespace
+
 void TExStringGrid::ClearRows(int ARow, int Count)
 {
-    if (RowCount() > 0 && ColCount() > 0 && Count > 0) ClearRect(0, ARow, StoreColCount() - 1, ARow + Count - 1);
+    if (RowCount() > 0 && ColCount() > 0 && Count > 0) ClearRect(0, ARow, StoreColCount() - 1, LastOf(ARow, Count));
 }
 
 void TExStringGrid::ClearCols(int ACol, int Count)
 {
-    if (RowCount() > 0 && ColCount() > 0 && Count > 0) ClearRect(ACol, 0, ACol + Count - 1, RowCount() - 1);
+    if (RowCount() > 0 && ColCount() > 0 && Count > 0) ClearRect(ACol, 0, LastOf(ACol, Count), RowCount() - 1);
 }
 
 void TExStringGrid::ClearNormalRows(int ARow, int Count)
 {
     if (RowCount() > 0 && ColCount() > 0 && Count > 0)
-        ClearRect(FixedCols(), ARow, fixed_.NormalColEnd(StoreColCount()) - 1, ARow + Count - 1);
+        ClearRect(FixedCols(), ARow, fixed_.NormalColEnd(StoreColCount()) - 1, LastOf(ARow, Count));
 }
 
 void TExStringGrid::ClearNormalCols(int ACol, int Count)
 {
     if (RowCount() > 0 && ColCount() > 0 && Count > 0)
-        ClearRect(ACol, FixedRows(), ACol + Count - 1, fixed_.NormalRowEnd(RowCount()) - 1);
+        ClearRect(ACol, FixedRows(), LastOf(ACol, Count), fixed_.NormalRowEnd(RowCount()) - 1);
 }
 
 void TExStringGrid::ClearNormalCells()

@@ -1,5 +1,7 @@
 #include "widgets/grid/GridEditState.h"
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace grid {
@@ -159,13 +161,13 @@ void TGridEditState::RowShown(const void* item, int row)
 
 void TGridEditState::ColsInserted(int at, int count)
 {
-    if (col_ >= 0 && col_ >= at && count > 0) col_ += count;
+    if (col_ >= 0 && col_ >= at && count > 0) col_ = int(std::min<long long>(INT_MAX, static_cast<long long>(col_) + count));
 }
 
 void TGridEditState::ColsRemoved(int at, int count)
 {
     if (col_ < at || count < 1) return;
-    col_ = col_ < at + count ? -1 : col_ - count;
+    col_ = col_ < static_cast<long long>(at) + count ? -1 : col_ - count;
 }
 
 void TGridEditState::RowShifted(int from, int to) { Shift(row_, from, to); }
@@ -188,7 +190,7 @@ void TGridEditState::ColShown(int col, int realCol)
     if (hiddenCol_ >= 0 && hiddenCol_ == realCol) {
         col_ = col;
         hiddenCol_ = -1;
-    } else if (col_ >= col) {
+    } else if (col_ >= col && col_ < INT_MAX) {
         ++col_;
     }
 }

@@ -1,11 +1,19 @@
 #include "widgets/grid/GridIndexMap.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 
+#include "base/Checked.h"
+#include "platform/controls/Grids.h"
 #include "widgets/grid/ExObj.h"
 
 namespace grid {
+
+namespace {
+// The most rows a grid holds.
+constexpr int kMaxRows = platform::TCustomGrid::MaxLines;
+}  // namespace
 
 TGridIndexMap::TGridIndexMap() { std::fill(std::begin(visibleCols_), std::end(visibleCols_), true); }
 
@@ -29,8 +37,8 @@ int TGridIndexMap::RemapRowInv(int ARow) const
     // Walk the records in order: each hidden index at or below the running result pushes it on.
     int r = ARow;
     for (const auto& h : hiddenRows_) {
-        if (h->Idx <= r) ++r;
-        else break;
+        if (h->Idx > r || r == INT_MAX) break;
+        ++r;
     }
     return r;
 }
@@ -71,7 +79,10 @@ void TGridIndexMap::DropReason(int From, int To, unsigned char Why)
 
 void TGridIndexMap::InsertedRows(int Real, int Count)
 {
-    if (Count < 1) return;
+    if (Count < 1 || Real < 0) return;
+    // Rows end below the grid's largest count: a count past it is refused before any change.
+    const int last = std::max(Real, hiddenRows_.empty() ? 0 : hiddenRows_.back()->Idx);
+    base::CheckCount(Count, std::max(0, kMaxRows - 1 - last));
     for (auto& h : hiddenRows_)
         if (h->Idx >= Real) h->Idx += Count;
     if (Real >= 0 && Real < int(marks_.size())) marks_.insert(marks_.begin() + Real, std::size_t(Count), false);
@@ -90,7 +101,7 @@ void TGridIndexMap::RemovedRows(const std::vector<int>& Removed)
 void TGridIndexMap::SwappedRows(int RealA, int RealB)
 {
     const int a = RealA, b = RealB;
-    if (a == b || a < 0 || b < 0) return;
+    if (a == b || a < 0 || b < 0 || a >= kMaxRows || b >= kMaxRows) return;
     const int n = int(marks_.size());
     const bool ma = a < n && marks_[std::size_t(a)], mb = b < n && marks_[std::size_t(b)];
     if (ma == mb) return;
@@ -101,7 +112,7 @@ void TGridIndexMap::SwappedRows(int RealA, int RealB)
 
 void TGridIndexMap::MovedShownRow(int From, int To)
 {
-    if (From == To || From < 0 || To < 0) return;
+    if (From == To || From < 0 || To < 0 || From >= kMaxRows || To >= kMaxRows) return;
     const int lo = std::min(From, To), hi = std::max(From, To);
     std::vector<int> keys;  // the real rows of the display rows lo..hi
     for (int d = lo; d <= hi; ++d) keys.push_back(RemapRowInv(d));
@@ -117,7 +128,7 @@ void TGridIndexMap::MovedShownRow(int From, int To)
 
 void TGridIndexMap::SetMarked(int Real, bool Marked)
 {
-    if (Real < 0) return;
+    if (Real < 0 || Real >= kMaxRows) return;
     if (Real >= int(marks_.size())) {
         if (!Marked) return;
         marks_.resize(std::size_t(Real) + 1);
@@ -185,16 +196,18 @@ bool TGridIndexMap::ShowColumn(int ACol)
 
 void TGridIndexMap::InsertedColumns(int ACol, int Count, int All)
 {
-    for (int i = All - 1; i >= ACol + Count; --i)
-        if (i < kColumnSlots) visibleCols_[i] = visibleCols_[i - Count];
-    for (int c = ACol; c < ACol + Count; ++c)
-        if (c >= 0 && c < kColumnSlots) visibleCols_[c] = true;
+    if (ACol < 0 || Count < 1) return;
+    // Only the slots move: columns past them keep no flag.
+    const long long end = static_cast<long long>(ACol) + Count;
+    for (long long i = std::min<long long>(All, kColumnSlots) - 1; i >= end; --i) visibleCols_[i] = visibleCols_[i - Count];
+    for (long long c = ACol; c < std::min<long long>(end, kColumnSlots); ++c) visibleCols_[c] = true;
 }
 
 void TGridIndexMap::RemovedColumns(int ACol, int Count, int End)
 {
-    for (int i = ACol; i < End; ++i)
-        if (i + Count < kColumnSlots) visibleCols_[i] = visibleCols_[i + Count];
+    if (ACol < 0 || Count < 1) return;
+    for (long long i = ACol; i < std::min(End, kColumnSlots) && i + Count < kColumnSlots; ++i)
+        visibleCols_[i] = visibleCols_[i + Count];
 }
 
 void TGridIndexMap::MovedColumn(int From, int To)

@@ -4,6 +4,7 @@
 #include "widgets/grid/GridMouseState.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 using namespace platform;
@@ -57,9 +58,11 @@ bool TOleDragState::LeftPress(int X, int Y) const { return std::abs(X - olePress
 
 void TOleDragState::RowsInserted(int row, int count)
 {
-    if (!oleDragging || oleDragSel.Top < row) return;
-    oleDragSel.Top += count;
-    oleDragSel.Bottom += count;
+    if (!oleDragging || count < 1 || oleDragSel.Top < row) return;
+    // Pushed down no further than a row number reaches.
+    auto down = [count](int r) { return int(std::min<long long>(INT_MAX, static_cast<long long>(r) + count)); };
+    oleDragSel.Top = down(oleDragSel.Top);
+    oleDragSel.Bottom = down(oleDragSel.Bottom);
 }
 
 }  // namespace grid

@@ -32,12 +32,12 @@ int TGridPrintJob::ColOffset(int ACol) const
 
 void TGridPrintJob::SetColWidth(int ACol, int Width)
 {
-    if (ACol >= 0 && ACol < kColumnSlots) colWidths_[ACol] = Width;
+    if (ACol >= 0 && ACol < kMappedColumns) colWidths_[ACol] = Width;  // the columns ColWidth reads
 }
 
 void TGridPrintJob::SetColOffset(int ACol, int Offset)
 {
-    if (ACol >= 0 && ACol < kColumnSlots) colOffsets_[ACol] = Offset;
+    if (ACol >= 0 && ACol < kMappedColumns) colOffsets_[ACol] = Offset;
 }
 
 int TGridPrintJob::MapFontHeight(int Size) const { return -int(Size * 254.0 / 72.0 * FontScale); }

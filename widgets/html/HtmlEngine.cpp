@@ -465,8 +465,8 @@ bool Engine::Run()
     // What is left to lay out: each line takes its raw text from the front.
     std::string_view s = text;
     layoutCharacters += p_.Text.size();
-    // Once a tree's paint or hit test has filled the rectangle, the rest of the text is
-    // only measured, as a measure lays it out, so that its width and the focused link's
+    // Once a paint or hit test has filled the rectangle, the rest of the text is only
+    // measured, as a measure lays it out, so that its width and the focused link's
     // rectangle are the same in every call; nothing else of it is reported.
     bool full = false;
     int shownLinks = 0;
@@ -519,7 +519,6 @@ bool Engine::Run()
         r_.MeasuredHeight += advance;
         // No line past the rectangle's bottom is drawn; a size asked for takes every line.
         if (!p_.MeasureOnly && (Tree() ? wr.Top > wr.Bottom : wr.Top + textHeight_ > wr.Bottom)) {
-            if (!Tree()) break;
             full = true;
             shownLinks = linkCount_;
             shownText = r_.StrippedText.size();

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -289,8 +290,9 @@ TEST(ChartAssign, PrintPagesPrintsEachPageAndPutsThePageBack)
     Printer()->SetPrinterIndex(0);
     const struct {
         int from, to, count;
-    } cases[] = {{0, 0, 4}, {2, 3, 2}};
+    } cases[] = {{0, 0, 4}, {2, 3, 2}, {3, INT_MAX, 2}, {-5, 1, 1}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " .. " + std::to_string(c.to));
         const std::string pdf = dir.file("pages" + std::to_string(c.from) + ".pdf");
         Printer()->FileName = pdf;
         pages.clear();
@@ -299,7 +301,7 @@ TEST(ChartAssign, PrintPagesPrintsEachPageAndPutsThePageBack)
         EXPECT_FALSE(Printer()->Printing());
         const std::string info = testsupport::RunCapture("pdfinfo '" + pdf + "'");
         EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+" + std::to_string(c.count) + "\\b"))) << info;
-        const int last = c.to == 0 ? 4 : c.to;
+        const int last = c.to == 0 ? 4 : std::min(c.to, 4);
         EXPECT_NE(std::find(pages.begin(), pages.end(), last), pages.end()) << "the last page was shown";
     }
 }

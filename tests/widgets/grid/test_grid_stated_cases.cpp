@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Exception.h"
 #include "platform/TestRig.h"
 #include "platform/controls/Edit.h"
 #include "platform/forms/Forms.h"
@@ -502,6 +503,41 @@ TEST_F(StatedGridTest, GroupedMinAndMaxLeaveOutTheHeaders)
                 form->Free();
                 form = nullptr;
             }
+}
+
+// Grouping with no column for the group headers is refused before anything changes; with one,
+// the groups are made (a grid of cols x rows, no fixed cells, every cell "k", so one group).
+TEST_F(StatedGridTest, GroupWithoutAHeaderColumnIsRefusedAndLeavesTheGrid)
+{
+    struct Case {
+        int cols, rows, col;
+        bool refused;
+        int rowsAfter, colsAfter;
+    };
+    for (const Case& k : {Case{1, 1, 0, true, 1, 1}, Case{2, 3, 1, true, 3, 2}, Case{2, 3, 0, false, 4, 1},
+                          Case{3, 3, 1, false, 4, 2}}) {
+        SCOPED_TRACE(std::to_string(k.cols) + " x " + std::to_string(k.rows) + ", column " + std::to_string(k.col));
+        Open(400, 300, k.cols, k.rows);
+        g->SetFixedRows(0);
+        g->SetFixedCols(0);
+        for (int c = 0; c < k.cols; ++c)
+            for (int r = 0; r < k.rows; ++r) g->SetCells(c, r, "k");
+        if (k.refused) {
+            EXPECT_THROW(g->Group(k.col), base::Exception);
+            EXPECT_EQ(g->GroupColumn(), -1);
+            for (int r = 0; r < g->RowCount(); ++r) EXPECT_FALSE(g->IsNode(r)) << r;
+            for (int r = 0; r < g->RowCount(); ++r)
+                for (int c = 0; c < g->ColCount(); ++c) EXPECT_EQ(g->Cells(c, r), "k") << c << "," << r;
+        } else {
+            g->Group(k.col);
+            EXPECT_EQ(g->GroupColumn(), k.col);
+            EXPECT_EQ(g->Cells(k.col == 1 ? 1 : 0, 0), "k") << "the header row";
+        }
+        EXPECT_EQ(g->RowCount(), k.rowsAfter);
+        EXPECT_EQ(g->ColCount(), k.colsAfter);
+        form->Free();
+        form = nullptr;
+    }
 }
 
 // ---------------------------------------------------------------- IntegralHeight

@@ -1,4 +1,4 @@
-// The tree layout reports one width for a text whichever call lays it out: a measure, a
+// Every layout reports one width for a text whichever call lays it out: a measure, a
 // paint and a hit test give the same MeasuredWidth and HoverRect, and that width is the
 // text's whole extent, a long piece in a narrow rectangle and the lines below the rectangle
 // too. The link under the point is the same in every call and variant. Random texts: a
@@ -24,12 +24,11 @@ struct Widths {
 
 enum class Mode { Measure, Paint, HitTest };
 
-// The tree in a rectangle its paint may fill; the grid and the panel, which lay out no line
-// below the rectangle, in one that holds the whole text.
+// Every variant in a rectangle its paint may fill.
 Widths Laid(const std::string& text, int width, bool wrap, Mode mode, HTMLVariant v = HTMLVariant::Tree)
 {
     Surface s(width + 100, 200);
-    Call c(s, text, v, Rect(0, 0, width, v == HTMLVariant::Tree ? 180 : 1 << 20));
+    Call c(s, text, v, Rect(0, 0, width, 180));
     c.p.WordWrap = wrap;
     c.p.HoverLink = 1;
     c.p.HoverStyle = true;

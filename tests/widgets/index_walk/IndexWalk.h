@@ -80,5 +80,8 @@ using Walkers = std::map<std::string, Walker>;
 void AddGridWalkers(Walkers& w);
 // The frame's panels and pages, the flat lists, the edit's lists and the chart's panel.
 void AddControlWalkers(Walkers& w);
+// The grid's helpers, the chart series' hooks, marks and legend, the menu stylers, the flat
+// controls' colours and the edit's numbered parts.
+void AddPartWalkers(Walkers& w);
 
 }  // namespace indexwalk

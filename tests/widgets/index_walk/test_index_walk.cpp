@@ -53,7 +53,7 @@ using namespace indexwalk;
 const std::string kSource = KORVELO_SOURCE_DIR;
 
 struct Row {
-    std::string header, name, kind;
+    std::string header, name, kind, reason;
 };
 
 std::vector<Row> Table()
@@ -68,6 +68,7 @@ std::vector<Row> Table()
         std::getline(f, r.header, '\t');
         std::getline(f, r.name, '\t');
         std::getline(f, r.kind, '\t');
+        std::getline(f, r.reason, '\t');
         rows.push_back(r);
     }
     return rows;
@@ -503,6 +504,11 @@ const Walkers& AllWalkers()
         {"TAnsiStringsForWideStrings::Put", W<WideSubject>([](WideSubject& w, int i) { w.combo->Items().AnsiStrings().Put(i, "p"); })},
         {"TAnsiStringsForWideStrings::PutObject",
          W<WideSubject>([](WideSubject& w, int i) { w.combo->Items().AnsiStrings().PutObject(i, &dummy); })},
+        {"TComboBoxStrings::Delete", W<WideSubject>([](WideSubject& w, int i) { w.combo->Items().Delete(i); })},
+        {"TComboBoxStrings::Get", W<WideSubject>([](WideSubject& w, int i) { w.combo->Items().Get(i); })},
+        {"TComboBoxStrings::GetObject", W<WideSubject>([](WideSubject& w, int i) { w.combo->Items().GetObject(i); })},
+        {"TComboBoxStrings::Insert", W<WideSubject>([](WideSubject& w, int i) { w.combo->Items().Insert(i, u"n"); })},
+        {"TComboBoxStrings::PutObject", W<WideSubject>([](WideSubject& w, int i) { w.combo->Items().PutObject(i, &dummy); })},
         {"TWideStrings::Delete", W<WideSubject>([](WideSubject& w, int i) { w.combo->Items().Delete(i); })},
         {"TWideStrings::Exchange", W<WideSubject>([](WideSubject& w, int i) { w.combo->Items().Exchange(i, 0); },
                    [](WideSubject& w, int i) { w.combo->Items().Exchange(0, i); })},
@@ -519,6 +525,7 @@ const Walkers& AllWalkers()
     };
     AddGridWalkers(w);
     AddControlWalkers(w);
+    AddPartWalkers(w);
     return w;
     }();
     return w;
@@ -531,6 +538,10 @@ TEST(IndexWalk, TheTableHoldsEveryIndexedFunctionOfTheHeaders)
     std::set<std::string> listed;
     for (const Row& r : Table()) listed.insert(r.header + "\t" + r.name);
     ASSERT_GT(listed.size(), 100u);
+    for (const Row& r : Table())
+        if (r.kind == "open") {
+            EXPECT_FALSE(r.reason.empty()) << "an open row without a reason: " << r.name;
+        }
     for (const std::string& f : FromHeaders()) EXPECT_TRUE(listed.count(f)) << "not in data/indexed.tsv: " << f;
 }
 
@@ -637,7 +648,7 @@ TEST(IndexWalk, EveryIndexIsTheElementOrARefusalThatChangesNothing)
     if (!only) {
         EXPECT_GT(walked, 100);
     }
-    // Functions listed as open take an index but have no walk yet.
+    // Functions listed as open take an index and say why they are not walked.
     std::printf("[ walked %d functions; %d open ]\n", walked, open);
     for (const std::string& f : faults) ADD_FAILURE() << f;
 }

@@ -197,6 +197,9 @@ void AddControlWalkers(Walkers& w)
         {"TExPageControl::TabRectEx", W<PageSubject>([](PageSubject& p, int i) { p.pages->TabRectEx(i); })},
         {"TExPageControl::IsOnButton", W<PageSubject>([](PageSubject& p, int i) { p.pages->IsOnButton(i, 1, 1); })},
         {"TExPageControl::CanShowTab", W<PageSubject>([](PageSubject& p, int i) { p.pages->CanShowTab(i); })},
+        {"TExPageControl::SetChildOrder", W<PageSubject>([](PageSubject& p, int i) {
+             p.pages->SetChildOrder(p.pages->GetPageCount() ? p.pages->GetPage(p.pages->GetPageCount() - 1) : nullptr, i);
+         })},
         {"TExPageControl::GetImageIndex", W<PageSubject>([](PageSubject& p, int i) { p.pages->GetImageIndex(i); })},
         {"TFlatCheckListBox::GetChecked", W<FlatListsSubject>([](FlatListsSubject& f, int i) { f.checks->GetChecked(i); })},
         {"TFlatCheckListBox::SetChecked", W<FlatListsSubject>([](FlatListsSubject& f, int i) { f.checks->SetChecked(i, true); })},

@@ -357,6 +357,7 @@ void AddGridWalkers(Walkers& w)
         {"TExStringGrid::QuickSortRowsRef", W<GridSubject>([](GridSubject& g, int i) { g.grid->QuickSortRowsRef(i, 0, 0); }, AsCount([](GridSubject& g, int i) { g.grid->QuickSortRowsRef(0, i, 0); }), AsCount([](GridSubject& g, int i) { g.grid->QuickSortRowsRef(0, 0, i); }))},
         {"TExStringGrid::SortLine", W<GridSubject>([](GridSubject& g, int i) { g.grid->SortLine(i, 0, 0); }, AsCount([](GridSubject& g, int i) { g.grid->SortLine(0, i, 0); }), AsCount([](GridSubject& g, int i) { g.grid->SortLine(0, 0, i); }))},
         {"TExStringGrid::GetCellImageIdx", W<GridSubject>([](GridSubject& g, int i) { g.grid->GetCellImageIdx(i, 0); }, [](GridSubject& g, int i) { g.grid->GetCellImageIdx(0, i); })},
+        {"TExStringGrid::Group", W<GridSubject>([](GridSubject& g, int i) { g.grid->Group(i); })},
         {"TExStringGrid::SortByColumn", W<GridSubject>([](GridSubject& g, int i) { g.grid->SortByColumn(i); })},
         {"TExStringGrid::MatchFilter", W<GridSubject>([](GridSubject& g, int i) { g.grid->MatchFilter(i); })},
         {"TExStringGrid::FilterRow", W<GridSubject>([](GridSubject& g, int i) { g.grid->FilterRow(i); })},
