@@ -229,17 +229,17 @@ TPropInfo& TPropertyList::Color(const std::string& Name, std::function<std::int6
                                 std::function<void(std::int64_t)> Set)
 {
     // colours are 32-bit words that may have the top bit set (system colours)
-    TPropInfo& p = Integer(Name, [Get] { return std::int64_t(std::int32_t(std::uint32_t(Get()))); }, nullptr);
-    p.SetOrd = [Set](std::int64_t v) { Set(std::int64_t(std::uint32_t(std::int32_t(v)))); };
+    TPropInfo& p =
+        Integer(Name, [Get = std::move(Get)] { return std::int64_t(std::int32_t(std::uint32_t(Get()))); }, nullptr);
+    p.SetOrd = [Set = std::move(Set)](std::int64_t v) { Set(std::int64_t(std::uint32_t(std::int32_t(v)))); };
     p.IsColor = true;
     return p;
 }
 
 TPropInfo& TPropertyList::Boolean(const std::string& Name, std::function<bool()> Get, std::function<void(bool)> Set)
 {
-    TPropInfo& p = Enumeration(Name, {"False", "True"}, [Get] { return Get() ? 1 : 0; },
-                               [Set](int v) { Set(v != 0); });
-    return p;
+    return Enumeration(Name, {"False", "True"}, [Get = std::move(Get)] { return Get() ? 1 : 0; },
+                       [Set = std::move(Set)](int v) { Set(v != 0); });
 }
 
 TPropInfo& TPropertyList::Boolean(const std::string& Name, bool& Field)
@@ -255,8 +255,8 @@ TPropInfo& TPropertyList::Enumeration(const std::string& Name, std::vector<std::
     p.Kind = tkEnumeration;
     p.OrdType = otUByte;
     p.Names = std::move(Names);
-    p.GetOrd = [Get] { return std::int64_t(Get()); };
-    p.SetOrd = [Set](std::int64_t v) { Set(int(v)); };
+    p.GetOrd = [Get = std::move(Get)] { return std::int64_t(Get()); };
+    p.SetOrd = [Set = std::move(Set)](std::int64_t v) { Set(int(v)); };
     return Add(std::move(p));
 }
 
@@ -267,8 +267,8 @@ TPropInfo& TPropertyList::Set(const std::string& Name, std::vector<std::string> 
     p.Name = Name;
     p.Kind = tkSet;
     p.Names = std::move(Names);
-    p.GetOrd = [Get] { return std::int64_t(Get()); };
-    p.SetOrd = [Set](std::int64_t v) { Set(std::uint32_t(v)); };
+    p.GetOrd = [Get = std::move(Get)] { return std::int64_t(Get()); };
+    p.SetOrd = [Set = std::move(Set)](std::int64_t v) { Set(std::uint32_t(v)); };
     return Add(std::move(p));
 }
 
