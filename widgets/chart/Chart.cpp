@@ -35,7 +35,7 @@ bool ChartUseMouseWheel = true;
 std::function<void(TCustomChart*)> ChartNewChartHook;
 std::function<void()> ChartThemeSelectorHook;
 
-TCustomChart::TCustomChart(TComponent* owner) : TCustomAxisPanel(owner)
+TCustomChart::TCustomChart(TComponent* owner) : TCustomAxisPanel(owner, TKeepInDerived{})
 {
     SetRepaintEnabled(false);
     title_ = std::make_unique<TChartTitle>(this);

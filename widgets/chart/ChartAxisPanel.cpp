@@ -18,7 +18,9 @@ namespace chart {
 
 using namespace platform;
 
-TCustomAxisPanel::TCustomAxisPanel(TComponent* owner) : TCustomChartPanelExtended(owner)
+TCustomAxisPanel::TCustomAxisPanel(TComponent* owner) : TCustomAxisPanel(owner, TKeepInDerived{}) { TStreamDefaults::Keep(*this); }
+
+TCustomAxisPanel::TCustomAxisPanel(TComponent* owner, TKeepInDerived) : TCustomChartPanelExtended(owner, TKeepInDerived{})
 {
     SetRepaintEnabled(false);
     axisList_ = std::make_unique<TChartAxes>(this);
@@ -26,7 +28,6 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent* owner) : TCustomChartPanelExtende
     groups_ = std::make_unique<TSeriesGroups>(this);
     for (int i = 0; i < TChartAxes::kStandard; ++i) MakeStandardAxis(i);
     SetRepaintEnabled(true);
-    TStreamDefaults::Keep(*this);
 }
 
 TCustomAxisPanel::~TCustomAxisPanel()

@@ -35,6 +35,12 @@ class TCustomAxisPanel : public TCustomChartPanelExtended {
 public:
     explicit TCustomAxisPanel(platform::TComponent* owner);
     ~TCustomAxisPanel() override;
+
+protected:
+    // For a derived class, which keeps the stream defaults itself once it is built.
+    TCustomAxisPanel(platform::TComponent* owner, TKeepInDerived);
+
+public:
     // From another axis panel: its settings and axes (not its series or tools); then the base's.
     void Assign(const platform::TPersistent& source) override;
     // Its axes are published; its child controls and then its series are its children in a

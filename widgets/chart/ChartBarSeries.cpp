@@ -43,7 +43,9 @@ void TBarSeriesGradient::Assign(const TPersistent& source)
 
 // ---------------------------------------------------------------- settings
 
-TCustomBarSeries::TCustomBarSeries(TComponent* owner) : TChartSeries(owner)
+TCustomBarSeries::TCustomBarSeries(TComponent* owner) : TCustomBarSeries(owner, TKeepInDerived{}) { TStreamDefaults::Keep(*this); }
+
+TCustomBarSeries::TCustomBarSeries(TComponent* owner, TKeepInDerived) : TChartSeries(owner, TKeepInDerived{})
 {
     auto change = [this](platform::TObject* s) { CanvasChanged(s); };
     gradient_ = std::make_unique<TBarSeriesGradient>(change);
@@ -52,7 +54,6 @@ TCustomBarSeries::TCustomBarSeries(TComponent* owner) : TChartSeries(owner)
     Marks().Callout().SetLength(20);
     Marks().Callout().DefaultLength = 20;
     MandatoryValues().Name = ChartMsg_ValuesBar;
-    TStreamDefaults::Keep(*this);
 }
 
 TCustomBarSeries::~TCustomBarSeries() = default;
@@ -683,7 +684,7 @@ void THorizBarSeries::SetCustomBarHeight(int v)
     Repaint();
 }
 
-TBarSeries::TBarSeries(TComponent* owner) : TCustomBarSeries(owner)
+TBarSeries::TBarSeries(TComponent* owner) : TCustomBarSeries(owner, TKeepInDerived{})
 {
     Gradient().SetDirection(gdTopBottom);
     TStreamDefaults::Keep(*this);
@@ -763,7 +764,7 @@ void TBarSeries::DrawTickLine(int t, TBarStyle style)
 
 // ---------------------------------------------------------------- horizontal bars
 
-THorizBarSeries::THorizBarSeries(TComponent* owner) : TCustomBarSeries(owner)
+THorizBarSeries::THorizBarSeries(TComponent* owner) : TCustomBarSeries(owner, TKeepInDerived{})
 {
     Gradient().SetDirection(gdLeftRight);
     SetHorizontal();

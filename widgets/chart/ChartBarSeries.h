@@ -39,6 +39,12 @@ class TCustomBarSeries : public TChartSeries {
 public:
     explicit TCustomBarSeries(platform::TComponent* owner = nullptr);
     ~TCustomBarSeries() override;
+
+protected:
+    // For a derived class, which keeps the stream defaults itself once it is built.
+    TCustomBarSeries(platform::TComponent* owner, TKeepInDerived);
+
+public:
     void Assign(const platform::TPersistent& source) override;
     void SetParentChart(TCustomAxisPanel* chart) override;
 

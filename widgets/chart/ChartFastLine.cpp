@@ -17,7 +17,7 @@ namespace chart {
 using platform::TComponent;
 using platform::TPersistent;
 
-TFastLineSeries::TFastLineSeries(TComponent* owner) : TCustomLineSeries(owner)
+TFastLineSeries::TFastLineSeries(TComponent* owner) : TCustomLineSeries(owner, TKeepInDerived{})
 {
     FunctionResultAsPoint = false;
     KeepPointBeyondEdge = true;

@@ -16,7 +16,9 @@ namespace chart {
 
 using namespace platform;
 
-TCustomSeries::TCustomSeries(TComponent* owner) : TCustomLineSeries(owner)
+TCustomSeries::TCustomSeries(TComponent* owner) : TCustomSeries(owner, TKeepInDerived{}) { TStreamDefaults::Keep(*this); }
+
+TCustomSeries::TCustomSeries(TComponent* owner, TKeepInDerived) : TCustomLineSeries(owner, TKeepInDerived{})
 {
     auto change = [this](TObject* s) { CanvasChanged(s); };
     areaBrush_ = std::make_unique<TChartBrush>(change);
@@ -27,7 +29,6 @@ TCustomSeries::TCustomSeries(TComponent* owner) : TCustomLineSeries(owner)
     shadow_ = std::make_unique<TChartShadow>(change);
     gradient_ = std::make_unique<TChartGradient>(change);
     KeepPointBeyondEdge = true;
-    TStreamDefaults::Keep(*this);
 }
 
 TCustomSeries::~TCustomSeries() = default;
@@ -592,11 +593,12 @@ int TCustomSeries::Clicked(int x, int y)
 
 // ---------------------------------------------------------------- line series
 
-TLineSeries::TLineSeries(TComponent* owner) : TCustomSeries(owner)
+TLineSeries::TLineSeries(TComponent* owner) : TLineSeries(owner, TKeepInDerived{}) { TStreamDefaults::Keep(*this); }
+
+TLineSeries::TLineSeries(TComponent* owner, TKeepInDerived) : TCustomSeries(owner, TKeepInDerived{})
 {
     SetConnectPoints(true);
     Pointer().TChartCustomShapeBrushPen::SetVisible(false);
-    TStreamDefaults::Keep(*this);
 }
 
 void TLineSeries::Assign(const TPersistent& source)
@@ -613,7 +615,7 @@ void TLineSeries::PrepareLegendCanvas(int, TColor&, TBrushStyle& brushStyle)
     brushStyle = LineBrush();
 }
 
-THorizLineSeries::THorizLineSeries(TComponent* owner) : TLineSeries(owner)
+THorizLineSeries::THorizLineSeries(TComponent* owner) : TLineSeries(owner, TKeepInDerived{})
 {
     SetHorizontal();
     LimitToVisibleRange = false;

@@ -31,6 +31,12 @@ class TCustomSeries : public TCustomLineSeries {
 public:
     explicit TCustomSeries(platform::TComponent* owner = nullptr);
     ~TCustomSeries() override;
+
+protected:
+    // For a derived class, which keeps the stream defaults itself once it is built.
+    TCustomSeries(platform::TComponent* owner, TKeepInDerived);
+
+public:
     void Assign(const platform::TPersistent& source) override;
     void SetParentChart(TCustomAxisPanel* chart) override;
     // The symbol leaves the chart with the series.
@@ -142,6 +148,12 @@ void ChartPointerDrawLegend(TSeriesPointer& pointer, TColor color, const TRect& 
 class TLineSeries : public TCustomSeries {
 public:
     explicit TLineSeries(platform::TComponent* owner = nullptr);
+
+protected:
+    // For a derived class, which keeps the stream defaults itself once it is built.
+    TLineSeries(platform::TComponent* owner, TKeepInDerived);
+
+public:
     void Assign(const platform::TPersistent& source) override;
     void GetPublished(platform::TPropertyList& L) override;
     void PrepareLegendCanvas(int index, TColor& backColor, platform::TBrushStyle& brushStyle) override;

@@ -128,7 +128,9 @@ void TChartZoom::Assign(const TChartZoom& s)
 
 // ---------------------------------------------------------------- TCustomChartPanel
 
-TCustomChartPanel::TCustomChartPanel(TComponent* owner) : TCustomPanelNoCaption(owner)
+TCustomChartPanel::TCustomChartPanel(TComponent* owner) : TCustomChartPanel(owner, TKeepInDerived{}) { TStreamDefaults::Keep(*this); }
+
+TCustomChartPanel::TCustomChartPanel(TComponent* owner, TKeepInDerived) : TCustomPanelNoCaption(owner)
 {
     SetBounds(Left(), Top(), 400, 250);
     SetColor(clBtnFace);
@@ -145,7 +147,6 @@ TCustomChartPanel::TCustomChartPanel(TComponent* owner) : TCustomPanelNoCaption(
     }
     SavedCursor = Cursor();
     repaintEnabled_ = true;
-    TStreamDefaults::Keep(*this);
 }
 
 TCustomChartPanel::~TCustomChartPanel()
@@ -472,6 +473,7 @@ void TBackImage::Assign(const TPersistent& source)
 }
 
 TCustomChartPanelExtended::TCustomChartPanelExtended(TComponent* owner) : TCustomChartPanel(owner) {}
+TCustomChartPanelExtended::TCustomChartPanelExtended(TComponent* owner, TKeepInDerived k) : TCustomChartPanel(owner, k) {}
 TCustomChartPanelExtended::~TCustomChartPanelExtended() = default;
 
 void TCustomChartPanelExtended::Assign(const TPersistent& source)

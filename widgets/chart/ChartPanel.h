@@ -140,6 +140,12 @@ public:
     explicit TCustomChartPanel(platform::TComponent* owner);
     ~TCustomChartPanel() override;
 
+protected:
+    // For a derived class, which keeps the stream defaults itself once it is built.
+    TCustomChartPanel(platform::TComponent* owner, TKeepInDerived);
+
+public:
+
     // The panel's own bevels and colour (the platform panel's properties).
     TBevelCut BevelInner() const { return bevelInner_; }
     void SetBevelInner(TBevelCut v);
@@ -346,6 +352,12 @@ class TCustomChartPanelExtended : public TCustomChartPanel {
 public:
     explicit TCustomChartPanelExtended(platform::TComponent* owner);
     ~TCustomChartPanelExtended() override;
+
+protected:
+    // For a derived class, which keeps the stream defaults itself once it is built.
+    TCustomChartPanelExtended(platform::TComponent* owner, TKeepInDerived);
+
+public:
     // From another extended panel: the back image, gradient, panning and zoom; then the panel's own.
     void Assign(const platform::TPersistent& source) override;
 

@@ -50,12 +50,13 @@ TPieShadow::TPieShadow(platform::TNotifyEvent change) : TChartShadow(std::move(c
 
 // ---------------------------------------------------------------- circled series
 
-TCircledSeries::TCircledSeries(TComponent* owner) : TChartSeries(owner)
+TCircledSeries::TCircledSeries(TComponent* owner) : TCircledSeries(owner, TKeepInDerived{}) { TStreamDefaults::Keep(*this); }
+
+TCircledSeries::TCircledSeries(TComponent* owner, TKeepInDerived) : TChartSeries(owner, TKeepInDerived{})
 {
     LimitToVisibleRange = false;
     XValues().Name = ChartMsg_ValuesAngle;
     gradient_ = std::make_unique<TChartGradient>([this](platform::TObject* s) { CanvasChanged(s); });
-    TStreamDefaults::Keep(*this);
 }
 
 TCircledSeries::~TCircledSeries()
@@ -339,7 +340,7 @@ void TPieOtherSlice::Assign(const TPersistent& source)
 
 // ---------------------------------------------------------------- pie series
 
-TPieSeries::TPieSeries(TComponent* owner) : TCircledSeries(owner)
+TPieSeries::TPieSeries(TComponent* owner) : TCircledSeries(owner, TKeepInDerived{})
 {
     shadow_ = std::make_unique<TPieShadow>([this](platform::TObject* s) { CanvasChanged(s); });
     YValues().Name = ChartMsg_ValuesPie;

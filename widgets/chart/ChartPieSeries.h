@@ -21,6 +21,12 @@ class TCircledSeries : public TChartSeries {
 public:
     explicit TCircledSeries(platform::TComponent* owner = nullptr);
     ~TCircledSeries() override;
+
+protected:
+    // For a derived class, which keeps the stream defaults itself once it is built.
+    TCircledSeries(platform::TComponent* owner, TKeepInDerived);
+
+public:
     void Assign(const platform::TPersistent& source) override;
     void SetActive(bool v) override;
     void SetParentChart(TCustomAxisPanel* chart) override;

@@ -19,7 +19,7 @@ using platform::TPersistent;
 
 // ---------------------------------------------------------------- point series
 
-TPointSeries::TPointSeries(TComponent* owner) : TCustomSeries(owner)
+TPointSeries::TPointSeries(TComponent* owner) : TCustomSeries(owner, TKeepInDerived{})
 {
     SetFixed();
     Marks().Callout().SetLength(0);
@@ -92,12 +92,13 @@ void TPointSeries::SetSubGallery(int index)
 
 // ---------------------------------------------------------------- area series
 
-TAreaSeries::TAreaSeries(TComponent* owner) : TCustomSeries(owner)
+TAreaSeries::TAreaSeries(TComponent* owner) : TAreaSeries(owner, TKeepInDerived{}) { TStreamDefaults::Keep(*this); }
+
+TAreaSeries::TAreaSeries(TComponent* owner, TKeepInDerived) : TCustomSeries(owner, TKeepInDerived{})
 {
     SetDrawArea(true);
     FunctionResultAsPoint = false;
     Pointer().TChartCustomShapeBrushPen::SetVisible(false);
-    TStreamDefaults::Keep(*this);
 }
 
 void TAreaSeries::Assign(const TPersistent& source)
@@ -219,7 +220,7 @@ void TAreaSeries::SetSubGallery(int index)
 
 // ---------------------------------------------------------------- horizontal area series
 
-THorizAreaSeries::THorizAreaSeries(TComponent* owner) : TAreaSeries(owner)
+THorizAreaSeries::THorizAreaSeries(TComponent* owner) : TAreaSeries(owner, TKeepInDerived{})
 {
     SetHorizontal();
     XValues().Order = loNone;

@@ -31,6 +31,12 @@ enum TMultiArea { maNone, maStacked, maStacked100 };
 class TAreaSeries : public TCustomSeries {
 public:
     explicit TAreaSeries(platform::TComponent* owner = nullptr);
+
+protected:
+    // For a derived class, which keeps the stream defaults itself once it is built.
+    TAreaSeries(platform::TComponent* owner, TKeepInDerived);
+
+public:
     void Assign(const platform::TPersistent& source) override;
     void GetPublished(platform::TPropertyList& L) override;
     bool UseYOrigin() const { return useYOrigin_; }

@@ -57,6 +57,19 @@ namespace {
 
 bool IsSubObject(const TPropInfo& p) { return p.Kind == platform::tkClass && !p.GetStrings && !p.GetLines; }
 
+// The lines of a string list entry, by whichever getter it has.
+std::vector<std::string> LinesOf(const std::function<std::vector<std::string>()>& getLines,
+                                 const std::function<base::TStrings*()>& getStrings)
+{
+    std::vector<std::string> lines;
+    if (getLines) {
+        lines = getLines();
+    } else if (base::TStrings* t = getStrings()) {
+        for (int i = 0; i < t->Count(); ++i) lines.push_back(t->Get(i));
+    }
+    return lines;
+}
+
 }  // namespace
 
 void TStreamDefaults::Keep(platform::TPersistent& part)
@@ -84,52 +97,63 @@ void TStreamDefaults::Keep(platform::TPersistent& part)
         case platform::tkFloat: k.num = p.GetFloat(); break;
         case platform::tkString: k.text = p.GetStr(); break;
         case platform::tkWString: k.wide = p.GetWStr(); break;
-        case platform::tkClass:
-            if (p.GetLines) {
-                k.lines = p.GetLines();
-            } else if (base::TStrings* t = p.GetStrings()) {
-                for (int i = 0; i < t->Count(); ++i) k.lines.push_back(t->Get(i));
-            }
-            break;
+        case platform::tkClass: k.lines = LinesOf(p.GetLines, p.GetStrings); break;
         default: k.ord = p.GetOrd(); break;
         }
     }
 }
 
+const TStreamDefaults::TKept* TStreamDefaults::KeptOf(const std::string& name) const
+{
+    const auto it = kept_.find(name);
+    return it == kept_.end() ? nullptr : &it->second;
+}
+
 void TStreamDefaults::KeptDefault(TPropInfo& p) const
 {
-    TPropInfo q = p;
     // The kept value decides alone: no fixed default may hide a change.
     if (p.Kind == platform::tkFloat) p.FloatDefault = std::numeric_limits<double>::quiet_NaN();
-    p.SetStored([this, q] {
-        const auto it = kept_.find(q.Name);
-        if (it == kept_.end()) return true;
-        const TKept& k = it->second;
-        switch (q.Kind) {
-        case platform::tkFloat: return q.GetFloat() != k.num;
-        case platform::tkString: return q.GetStr() != k.text;
-        case platform::tkWString: return q.GetWStr() != k.wide;
-        case platform::tkClass: {
-            std::vector<std::string> lines;
-            if (q.GetLines) {
-                lines = q.GetLines();
-            } else if (base::TStrings* t = q.GetStrings()) {
-                for (int i = 0; i < t->Count(); ++i) lines.push_back(t->Get(i));
-            }
-            return lines != k.lines;
-        }
-        default: return q.GetOrd() != k.ord;
-        }
-    });
+    // The answer holds only the getter it compares: every read and write lists the settings.
+    switch (p.Kind) {
+    case platform::tkFloat:
+        p.SetStored([this, name = p.Name, get = p.GetFloat] {
+            const TKept* k = KeptOf(name);
+            return !k || get() != k->num;
+        });
+        break;
+    case platform::tkString:
+        p.SetStored([this, name = p.Name, get = p.GetStr] {
+            const TKept* k = KeptOf(name);
+            return !k || get() != k->text;
+        });
+        break;
+    case platform::tkWString:
+        p.SetStored([this, name = p.Name, get = p.GetWStr] {
+            const TKept* k = KeptOf(name);
+            return !k || get() != k->wide;
+        });
+        break;
+    case platform::tkClass:
+        p.SetStored([this, name = p.Name, lines = p.GetLines, strings = p.GetStrings] {
+            const TKept* k = KeptOf(name);
+            return !k || LinesOf(lines, strings) != k->lines;
+        });
+        break;
+    default:
+        p.SetStored([this, name = p.Name, get = p.GetOrd] {
+            const TKept* k = KeptOf(name);
+            return !k || get() != k->ord;
+        });
+        break;
+    }
 }
 
 void TStreamDefaults::KeptPart(TPropInfo& p) const
 {
-    const std::function<bool()> exists = p.Exists;
-    p.SetStored([this, exists, name = p.Name] {
+    p.SetStored([this, exists = p.Exists, name = p.Name] {
         if (exists()) return true;
-        const auto it = kept_.find(name);
-        return it != kept_.end() && it->second.ord != 0;
+        const TKept* k = KeptOf(name);
+        return k && k->ord != 0;
     });
 }
 

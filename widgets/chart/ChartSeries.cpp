@@ -131,7 +131,9 @@ void TCustomChartSeries::SetTitle(const std::string& v)
 
 // ---------------------------------------------------------------- TChartSeries
 
-TChartSeries::TChartSeries(TComponent* owner) : TCustomChartSeries(owner)
+TChartSeries::TChartSeries(TComponent* owner) : TChartSeries(owner, TKeepInDerived{}) { TStreamDefaults::Keep(*this); }
+
+TChartSeries::TChartSeries(TComponent* owner, TKeepInDerived) : TCustomChartSeries(owner)
 {
     xValues_ = new TChartValueList(this, ChartMsg_ValuesX);
     xValues_->Order = loAscending;
@@ -141,7 +143,6 @@ TChartSeries::TChartSeries(TComponent* owner) : TCustomChartSeries(owner)
     valueFormat_ = ChartMsg_DefValueFormat;
     percentFormat_ = ChartMsg_DefPercentFormat;
     marks_ = std::make_unique<TSeriesMarks>(this);
-    TStreamDefaults::Keep(*this);
 }
 
 TChartSeries::~TChartSeries()

@@ -140,6 +140,12 @@ class TChartSeries : public TCustomChartSeries, public platform::IStreamReadHook
 public:
     explicit TChartSeries(platform::TComponent* owner = nullptr);
     ~TChartSeries() override;
+
+protected:
+    // For a derived class, which keeps the stream defaults itself once it is built.
+    TChartSeries(platform::TComponent* owner, TKeepInDerived);
+
+public:
     void Assign(const platform::TPersistent& source) override;
     void SetParentChart(TCustomAxisPanel* chart) override;
     void Added() override;

@@ -21,6 +21,9 @@ public:
     // exist, as their defaults. Owners call it once a part (a chart, a series, a part made on
     // first use) is built; writing a stream never does.
     static void Keep(platform::TPersistent& part);
+    // Given by a derived class's constructor to its base's: the base keeps nothing, as the
+    // derived class keeps all once it is built (each level's list is part of the next).
+    struct TKeepInDerived {};
     // The entry is written where its value differs from the kept one (always when none was kept).
     void KeptDefault(platform::TPropInfo& p) const;
     // A part that may be removed (its entry's Exists set) is written where it exists, and as
@@ -43,6 +46,7 @@ private:
         std::u16string wide;
         std::vector<std::string> lines;
     };
+    const TKept* KeptOf(const std::string& name) const;
     std::map<std::string, TKept> kept_;
 };
 
