@@ -1251,7 +1251,7 @@ void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::s
         if (settle != std::string::npos)
             l.prop->FMarks.Shift(at, erased.size(), put.size(), settle);
         else
-            l.prop->FMarks.DropFrom(at);
+            l.prop->FMarks.Edited(at, erased.size(), put.size());
     }
     MarkCarrySpliced(index, at, erased, put.size());
     if (memo_) memo_->RowSpliced(index, int(at), int(erased.size()), int(put.size()), int(len));

@@ -68,6 +68,9 @@ struct TTokenMark {
     // The characters read to reach this point end before seen: an edit at or past it leaves
     // the point as it was.
     std::size_t seen = 0;
+    // For a point waiting past an edit: the edit, so that a read settling on it takes no
+    // point past a later edit further on.
+    std::uint32_t chain = 0;
 };
 
 // Resume points of a long line, valid for the start state and tokenizer setup they were
@@ -91,17 +94,104 @@ struct TTokenMarks {
         bool hasEnd = false;
     };
     std::optional<TCut> cut;
+    // Points past the edits made since the line was last read through, moved with the text
+    // (and the state at the line's end then, when known): the text from each of them to the
+    // line's end is as it was when it was read. A read from before them that arrives at one
+    // in the same state settles there: that point and all after it hold again.
+    std::vector<TTokenMark> ahead;
+    bool aheadEnd = false;
+    TStyle aheadEndState;
+    std::uint32_t chains = 0, endChain = 0;  // edits counted, and the one the end state is of
     void Drop() { *this = TTokenMarks{}; }
     // After the line changed at column at: the points that read nothing from there on stay.
     void DropFrom(std::size_t at)
     {
         while (!marks.empty() && marks.back().seen > at) marks.pop_back();
+        while (!ahead.empty() && ahead.back().seen > at) ahead.pop_back();
+        hasEnd = aheadEnd = false;
+        cut.reset();
+    }
+    // After erase characters at column at gave way to inserted ones: the points that read
+    // nothing from there on stay, those that start past the change wait ahead, moved.
+    void Edited(std::size_t at, std::size_t erase, std::size_t inserted)
+    {
+        const std::size_t after = at + erase;
+        auto move = [&](TTokenMark& m) {
+            m.at = m.at - erase + inserted;
+            m.seen = m.seen - erase + inserted;
+            if (m.piece >= after)
+                m.piece = m.piece - erase + inserted;
+            else if (m.piece > at)
+                m.piece = at;  // a piece begun inside what went: never met again as it was
+            if (m.pieceKnown >= after) m.pieceKnown = m.pieceKnown - erase + inserted;
+        };
+        auto first = marks.end();
+        while (first != marks.begin() && (first - 1)->seen > at) --first;
+        auto a = ahead.begin();
+        while (a != ahead.end() && a->at < after) ++a;
+        ahead.erase(ahead.begin(), a);
+        // Points are moved, not copied to a fresh block, where the line holds many.
+        const std::size_t keep = std::size_t(first - marks.begin()), moved = marks.size() - keep;
+        const std::uint32_t chain = ++chains;
+        if (ahead.empty() && keep < moved) {
+            std::vector<TTokenMark> head(marks.begin(), first);
+            ahead = std::move(marks);
+            ahead.erase(ahead.begin(), ahead.begin() + std::ptrdiff_t(keep));
+            marks = std::move(head);
+        } else {
+            ahead.insert(ahead.begin(), first, marks.end());
+            marks.erase(first, marks.end());
+        }
+        for (std::size_t i = 0; i < moved; ++i) ahead[i].chain = chain;
+        ahead.erase(std::remove_if(ahead.begin(), ahead.end(), [&](const TTokenMark& m) { return m.at < after; }),
+                    ahead.end());
+        auto byColumn = [](const TTokenMark& x, const TTokenMark& y) { return x.at < y.at; };
+        if (!std::is_sorted(ahead.begin(), ahead.end(), byColumn)) {
+            std::stable_sort(ahead.begin(), ahead.end(), byColumn);
+            ahead.erase(std::unique(ahead.begin(), ahead.end(),
+                                    [](const TTokenMark& x, const TTokenMark& y) { return x.at == y.at; }),
+                        ahead.end());
+        }
+        for (TTokenMark& m : ahead) move(m);
+        if (hasEnd) {
+            aheadEnd = true;
+            aheadEndState = end;
+            endChain = chain;
+        }
+        if (ahead.empty()) aheadEnd = false;
         hasEnd = false;
         cut.reset();
+    }
+    // A read from the last point settled at ahead[k]: it and those after it up to the next
+    // edit further on hold again (and the end state, when no edit lies further on).
+    void SettledAt(std::size_t k)
+    {
+        const std::uint32_t chain = ahead[k].chain;
+        std::size_t i = k;
+        for (; i < ahead.size() && ahead[i].chain == chain; ++i)
+            if (marks.empty() || ahead[i].at > marks.back().at) marks.push_back(ahead[i]);
+        ahead.erase(ahead.begin(), ahead.begin() + std::ptrdiff_t(i));
+        if (ahead.empty()) {
+            if (aheadEnd && endChain == chain) {
+                hasEnd = true;
+                end = aheadEndState;
+            }
+            aheadEnd = false;
+        }
+    }
+    // A read got to column reached without settling: the points it passed are gone.
+    void PassedTo(std::size_t reached)
+    {
+        auto it = ahead.begin();
+        while (it != ahead.end() && it->at < reached) ++it;
+        ahead.erase(ahead.begin(), it);
+        if (ahead.empty()) aheadEnd = false;
     }
     // The line is cut at column at, rest characters going to a new line: what is dropped is kept aside.
     void CutAt(std::size_t at, std::size_t rest)
     {
+        ahead.clear();
+        aheadEnd = false;
         TCut c{{}, at, rest, 0, start, end, setup, hasEnd};
         auto first = marks.end();
         while (first != marks.begin() && (first - 1)->seen > at) --first;
@@ -144,6 +234,18 @@ struct TTokenMarks {
             }
         }
         marks.resize(kept);
+        kept = 0;
+        for (TTokenMark& m : ahead) {
+            if (m.at >= oldKeep) {
+                move(m.at);
+                move(m.seen);
+                if (m.piece >= at + erase) move(m.piece);
+                if (m.pieceKnown >= at + erase) move(m.pieceKnown);
+                ahead[kept++] = m;
+            }
+        }
+        ahead.resize(kept);
+        if (ahead.empty()) aheadEnd = false;
     }
 };
 

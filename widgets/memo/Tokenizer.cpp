@@ -228,6 +228,17 @@ bool TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emi
     return Line(line, state, emit, stop, from, nullptr);
 }
 
+bool TLineTokenizer::MeetsAhead(const TTokenMark& here, bool inPieceAlike) const
+{
+    const TTokenMark& a = (*ahead_)[aheadNext_];
+    if (a.inPiece != here.inPiece || a.lineComment != here.lineComment || !(a.state == here.state)) return false;
+    if (here.inPiece && (!inPieceAlike || a.piece != here.piece || a.lastPlain != here.lastPlain ||
+                         (!here.lastPlain && a.wordStart != here.wordStart)))
+        return false;
+    settled_ = aheadNext_;
+    return true;
+}
+
 bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emit, std::size_t stop,
                           const TTokenMark& from, std::vector<TTokenMark>* marks) const
 {
@@ -243,6 +254,10 @@ bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emi
         std::size_t start = run.end;
         if (from.inPiece && start < line.size()) start = Piece(line, state, run, lineComment, from.piece, &from, marks);
         while (start < line.size() && !run.Stopped()) {
+            if (AheadAt(start) && MeetsAhead(TTokenMark{start, state, lineComment}, false)) {
+                run.stop = run.end;
+                break;
+            }
             if (marks && start >= (marks->empty() ? 0 : marks->back().at) + kMarkEvery) {
                 TTokenMark m{start, state, lineComment};
                 m.seen = start + 1;  // where the piece starts depends on the character there
@@ -254,6 +269,7 @@ bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emi
         Piece(line, state, run, lineComment, from.inPiece ? 0 : run.end, from.inPiece ? &from : nullptr, marks);
     }
     run.Flush();
+    reached_ = run.end;
     if (run.Stopped() && run.end < line.size()) return false;
     if (lineComment) state.InComment = 0;
     if (s_.styler && s_.styler->BracketEndsAtLineEnd) state.InBracket = 0;
@@ -384,16 +400,27 @@ struct TLineTokenizer::PieceScan {
         for (;;) {
             std::size_t to = marks ? std::max(lastMark + kMarkEvery, offset + i + 1) - offset : npos;
             if (run.stop != npos) to = std::min(to, run.stop > offset ? run.stop - offset : 0);
+            // Where a point ahead may be met.
+            const std::size_t meet = tok.NextAhead();
+            if (meet != npos && meet > offset + i) to = std::min(to, meet - offset);
             to = std::max(to, i + 1);
             Contains(to == npos ? npos : to - 1);
             // Without URL detection any column will do; with it, where a step of the
-            // piece's scan ends.
-            const std::size_t j = urls ? n : std::min(n, to);
+            // piece's scan ends (any column too without an escape character).
+            const std::size_t j = urls && (escape != 0 || meet == npos) ? n : std::min(n, to);
             TStyle t = runState;
             run.Add(j - i, t);
             st = t;
             i = j;
             if (!Contains(i) || run.Stopped()) return offset + i;
+            if (tok.AheadAt(offset + i)) {
+                TTokenMark here{offset + i, runState, lineComment, true, false, false};
+                here.piece = offset;
+                if (tok.MeetsAhead(here, !urls || escape == 0)) {
+                    run.stop = run.end;
+                    return offset + i;
+                }
+            }
             if (MarkDue()) Mark(runState, false, false, i);
         }
     }
@@ -536,6 +563,14 @@ struct TLineTokenizer::PieceScan {
         const std::size_t ahead = Ahead();
         seen = i;
         while (Contains(i) && !run.Stopped()) {
+            if (tok.AheadAt(offset + i)) {
+                TTokenMark here{offset + i, st, lineComment, true, wordStart, lastPlain};
+                here.piece = offset;
+                if (tok.MeetsAhead(here, !urls || escape == 0)) {
+                    run.stop = run.end;
+                    return offset + i;
+                }
+            }
             if (MarkDue()) Mark(st, wordStart, lastPlain, std::max(seen, i + ahead));
             Contains(i + ahead);
             char c = piece[i];

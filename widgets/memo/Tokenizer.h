@@ -83,6 +83,18 @@ public:
     void Scan(std::string_view line, TStyle& state) const { Line(line, state, nullptr); }
     // Characters looked at to find where pieces end, over every read so far.
     std::size_t PieceScanned() const { return pieceScanned_; }
+    // Points further on, by column, that a read may meet (nullptr: none): a read that
+    // arrives at one of them as a point it could resume from, in the same state, stops
+    // there, and Settled gives its index (npos when none was met).
+    void SettleOn(const std::vector<TTokenMark>* ahead) const
+    {
+        ahead_ = ahead;
+        aheadNext_ = 0;
+        settled_ = std::string_view::npos;
+    }
+    std::size_t Settled() const { return settled_; }
+    // The column the last read got to.
+    std::size_t Reached() const { return reached_; }
 
 private:
     struct Run;
@@ -94,8 +106,24 @@ private:
     // piece's end unless the run reached its stop.
     std::size_t Piece(const TLineText& line, TStyle& state, Run& run, bool& lineComment, std::size_t offset,
                       const TTokenMark* resume, std::vector<TTokenMark>* marks) const;
+    // Whether a point ahead lies at column col, and whether here, a point a read could
+    // resume from at that column, is the same (inside a piece only when its end is found
+    // alike: no escape character with URL detection).
+    bool AheadAt(std::size_t col) const
+    {
+        if (!ahead_) return false;
+        while (aheadNext_ < ahead_->size() && (*ahead_)[aheadNext_].at < col) ++aheadNext_;
+        return aheadNext_ < ahead_->size() && (*ahead_)[aheadNext_].at == col;
+    }
+    std::size_t NextAhead() const
+    {
+        return ahead_ && aheadNext_ < ahead_->size() ? (*ahead_)[aheadNext_].at : std::string_view::npos;
+    }
+    bool MeetsAhead(const TTokenMark& here, bool inPieceAlike) const;
     const TTokenizerSetup& s_;
     mutable std::size_t pieceScanned_ = 0;
+    mutable const std::vector<TTokenMark>* ahead_ = nullptr;
+    mutable std::size_t aheadNext_ = 0, settled_ = std::string_view::npos, reached_ = 0;
 };
 
 // What the styled scan of a piece recognises at a column, each on its own. has(p) tells
