@@ -209,6 +209,30 @@ void BM_StoredListSaveLargestCount(benchmark::State& state)
 }
 BENCHMARK(BM_StoredListSaveLargestCount)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Items added one by one to a shown edit list box outside BeginUpdate, each add bringing the
+// bars up to date; beside the same adds inside BeginUpdate/EndUpdate as the floor.
+void EditListAdds(benchmark::State& state, bool batched)
+{
+    const int n = int(state.range(0));
+    auto* form = platform::Construct<platform::TForm>(platform::Application);
+    form->SetBounds(0, 0, 300, 300);
+    form->Show();
+    auto* list = new edit::TEditListBox(form);
+    list->SetParent(form);
+    list->SetBounds(10, 10, 200, 200);
+    for (auto _ : state) {
+        list->Items().Clear();
+        if (batched) list->BeginUpdate();
+        for (int i = 0; i < n; ++i) list->Items().Add("item " + std::to_string(i) + std::string(std::size_t(i % 37), 'w'));
+        if (batched) list->EndUpdate();
+    }
+    form->Free();
+}
+void BM_EditListAddOneByOne(benchmark::State& state) { EditListAdds(state, false); }
+void BM_EditListAddInUpdate(benchmark::State& state) { EditListAdds(state, true); }
+BENCHMARK(BM_EditListAddOneByOne)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EditListAddInUpdate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // A panel collapsed and opened again with the largest CollapsSteps and no delay: as many
 // steps as the height has pixels.
 void BM_PanelCollapseLargestSteps(benchmark::State& state)
@@ -238,6 +262,14 @@ int main(int argc, char** argv)
             if (load > 0 && floor > 0)
                 std::printf("a history of %d entries: %.2f ms, its section read whole %.2f ms (ratio %.2f)\n", n, load,
                             floor, load / floor);
+        }
+        for (const int n : {10000, 100000}) {
+            const std::string arg = "/" + std::to_string(n) + "/iterations:1";
+            const double one = reporter.Time("BM_EditListAddOneByOne" + arg), batch = reporter.Time("BM_EditListAddInUpdate" + arg);
+            if (one > 0 && batch > 0)
+                std::printf("%d items added to the edit list box one by one: %.1f ms (%.2f us an item), in one "
+                            "update %.1f ms (ratio %.2f)\n",
+                            n, one, 1000 * one / n, batch, one / batch);
         }
         const double ours = reporter.Time("BM_TypeInLongEdit"), peer = reporter.Time("BM_PeerTypeInLongEdit");
         if (ours > 0 && peer > 0)

@@ -182,11 +182,86 @@ void BM_ExGridShrinkAndFreeSparse(benchmark::State& state)
 }
 BENCHMARK(BM_ExGridShrinkAndFreeSparse)->Arg(1024)->Arg(131072)->Unit(benchmark::kMillisecond);
 
+// A tree of rows: a grid of 3 columns and `rows` rows under one fixed row, a node every 100
+// rows covering its 100 rows when nodes is set.
+struct NodeGrid {
+    TForm* form;
+    grid::TExStringGrid* grid;
+    NodeGrid(int rows, bool nodes)
+    {
+        EnsurePlatform();
+        form = Construct<TForm>(Application);
+        form->SetBounds(0, 0, 600, 400);
+        grid = new grid::TExStringGrid(form);
+        grid->SetParent(form);
+        grid->SetBounds(0, 0, 580, 380);
+        grid->SetColCount(3);
+        grid->SetRowCount(rows + 1);
+        grid->SetFixedRows(1);
+        grid->HandleNeeded();
+        for (int r = 1; r <= rows; ++r) grid->SetCells(1, r, std::to_string(r));
+        if (nodes)
+            for (int r = 1; r <= rows; r += 100) grid->AddNode(r, 100);
+    }
+    ~NodeGrid() { form->Free(); }
+};
+
+// One node contracted and expanded again, in the middle of a grid of 1,000 to 100,000 rows
+// with a node every 100 rows (10 to 1,000 nodes); beside it the same 99 rows hidden and
+// shown by hand on a grid without nodes.
+void BM_NodeContractExpand(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    NodeGrid t(rows, true);
+    const int node = 1 + (rows / 200) * 100;
+    for (auto _ : state) {
+        t.grid->ContractNode(node);
+        t.grid->ExpandNode(node);
+    }
+    state.SetComplexityN(rows);
+}
+BENCHMARK(BM_NodeContractExpand)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_RowsHideShow(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    NodeGrid t(rows, false);
+    const int node = 1 + (rows / 200) * 100;
+    for (auto _ : state) {
+        t.grid->HideRows(node + 1, node + 99);
+        t.grid->UnHideRows(node + 1, node + 99);
+    }
+    state.SetComplexityN(rows);
+}
+BENCHMARK(BM_RowsHideShow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A node operation that hides and shows nothing (a node's span set to what it is): the walk
+// over every row that works out levels and covered rows, alone.
+void BM_NodeSpanSetAgain(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    NodeGrid t(rows, true);
+    const int node = 1 + (rows / 200) * 100;
+    for (auto _ : state) t.grid->SetNodeSpan(node, 100);
+    state.SetComplexityN(rows);
+}
+BENCHMARK(BM_NodeSpanSetAgain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     return RunGuiBenchmarks(argc, argv, [](const RecordingReporter& reporter) {
+        for (const char* rows : {"1000", "10000", "100000"}) {
+            const double node = reporter.Time(std::string("BM_NodeContractExpand/") + rows);
+            const double hand = reporter.Time(std::string("BM_RowsHideShow/") + rows);
+            if (node > 0 && hand > 0)
+                std::printf("a node of 99 rows contracted and expanded, %s rows: %.3f ms, %.2f x the same rows "
+                            "hidden and shown by hand\n",
+                            rows, node, node / hand);
+            const double walk = reporter.Time(std::string("BM_NodeSpanSetAgain/") + rows);
+            if (walk > 0) std::printf("the nodes worked out again over %s rows: %.3f ms\n", rows, walk);
+        }
         const double small = reporter.Time("BM_ExGridShrinkAndFreeSparse/1024");
         const double large = reporter.Time("BM_ExGridShrinkAndFreeSparse/131072");
         if (small > 0 && large > 0)

@@ -2,6 +2,9 @@
 // measuring, drawing and hit-testing one typical cell, against drawing its plain text.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -126,6 +129,66 @@ void BM_CopyLongTreeName(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// A long wrapped node text of n characters with a link on every line, in a rectangle
+// two lines high: a paint draws two lines and only measures the rest, so it costs what a
+// measure of the text costs.
+std::string LongWrappedText(std::size_t n)
+{
+    std::string s;
+    while (s.size() < n) s += "Keel <A href=\"frame\">Frame</A> Chine Transom<BR>";
+    return s;
+}
+
+void LongWrappedCall(benchmark::State& state, bool measure)
+{
+    Cell cell;
+    const std::string text = LongWrappedText(std::size_t(state.range(0)));
+    html::HTMLDrawParams p = cell.Params(text.c_str());
+    p.Text = text;
+    p.Variant = html::HTMLVariant::Tree;
+    p.WordWrap = true;
+    p.MeasureOnly = measure;
+    html::HTMLDrawResult r;
+    for (auto _ : state) {
+        html::HTMLDrawEx(p, r);
+        benchmark::DoNotOptimize(r.MeasuredWidth);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_MeasureLongWrappedTree(benchmark::State& s) { LongWrappedCall(s, true); }
+void BM_PaintLongWrappedTree(benchmark::State& s) { LongWrappedCall(s, false); }
+
+// The same measure and paint taken in turns, each timed alone: the fastest of each, which
+// a busy machine moves least, and their ratio (goal: at most 1.1); and the characters each
+// lays out, which no load moves.
+void BM_PaintAgainstMeasureLongWrappedTree(benchmark::State& state)
+{
+    Cell cell;
+    const std::string text = LongWrappedText(std::size_t(state.range(0)));
+    html::HTMLDrawParams p = cell.Params(text.c_str());
+    p.Text = text;
+    p.Variant = html::HTMLVariant::Tree;
+    p.WordWrap = true;
+    html::HTMLDrawResult r;
+    double fastest[2] = {1e300, 1e300};
+    std::uint64_t chars[2] = {0, 0};
+    for (auto _ : state)
+        for (int paint = 0; paint < 2; ++paint) {
+            p.MeasureOnly = paint == 0;
+            const std::uint64_t before = html::LayoutCharacters();
+            const auto t0 = std::chrono::steady_clock::now();
+            html::HTMLDrawEx(p, r);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - t0;
+            fastest[paint] = std::min(fastest[paint], took.count());
+            chars[paint] = html::LayoutCharacters() - before;
+        }
+    state.counters["measure_ms"] = fastest[0];
+    state.counters["paint_ms"] = fastest[1];
+    state.counters["paint_over_measure"] = fastest[1] / fastest[0];
+    state.counters["chars_paint_over_measure"] = double(chars[1]) / double(chars[0]);
+}
+
 // Markup of n nested tag groups, measured and drawn in a cell.
 std::string NestedGroups(std::size_t n)
 {
@@ -172,6 +235,21 @@ BENCHMARK(BM_DrawTreeNode);
 BENCHMARK(BM_PlainDrawText)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PaintLongTreeName)->Arg(1 << 16)->Arg(1 << 18)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyLongTreeName)->Arg(1 << 16)->Arg(1 << 18)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureLongWrappedTree)
+    ->Arg(1 << 14)
+    ->Arg(1 << 17)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PaintLongWrappedTree)
+    ->Arg(1 << 14)
+    ->Arg(1 << 17)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PaintAgainstMeasureLongWrappedTree)->Arg(1 << 17)->Unit(benchmark::kMillisecond)->Iterations(40);
+// The two lines shown, as the whole text: what a paint adds to a measure.
+BENCHMARK(BM_PaintLongWrappedTree)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawNestedTagGroups)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpperCaseNestedTagGroups)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -194,6 +272,16 @@ int main(int argc, char** argv)
                             "(goal: growth within twice the text's)\n",
                             what, sizes, b / a, fb / fa, a / fa, b / fb);
         };
+        const double shown = reporter.Time("BM_PaintLongWrappedTree/100");
+        for (const char* n : {"/16384", "/131072"}) {
+            const double m = reporter.Time(std::string("BM_MeasureLongWrappedTree") + n),
+                         d = reporter.Time(std::string("BM_PaintLongWrappedTree") + n);
+            if (m > 0 && d > 0 && shown > 0)
+                std::printf(
+                    "long wrapped tree text%s in two lines: paint / measure %.2f, paint - measure %.3f ms "
+                    "(goal: ratio at most 1.1 at the larger size; painting the two lines alone %.3f ms)\n",
+                    n, d / m, d - m, shown);
+        }
         growth("tree row with a long name", "BM_PaintLongTreeName", "BM_CopyLongTreeName", "/65536", "/1048576", 16);
         growth("nested tag groups", "BM_DrawNestedTagGroups", "BM_UpperCaseNestedTagGroups", "/10000", "/100000", 10);
     });

@@ -14,6 +14,10 @@ namespace core {
 
 class ErrorLog;
 class HydroData;
+
+// What a hydrostatic calculation gives: the volume alone (the displacement, with every other
+// figure 0), every figure, or every figure with the longitudinal curves.
+enum class HydroScope { Volume, Figures, Curves };
 class ModelTextReader;
 struct ReadReport;
 
@@ -105,6 +109,7 @@ public:
     // or with frames out of order. Expects a reset record. Without curves the record's
     // longitudinal curves stay empty.
     bool GetHydroStatics(double draught, double trim, HydroData& result, bool curves = true) const;
+    bool GetHydroStatics(double draught, double trim, HydroData& result, HydroScope scope) const;
     // Intersection of the segments (y1,z1)-(y2,z2) and (y3,z3)-(y4,z4) in the Y-Z plane.
     static bool IntersectSegments(double y1, double z1, double y2, double z2, double y3, double z3,
                                   double y4, double z4, double& y, double& z, double& p, double& q,

@@ -37,8 +37,8 @@ struct Record {
     double zc = 0, midX = 0;
     double b = 0, bm = 0, bi = 0, minX = 0, maxX = 0;
 
-    // An area no larger than round-off of the cut's own extent is none: a plate's, whose
-    // sides meet.
+    // An area no larger than round-off of the cut's own extent and its distance from X = 0 is
+    // none: a plate's, whose sides meet.
     static Record Of(const ImmersedSection& c, const Section& f, double z, Reference& x0)
     {
         Record r;
@@ -46,7 +46,10 @@ struct Record {
         r.zc = (keel + cut) * 0.5;
         r.midX = (f.GetMinX() + f.GetMaxX()) * 0.5;
         const double height = cut - keel;
-        double scale = (f.GetMaxX() - f.GetMinX()) * height;
+        // The shoelace's round-off grows with the X of its points too: a plate off X = 0 leaves
+        // some of its products.
+        auto reach = [](double lo, double hi) { return hi - lo + std::max(std::fabs(lo), std::fabs(hi)); };
+        double scale = reach(f.GetMinX(), f.GetMaxX()) * height;
         // The frame's extent bounds the cut's: only an area within round-off of it asks for
         // the cut's own.
         if (c.area > 0 && std::isfinite(scale) && c.area <= kRoundOff * scale) {
@@ -54,7 +57,7 @@ struct Record {
             std::vector<double> xs, zs;
             (void)f.ClipAtWaterline(z, again, xs, zs);
             const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
-            scale = xs.empty() ? 0 : (*hi - *lo) * height;
+            scale = xs.empty() ? 0 : reach(*lo, *hi) * height;
         }
         const bool area = !(std::isfinite(scale) && c.area <= kRoundOff * scale);  // a NaN stays to be seen
         if (area) {
@@ -128,14 +131,16 @@ enum class Wet { Dry, Pierces, Submerged };
 // keel and top, found when a split asks for them.
 class FrameAtWater {
 public:
-    void Set(const Section& f, double w, Reference& x0)
+    // deck: whether a top's limit reads its deck's waterline (not for the volume alone).
+    void Set(const Section& f, double w, Reference& x0, bool deck)
     {
         f_ = &f;
         x0_ = &x0;
+        deck_ = deck;
         k_ = f.GetMinZ();
         t_ = f.GetMaxZ();
         band_ = std::min(kBand, (t_ - k_) * 0.5);
-        haveKeel_ = haveTop_ = false;
+        haveKeel_ = haveTop_ = haveTopCut_ = false;
         if (!(w > k_)) {
             wet_ = Wet::Dry;
             rec_ = Record();
@@ -151,7 +156,7 @@ public:
             } else if (w > t_ - band_) {
                 // Ramped from the cut a band below the top to the top's limit (the whole).
                 const Record& top = Top();
-                rec_ = w == t_ ? top : Blend(top, topCut_, (t_ - w) / band_);
+                rec_ = w == t_ ? top : Blend(top, TopCut(), (t_ - w) / band_);
             } else {
                 rec_ = Cut(w);
             }
@@ -162,7 +167,7 @@ public:
     double Keel0() const { return k_; }
     double Top0() const { return t_; }
     // The limits: at the keel no area, the waterline of the cut a band above it; at the top
-    // the whole frame's area and moments, the waterline of the cut a band below.
+    // the whole frame's area and moments, the waterline its deck has from below.
     const Record& Keel()
     {
         if (!haveKeel_) {
@@ -177,16 +182,26 @@ public:
     const Record& Top()
     {
         if (!haveTop_) {
-            const Record whole = Whole();
-            topCut_ = Cut(t_ - band_);
-            top_ = topCut_;
-            top_.a = whole.a;
-            top_.mx = whole.mx;
-            top_.mz = whole.mz;
-            top_.zc = whole.zc;
+            ImmersedSection whole, deck;
+            f_->CutAtWaterline(std::numeric_limits<double>::infinity(), whole);
+            if (deck_)
+                f_->TopWaterline(band_, whole.clockwise, deck);
+            top_ = Record::Of(deck, *f_, t_, *x0_);
+            const Record w = Record::Of(whole, *f_, std::numeric_limits<double>::infinity(), *x0_);
+            top_.a = w.a;
+            top_.mx = w.mx;
+            top_.mz = w.mz;
             haveTop_ = true;
         }
         return top_;
+    }
+    const Record& TopCut()
+    {
+        if (!haveTopCut_) {
+            topCut_ = Cut(t_ - band_);
+            haveTopCut_ = true;
+        }
+        return topCut_;
     }
     double Width() const { return f_->GetMaxX() - f_->GetMinX(); }
 
@@ -202,15 +217,16 @@ private:
     const Section* f_ = nullptr;
     Reference* x0_ = nullptr;
     double k_ = 0, t_ = 0, band_ = 0;
+    bool deck_ = true;
     Wet wet_ = Wet::Dry;
     Record rec_, keel_, keelCut_, top_, topCut_;
-    bool haveKeel_ = false, haveTop_ = false;
+    bool haveKeel_ = false, haveTop_ = false, haveTopCut_ = false;
 };
 
 class Integrator {
 public:
-    Integrator(const Appendage& body, double draught, double trim, bool curves, HydroData& r)
-        : body_(body), d_(draught), r_(r), curves_(curves)
+    Integrator(const Appendage& body, double draught, double trim, HydroScope scope, HydroData& r)
+        : body_(body), d_(draught), r_(r), curves_(scope == HydroScope::Curves), deck_(scope != HydroScope::Volume)
     {
         const double theta = trim * kPi * (1.0 / 180);
         tan_ = std::tan(theta);
@@ -234,6 +250,7 @@ private:
     Reference x0_;
     HydroData& r_;
     bool curves_;
+    bool deck_;  // the waterline at a top on it is asked for
 
     // The sums: V, the area's moments (Y, X, Z), the breadth and its moments (Y, Y^2, X)
     // and the breadths' own inertias.
@@ -412,12 +429,12 @@ void Integrator::Run()
             lastPair = i;
         }
     FrameAtWater at[2];
-    at[0].Set(frames[0], d_ + frames[0].GetY() * tan_, x0_);
+    at[0].Set(frames[0], d_ + frames[0].GetY() * tan_, x0_, deck_);
     for (std::size_t i = 1; i < frames.size(); ++i) {
         FrameAtWater& f0 = at[(i - 1) & 1];
         FrameAtWater& f1 = at[i & 1];
         const double y0 = frames[i - 1].GetY(), y1 = frames[i].GetY();
-        f1.Set(frames[i], d_ + y1 * tan_, x0_);
+        f1.Set(frames[i], d_ + y1 * tan_, x0_, deck_);
         if (y1 > y0) {
             Pair(f0, f1, y0, y1, i - 1 == firstPair, i - 1 == lastPair);
         } else if (wetSeen_ && pendingY_ == y1 && i + 1 < frames.size() && frames[i + 1].GetY() > y1) {
@@ -497,11 +514,16 @@ bool Appendage::FramesAscend() const
 
 bool Appendage::GetHydroStatics(double draught, double trim, HydroData& result, bool curves) const
 {
+    return GetHydroStatics(draught, trim, result, curves ? HydroScope::Curves : HydroScope::Figures);
+}
+
+bool Appendage::GetHydroStatics(double draught, double trim, HydroData& result, HydroScope scope) const
+{
     // The strips between frames out of order would add up to a wrong volume.
     if (frames.size() < 2 || !FramesAscend())
         return false;
     result.draught = draught;
-    Integrator(*this, draught, trim, curves, result).Run();
+    Integrator(*this, draught, trim, scope, result).Run();
     result.trim = trim;
     return true;
 }

@@ -77,13 +77,15 @@ DraughtSearch::Point DraughtSearch::Calc(Pass& pass, double draught, bool keep)
         p = *kept;
     } else {
         ++pass.evaluations;
-        held_ = hull_.GetHydroStatics(draught, trim_, h_, false);
-        if (!held_) {
+        // A bound needs its displacement alone (its slope is never asked for): no waterline.
+        const bool ok = hull_.GetHydroStatics(draught, trim_, h_, keep ? HydroScope::Volume : HydroScope::Figures);
+        held_ = ok && !keep;
+        if (!ok) {
             pass.refused = true;
             return p;
         }
         p.displacement = h_.displacement;
-        p.slope = slopeFactor_ * h_.WPA;
+        p.slope = keep ? 0 : slopeFactor_ * h_.WPA;
         if (keep)
             bounds_.push_back(p);
     }

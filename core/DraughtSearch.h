@@ -33,7 +33,8 @@ public:
 
 private:
     // A displacement with the slope of its curve: dDisplacement/dDraught is the waterplane
-    // area seen from above, the inclined one times cos(trim).
+    // area seen from above, the inclined one times cos(trim). A bound, whose slope is never
+    // asked for, is calculated for its displacement alone and holds none.
     struct Point {
         double draught = 0, displacement = 0, slope = 0;
     };

@@ -105,13 +105,18 @@ base::Result<HydroData, HydroFault> Hullform::Hydrostatics(double draught, doubl
 {
     (void)TellCrossingFrames();
     HydroData r;
-    BASE_TRY(CalculateHydrostatics(draught, trim, r, curves));
+    BASE_TRY(CalculateHydrostatics(draught, trim, r, curves ? HydroScope::Curves : HydroScope::Figures));
     return r;
 }
 
 bool Hullform::GetHydroStatics(double draught, double trim, HydroData& r, bool curves) const
 {
-    return CalculateHydrostatics(draught, trim, r, curves).Ok();
+    return GetHydroStatics(draught, trim, r, curves ? HydroScope::Curves : HydroScope::Figures);
+}
+
+bool Hullform::GetHydroStatics(double draught, double trim, HydroData& r, HydroScope scope) const
+{
+    return CalculateHydrostatics(draught, trim, r, scope).Ok();
 }
 
 base::Result<void, HydroFault> Hullform::HydroFailure(HydroFault fault, const std::string& line) const
@@ -121,9 +126,9 @@ base::Result<void, HydroFault> Hullform::HydroFailure(HydroFault fault, const st
 }
 
 base::Result<void, HydroFault> Hullform::CalculateHydrostatics(double draught, double trim, HydroData& r,
-                                                               bool curves) const
+                                                               HydroScope scope) const
 {
-    if (auto summed = SumHydrostatics(draught, trim, r, curves); !summed)
+    if (auto summed = SumHydrostatics(draught, trim, r, scope); !summed)
         return summed;
     if (Finite(r))
         return base::Result<void, HydroFault>::Success();
@@ -135,8 +140,10 @@ base::Result<void, HydroFault> Hullform::CalculateHydrostatics(double draught, d
                         "Failed getting hydrostatics - the offsets are so large that the results overflow");
 }
 
-base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double trim, HydroData& r, bool curves) const
+base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double trim, HydroData& r,
+                                                         HydroScope scope) const
 {
+    const bool curves = scope == HydroScope::Curves;
     if (appendages.empty())
         return HydroFailure(HydroFault::NoAppendage, "Failed getting hydrostatics - less than 1 appendage present");
     r.Reset();
@@ -168,7 +175,7 @@ base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double 
         if (!a.active)
             continue;
         h.Reset();
-        a.GetHydroStatics(draught, trim, h, curves);
+        a.GetHydroStatics(draught, trim, h, scope);
         sv += h.volume;
         slcb += h.volume * h.LCB;
         svcb += h.volume * h.VCB;

@@ -132,6 +132,8 @@ public:
     // The same into result, a record reused from call to call; false on a failure, with the
     // record reset but for draught and trim when the results overflowed.
     bool GetHydroStatics(double draught, double trim, HydroData& result, bool curves = true) const;
+    // The same to the scope asked: the volume and displacement alone cost no waterline.
+    bool GetHydroStatics(double draught, double trim, HydroData& result, HydroScope scope) const;
     // Draught floating the target displacement (t) within tolerance per cent. When
     // none is found the result is 0, or the best draught when the search ran out. A
     // DraughtSearch says why none was found, counts its calculations and does several
@@ -175,9 +177,9 @@ private:
     explicit Hullform(WorkingCopy);
     void SetVersions();
     base::Result<void, HydroFault> CalculateHydrostatics(double draught, double trim, HydroData& result,
-                                                         bool curves) const;
+                                                         HydroScope scope) const;
     base::Result<void, HydroFault> SumHydrostatics(double draught, double trim, HydroData& result,
-                                                   bool curves) const;
+                                                   HydroScope scope) const;
     base::Result<void, HydroFault> HydroFailure(HydroFault fault, const std::string& line) const;
     void LogVersions();
     // The model before the first of a run of heels, and after the last one.

@@ -111,6 +111,10 @@ public:
                          std::vector<double>& zs) const;
     // The same cut without the outline, for the hydrostatics.
     void CutAtWaterline(double z, ImmersedSection& record) const;
+    // The waterline a top on the waterline has, reached from below: each crossing a band and half
+    // a band below the top carried on to it in a straight line (the deck's breadth where the
+    // sides are straight there), the way round given; the waterline fields only.
+    void TopWaterline(double band, bool clockwise, ImmersedSection& record) const;
     // Whether the outline crosses itself: two edges cross (each passing from one side of
     // the other to the other side) or run along each other the same way (the outline goes
     // round twice there, or two lobes wind opposite ways); edges that touch, meet at an

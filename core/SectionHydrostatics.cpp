@@ -368,6 +368,58 @@ void SectionShape::CutAtWaterline(double z, ImmersedSection& r) const
     Cut(Offsets{X.data(), Z.data()}, std::min(X.size(), Z.size()), z, r, nullptr, nullptr);
 }
 
+void SectionShape::TopWaterline(double band, bool clockwise, ImmersedSection& r) const
+{
+    r = ImmersedSection();
+    const std::size_t n = std::min(X.size(), Z.size());
+    const double top = GetMaxZ(), low = top - band, high = top - band * 0.5;
+    r.waterlineZ = top;
+    CrossingList<Crossing> at[2];
+    const Pair lowPair = {low, low};
+    for (std::size_t k = 0; k < n; ++k) {
+        // Edges wholly below the band's foot, eight at a time.
+        while (k + 9 < n) {
+            const auto below = (LoadPair(&Z[k]) < lowPair) & (LoadPair(&Z[k + 2]) < lowPair) &
+                               (LoadPair(&Z[k + 4]) < lowPair) & (LoadPair(&Z[k + 6]) < lowPair);
+            if (__builtin_ia32_movmskpd((Pair)below) != 3 || !(Z[k + 8] < low))
+                break;
+            k += 8;
+        }
+        const std::size_t j = k + 1 < n ? k + 1 : 0;
+        const double zk = Z[k], zj = Z[j];
+        if (!(std::max(zk, zj) >= low))
+            continue;
+        if (Crosses(zk, zj, low))
+            at[0].Add({XAt(X[k], zk, X[j], zj, low), zk < low});
+        if (Crosses(zk, zj, high))
+            at[1].Add({XAt(X[k], zk, X[j], zj, high), zk < high});
+    }
+    const std::size_t nc = at[1].Size();
+    Crossing* lo = at[0].Data();
+    Crossing* hi = at[1].Data();
+    auto byX = [](const Crossing& a, const Crossing& b) { return a.x < b.x; };
+    std::sort(lo, lo + at[0].Size(), byX);
+    std::sort(hi, hi + nc, byX);
+    // Each crossing carried on to the top along the line through its places at both heights,
+    // kept in order; where the outline changes its crossings between them, those nearer the top.
+    bool alike = at[0].Size() == nc;
+    for (std::size_t i = 0; alike && i < nc; ++i)
+        alike = lo[i].rises == hi[i].rises;
+    if (alike)
+        for (std::size_t i = 0; i < nc; ++i) {
+            hi[i].x += hi[i].x - lo[i].x;
+            if (i > 0 && hi[i].x < hi[i - 1].x)
+                hi[i].x = hi[i - 1].x;
+        }
+    Waterline(hi, nc, r);
+    if (clockwise) {
+        r.waterlineBreadth = -r.waterlineBreadth;
+        r.breadthMoment = -r.breadthMoment;
+        r.breadthInertia = -r.breadthInertia;
+    }
+    r.clockwise = clockwise;
+}
+
 bool SectionShape::CrossesItself() const
 {
     const std::size_t n = std::min(X.size(), Z.size());

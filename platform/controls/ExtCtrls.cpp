@@ -241,7 +241,8 @@ void TCustomRadioGroup::SetItemIndex(int i)
 {
     i = std::clamp(i, -1, int(buttons_.size()) - 1);
     if (i == itemIndex_) return;
-    if (itemIndex_ >= 0) buttons_[std::size_t(itemIndex_)]->SetChecked(false);
+    // The old one may be gone with the items it stood for.
+    if (itemIndex_ >= 0 && itemIndex_ < int(buttons_.size())) buttons_[std::size_t(itemIndex_)]->SetChecked(false);
     itemIndex_ = i;
     if (i >= 0) buttons_[std::size_t(i)]->SetChecked(true);  // raises the group's click
 }

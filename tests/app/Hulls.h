@@ -41,6 +41,22 @@ inline void MakeBoxBarge(core::Hullform& h)
     }
 }
 
+// The box barge ("Barge", frames "Frame 0".."Frame 10" at Y 0, 3, .. 30) and a keel of
+// three frames, "Keel 0" to "Keel 2" at Y 1, 2 and 3.
+inline void BargeAndKeel(core::Hullform& h)
+{
+    hulls::MakeBoxBarge(h);
+    core::Appendage keel;
+    keel.name = "Keel";
+    for (int k = 0; k < 3; ++k) {
+        core::Section s = hulls::NewFrame(k, 1.0 + k);
+        s.name = "Keel " + std::to_string(k);
+        for (auto [x, z] : {std::pair{-1.0, 0.0}, {1.0, 0.0}, {0.0, -2.0}}) s.AddOffset(x, z);
+        keel.InsertSection(s);
+    }
+    h.AppendAppendage(keel);
+}
+
 // A Wigley hull: half-breadth (B/2)(1 - xi^2)(1 - zeta^2) below the waterline, with
 // xi = 2y/L - 1 and zeta = (T - z)/T; straight sides above it. L 40 m, B 4 m, T 2.5 m,
 // depth 3.5 m; 21 frames, 11 points a side up to the waterline.

@@ -35,21 +35,6 @@ namespace {
 
 using Ys = std::vector<double>;
 
-// The box barge and a keel of three frames, "Keel 0" to "Keel 2" at Y 1, 2 and 3.
-void BargeAndKeel(core::Hullform& h)
-{
-    hulls::MakeBoxBarge(h);
-    core::Appendage keel;
-    keel.name = "Keel";
-    for (int k = 0; k < 3; ++k) {
-        core::Section s = hulls::NewFrame(k, 1.0 + k);
-        s.name = "Keel " + std::to_string(k);
-        for (auto [x, z] : {std::pair{-1.0, 0.0}, {1.0, 0.0}, {0.0, -2.0}}) s.AddOffset(x, z);
-        keel.InsertSection(s);
-    }
-    h.AppendAppendage(keel);
-}
-
 class DialogTest : public AppTest {
 protected:
     void SetUp() override
@@ -319,7 +304,7 @@ TEST_F(DialogTest, APickInADialogIsCurrentAtOnceAndWhatItActsOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoadHull(BargeAndKeel);
+        LoadHull(hulls::BargeAndKeel);
         main->ModelInspector->SetActivePageIndex(2);
         Model().Select(core::AppendageIndex(0), core::FrameIndex(3));
         c.show();
@@ -804,7 +789,7 @@ TEST_F(DialogTest, SplitAtAFrame)
 // appendage shows its own marks again when it is current again.
 TEST_F(DialogTest, BrowsingAppendagesInTheSplitWindowKeepsEachOnesMarks)
 {
-    LoadHull(BargeAndKeel);
+    LoadHull(hulls::BargeAndKeel);
     main->ModelInspector->SetActivePageIndex(1);
     main->ModelInspectorChange(main->ModelInspector);
     Model().Select(core::AppendageIndex{0}, core::FrameIndex{5});
@@ -877,7 +862,7 @@ TEST_F(DialogTest, TheSplitWindowSplitsAtTheFrameItShows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoadHull(BargeAndKeel);
+        LoadHull(hulls::BargeAndKeel);
         main->ModelInspector->SetActivePageIndex(2);
         Model().Select(core::AppendageIndex(0), core::FrameIndex(3));
         main->Split1->Click();
@@ -1138,7 +1123,7 @@ TEST_F(DialogTest, HugeFrameNamesCostTheDialogsWhatShows)
 TEST_F(DialogTest, RefreshAllRebuildsEveryViewOnce)
 {
     using View = app::TMainForm::HullView;
-    LoadHull(BargeAndKeel);
+    LoadHull(hulls::BargeAndKeel);
     Model().Select(core::AppendageIndex(1), core::FrameIndex(1));
     std::vector<unsigned> before;
     for (int v = 0; v < int(View::Count); ++v) before.push_back(main->Redraws(View(v)));

@@ -38,22 +38,6 @@ namespace {
 
 using namespace noticeviews;
 
-// The box barge ("Barge", frames "Frame 0".."Frame 10" at Y 0, 3, .. 30) and a keel of
-// three frames, "Keel 0" to "Keel 2" at Y 1, 2 and 3.
-void BargeAndKeel(core::Hullform& h)
-{
-    hulls::MakeBoxBarge(h);
-    core::Appendage keel;
-    keel.name = "Keel";
-    for (int k = 0; k < 3; ++k) {
-        core::Section s = hulls::NewFrame(k, 1.0 + k);
-        s.name = "Keel " + std::to_string(k);
-        for (auto [x, z] : {std::pair{-1.0, 0.0}, {1.0, 0.0}, {0.0, -2.0}}) s.AddOffset(x, z);
-        keel.InsertSection(s);
-    }
-    h.AppendAppendage(keel);
-}
-
 // A hull as a file holds it: each appendage's name and its frames' Y and points.
 struct FrameShape {
     double y;
@@ -105,7 +89,7 @@ protected:
     // the array dialog open, the array's list of frames (0) or appendages (1).
     void Start(int page, int arrayOf)
     {
-        LoadHull(BargeAndKeel);
+        LoadHull(hulls::BargeAndKeel);
         ShowPage(page);
         Model().Select(app::Focus::Frame, A(0), F(3));
         main->Split1->Click();

@@ -53,7 +53,7 @@ inline Record WithoutWaterline(Record r)
 }
 
 // The area and first moments of a closed polygon, by its shoelace sums; an area no larger than
-// 1e-13 of the polygon's own X extent times height is none.
+// 1e-13 of the polygon's own X extent and greatest |X| times height is none.
 inline void Shoelace(const std::vector<std::pair<double, double>>& p, double height, Record& r, double& signedTwice)
 {
     double lo = 1e300, hi = -1e300;
@@ -72,7 +72,7 @@ inline void Shoelace(const std::vector<std::pair<double, double>>& p, double hei
     }
     signedTwice = s;
     r.A = std::fabs(s * 0.5);
-    if (r.A <= 1e-13 * (hi - lo) * height) {
+    if (r.A <= 1e-13 * (hi - lo + std::max(std::fabs(hi), std::fabs(lo))) * height) {
         r.A = 0;
         return;
     }
@@ -161,14 +161,58 @@ inline Record KeelLimit(const Shape& s)
     return r;
 }
 
-// The whole area and moments, the waterline 1 mm down.
+// The crossings of the outline with height z, sorted by X, each +1 where the outline goes down.
+inline std::vector<std::pair<double, int>> CrossingsAt(const fixtures::Offsets& o, double z)
+{
+    std::vector<std::pair<double, int>> c;
+    for (std::size_t k = 0; k < o.size(); ++k) {
+        const auto& [xk, zk] = o[k];
+        const auto& [xn, zn] = o[(k + 1) % o.size()];
+        if ((zk < z) == (zn < z)) continue;
+        const bool up = zk < z;
+        const double xl = up ? xk : xn, zl = up ? zk : zn, xh = up ? xn : xk, zh = up ? zn : zk;
+        c.push_back({zh == z ? xh : xl + (z - zl) * (xh - xl) / (zh - zl), up ? -1 : 1});
+    }
+    std::sort(c.begin(), c.end());
+    return c;
+}
+
+// The whole area and moments; the waterline the deck has from below: the crossings 1 mm and
+// 0.5 mm down (the band and half of it), each carried on to the top in a straight line, kept
+// in order (those 0.5 mm down where the two heights do not cross alike), their stretches
+// counted by winding the way round the whole outline runs.
 inline Record TopLimit(const Shape& s)
 {
-    Record r = s.Cut(s.T - s.band);
+    Record r;
+    auto lo = CrossingsAt(*s.o, s.T - s.band), hi = CrossingsAt(*s.o, s.T - s.band / 2);
+    bool alike = lo.size() == hi.size();
+    for (std::size_t i = 0; alike && i < hi.size(); ++i) alike = lo[i].second == hi[i].second;
+    if (alike)
+        for (std::size_t i = 0; i < hi.size(); ++i) hi[i].first = std::max(2 * hi[i].first - lo[i].first, i ? hi[i - 1].first : -1e300);
+    double twice = 0;
+    for (std::size_t k = 0; k < s.o->size(); ++k) {
+        const auto& [x0, z0] = (*s.o)[k];
+        const auto& [x1, z1] = (*s.o)[(k + 1) % s.o->size()];
+        twice += x0 * z1 - x1 * z0;
+    }
+    const int way = twice < 0 ? -1 : 1;
+    int winding = 0;
+    for (std::size_t i = 0; i + 1 < hi.size(); ++i) {
+        winding += hi[i].second;
+        const double w = hi[i + 1].first - hi[i].first, m = (hi[i + 1].first + hi[i].first) / 2;
+        r.B += winding * way * w;
+        r.Bm += winding * way * w * m;
+        r.Bi += winding * way * (w * w * w / 12 + m * m * w);
+    }
+    if (!hi.empty()) {
+        r.minX = hi.front().first;
+        r.maxX = hi.back().first;
+    }
     r.A = s.whole.A;
     r.Mx = s.whole.Mx;
     r.Mz = s.whole.Mz;
     r.z = s.whole.z;
+    r.mid = s.mid;
     return r;
 }
 

@@ -78,15 +78,23 @@ protected:
     }
 };
 
+// Without curves every other figure is the same; for the volume alone (the search's bounds)
+// the volume and displacement are, within a frame's band at its keel and top and with the
+// top on the waterline too.
 TEST_F(DraughtSearchTest, WithoutCurvesTheFiguresAreTheSame)
 {
+    const double top = hull_.GetMaxZ(), keel = hull_.GetMinZ();
     for (double trim : {0.0, 2.0}) {
-        for (double draught : {0.4, 1.5, 2.9}) {
+        for (double draught : {0.4, 1.5, 2.9, top, top - 5e-4, keel + 5e-4}) {
             SCOPED_TRACE(::testing::Message() << trim << " deg, " << draught << " m");
-            HydroData with, without;
+            HydroData with, without, volume;
             ASSERT_TRUE(hull_.GetHydroStatics(draught, trim, with));
             ASSERT_TRUE(hull_.GetHydroStatics(draught, trim, without, false));
+            ASSERT_TRUE(hull_.GetHydroStatics(draught, trim, volume, core::HydroScope::Volume));
             ExpectSameFigures(with, without);
+            EXPECT_EQ(volume.volume, with.volume);
+            EXPECT_EQ(volume.displacement, with.displacement);
+            EXPECT_TRUE(volume.areaCurves.finalCurve.Y.empty());
             EXPECT_FALSE(with.areaCurves.finalCurve.Y.empty());
             EXPECT_TRUE(without.areaCurves.finalCurve.Y.empty());
             EXPECT_TRUE(without.buoyancyCurves.finalCurve.Y.empty());

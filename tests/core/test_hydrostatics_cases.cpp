@@ -533,11 +533,20 @@ TEST(HydrostaticsCases, FramesOfNoAreaFigures)
         MakeHull({{{0, Rect(-1, 1, 0, 1)}, {10, {{0, -0.6}, {0, 0}, {0.5, 0}, {0.5, 1}, {-0.5, 1}, {-0.5, 0}, {0, 0}}}}});
     const Figures k = Program(*keel, 0.2, -3);
     EXPECT_LT(k.c[kVCB], 0.2 + k.c[kLCB] * std::tan(-3 * kPi / 180));
+    // A plate keel off X = 0 beside a dry box: the plate's shoelace leaves round-off of its
+    // products, no volume (it read V 1e-18 and VCB 0.85 above a waterline at -0.107).
+    const auto offPlate = MakeHull(
+        {{{2.3624, Rect(-1.338, 0.8917, -0.1042, 2.355)}, {5.20717, {{0.03376, -1.187}, {0.03376, -0.4125}, {0.03376, 0.3618}}}}});
+    for (double d : {-0.1142, -0.1097, -0.1067}) {
+        const Figures f = Program(*offPlate, d, 0);
+        EXPECT_EQ(f.c[kV], 0) << d;
+        EXPECT_EQ(f.c[kVCB], 0) << d;
+    }
 }
 
 // A deck or top on the waterline keeps its waterplane: the 2 x 2 box at draught 2 (WPA 20, KMT
-// 1 + 20 x 4 / 12 / 40 / ... = 1.1667) and a V of top breadth 4 at the draught of its top (its
-// waterline read 1 mm down, 39.98 of the 40).
+// 1 + 20 x 4 / 12 / 40 / ... = 1.1667) and a V of top breadth 4 at the draught of its top
+// (WPA 40, the breadth of its top).
 TEST(HydrostaticsCases, ADeckOnTheWaterlineKeepsItsWaterplane)
 {
     const auto box = MakeHull({Box()});
@@ -547,7 +556,7 @@ TEST(HydrostaticsCases, ADeckOnTheWaterlineKeepsItsWaterplane)
     EXPECT_NEAR(b.c[kV], 40, 1e-12);
     const auto vee = MakeHull({{{0, {{0, 0}, {2, 2}, {-2, 2}}}, {10, {{0, 0}, {2, 2}, {-2, 2}}}}});
     const Figures v = Program(*vee, 2, 0);
-    EXPECT_NEAR(v.c[kWPA], 40 * (1 - 0.001 / 2), 1e-9);
+    EXPECT_NEAR(v.c[kWPA], 40, 1e-9);
     EXPECT_NEAR(v.c[kV], 40, 1e-12);
     EXPECT_GT(Program(*vee, 2 - 1e-9, 0).c[kWPA], 39.97);
     EXPECT_EQ(Program(*vee, 2 + 1e-9, 0).c[kWPA], 0);

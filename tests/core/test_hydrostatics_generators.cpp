@@ -612,6 +612,7 @@ struct SweepTally {
     double worst[framehulls::kColumnCount] = {};
     double step[framehulls::kColumnCount] = {};
     double vcbFall = 0;
+    std::string vcbFallWhere;  // the sweep and draught of the largest fall
     double vcbAbove = -1e300;  // the largest height of VCB over the waterline at the LCB
 };
 
@@ -623,7 +624,8 @@ struct SweepTally {
 // The centres and KMT are held where the volume on both sides is at least 1 % of the whole;
 // WPA and KMT (the waterplane's inertia over the volume) may jump where a flat edge of a frame
 // or a level keel or deck line lies in the waterline. At zero trim VCB falls by no more than
-// 2e-3 of the depth (the long run's largest: 1.7e-3); VCB lies under the waterline at the LCB.
+// 2e-3 of the depth (the long run finds 2.9e-2 beside plate keels: core/README.md, item 4);
+// VCB lies under the waterline at the LCB.
 void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double trim, const std::string& what,
            SweepTally& tally)
 {
@@ -724,7 +726,10 @@ void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double t
             if (!(got[i][framehulls::V] > 0)) continue;
             highest = std::max(highest, got[i][framehulls::VCB]);
             const double fall = highest - got[i][framehulls::VCB];
-            tally.vcbFall = std::max(tally.vcbFall, fall / (hi - lo));
+            if (fall / (hi - lo) > tally.vcbFall) {
+                tally.vcbFall = fall / (hi - lo);
+                tally.vcbFallWhere = what + " at draught " + std::to_string(ds[i]);
+            }
             EXPECT_LE(fall, 2e-3 * (hi - lo)) << what << ": VCB falls by " << fall << " to " << got[i][framehulls::VCB]
                                               << " at draught " << ds[i];
         }
@@ -736,7 +741,7 @@ void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double t
 // and plate keels among their frames: V, VCB, LCB, TCB (KN), KMT never jump by more
 // than 1e-3 of the column's largest value; WPA and KMT only where a flat edge or a level keel
 // or deck line lies in the waterline; VCB lies under the waterline at the LCB. KORVELO_LONG_FRAME_RULE=1 prints the largest jump and
-// step of each column and the largest fall of VCB.
+// step of each column and the largest fall of VCB, with the sweep and draught where it is.
 TEST(HydrostaticsGenerators, SweepsThroughEveryHandOverDoNotJump)
 {
     const bool longRun = framehulls::LongRun();
@@ -772,9 +777,9 @@ TEST(HydrostaticsGenerators, SweepsThroughEveryHandOverDoNotJump)
         std::printf("; largest step of 1e-4 m:");
         for (int k : kSwept) std::printf(" %s %.3g", kColumnNames[k], tally.step[k]);
         std::printf("; VCB at most %.3g m over the waterline at the LCB", tally.vcbAbove);
-        std::printf("; largest fall of VCB at zero trim %.3g of the depth; at a level keel or deck line alone %d jumps, the "
-                    "largest WPA %.3g, KMT %.3g\n",
-                    tally.vcbFall, tally.levelSteps, tally.levelWorst[framehulls::WPA], tally.levelWorst[framehulls::KMT]);
+        std::printf("; largest fall of VCB at zero trim %.3g of the depth (%s); at a level keel or deck line alone %d "
+                    "jumps, the largest WPA %.3g, KMT %.3g\n",
+                    tally.vcbFall, tally.vcbFallWhere.c_str(), tally.levelSteps, tally.levelWorst[framehulls::WPA], tally.levelWorst[framehulls::KMT]);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -505,6 +506,61 @@ TEST(HydrostaticsStated, VolumeGrowsByTheWaterplaneAlongTheDraught)
             const double dv = (Hydro(t.hull, d + h, trim).volume - Hydro(t.hull, d - h, trim).volume) / (2 * h);
             EXPECT_NEAR(dv, r.WPA * std::cos(Rad(trim)), 1e-4 * r.WPA);
         }
+}
+
+// Where a split moves with the draught (the waterline meets a deck line at a trim), the
+// volume's rate is not the waterplane: the area runs linearly to the split while the section
+// shrinks in breadth and depth. The figures core/README.md gives: the relative difference of
+// the centred quotient of V over 1e-6 m from WPA cos(trim) at trim 1, at draughts 0.05 m apart
+// where the waterline meets the deck line (examples/wigley.hll, deck 3.5 m: 2.85 ... 3.45; an
+// elliptic barge with tumblehome, deck 4 m, of 21 and 81 stations: 3.35 ... 3.95); the
+// barge's difference shrinks as its stations are closer.
+double LargestRateMiss(const core::Hullform& hull, double from, double to, double* least = nullptr)
+{
+    const double h = 1e-6, trim = 1;
+    double most = 0, few = 1e300;
+    for (double d = from; d <= to + 1e-9; d += 0.05) {
+        const HydroData r = Hydro(hull, d, trim);
+        const double dv = (Hydro(hull, d + h, trim).volume - Hydro(hull, d - h, trim).volume) / (2 * h);
+        const double miss = std::fabs(dv / (r.WPA * std::cos(Rad(trim))) - 1);
+        most = std::max(most, miss);
+        few = std::min(few, miss);
+    }
+    if (least) *least = few;
+    return most;
+}
+
+// 40 m long, 10 m broad and 4 m deep: at Y the half-breadth b = 5 sqrt(1 - (2Y/40 - 1)^2), a
+// flat bottom 0.8 b, the widest b at 3 m, 0.9 b at the deck; the ends plates on the centre line.
+void FillEllipticBarge(core::Hullform& hull, int stations)
+{
+    std::vector<core::Section> frames;
+    for (int i = 0; i < stations; ++i) {
+        const double y = 40.0 * i / (stations - 1), e = 2 * y / 40 - 1;
+        const double b = 5 * std::sqrt(std::max(0.0, 1 - e * e));
+        frames.push_back(fixtures::MakeFrame(
+            y, {{-0.8 * b, 0}, {0.8 * b, 0}, {0.95 * b, 1.5}, {b, 3}, {0.9 * b, 4}, {-0.9 * b, 4}, {-b, 3}, {-0.95 * b, 1.5}}));
+    }
+    Fill(hull, frames);
+}
+
+TEST(HydrostaticsStated, WhereASplitMovesTheVolumesRateIsNotTheWaterplane)
+{
+    fixtures::TempHull wigley;
+    ASSERT_TRUE(wigley.hull.OpenHullFile(Example("wigley.hll")).Ok());
+    double least = 0;
+    const double w = LargestRateMiss(wigley.hull, 2.85, 3.45, &least);
+    double barge[2] = {};
+    for (int k : {0, 1}) {
+        fixtures::TempHull t;
+        FillEllipticBarge(t.hull, k == 0 ? 21 : 81);
+        barge[k] = LargestRateMiss(t.hull, 3.35, 3.95);
+    }
+    std::printf("dV/dd against WPA cos(trim) at trim 1 near the deck: examples/wigley.hll %.3g to %.3g; elliptic "
+                "barge, the largest: 21 stations %.3g, 81 stations %.3g\n",
+                least, w, barge[0], barge[1]);
+    EXPECT_GT(w, 1e-3);
+    EXPECT_LT(barge[1], barge[0] / 4);
 }
 
 // A small frame at the keel between two frames of the Wigley hull pinches the body: the

@@ -206,17 +206,21 @@ struct DeckCase {
     double wpa, it, volume, vcb;
 };
 
-// Disabled: the V-prism's row asks for the plain cut's waterline at its top (WPA 40); the rule
-// reads a frame's waterline in the band at its top 1 mm down (39.98), which keeps a deck
-// whose corner is nudged 1e-12 from losing its waterplane. The boxes' rows hold.
-TEST(HydrostaticsThinFrames, DISABLED_ADeckOnTheWaterlineKeepsItsWaterplane)
+TEST(HydrostaticsThinFrames, ADeckOnTheWaterlineKeepsItsWaterplane)
 {
     const Offsets vee = {{0, 0}, {2, 2}, {-2, 2}};
+    Offsets raised = kBox, tilted = vee;
+    for (auto& [x, z] : raised)
+        if (x > 0 && z == 2) z += 1e-12;
+    tilted[1].second += 1e-12;
     const DeckCase cases[] = {
         // 2 x 2 box 10 long: I_T 10 x 2^3 / 12; KMT = I_T / 40 + 1 = 7/6.
         {"2 x 2 box at draught 2", {{0, kBox}, {10, kBox}}, nullptr, 2, 20, 20.0 / 3, 40, 1},
         // V of breadth 4 at its top: I_T 10 x 4^3 / 12; VCB two thirds of the depth.
         {"V-prism at the draught of its top", {{0, vee}, {10, vee}}, nullptr, 2, 40, 160.0 / 3, 40, 4.0 / 3},
+        // A corner raised 1e-12 above the rest of the deck: the deck keeps its breadth.
+        {"2 x 2 box, a deck corner raised 1e-12", {{0, raised}, {10, raised}}, nullptr, 2 + 1e-12, 20, 20.0 / 3, 40, 1},
+        {"V-prism, a top corner raised 1e-12", {{0, tilted}, {10, tilted}}, nullptr, 2 + 1e-12, 40, 160.0 / 3, 40, 4.0 / 3},
         // 10 x 4 box 30 long: I_T 30 x 10^3 / 12.
         {"examples/box-barge.hll at its depth", {}, "box-barge.hll", 4, 300, 2500, 1200, 2},
     };

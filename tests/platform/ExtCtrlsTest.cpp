@@ -96,6 +96,25 @@ TEST_F(ExtFixture, RadioGroupMakesAButtonPerItemAndTellsTheChoice)
     EXPECT_EQ(group->ItemIndex(), 1);
 }
 
+// The checked item taken away with others: the last one left is checked, or none.
+TEST_F(ExtFixture, RadioGroupLosingItsCheckedItemChecksTheLastLeft)
+{
+    auto* group = Add<TRadioGroup>(10, 10, 200, 100);
+    for (const char* s : {"a", "b", "c", "d"}) group->Items().Add(s);
+    group->SetItemIndex(3);
+    group->Items().BeginUpdate();
+    group->Items().Delete(3);
+    group->Items().Delete(2);
+    group->Items().EndUpdate();
+    ASSERT_EQ(group->ButtonCount(), 2);
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_TRUE(group->Buttons(1)->Checked());
+    EXPECT_FALSE(group->Buttons(0)->Checked());
+    group->Items().Clear();
+    EXPECT_EQ(group->ButtonCount(), 0);
+    EXPECT_EQ(group->ItemIndex(), -1);
+}
+
 TEST_F(ExtFixture, ImagePlacesItsPicture)
 {
     auto* image = Add<TImage>(10, 10, 60, 40);

@@ -142,7 +142,7 @@ void TCustomAxisPanel::FreeAllSeries(const std::function<bool(const TChartSeries
 
 void TCustomAxisPanel::ExchangeSeries(int a, int b)
 {
-    std::swap(series_[std::size_t(a)], series_[std::size_t(b)]);
+    std::swap(base::CheckedAt(series_, a), base::CheckedAt(series_, b));
     BroadcastSeriesEvent(nullptr, seSwap);
     Invalidate();
 }

@@ -2,6 +2,7 @@
 // The window a chart is drawn on: its canvas, 3D options, border, margins, listeners
 // and colour palette; the extended panel adds the background, bevels, back image and
 // the zoom and panning settings.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -160,8 +161,9 @@ public:
     int ChartRectWidth = 0, ChartRectHeight = 0, ChartRectCenterX = 0, ChartRectCenterY = 0;
     platform::TCanvas* ControlCanvas = nullptr;
     int Rise3D = 0;
-    int Margin(int index) const { return margins_[index]; }
-    void SetMargin(int index, int v) { SetIntegerProperty(margins_[index], v); }
+    // Index 0 left, 1 top, 2 right, 3 bottom; any other raises the list error.
+    int Margin(int index) const { return base::CheckedAt(margins_, index); }
+    void SetMargin(int index, int v) { SetIntegerProperty(base::CheckedAt(margins_, index), v); }
     int MarginLeft() const { return margins_[0]; }
     int MarginTop() const { return margins_[1]; }
     int MarginRight() const { return margins_[2]; }
@@ -275,7 +277,7 @@ public:
     void Loaded() override;
     // The cursor that a mouse leaving the panel restores.
     platform::TCursor SavedCursor = platform::crDefault;
-    int GetMargin(int index) const { return margins_[index]; }
+    int GetMargin(int index) const { return Margin(index); }
     void SetBorder(const TChartHiddenPen& pen);
     void SetShadow(const TChartShadow& shadow);
     void SetView3DOptions(const TView3DOptions& options);
@@ -305,7 +307,7 @@ private:
     bool repaintEnabled_ = false;
     std::unique_ptr<TChartHiddenPen> border_;
     int borderRound_ = 0;
-    int margins_[4] = {3, 4, 3, 4};
+    std::array<int, 4> margins_{3, 4, 3, 4};
     TChartUnits marginUnits_ = muPercent;
     std::unique_ptr<TChartShadow> shadow_;
     bool view3D_ = true;

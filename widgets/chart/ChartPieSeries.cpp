@@ -492,6 +492,7 @@ void TPieSeries::CheckOrder()
 
 int TPieSeries::AddSampleValues(int n, bool)
 {
+    CheckSampleCount(n);
     const std::string* names[] = {&ChartMsg_PieSample1, &ChartMsg_PieSample2, &ChartMsg_PieSample3,
                                   &ChartMsg_PieSample4, &ChartMsg_PieSample5, &ChartMsg_PieSample6,
                                   &ChartMsg_PieSample7, &ChartMsg_PieSample8};

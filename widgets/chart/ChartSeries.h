@@ -243,8 +243,13 @@ public:
     void ReadData(const std::vector<unsigned char>& in);
     // Sample data and ordering.
     virtual int NumSampleValues() { return 25; }
+    // At most MaxSampleValues points come from samples: a larger n raises the list error
+    // "List count out of bounds (n)" and changes nothing.
+    static constexpr int MaxSampleValues = 1000000;
     void FillSampleValues(int n = 0);
     virtual int AddSampleValues(int n, bool onlyMandatory = false);
+    // n when the series can take n more sample points, else the list error.
+    int CheckSampleCount(int n) const;
     void RandomBounds(int n, double& x, double& stepX, double& y, double& rangeY);
     virtual void CheckOrder();
     void SortByLabels(TChartListOrder order);

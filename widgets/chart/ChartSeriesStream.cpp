@@ -6,6 +6,7 @@
 #include <ctime>
 #include <random>
 
+#include "base/Checked.h"
 #include "base/DateTime.h"
 #include "base/ScopeGuard.h"
 #include "platform/Streaming.h"
@@ -266,6 +267,7 @@ void TChartSeries::FillSampleValues(int n)
 {
     if (n < 0) throw ChartException(ChartMsg_FillSample);
     if (n == 0) n = NumSampleValues();
+    base::CheckCount(n, MaxSampleValues);
     Clear();
     Generator().seed(unsigned(RandomValue(7774444)));
     {
@@ -309,8 +311,11 @@ void TChartSeries::RandomBounds(int n, double& x, double& stepX, double& y, doub
     x = minX;
 }
 
+int TChartSeries::CheckSampleCount(int n) const { return base::CheckCount(n, std::max(0, MaxSampleValues - Count())); }
+
 int TChartSeries::AddSampleValues(int n, bool onlyMandatory)
 {
+    CheckSampleCount(n);
     double x, stepX, y, rangeY;
     RandomBounds(n, x, stepX, y, rangeY);
     const double s = rangeY * 0.25;

@@ -166,6 +166,45 @@ TEditListBox::TEditListBox(TComponent* AOwner)
 {
     edit_ = new TSizeEdit(this);
     edit_->SetSubComponent(true);
+    // Every change of the items is seen before the list box hears of it, so that the widest
+    // extent is kept by measuring only the item an add brings.
+    TListItems& items = Items();
+    items.OnInserted = [this, next = items.OnInserted](int index) {
+        ++insertsSeen_;
+        lastInserted_ = index;
+        if (next) next(index);
+    };
+    items.OnDeleted = [this, next = items.OnDeleted](int index) {
+        otherChangeSeen_ = true;
+        if (next) next(index);
+    };
+    items.OnMoved = [this, next = items.OnMoved](int from, int to) {
+        otherChangeSeen_ = true;
+        if (next) next(from, to);
+    };
+    items.OnCleared = [this, next = items.OnCleared] {
+        otherChangeSeen_ = true;
+        if (next) next();
+    };
+    items.OnChanged = [this, next = items.OnChanged] {
+        ItemsAboutToNotify();
+        if (next) next();
+    };
+}
+
+void TEditListBox::ItemsAboutToNotify()
+{
+    // One add and nothing else: the new item alone may widen the list. A text put in place,
+    // a delete, a move or several changes at once: measured again when asked.
+    const bool oneAdd = insertsSeen_ == 1 && !otherChangeSeen_ && lastInserted_ >= 0 && lastInserted_ < Items().Count();
+    if (widestKnown_ && oneAdd && MeasureKey() == widestKey_) {
+        widest_ = std::max(widest_, ItemExtent(Items().Get(lastInserted_), MeasureStops()));
+    } else {
+        widestKnown_ = false;
+    }
+    insertsSeen_ = 0;
+    lastInserted_ = -1;
+    otherChangeSeen_ = false;
 }
 
 void TEditListBox::CreateParams(TCreateParams& params)
@@ -314,21 +353,41 @@ int TEditListBox::GetStringExtent(const std::string& s)
     return std::int16_t(Canvas()->TextWidth(s) + Canvas()->TextWidth("x"));
 }
 
+// What an item's extent depends on besides its text: the font and the tab stops in use.
+std::string TEditListBox::MeasureKey()
+{
+    const TFont& f = *Font();
+    std::string key = f.Name() + "/" + std::to_string(f.Height()) + "/" + std::to_string(f.Style()) + "/" +
+                      std::to_string(int(f.Pitch()));
+    for (int stop : MeasureStops()) key += "/" + std::to_string(stop);
+    return key;
+}
+
+std::vector<int> TEditListBox::MeasureStops()
+{
+    const int n = tabs_.Count();
+    return n >= 1 && n <= 19 ? TabStopPixels() : std::vector<int>();
+}
+
+// An item's extent: tabbed with 1 to 19 tab stops, else its text and an "x".
+int TEditListBox::ItemExtent(const std::string& s, const std::vector<int>& stops)
+{
+    if (stops.empty()) return GetStringExtent(s);
+    Canvas()->Font().Assign(*Font());
+    const DWORD e = GetTabbedTextExtent(Canvas()->Handle(), s, -1, int(stops.size()), stops.data());
+    return int(std::int16_t(e & 0xFFFF));
+}
+
 int TEditListBox::GetMaxStringExtent()
 {
+    const std::string key = MeasureKey();
+    if (widestKnown_ && key == widestKey_) return widest_;
     int widest = 0;
-    const int n = tabs_.Count();
-    if (n >= 1 && n <= 19) {
-        Canvas()->Font().Assign(*Font());
-        std::vector<int> stops = TabStopPixels();
-        for (int i = 0; i < Items().Count(); ++i) {
-            const DWORD e = GetTabbedTextExtent(Canvas()->Handle(), Items().Get(i), -1, int(stops.size()), stops.data());
-            widest = std::max(widest, int(std::int16_t(e & 0xFFFF)));
-        }
-    } else {
-        for (int i = 0; i < Items().Count(); ++i) widest = std::max(widest, GetStringExtent(Items().Get(i)));
-    }
+    const std::vector<int> stops = MeasureStops();
+    for (int i = 0; i < Items().Count(); ++i) widest = std::max(widest, ItemExtent(Items().Get(i), stops));
     widest_ = widest;
+    widestKey_ = key;
+    widestKnown_ = true;
     return widest;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Checked.h"
 #include "platform/controls/Edit.h"
 #include "platform/Streaming.h"
 #include "platform/controls/ListBox.h"
@@ -69,7 +70,10 @@ public:
         : TCollection([this] { return new TTabPositionItem(this); }), list_(list)
     {
     }
-    TTabPositionItem* Items(int i) const { return static_cast<TTabPositionItem*>(TCollection::Items(i)); }
+    TTabPositionItem* Items(int i) const
+    {
+        return static_cast<TTabPositionItem*>(TCollection::Items(base::CheckIndex(i, Count())));
+    }
     TTabPositionItem* Add() { return static_cast<TTabPositionItem*>(TCollection::Add()); }
     void Delete(int i);
     void Clear();
@@ -204,7 +208,17 @@ private:
     platform::TColor scrollColor_ = 0x1FFFFFFF;
     int scrollWidth_;
     bool scrollHorizontal_ = true;
+    // The widest item's extent, kept while only single items are added under the same font
+    // and tab stops (one measure an add); any other change of the items measures all again.
     int widest_ = 0;
+    bool widestKnown_ = false;
+    std::string widestKey_;
+    int insertsSeen_ = 0, lastInserted_ = -1;
+    bool otherChangeSeen_ = false;
+    std::string MeasureKey();
+    std::vector<int> MeasureStops();
+    int ItemExtent(const std::string& s, const std::vector<int>& stops);
+    void ItemsAboutToNotify();
     bool editingFlag_ = false;
     int updateCount_ = 0;
     std::string lookup_;

@@ -51,6 +51,7 @@ void TFlatCheckListBox::Clear()
 
 void TFlatCheckListBox::SetItemIndex(int i)
 {
+    if (i < -1 || i >= Items().Count()) i = -1;  // an index out of range selects none
     if (i == itemIndex_) return;
     itemIndex_ = i;
     Invalidate();

@@ -21,6 +21,7 @@ void TFlatListBox::ChangeIndex(int value)
 
 void TFlatListBox::SetItemIndex(int value)
 {
+    if (value < -1 || value >= Items().Count()) value = -1;  // an index out of range selects none
     if (value == itemIndex_) return;
     ChangeIndex(value);
     if (multiSelect_) {
@@ -34,7 +35,7 @@ void TFlatListBox::SetItemIndex(int value)
 
 void TFlatListBox::SetSelected(int index, bool value)
 {
-    if (index >= Items().Count()) return;
+    if (index < 0 || index >= Items().Count()) return;
     if (!multiSelect_) selection_.Clear();
     selection_.Set(index, value);
     if (value) ChangeIndex(index);

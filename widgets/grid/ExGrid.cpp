@@ -42,6 +42,7 @@ bool Empty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 
 TExStringGrid::TExStringGrid(TComponent* AOwner) : TBaseGrid(AOwner)
 {
+    indexMap_.KeyMarksBy(&MouseActions.RowSelectPersistent);
     floatingFooter_ = std::make_unique<TFloatingFooter>(this);
     sortSettings_ = std::make_unique<TSortSettings>(this, [this] { return GetFixedRowsEx(); });
     controlLook_ = std::make_unique<TControlLook>(this);
@@ -657,14 +658,14 @@ void TExStringGrid::SelectRange(int FromCol, int ToCol, int FromRow, int ToRow)
 bool TExStringGrid::GetRowSelect(int ARow)
 {
     if (ARow < 0 || ARow >= RowCount() + NumHiddenRows()) throw EExGridError("Invalid row accessed");
-    if (int(rowSelect_.size()) <= ARow) rowSelect_.resize(std::size_t(ARow) + 1);
-    return rowSelect_[std::size_t(ARow)];
+    if (int(indexMap_.Marks().size()) <= ARow) indexMap_.Marks().resize(std::size_t(ARow) + 1);
+    return indexMap_.Marks()[std::size_t(ARow)];
 }
 
 void TExStringGrid::SetRowSelect(int ARow, bool Selected)
 {
     if (GetRowSelect(ARow) == Selected) return;
-    rowSelect_[std::size_t(ARow)] = Selected;
+    indexMap_.Marks()[std::size_t(ARow)] = Selected;
     RepaintRow(ARow);
 }
 
@@ -684,9 +685,9 @@ void TExStringGrid::SetColSelect(int ACol, bool Selected)
 
 void TExStringGrid::ClearRowSelect()
 {
-    for (std::size_t i = 0; i < rowSelect_.size(); ++i)
-        if (rowSelect_[i]) {
-            rowSelect_[i] = false;
+    for (std::size_t i = 0; i < indexMap_.Marks().size(); ++i)
+        if (indexMap_.Marks()[i]) {
+            indexMap_.Marks()[i] = false;
             RepaintRow(RemapRow(int(i)));
         }
 }
@@ -700,7 +701,7 @@ void TExStringGrid::ClearColSelect()
         }
 }
 
-int TExStringGrid::GetRowSelectCount() const { return int(std::count(rowSelect_.begin(), rowSelect_.end(), true)); }
+int TExStringGrid::GetRowSelectCount() const { return int(std::count(indexMap_.Marks().begin(), indexMap_.Marks().end(), true)); }
 int TExStringGrid::GetColSelectCount() const { return int(std::count(colSelect_.begin(), colSelect_.end(), true)); }
 
 void TExStringGrid::SelectToRowSelect(bool Replace)

@@ -1258,6 +1258,7 @@ protected:
     // ones names real rows.
     TRowSpan SpanOf(int FromRow, int ToRow) const { return {FromRow, ToRow, ToRow >= RowCount()}; }
     double SpanSum(int ACol, TRowSpan span);
+    int LastRowOf(TRowSpan span) const;
     double SpanAvg(int ACol, TRowSpan span);
     double SpanExtreme(int ACol, TRowSpan span, bool smallest);
     double RowExtreme(int ARow, int FromCol, int ToCol, bool smallest);
@@ -1306,6 +1307,8 @@ protected:
     // Inserts empty rows at display row ARow; with adjustHidden the hidden rows after
     // the insertion point are renumbered.
     void InsertRowsAt(int ARow, int Count, bool adjustHidden);
+    // RemoveRows without the nodes' spans told: the rows' properties freed, the rows gone.
+    void RemoveRowsKeepingSpans(int ARow, int Count);
     // Renumbers the hidden rows for display rows about to be removed.
     void RenumberHiddenForRemoval(int ARow, int Count);
     void OutputToCSV(const std::string& FileName, bool Append);
@@ -1357,7 +1360,7 @@ private:
     std::unique_ptr<base::TStringList> columnHeaders_, rowHeaders_, lookupItems_;
     TSortState sort_;
     TIntList mergedColumns_;
-    std::vector<bool> rowSelect_, colSelect_;
+    std::vector<bool> colSelect_;
     std::vector<TGridChangeNotifier*> notifiers_;
     TControlList controls_;
     int cellControlCount_ = 0;

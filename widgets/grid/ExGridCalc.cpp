@@ -54,11 +54,17 @@ bool TExStringGrid::SkipInAggregate(int ACol, int ARow, bool realRow)
 
 double TExStringGrid::ColumnSum(int ACol, int FromRow, int ToRow) { return SpanSum(ACol, SpanOf(FromRow, ToRow)); }
 
+// The last row of a range that holds cells: rows past it read no number and count nothing.
+int TExStringGrid::LastRowOf(TRowSpan span) const
+{
+    return std::min(span.To, (span.Real ? GetAllRowCount() : RowCount()) - 1);
+}
+
 double TExStringGrid::SpanSum(int ACol, TRowSpan span)
 {
     if (span.To < span.From) return 0;
     double sum = 0;
-    for (int r = span.From; r <= span.To; ++r) {
+    for (int r = std::max(span.From, 0), last = LastRowOf(span); r <= last; ++r) {
         if (SkipInAggregate(ACol, r, span.Real)) continue;
         try {
             sum += CellValue(ACol, r, span.Real);
@@ -74,8 +80,8 @@ double TExStringGrid::ColumnAvg(int ACol, int FromRow, int ToRow) { return SpanA
 
 double TExStringGrid::SpanAvg(int ACol, TRowSpan span)
 {
-    const int n = span.To - span.From + 1;
-    return n > 0 ? SpanSum(ACol, span) / n : 0;
+    const long long n = static_cast<long long>(span.To) - span.From + 1;
+    return n > 0 ? SpanSum(ACol, span) / double(n) : 0;
 }
 
 // Starts from the first row the aggregates count (a group header is none of them): its
@@ -85,7 +91,8 @@ double TExStringGrid::SpanExtreme(int ACol, TRowSpan span, bool smallest)
     int first = span.From;
     while (first < span.To && SkipInAggregate(ACol, first, span.Real)) ++first;
     double v = CellValue(ACol, first, span.Real);
-    for (int r = first + 1; r <= span.To; ++r) {
+    const int last = LastRowOf(span);
+    for (int r = first < last ? std::max(first + 1, 0) : last + 1; r <= last; ++r) {
         if (SkipInAggregate(ACol, r, span.Real)) continue;
         try {
             const double x = CellValue(ACol, r, span.Real);
@@ -102,7 +109,7 @@ double TExStringGrid::ColumnMax(int ACol, int FromRow, int ToRow) { return SpanE
 double TExStringGrid::RowSum(int ARow, int FromCol, int ToCol)
 {
     double sum = 0;
-    for (int c = FromCol; c <= ToCol; ++c) {
+    for (int c = std::max(FromCol, 0), last = std::min(ToCol, ColCount() - 1); c <= last; ++c) {
         if (!IsBaseCell(c, ARow)) continue;
         try {
             sum += GetFloats(c, ARow);
@@ -114,14 +121,14 @@ double TExStringGrid::RowSum(int ARow, int FromCol, int ToCol)
 
 double TExStringGrid::RowAvg(int ARow, int FromCol, int ToCol)
 {
-    const int n = ToCol - FromCol + 1;
-    return n > 0 ? RowSum(ARow, FromCol, ToCol) / n : 0;
+    const long long n = static_cast<long long>(ToCol) - FromCol + 1;
+    return n > 0 ? RowSum(ARow, FromCol, ToCol) / double(n) : 0;
 }
 
 double TExStringGrid::RowExtreme(int ARow, int FromCol, int ToCol, bool smallest)
 {
     double v = GetFloats(FromCol, ARow);
-    for (int c = FromCol; c <= ToCol; ++c) {
+    for (int c = std::max(FromCol, 0), last = std::min(ToCol, ColCount() - 1); c <= last; ++c) {
         if (!IsBaseCell(c, ARow)) continue;
         try {
             const double x = GetFloats(c, ARow);
@@ -333,6 +340,7 @@ void TExStringGrid::SwapRows(int ARow1, int ARow2)
     const int h = RowHeights(ARow1);
     SetRowHeights(ARow1, RowHeights(ARow2));
     SetRowHeights(ARow2, h);
+    indexMap_.SwappedRows(RemapRowInv(ARow1), RemapRowInv(ARow2));
     Invalidate();
 }
 
@@ -352,11 +360,9 @@ void TExStringGrid::SortSwapRows(int ARow1, int ARow2)
         SetRowHeights(ARow1, RowHeights(ARow2));
         SetRowHeights(ARow2, h);
     }
-    if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) {
-        const bool a = GetRowSelect(ARow1), b = GetRowSelect(ARow2);
-        rowSelect_[std::size_t(ARow1)] = b;
-        rowSelect_[std::size_t(ARow2)] = a;
-    }
+    // Persistent marks keep to their rows; marks by display row move with MoveRowOnSort.
+    if (MouseActions.RowSelectPersistent || (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort))
+        indexMap_.SwappedRows(RemapRowInv(ARow1), RemapRowInv(ARow2));
     sort_.RowsMoved(ARow1, ARow2);
 }
 

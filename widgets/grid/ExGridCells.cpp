@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/Checked.h"
 #include "base/DateTime.h"
 #include "base/Locale.h"
 #include "base/StrUtils.h"
@@ -99,6 +100,7 @@ std::string TExStringGrid::EditTextOf(std::string s) const
 
 void TExStringGrid::SetEditText(int ACol, int ARow, const std::string& Value)
 {
+    if (!InStore(RemapCol(ACol), ARow)) throw EExGridError("Cell index out of range");
     TBaseGrid::SetEditText(RemapCol(ACol), ARow, Value);
 }
 
@@ -427,7 +429,7 @@ std::string TExStringGrid::GetUnSortedCell(int ACol, int ARow)
 
 void TExStringGrid::SetUnSortedCell(int ACol, int ARow, const std::string& Value)
 {
-    SetCellEx(ACol, sort_.sortIndex.Count() >= ARow ? sort_.UnsortedRow(ARow) : ARow, Value);
+    SetCellEx(ACol, ARow >= 0 && ARow < sort_.sortIndex.Count() ? sort_.UnsortedRow(ARow) : ARow, Value);
 }
 
 void TExStringGrid::SetSortIndexList(const std::vector<int>& Rows)
@@ -466,6 +468,9 @@ void TExStringGrid::ResetColumnOrder()
 
 void TExStringGrid::ColumnMoved(int FromIndex, int ToIndex)
 {
+    // Told of a move among the grid's columns: any other pair is refused before anything follows it.
+    base::CheckIndex(FromIndex, ColCount());
+    base::CheckIndex(ToIndex, ColCount());
     const int realFrom = RemapCol(FromIndex), realTo = RemapCol(ToIndex);
     if (NumHiddenColumns() > 0) {
         // The store keeps real columns: move the real ones, hidden neighbours included.

@@ -184,7 +184,9 @@ bool TExStringGrid::ClickPress(TShiftState Shift, int X, int Y)
             const bool contracted = GetNodeState(dr);
             if (contracted) ExpandAll();
             else ContractAll();
+            // its own rows, if it covers any, follow its mark as any node's do
             GetCellGraphic(0, dr)->CellBoolean = !contracted;
+            ApplyNodes();
             RepaintCell(0, dr);
             return true;
         }

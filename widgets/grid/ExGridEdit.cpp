@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/Checked.h"
 #include "base/ScopeGuard.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/grid/ExGridCheck.h"
@@ -196,6 +197,7 @@ void TExStringGrid::KeepInHiddenRecord(const std::string& judgedText, const std:
 
 void TExStringGrid::UpdateEditingCell(int ACol, int ARow, const std::string& Value)
 {
+    if (!InStore(ACol, ARow)) throw EExGridError("Cell index out of range");
     const bool was = std::exchange(editorWriting_, true);
     base::ScopeExit back([&] { editorWriting_ = was; });
     if (!IsHiddenColumn(ACol)) SetEditText(RemapColInv(ACol), ARow, Value);

@@ -919,10 +919,12 @@ void TExStringGrid::ContractNode(int ARow)
     CalcFooter(-1);
 }
 
+// Nodes in fixed rows keep their own marks here: they stand for all nodes.
 void TExStringGrid::ExpandAll()
 {
     const TRowsChange change(*this);
-    for (const TNodeSpan& n : NodeSpans()) n.Graphic->CellBoolean = false;
+    for (const TNodeSpan& n : NodeSpans())
+        if (n.Row >= FixedRows()) n.Graphic->CellBoolean = false;
     ApplyNodes();
     CalcFooter(-1);
 }
@@ -934,6 +936,7 @@ void TExStringGrid::ContractAll()
     BeginUpdate();
     int next = FixedRows();
     for (const TNodeSpan& n : NodeSpans()) {
+        if (n.Row < FixedRows()) continue;
         n.Graphic->CellBoolean = n.Row >= next;
         if (n.Row >= next) next = std::max(n.End, n.Row + 1);
     }
@@ -998,7 +1001,7 @@ void TExStringGrid::InsertChildRow(int ARow)
     ApplyNodes();
     const int d = RemapRow(ARow) + 1;
     const int width = LastShownWidth();
-    if (NumHiddenRows() > 0) indexMap_.InsertedRows(ARow + 1, 1);
+    indexMap_.InsertedRows(ARow + 1, 1);
     InsertRowsAt(d, 1, false);
     if (ColCount() > 0) SetColWidths(ColCount() - 1, width);
     if (!destroying_) CellsChanged({0, d, ColCount() - 1, RowCount() + d});
@@ -1013,7 +1016,7 @@ void TExStringGrid::RemoveChildRow(int ARow)
     for (const TNodeSpan& n : NodeSpans())
         if (n.Row >= FixedRows() && n.Span > 1 && n.Row < ARow && ARow < static_cast<long long>(n.Row) + n.Span)
             n.Graphic->CellIndex = n.Span - 1;
-    RemoveRowsInternal(RemapRow(ARow), 1);
+    RemoveRowsKeepingSpans(RemapRow(ARow), 1);
     ApplyNodes();
 }
 

@@ -2,6 +2,7 @@
 // rows move into the hidden-row store; moving, the current row and the export range.
 #include <algorithm>
 
+#include "base/Checked.h"
 #include "base/ScopeGuard.h"
 #include "base/StringList.h"
 #include "platform/controls/Controls.h"
@@ -47,7 +48,7 @@ void TExStringGrid::HideColumns(int FromCol, int ToCol)
 {
     const TRowsChange change(*this);
     HideEditorNow();
-    for (int c = std::max(FromCol, 0); c <= ToCol; ++c) {
+    for (int c = std::max(FromCol, 0), last = std::min(ToCol, GetAllColCount() - 1); c <= last; ++c) {
         if (IsHiddenColumn(c) || c >= ColCount() + NumHiddenColumns() || ColCount() < 2) continue;
         const int d = RemapColInv(c);
         if (!indexMap_.HideColumn(c, ColWidths(d))) continue;
@@ -133,6 +134,7 @@ void TExStringGrid::MoveRowCells(int From, int To)
 void TExStringGrid::HideRows(int FromRow, int ToRow)
 {
     const TRowsChange change(*this);
+    ToRow = std::min(ToRow, GetAllRowCount() - 1);  // no rows past the last to hide
     if (FromRow < 0 || ToRow < FromRow) return;
     indexMap_.AddReason(FromRow, ToRow, hidingFor_);  // rows hidden already: for this reason too
     bool allHidden = true;
@@ -157,6 +159,7 @@ void TExStringGrid::HideRows(int FromRow, int ToRow)
 void TExStringGrid::HideRowsEx(int FromRow, int ToRow)
 {
     const TRowsChange change(*this);
+    ToRow = std::min(ToRow, GetAllRowCount() - 1);
     if (FromRow < 0 || ToRow < FromRow) return;
     indexMap_.AddReason(FromRow, ToRow, hidingFor_);
     if (IsHiddenRow(FromRow)) return;
@@ -228,23 +231,28 @@ void TExStringGrid::ShowHiddenRows(int FromRow, int ToRow)
     const TRowsChange change(*this);
     if (!IsHiddenRow(FromRow)) return;
     BeginUpdate();
-    // Ascending, one row each: every record lands exactly where its real index says.
-    for (std::size_t i = 0; i < indexMap_.HiddenRows().size();) {
-        TGridItem& h = *indexMap_.HiddenRows()[i];
-        if (h.Idx < FromRow || h.Idx > ToRow) {
+    // Ascending, a run of consecutive real rows at a time: every record lands exactly where
+    // its real index says, and the rows below move once a run.
+    const auto& hidden = indexMap_.HiddenRows();
+    for (std::size_t i = 0; i < hidden.size();) {
+        if (hidden[i]->Idx < FromRow || hidden[i]->Idx > ToRow) {
             ++i;
             continue;
         }
-        const int d = h.Idx - int(i);
-        std::unique_ptr<TGridItem> item = indexMap_.TakeHidden(i);
-        InsertRowsAt(d, 1, false);
-        RestoreHiddenRow(*item, d);
-        if (item->Idx == FromRow)
-            if (TCellProperties* p = CellProps(1, d); p && p->Control) {
-                const TRect rc = CellRect(1, d);
-                p->Control->SetBounds(rc.Left, rc.Top, rc.Width(), rc.Height());
-                p->Control->SetVisible(true);
-            }
+        std::size_t j = i + 1;
+        while (j < hidden.size() && hidden[j]->Idx == hidden[j - 1]->Idx + 1 && hidden[j]->Idx <= ToRow) ++j;
+        const int d = hidden[i]->Idx - int(i), n = int(j - i);
+        InsertRowsAt(d, n, false);
+        for (int k = 0; k < n; ++k) {
+            std::unique_ptr<TGridItem> item = indexMap_.TakeHidden(i);
+            RestoreHiddenRow(*item, d + k);
+            if (item->Idx == FromRow)
+                if (TCellProperties* p = CellProps(1, d + k); p && p->Control) {
+                    const TRect rc = CellRect(1, d + k);
+                    p->Control->SetBounds(rc.Left, rc.Top, rc.Width(), rc.Height());
+                    p->Control->SetVisible(true);
+                }
+        }
     }
     EndUpdate();
     VisibleRowsChanged();

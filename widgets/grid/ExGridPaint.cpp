@@ -43,7 +43,7 @@ bool TExStringGrid::IsSelected(int ACol, int ARow) const
     if (MouseActions.DisjunctCellSelect) return GetSelectedCells(ACol, ARow);
     if (MouseActions.DisjunctRowSelect) {
         const int r = RowMark(ARow);
-        return r >= 0 && r < int(rowSelect_.size()) && rowSelect_[std::size_t(r)];
+        return r >= 0 && r < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(r)];
     }
     if (MouseActions.DisjunctColSelect) return ACol < int(colSelect_.size()) && colSelect_[std::size_t(ACol)];
     if (selectionHidden_) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/Checked.h"
 #include "base/StrUtils.h"
 #include "base/StringList.h"
 #include "widgets/grid/CellGraphic.h"
@@ -17,7 +18,7 @@ using namespace platform;
 
 void TExStringGrid::InsertRowsAt(int ARow, int Count, bool adjustHidden)
 {
-    if (adjustHidden && NumHiddenRows() > 0) indexMap_.InsertedRows(RemapRowInv(ARow), Count);
+    if (adjustHidden) indexMap_.InsertedRows(RemapRowInv(ARow), Count);
     const int oldCount = RowsHeld();
     SetRowCountEx(oldCount + Count);
     for (int r = RowCount() - 1; r >= ARow + Count; --r) MoveRowCells(r - Count, r);
@@ -30,12 +31,20 @@ void TExStringGrid::InsertRowsAt(int ARow, int Count, bool adjustHidden)
 void TExStringGrid::InsertRows(int ARow, int Count)
 {
     const TRowsChange change(*this);
-    // A row can go before any row or after the last one; counts below 1 do nothing.
+    // A row can go before any row or after the last one; counts below 1 do nothing, counts
+    // past what the grid holds raise the list error.
     if (ARow < 0 || ARow > RowCount() || Count < 1) return;
+    base::CheckCount(Count, platform::TCustomGrid::MaxLines - RowsHeld());
     const int width = LastShownWidth();
+    // Rows inserted below a node's row and above its end join the node.
+    const int real = RemapRowInv(ARow);
+    const std::vector<TNodeSpan> nodes = HasNodes() ? NodeSpans() : std::vector<TNodeSpan>();
     InsertRowsAt(ARow, Count, true);
+    for (const TNodeSpan& n : nodes)
+        if (n.Span > 0 && n.Row < real && real < static_cast<long long>(n.Row) + n.Span) n.Graphic->CellIndex = n.Span + Count;
     if (ColCount() > 0) SetColWidths(ColCount() - 1, width);
     if (!destroying_) CellsChanged({0, ARow, ColCount() - 1, RowCount() + ARow});
+    if (!nodes.empty()) ApplyNodes();
 }
 
 void TExStringGrid::AddRow()
@@ -50,6 +59,7 @@ void TExStringGrid::InsertCols(int ACol, int Count)
 {
     const TRowsChange change(*this);
     if (ACol < 0 || ACol > ColCount() || Count < 1) return;
+    base::CheckCount(Count, platform::TCustomGrid::MaxLines - GetAllColCount());
     const int oldCols = ColCount();
     SetColCountEx(oldCols + Count);
     const int all = ColCount() + NumHiddenColumns();
@@ -74,16 +84,45 @@ void TExStringGrid::InsertCols(int ACol, int Count)
 
 void TExStringGrid::RenumberHiddenForRemoval(int ARow, int Count)
 {
-    if (NumHiddenRows() == 0) return;
     std::vector<int> removed;
     for (int i = 0; i < Count; ++i) removed.push_back(RemapRowInv(ARow + i));
     indexMap_.RemovedRows(removed);
 }
 
+// Rows removed from below a node's row leave the node; a node row removed takes its node.
 void TExStringGrid::RemoveRows(int ARow, int Count)
 {
     if (ARow < 0 || ARow >= RowCount() || Count < 1) return;
     Count = std::min(Count, RowCount() - ARow);
+    if (!HasNodes()) {
+        RemoveRowsKeepingSpans(ARow, Count);
+        return;
+    }
+    const TRowsChange change(*this);
+    const std::vector<TNodeSpan> nodes = NodeSpans();
+    // The platform keeps one row: the last is emptied, not removed.
+    const int removed = RowCount() - Count < 1 ? std::max(RowCount() - 1 - ARow, 0) : Count;
+    std::vector<int> gone, freed;
+    for (int i = 0; i < Count; ++i) (i < removed ? gone : freed).push_back(RemapRowInv(ARow + i));
+    int lost = 0;
+    for (const TNodeSpan& n : nodes) {
+        if (std::binary_search(gone.begin(), gone.end(), n.Row) || std::binary_search(freed.begin(), freed.end(), n.Row)) {
+            ++lost;  // its graphic goes with the row's properties
+            continue;
+        }
+        if (n.Span <= 0) continue;
+        const auto from = std::upper_bound(gone.begin(), gone.end(), n.Row);
+        const auto to = std::lower_bound(gone.begin(), gone.end(), static_cast<long long>(n.Row) + n.Span,
+                                         [](int r, long long end) { return r < end; });
+        if (from < to) n.Graphic->CellIndex = std::max(n.Span - int(to - from), 1);
+    }
+    RemoveRowsKeepingSpans(ARow, Count);
+    nodeCount_ = std::max(nodeCount_ - lost, 0);
+    ApplyNodes();
+}
+
+void TExStringGrid::RemoveRowsKeepingSpans(int ARow, int Count)
+{
     ClearPropRect(0, ARow, StoreColCount() - 1, ARow + Count - 1);
     IRemoveRows(ARow, Count, true);
 }
@@ -115,8 +154,9 @@ void TExStringGrid::IRemoveRows(int ARow, int Count, bool AdjustHidden)
     for (int r = 0; r < RowCount(); ++r) heights.push_back(RowHeights(r));
     for (int r = ARow + Count; r < RowCount(); ++r) MoveRowCells(r, r - Count);
     heights.erase(heights.begin() + ARow, heights.begin() + ARow + Count);
-    if (RemovalDropsRowMarks() && ARow < int(rowSelect_.size()))
-        rowSelect_.erase(rowSelect_.begin() + ARow, rowSelect_.begin() + std::min<int>(ARow + Count, int(rowSelect_.size())));
+    // Rows hidden: marks kept by display row go with them.
+    if (!AdjustHidden && RemovalDropsRowMarks() && ARow < int(indexMap_.Marks().size()))
+        indexMap_.Marks().erase(indexMap_.Marks().begin() + ARow, indexMap_.Marks().begin() + std::min<int>(ARow + Count, int(indexMap_.Marks().size())));
     SetRowCountEx(RowCount() - Count);
     if (noneLeft) fixed_.noRowShown = true;
     for (int r = 0; r < RowCount(); ++r) SetRowHeights(r, heights[std::size_t(r)]);
@@ -173,6 +213,7 @@ void TExStringGrid::MergeCols(int ACol1, int ACol2)
 
 void TExStringGrid::RemoveDuplicates(int ACol, bool)
 {
+    base::CheckIndex(ACol, ColCount());  // a column outside holds only empty texts, all alike
     const TRowsChange change(*this);
     const int c = RemapCol(ACol);
     BeginUpdate();
@@ -196,8 +237,7 @@ void TExStringGrid::RemoveSelectedRows()
     if (!MouseActions.DisjunctRowSelect) SelectToRowSelect(true);
     for (int r = FixedRows(); r < fixed_.NormalRowEnd(RowCount());) {
         const int i = RowMark(r);
-        if (i < int(rowSelect_.size()) && rowSelect_[std::size_t(i)] && RowCount() > 1) {
-            if (!RemovalDropsRowMarks()) rowSelect_.erase(rowSelect_.begin() + i);
+        if (i < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(i)] && RowCount() > 1) {
             RemoveRowsInternal(r, 1);
         } else {
             ++r;
@@ -212,9 +252,8 @@ void TExStringGrid::RemoveUnSelectedRows()
     BeginUpdate();
     for (int r = FixedRows(); r < fixed_.NormalRowEnd(RowCount());) {
         const int i = RowMark(r);
-        const bool sel = i < int(rowSelect_.size()) && rowSelect_[std::size_t(i)];
+        const bool sel = i < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(i)];
         if (!sel && RowCount() > 1) {
-            if (i < int(rowSelect_.size()) && !RemovalDropsRowMarks()) rowSelect_.erase(rowSelect_.begin() + i);
             RemoveRowsInternal(r, 1);
         } else {
             ++r;
@@ -229,7 +268,7 @@ void TExStringGrid::HideSelectedRows()
     BeginUpdate();
     for (int r = FixedRows(); r < RowCount();) {
         const int real = RemapRowInv(r);
-        if (real < int(rowSelect_.size()) && rowSelect_[std::size_t(real)] && RowCount() > 1) HideRows(real, real);
+        if (real < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(real)] && RowCount() > 1) HideRows(real, real);
         else ++r;
     }
     EndUpdate();
@@ -241,7 +280,7 @@ void TExStringGrid::HideUnSelectedRows()
     BeginUpdate();
     for (int r = FixedRows(); r < RowCount();) {
         const int real = RemapRowInv(r);
-        if (!(real < int(rowSelect_.size()) && rowSelect_[std::size_t(real)]) && RowCount() > 1) HideRows(real, real);
+        if (!(real < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(real)]) && RowCount() > 1) HideRows(real, real);
         else ++r;
     }
     EndUpdate();
@@ -307,7 +346,7 @@ void TExStringGrid::ClearSelection()
     if (MouseActions.DisjunctRowSelect) {
         for (int r = FixedRows(); r < RowCount(); ++r) {
             const int i = RowMark(r);
-            if (i < int(rowSelect_.size()) && rowSelect_[std::size_t(i)]) ClearRows(r, 1);
+            if (i < int(indexMap_.Marks().size()) && indexMap_.Marks()[std::size_t(i)]) ClearRows(r, 1);
         }
     } else if (MouseActions.DisjunctColSelect) {
         for (int c = FixedCols(); c < ColCount(); ++c)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "base/Checked.h"
 #include "base/ScopeGuard.h"
 #include "platform/Messages.h"
 #include "platform/forms/Forms.h"
@@ -674,8 +675,11 @@ void TExStringGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index,
 
 void TExStringGrid::RowMoved(int FromIndex, int ToIndex)
 {
+    base::CheckIndex(FromIndex, RowCount());
+    base::CheckIndex(ToIndex, RowCount());
     TBaseGrid::RowMoved(FromIndex, ToIndex);
     edit_.RowShifted(FromIndex, ToIndex);
+    indexMap_.MovedShownRow(FromIndex, ToIndex);
     if (EnhRowColMove) MovedSinceDown = true;
 }
 

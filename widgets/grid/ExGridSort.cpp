@@ -184,7 +184,8 @@ int TExStringGrid::Compare(int ACol, int ARow1, int ARow2, TSortDirection Direct
 
 int TExStringGrid::CompareLine(int ACol, int ARow1, int ARow2)
 {
-    for (int c = ACol; c < GetAllColCount(); ++c) {
+    // Columns before the first hold nothing to compare.
+    for (int c = std::max(ACol, 0); c < GetAllColCount(); ++c) {
         const int r = Compare(c, ARow1, ARow2, SortSettings().Direction);
         if (r != 0 || !SortSettings().Full) return r;
     }
@@ -238,7 +239,8 @@ bool TExStringGrid::SortLine(int ACol, int ARow1, int ARow2)
 {
     // no sort has set a direction yet: ascending
     const int sign = sort_.lastSortSign != 0 ? sort_.lastSortSign : 1;
-    for (int c = ACol; c < GetAllColCount(); ++c) {
+    // Columns before the first hold nothing to compare.
+    for (int c = std::max(ACol, 0); c < GetAllColCount(); ++c) {
         const int r = Compare(c, ARow1, ARow2, SortSettings().Direction);
         if (r == sign) {
             SortSwapRows(ARow1, ARow2);
@@ -407,6 +409,9 @@ void TExStringGrid::SortRows(const std::function<void()>& Work, TSortKind Kind)
 
 void TExStringGrid::SortRange(int from, int to, const std::function<bool(int, int)>& Before)
 {
+    // Rows outside the grid have nothing to sort.
+    from = std::max(from, 0);
+    to = std::min(to, RowCount() - 1);
     if (to <= from) return;
     // A stable order of the rows, then the rows swapped into it. The merge asks each pair
     // once and reads only its own ranges: it ends with every row once whatever Before says.

@@ -70,16 +70,51 @@ void TGridIndexMap::DropReason(int From, int To, unsigned char Why)
 
 void TGridIndexMap::InsertedRows(int Real, int Count)
 {
+    if (Count < 1) return;
+    const int key = MarkKey(Real);
     for (auto& h : hiddenRows_)
         if (h->Idx >= Real) h->Idx += Count;
+    if (key >= 0 && key < int(marks_.size())) marks_.insert(marks_.begin() + key, std::size_t(Count), false);
 }
 
 void TGridIndexMap::RemovedRows(const std::vector<int>& Removed)
 {
+    std::vector<int> keys;
+    keys.reserve(Removed.size());
+    for (int r : Removed) keys.push_back(MarkKey(r));
     for (auto& h : hiddenRows_) {
         const int below = int(std::lower_bound(Removed.begin(), Removed.end(), h->Idx) - Removed.begin());
         h->Idx -= below;
     }
+    std::sort(keys.begin(), keys.end());
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        if (*it >= 0 && *it < int(marks_.size())) marks_.erase(marks_.begin() + *it);
+}
+
+void TGridIndexMap::SwappedRows(int RealA, int RealB)
+{
+    const int a = MarkKey(RealA), b = MarkKey(RealB);
+    if (a == b || a < 0 || b < 0) return;
+    const int n = int(marks_.size());
+    const bool ma = a < n && marks_[std::size_t(a)], mb = b < n && marks_[std::size_t(b)];
+    if (ma == mb) return;
+    if (std::max(a, b) >= n) marks_.resize(std::size_t(std::max(a, b)) + 1);
+    marks_[std::size_t(a)] = mb;
+    marks_[std::size_t(b)] = ma;
+}
+
+void TGridIndexMap::MovedShownRow(int From, int To)
+{
+    if (From == To || From < 0 || To < 0) return;
+    const int lo = std::min(From, To), hi = std::max(From, To);
+    std::vector<int> keys;  // the marks' indices of the display rows lo..hi
+    for (int d = lo; d <= hi; ++d) keys.push_back(MarkKey(RemapRowInv(d)));
+    if (keys.back() >= int(marks_.size())) marks_.resize(std::size_t(keys.back()) + 1);
+    std::vector<char> v;
+    for (int k : keys) v.push_back(marks_[std::size_t(k)] ? 1 : 0);
+    if (From < To) std::rotate(v.begin(), v.begin() + 1, v.end());
+    else std::rotate(v.rbegin(), v.rbegin() + 1, v.rend());
+    for (std::size_t i = 0; i < keys.size(); ++i) marks_[std::size_t(keys[i])] = v[i] != 0;
 }
 
 // ---------------------------------------------------------------- columns

@@ -2,8 +2,9 @@
 // Real and display indices of the grid: the one place that turns display rows into real
 // rows and back. It owns the hidden rows (the records of their cells, ascending by real row,
 // each with why it is hidden of its own: by the user, by the filter, or only because a
-// contracted node covers it) and the hidden-column map over the first kMappedColumns real
-// columns, with the width each column had when it was hidden.
+// contracted node covers it), the row marks, and the hidden-column map over the first
+// kMappedColumns real columns, with the width each column had when it was hidden. Rows
+// inserted, removed and moved are told here, and what is kept by row follows its rows.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -41,10 +42,24 @@ public:
     // The hidden real rows From..To take the reasons Why besides their own, or lose them.
     void AddReason(int From, int To, unsigned char Why);
     void DropReason(int From, int To, unsigned char Why);
-    // Real rows were inserted at Real: hidden rows from there on move down by Count.
+    // Real rows were inserted at Real: hidden rows and marks from there on move down by Count.
     void InsertedRows(int Real, int Count);
-    // The real rows Removed (ascending) leave the grid: hidden rows after them move up.
+    // The real rows Removed (ascending, shown) leave the grid with their marks: hidden rows
+    // and marks after them move up.
     void RemovedRows(const std::vector<int>& Removed);
+    // Two shown real rows exchanged their contents: their marks go along.
+    void SwappedRows(int RealA, int RealB);
+    // The shown row at display row From moved to To, the shown rows between shifting by one:
+    // the marks go along.
+    void MovedShownRow(int From, int To);
+
+    // ---- row marks
+    // One flag a row, kept by real row while *ByRealRow holds (none: by display row).
+    void KeyMarksBy(const bool* ByRealRow) { marksByReal_ = ByRealRow; }
+    std::vector<bool>& Marks() { return marks_; }
+    const std::vector<bool>& Marks() const { return marks_; }
+    // The index a real row's mark is kept under.
+    int MarkKey(int Real) const { return marksByReal_ && *marksByReal_ ? Real : RemapRow(Real); }
 
     // ---- columns
     int HiddenColCount() const { return hiddenColCount_; }
@@ -72,6 +87,8 @@ public:
 
 private:
     TRowRecords hiddenRows_;
+    std::vector<bool> marks_;
+    const bool* marksByReal_ = nullptr;
     int hiddenColCount_ = 0;
     bool visibleCols_[kColumnSlots];
     short savedWidths_[kColumnSlots] = {};

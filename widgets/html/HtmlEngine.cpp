@@ -395,7 +395,11 @@ private:
     TColor linkBrush_ = clNone, linkFont_ = clNone, fontBg_ = clNone, hiBrush_ = clNone, hiFont_ = clNone,
            parBg_ = clNone;
     bool inLink_ = false, hidden_ = false, shadow_ = false, errorLine_ = false, sub_ = false, sup_ = false,
-         parBgActive_ = false, linkMarked_ = false;
+         parBgActive_ = false;
+    // The number of the open link found under the point, 0 for none; it is reported at that
+    // link's end. A line's measuring pass may mark a link its drawing pass has not yet
+    // opened: an earlier link's end does not take that mark.
+    int markedLink_ = 0;
     std::string ref_;
     int linkCount_ = 0, imgCount_ = 0, hoverImg_ = -1, listLevel_ = 0;
     // The escapement that </R> puts back, kept for each pass: each pass has its own
@@ -461,6 +465,12 @@ bool Engine::Run()
     // What is left to lay out: each line takes its raw text from the front.
     std::string_view s = text;
     layoutCharacters += p_.Text.size();
+    // Once a tree's paint or hit test has filled the rectangle, the rest of the text is
+    // only measured, as a measure lays it out, so that its width and the focused link's
+    // rectangle are the same in every call; nothing else of it is reported.
+    bool full = false;
+    int shownLinks = 0;
+    std::size_t shownText = 0;
 
     while (!s.empty()) {
         C.Font().Assign(measureFont);
@@ -484,7 +494,7 @@ bool Engine::Run()
         dr.Left += mirrored_ ? -indent_ : indent_;
         dr.Bottom = dr.Top + lineHeight_ + subShift_ + supShift_;
 
-        if (!p_.MeasureOnly) {
+        if (!p_.MeasureOnly && !full) {
             C.Font().Assign(drawFont);
             Restore(lineStart);
             linkHit_ = objHit_ = false;
@@ -505,15 +515,22 @@ bool Engine::Run()
 
         const int advance = lineHeight_ + subShift_ + supShift_;
         wr.Top += advance;
+        if (full) continue;
         r_.MeasuredHeight += advance;
         // No line past the rectangle's bottom is drawn; a size asked for takes every line.
-        if (!p_.MeasureOnly && (Tree() ? wr.Top > wr.Bottom : wr.Top + textHeight_ > wr.Bottom)) s = {};
+        if (!p_.MeasureOnly && (Tree() ? wr.Top > wr.Bottom : wr.Top + textHeight_ > wr.Bottom)) {
+            if (!Tree()) break;
+            full = true;
+            shownLinks = linkCount_;
+            shownText = r_.StrippedText.size();
+        }
     }
 
     C.Font().Assign(base_);
     if (r_.MeasuredHeight == 0) r_.MeasuredHeight = GH();
     C.Brush().Assign(savedBrush);
-    r_.LinkCount = linkCount_;
+    r_.LinkCount = full ? shownLinks : linkCount_;
+    if (full) r_.StrippedText.resize(shownText);
     return hit && !p_.MeasureOnly;
 }
 
@@ -742,7 +759,7 @@ void Engine::Line(std::string_view& s, LineCtx& L)
                         linkHit_ = true;
                         if (p_.HitY > L.lineRect.Top) {
                             r_.AnchorValue = ref_;
-                            linkMarked_ = true;
+                            markedLink_ = linkCount_;
                         }
                     }
                 }
@@ -1046,7 +1063,8 @@ void Engine::CloseLink(LineCtx& L)
     }
     if (!p_.Selected) C.Font().SetColor(base_.Color());
     inLink_ = false;
-    if (linkMarked_ || (Tree() && p_.ReportFocusLinkRect && p_.FocusLink == linkCount_)) {
+    const bool marked = markedLink_ > 0 && markedLink_ <= linkCount_;
+    if (marked || (Tree() && p_.ReportFocusLinkRect && p_.FocusLink == linkCount_)) {
         TRect& h = r_.HoverRect;
         h.Right = L.lineRect.Left + L.lw;
         h.Bottom = L.lineRect.Bottom;
@@ -1057,7 +1075,7 @@ void Engine::CloseLink(LineCtx& L)
             h.Top = L.lineRect.Top;
         }
         r_.LinkUnderPoint = linkCount_;
-        linkMarked_ = false;
+        if (marked) markedLink_ = 0;
     }
     if (linkCount_ - 1 == p_.FocusLink) {
         focusRect_.Right = L.pieceRect.Left;

@@ -1,10 +1,12 @@
 // Series data streams, sample values, ordering, groups and calculated series.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <random>
 
 #include "TestChart.h"
+#include "base/Exception.h"
 #include "base/StringList.h"
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartConst.h"
@@ -199,6 +201,37 @@ TEST(ChartSeriesData, FuzzedStreamsNeverCrash)
         }
     }
     EXPECT_GT(accepted, 0);
+}
+
+// Sample counts beyond what a series takes from samples are refused with the list error
+// before anything changes; the refused counts end at once.
+TEST(ChartSeriesData, SampleCountsAreBounded)
+{
+    TestChart chart;
+    auto* s = new TLineSeries();
+    chart.AddSeries(s);
+    s->AddXY(0, 1);
+    s->AddXY(1, 2);
+    for (const int n : {TChartSeries::MaxSampleValues + 1, 100000000, INT_MAX}) {
+        try {
+            s->FillSampleValues(n);
+            ADD_FAILURE() << n;
+        } catch (const base::EListError& e) {
+            EXPECT_EQ(std::string(e.what()), "List count out of bounds (" + std::to_string(n) + ")");
+        }
+        EXPECT_THROW(s->AddSampleValues(n), base::EListError) << n;
+        EXPECT_EQ(s->Count(), 2) << n;
+        EXPECT_EQ(s->YValues()[1], 2) << n;
+    }
+    // AddSampleValues counts the points already held.
+    EXPECT_THROW(s->AddSampleValues(TChartSeries::MaxSampleValues - 1), base::EListError);
+    EXPECT_EQ(s->AddSampleValues(3), 4);
+    EXPECT_EQ(s->Count(), 5);
+    // A list of series refuses for every series alike.
+    TCustomSeriesList list(&chart);
+    list.Add(s);
+    EXPECT_THROW(list.FillSampleValues(INT_MAX), base::EListError);
+    EXPECT_EQ(s->Count(), 5);
 }
 
 TEST(ChartSeriesData, SampleValuesSortingAndNames)

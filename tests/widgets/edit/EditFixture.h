@@ -57,6 +57,18 @@ protected:
         ed->SetBounds(x, y, 129, 21);
         return ed;
     }
+    // An edit named "DraughtEdit" at x, y keeping its text and history in `section` of `file`.
+    edit::TExEdit* HistoryEdit(int x, int y, const std::string& file, const std::string& section)
+    {
+        edit::TExEdit* ed = New(x, y);
+        ed->SetName("DraughtEdit");
+        ed->Persistence.Enable = true;
+        ed->Persistence.Key = file;
+        ed->Persistence.Section = section;
+        ed->Lookup.Enabled = true;
+        ed->Lookup.History = true;
+        return ed;
+    }
     void Type(const std::string& s, edit::TExEdit* target = nullptr)
     {
         for (char c : s) platform::SendChar(target ? target : e, c);

@@ -100,17 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ListCountCases, ::testing::ValuesIn(kListRows),
 // Edits keeping their text and history in section "Stored" of a file.
 class HistoryEditTest : public EditTest {
 protected:
-    TExEdit* HistoryEdit(const std::string& file)
-    {
-        TExEdit* ed = New(10, 100);
-        ed->SetName("DraughtEdit");
-        ed->Persistence.Enable = true;
-        ed->Persistence.Key = file;
-        ed->Persistence.Section = "Stored";
-        ed->Lookup.Enabled = true;
-        ed->Lookup.History = true;
-        return ed;
-    }
+    TExEdit* HistoryEdit(const std::string& file) { return EditTest::HistoryEdit(10, 100, file, "Stored"); }
 };
 
 class HistoryCountCases : public HistoryEditTest, public ::testing::WithParamInterface<CountRow> {};

@@ -3,6 +3,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "base/IniFile.h"
 #include "support/RefusedIniPlaces.h"
@@ -245,6 +248,56 @@ TEST_F(ListTest, AnItemWiderThanTheListBringsTheHorizontalBar)
     list->EndUpdate();
     EXPECT_EQ(list->HorizontalExtent(), 0);
     EXPECT_EQ(list->ClientHeight(), h);
+}
+
+// The widest extent kept as items come one by one is the one measured over the items afresh,
+// whatever changed them: adds, texts put in place, deletes, moves, clears, font and tab stops.
+TEST_F(ListTest, TheWidestItemKeptIsTheWidestMeasuredAfresh)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"add wide", [&] { list->Items().Add(std::string(40, 'W')); }},
+        {"add narrow", [&] { list->Items().Add("i"); }},
+        {"put wider", [&] { list->Items().Put(0, std::string(70, 'W')); }},
+        {"put narrower over the widest", [&] { list->Items().Put(0, "x"); }},
+        {"add wider again", [&] { list->Items().Add(std::string(55, 'M')); }},
+        {"delete the widest", [&] { list->Items().Delete(list->Items().Count() - 1); }},
+        {"insert in front", [&] { list->Items().Insert(0, std::string(45, 'W')); }},
+        {"move", [&] { list->Items().Move(0, 2); }},
+        {"font", [&] { list->Font()->SetSize(list->Font()->Size() + 6); }},
+        {"add after the font", [&] { list->Items().Add(std::string(30, 'W')); }},
+        {"tab stops", [&] {
+             list->Items().Add("a\tbbbbbbbbbbbbbbbbbbbbbbbb\tc");
+             list->OptimizeTabs(5);
+         }},
+        {"add with tab stops", [&] { list->Items().Add("aaaaaaaaaaaa\tb\tcccccccccccccccccccccccccccccccc"); }},
+        {"items in one update", [&] {
+             list->Items().BeginUpdate();
+             list->Items().Add(std::string(80, 'W'));
+             list->Items().Put(0, "y");
+             list->Items().EndUpdate();
+         }},
+        {"clear", [&] { list->Items().Clear(); }},
+        {"add after the clear", [&] { list->Items().Add("short"); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        const int kept = list->GetMaxStringExtent();
+        auto* fresh = new TEditListBox(form);
+        fresh->SetParent(form);
+        fresh->Font()->Assign(*list->Font());
+        fresh->TabPositions().Assign(list->TabPositions());
+        fresh->SetTabStops();
+        fresh->BeginUpdate();
+        fresh->Items().Assign(list->Items());
+        fresh->EndUpdate();
+        EXPECT_EQ(kept, fresh->GetMaxStringExtent()) << name;
+        // The bar follows a change of the items' number.
+        const std::string what = name;
+        if (what.rfind("add", 0) == 0 || what.rfind("delete", 0) == 0 || what.rfind("insert", 0) == 0) {
+            EXPECT_EQ(list->HorizontalExtent(), list->ClientWidth() >= kept ? 0 : kept) << name;
+        }
+        fresh->Free();
+    }
 }
 
 TEST_F(ListTest, FlatScrollBarsFollowStyleColourAndWidth)

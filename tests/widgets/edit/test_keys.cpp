@@ -207,13 +207,7 @@ TEST_F(EditTest, ADamagedHistoryCountReadsAsItsDefault)
     for (const auto& r : rows) {
         std::ofstream(ini) << "[Fields]\nLOOKUPCOUNT=" << r.count
                            << "\nLOOKUPDISPL1=one\nLOOKUPDISPL2=two\nLOOKUPVAL1=1\nLOOKUPVAL2=2\nDraughtEdit=7\n";
-        TExEdit* again = New(10, 100);
-        again->SetName("DraughtEdit");
-        again->Persistence.Enable = true;
-        again->Persistence.Key = ini;
-        again->Persistence.Section = "Fields";
-        again->Lookup.Enabled = true;
-        again->Lookup.History = true;
+        TExEdit* again = HistoryEdit(10, 100, ini, "Fields");
         again->LoadPersist();
         EXPECT_EQ(again->Lookup.DisplayList->Count(), r.entries) << r.count;
         EXPECT_EQ(again->Lookup.ValueList->Count(), r.entries) << r.count;

@@ -69,16 +69,7 @@ TEST_F(EditTest, TypedEditHistoryOfTwentyThousandEntriesLoadsWhole)
     const std::string file = dir.file("edits.ini");
     const testsupport::ForkedResult res = testsupport::RunForked(
         [&]() -> std::string {
-            auto setUp = [&](TExEdit* ed) {
-                ed->SetName("DraughtEdit");
-                ed->Persistence.Enable = true;
-                ed->Persistence.Key = file;
-                ed->Persistence.Section = "Stored";
-                ed->Lookup.Enabled = true;
-                ed->Lookup.History = true;
-            };
-            TExEdit* a = New(10, 100);
-            setUp(a);
+            TExEdit* a = HistoryEdit(10, 100, file, "Stored");
             for (int i = 1; i <= kEntries; ++i) {
                 a->Lookup.DisplayList->Add("entry " + std::to_string(i));
                 a->Lookup.ValueList->Add(std::to_string(i));
@@ -86,8 +77,7 @@ TEST_F(EditTest, TypedEditHistoryOfTwentyThousandEntriesLoadsWhole)
             a->SavePersist();
             a->Persistence.Enable = false;
             delete a;
-            TExEdit* b = New(10, 140);
-            setUp(b);
+            TExEdit* b = HistoryEdit(10, 140, file, "Stored");
             b->LoadPersist();
             b->Persistence.Enable = false;
             if (b->Lookup.DisplayList->Count() != kEntries)

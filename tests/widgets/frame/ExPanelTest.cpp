@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptionShot.h"
 #include "FrameFixture.h"
 #include "base/IniFile.h"
 #include "platform/Streaming.h"
@@ -732,47 +733,14 @@ namespace {
 // A form of the given width holding a panel 1000 x 120 with a shaded caption, painted.
 std::unique_ptr<TBitmap> ShadedPanelShown(int formWidth, TShadeType shade, int& shadePixels)
 {
-    auto* form = Construct<TForm>(Application);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, formWidth, 200);
-    auto* p = new TExPanel(form);
-    p->SetParent(form);
-    p->SetBounds(0, 0, 1000, 120);
-    p->Caption().SetVisible(true);
-    p->Caption().SetHeight(40);
-    p->Caption().SetShadeType(shade);
-    form->Show();
-    form->Repaint();
-    Application->ProcessMessages();
-    shadePixels = p->ShadeBitmap()->Width() * p->ShadeBitmap()->Height();
-    auto shot = GrabWindow(form);
-    form->Free();
-    Application->ProcessMessages();
-    return shot;
+    return CaptionShot({formWidth, 200, 1000, 120}, shade, {40}, &shadePixels);
 }
 
 // A panel 380 x 280 whose caption has a shade and the height given, set once or first to
 // another height.
-std::unique_ptr<TBitmap> CaptionShownAfter(TShadeType shade, std::vector<int> heights)
+std::unique_ptr<TBitmap> CaptionShownAfter(TShadeType shade, const std::vector<int>& heights)
 {
-    auto* form = Construct<TForm>(Application);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, 400, 300);
-    auto* p = new TExPanel(form);
-    p->SetParent(form);
-    p->SetBounds(0, 0, 380, 280);
-    p->Caption().SetVisible(true);
-    p->Caption().SetShadeType(shade);
-    for (int h : heights) {
-        p->Caption().SetHeight(h);
-        form->Show();
-        form->Repaint();
-        Application->ProcessMessages();
-    }
-    auto shot = GrabWindow(form);
-    form->Free();
-    Application->ProcessMessages();
-    return shot;
+    return CaptionShot({}, shade, heights);
 }
 
 // A panel 380 x 280 in a form 400 x 300 whose caption, of the given height, has a shade.

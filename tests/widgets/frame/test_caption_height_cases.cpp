@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "CaptionShot.h"
 #include "FrameFixture.h"
 #include "platform/TestRig.h"
 #include "support/ForkedCase.h"
@@ -22,46 +23,14 @@ struct PanelLargest : FrameFixture {};
 // A form 400 x 300 with a panel 380 x 280 whose caption has the given height and shade.
 std::unique_ptr<TBitmap> CaptionShown(int captionHeight, TShadeType shade)
 {
-    auto* form = Construct<TForm>(Application);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, 400, 300);
-    auto* p = new TExPanel(form);
-    p->SetParent(form);
-    p->SetBounds(0, 0, 380, 280);
-    p->Caption().SetVisible(true);
-    p->Caption().SetHeight(captionHeight);
-    p->Caption().SetShadeType(shade);
-    form->Show();
-    form->Repaint();
-    Application->ProcessMessages();
-    auto shot = GrabWindow(form);
-    form->Free();
-    Application->ProcessMessages();
-    return shot;
+    return CaptionShot({}, shade, {captionHeight});
 }
 
 // A form 220 x 120 with a panel of its size, its caption taller than the panel: the heights
 // are set in turn, each shown and painted before the next.
 std::unique_ptr<TBitmap> HeightsShown(std::initializer_list<int> heights, TShadeType shade)
 {
-    auto* form = Construct<TForm>(Application);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, 220, 120);
-    auto* p = new TExPanel(form);
-    p->SetParent(form);
-    p->SetBounds(0, 0, 220, 120);
-    p->Caption().SetVisible(true);
-    p->Caption().SetShadeType(shade);
-    form->Show();
-    for (int h : heights) {
-        p->Caption().SetHeight(h);
-        form->Repaint();
-        Application->ProcessMessages();
-    }
-    auto shot = GrabWindow(form);
-    form->Free();
-    Application->ProcessMessages();
-    return shot;
+    return CaptionShot({220, 120, 220, 120}, shade, heights);
 }
 
 int Differ(TBitmap& a, TBitmap& b, int w, int h)

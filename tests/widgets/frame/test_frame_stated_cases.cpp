@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "CaptionShot.h"
 #include "FrameFixture.h"
 #include "base/IniFile.h"
 #include "platform/TestRig.h"
@@ -60,22 +61,7 @@ namespace {
 // The top 200 x 30 pixels of a 200-wide panel whose hard bump caption is `height` high.
 std::unique_ptr<TBitmap> HardBumpTop(int height)
 {
-    auto* form = Construct<TForm>(Application);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, 200, 30);
-    auto* p = new TExPanel(form);
-    p->SetParent(form);
-    p->SetBounds(0, 0, 200, height + 20);
-    p->Caption().SetVisible(true);
-    p->Caption().SetHeight(height);
-    p->Caption().SetShadeType(stHardBump);
-    form->Show();
-    form->Repaint();
-    Application->ProcessMessages();
-    auto shot = GrabWindow(form);
-    form->Free();
-    Application->ProcessMessages();
-    return shot;
+    return CaptionShot({200, 30, 200, height + 20}, stHardBump, {height});
 }
 
 }  // namespace

@@ -122,6 +122,23 @@ struct GridWindow {
         ASSERT_EQ(edit->Text(), text);
         ASSERT_EQ(g->GetCellEx(col, row), before);  // nothing reaches the cell while typing
     }
+    // Cell (1, 2), scrolled into view, holds `start`; its editor, opened with F2, gets `text`
+    // typed over its whole value. False when no editor opens.
+    bool TypeOverCellOneTwo(const std::string& start, const std::string& text)
+    {
+        g->SetTopRow(1);
+        g->SetLeftCol(1);
+        g->SetCells(1, 2, start);
+        g->SetCol(1);
+        g->SetRow(2);
+        if (!g->Focused()) g->SetFocus();
+        platform::SendKey(g, platform::VK_F2);
+        platform::Application->ProcessMessages();
+        if (!g->EditorMode() && !g->EditActive()) return false;
+        if (auto* ed = dynamic_cast<platform::TCustomEdit*>(platform::FindFocusedControl())) ed->SelectAll();
+        for (char ch : text) platform::SendChar(platform::FindFocusedControl(), ch);
+        return true;
+    }
 };
 
 }  // namespace gridtest

@@ -435,6 +435,32 @@ TEST_F(ClickTest, HeaderClicksSortAscendingDescendingThenBackWithUndoSort)
     EXPECT_EQ(column(), "bdacfe");
 }
 
+// A node in the fixed row contracts and expands all and flips its own mark; the rows it
+// covers past the fixed row follow its mark.
+TEST_F(ClickTest, AFixedRowNodeContractsAndExpandsAllAndItsOwnRows)
+{
+    g->SetRowCount(8);
+    g->MouseActions.NodeAllExpandContract = true;
+    for (const int span : {1, 3}) {
+        SCOPED_TRACE(span);
+        g->AddNode(0, span);
+        g->AddNode(4, 3);
+        Paint();
+        const int I = g->CellNode().NodeIndent();
+        const TRect R = Cell(0, 0);
+        const int x = R.Left + 4 - g->GridLineWidth() + (g->GetNodeLevel(0) - 1) * I + I / 2, y = (R.Top + R.Bottom) / 2;
+        ClickAt(g, x, y);
+        EXPECT_TRUE(g->GetNodeState(0));
+        EXPECT_TRUE(g->GetNodeState(g->RemapRow(4)));
+        EXPECT_EQ(g->RowCount(), span == 1 ? 6 : 4);
+        ClickAt(g, x, y);
+        EXPECT_FALSE(g->GetNodeState(0));
+        EXPECT_FALSE(g->GetNodeState(4));
+        EXPECT_EQ(g->RowCount(), 8);
+        g->RemoveAllNodes();
+    }
+}
+
 TEST_F(ClickTest, AHeaderClickOnAGridWithNodesSortsInsideEachNode)
 {
     g->SortSettings().SetShow(true);

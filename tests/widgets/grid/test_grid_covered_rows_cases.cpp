@@ -640,17 +640,7 @@ struct SpinTextTest : CoverTest {
     // Cell (1, 2) holds "5"; the text is typed over it in the spin editor, which is left.
     std::string TypeAndLeave(const std::string& text, Leave w)
     {
-        g->SetTopRow(1);
-        g->SetLeftCol(1);
-        g->SetCells(1, 2, "5");
-        g->SetCol(1);
-        g->SetRow(2);
-        if (!g->Focused()) g->SetFocus();
-        SendKey(g, VK_F2);
-        Application->ProcessMessages();
-        if (!g->EditorMode() && !g->EditActive()) return "(no editor)";
-        if (auto* ed = dynamic_cast<TCustomEdit*>(FindFocusedControl())) ed->SelectAll();
-        for (char ch : text) SendChar(FindFocusedControl(), ch);
+        if (!TypeOverCellOneTwo("5", text)) return "(no editor)";
         switch (w) {
         case Leave::Enter: SendKey(FindFocusedControl(), VK_RETURN); break;
         case Leave::Tab: SendKey(FindFocusedControl(), VK_TAB); break;

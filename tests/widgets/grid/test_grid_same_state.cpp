@@ -725,15 +725,16 @@ struct NodeRuleModel {
     {
         for (Row& x : rows) x.node = x.contracted = false;
     }
+    // Nodes in fixed rows keep their marks through ExpandAll and ContractAll.
     void ExpandAll()
     {
-        for (Row& x : rows) x.contracted = false;
+        for (int r = fixed; r < All(); ++r) rows[std::size_t(r)].contracted = false;
     }
     // The outermost nodes from the first normal row contracted, the others expanded.
     void ContractAll()
     {
         int next = fixed;
-        for (int r = 0; r < All(); ++r) {
+        for (int r = fixed; r < All(); ++r) {
             if (!rows[std::size_t(r)].node) continue;
             rows[std::size_t(r)].contracted = r >= next;
             if (r >= next) next = std::max(End(r), r + 1);
@@ -749,6 +750,22 @@ struct NodeRuleModel {
                 rows[std::size_t(n)].contracted = false;
             }
         rows.insert(rows.begin() + r + 1, fresh);
+    }
+    // A row inserted by InsertRows before real row r joins every node whose rows it lands
+    // in; a row removed by RemoveRows leaves every node covering it, a node row takes its node.
+    void InsertPlain(int r, const Row& fresh)
+    {
+        for (int n = 0; n < r; ++n)
+            if (rows[std::size_t(n)].node && rows[std::size_t(n)].span > 0 &&
+                r < static_cast<long long>(n) + rows[std::size_t(n)].span)
+                ++rows[std::size_t(n)].span;
+        rows.insert(rows.begin() + r, fresh);
+    }
+    void RemovePlain(int r)
+    {
+        for (int n = 0; n < r; ++n)
+            if (Covers(n, r)) --rows[std::size_t(n)].span;
+        rows.erase(rows.begin() + r);
     }
     void RemoveChild(int r)
     {
@@ -915,17 +932,14 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
             for (int x = 0; x < all; ++x)
                 if (m.rows[std::size_t(x)].node) nodes.push_back(x);
             if (!nodes.empty() && Pick(rng, 3) != 0) r = nodes[std::size_t(Pick(rng, int(nodes.size())))];
-            const int roll = Pick(rng, 32);
-            // Child rows inserted or removed and QSortGroup are left out while a row is marked:
-            // the marks stay by index there instead of following their rows.
-            bool marked = false;
-            for (const auto& x : m.rows) marked = marked || x.selected;
+            const int roll = Pick(rng, 34);
             std::string op;
             std::function<void()> act;
             if (roll < 6) {
                 if (m.rows[std::size_t(r)].node) continue;
-                // Nodes in fixed rows cover no other row.
-                const int span = r < m.fixed ? 1 : Pick(rng, 6) == 0 ? Pick(rng, 2) - 1 : 1 + Pick(rng, all + 3 - r);
+                // A node in the last fixed row may cover normal rows; one in an earlier fixed row
+                // covers only itself (contracted over fixed rows it would hide them).
+                const int span = r < m.fixed - 1 ? 1 : Pick(rng, 6) == 0 ? Pick(rng, 2) - 1 : 1 + Pick(rng, all + 3 - r);
                 op = "AddNode(" + std::to_string(r) + "," + std::to_string(span) + ")";
                 act = [&, r, span] { g->AddNode(r, span); };
                 next.Add(r, span);
@@ -954,7 +968,7 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 act = [&] { g->ExpandAll(); };
                 next.ExpandAll();
             } else if (roll < 21) {
-                if (r < m.fixed || marked) continue;
+                if (r < m.fixed) continue;
                 NodeRuleModel::Row fresh;
                 fresh.id = "r" + std::to_string(made++);
                 fresh.key = std::to_string(Pick(rng, 10));
@@ -967,12 +981,11 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 };
                 next.InsertChild(r, fresh);
             } else if (roll < 22) {
-                if (r < m.fixed || marked) continue;
+                if (r < m.fixed) continue;
                 op = "RemoveChildRow(" + std::to_string(r) + ")";
                 act = [&, r] { g->RemoveChildRow(r); };
                 next.RemoveChild(r);
             } else if (roll < 23) {
-                if (marked) continue;
                 op = "QSortGroup";
                 act = [&] {
                     g->SortSettings().Column = 2;
@@ -1003,6 +1016,28 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 op = "select(" + std::to_string(r) + ")";
                 act = [&, r] { g->SelectRows(g->RemapRow(r), 1); };
                 next.rows[std::size_t(r)].selected = true;
+            } else if (roll == 32) {
+                if (r < m.fixed || m.Hidden(r)) continue;
+                NodeRuleModel::Row fresh;
+                fresh.id = "r" + std::to_string(made++);
+                fresh.key = std::to_string(Pick(rng, 10));
+                fresh.value = Pick(rng, 50);
+                next.InsertPlain(r, fresh);
+                if (next.Hidden(r)) continue;  // its cells are written through the row it shows in
+                op = "InsertRows(" + std::to_string(r) + ")";
+                act = [&, r, fresh] {
+                    g->InsertRows(g->RemapRow(r), 1);
+                    Write(r, fresh);
+                };
+            } else if (roll == 33) {
+                if (r < m.fixed || m.Hidden(r)) continue;
+                // The only row shown is emptied, not removed: the grid keeps one row.
+                int shown = 0;
+                for (int y = 0; y < all; ++y) shown += !m.Hidden(y);
+                if (shown < 2) continue;
+                op = "RemoveRows(" + std::to_string(r) + ")";
+                act = [&, r] { g->RemoveRows(g->RemapRow(r), 1); };
+                next.RemovePlain(r);
             } else if (roll == 31) {
                 if (Pick(rng, 3) == 0) {
                     op = "ClearRowSelect";
@@ -1165,18 +1200,7 @@ struct EditorEndingTest : SameStateTest {
     std::string EditAndEnd(const EditorKind& k, const std::string& text, Ending e)
     {
         type = k.type;
-        g->SetTopRow(1);
-        g->SetLeftCol(1);
-        g->SetCells(1, 2, k.start);
-        g->SetCol(1);
-        g->SetRow(2);
-        if (!g->Focused()) g->SetFocus();
-        SendKey(g, VK_F2);
-        Application->ProcessMessages();
-        if (!g->EditorMode() && !g->EditActive()) return "(no editor)";
-        TWinControl* f = Focus();
-        if (auto* ed = dynamic_cast<TCustomEdit*>(f)) ed->SelectAll();
-        for (char ch : text) SendChar(Focus(), ch);
+        if (!TypeOverCellOneTwo(k.start, text)) return "(no editor)";
         switch (e) {
         case Ending::Enter: SendKey(Focus(), VK_RETURN); break;
         case Ending::Tab: SendKey(Focus(), VK_TAB); break;

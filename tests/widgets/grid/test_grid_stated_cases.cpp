@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -97,6 +98,15 @@ TEST_F(StatedGridTest, NestedNodesContractedHideExactlyTheirOwnRows)
         {"parent of span 3 over a contracted child outside it", 12, {A(4, 6), C(4), A(1, 3), C(1)}, "0,1,4,10,11"},
         {"parent of span 4 over a contracted child inside it", 12, {A(4, 6), C(4), A(1, 4), C(1)}, "0,1,10,11"},
         {"parent of span 4 expanded again", 12, {A(4, 6), C(4), A(1, 4), C(1), E(1)}, "0,1,2,3,4,10,11"},
+        // A node in the fixed row stands for all nodes: ExpandAll and ContractAll leave its
+        // mark, and the rows it covers follow its mark as any node's do.
+        {"node in the fixed row contracted", 7, {A(0, 4), C(0)}, "0,4,5,6"},
+        {"ExpandAll leaves the fixed row's node contracted", 7, {A(0, 4), C(0), {NodeStep::ExpandAll}}, "0,4,5,6"},
+        {"ContractAll leaves the fixed row's node contracted", 7, {A(0, 4), C(0), A(5, 2), {NodeStep::ContractAll}},
+         "0,4,5"},
+        {"ContractAll leaves the fixed row's node expanded", 7, {A(0, 4), A(2, 2), {NodeStep::ContractAll}},
+         "0,1,2,4,5,6"},
+        {"the fixed row's node expanded", 7, {A(0, 4), C(0), A(5, 2), {NodeStep::ContractAll}, E(0)}, "0,1,2,3,4,5"},
     };
     for (const NodeCase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -565,17 +575,7 @@ struct SpinWayTest : StatedGridTest {
     }
     std::string TypeAndLeave(const std::string& text, Way w)
     {
-        g->SetTopRow(1);
-        g->SetLeftCol(1);
-        g->SetCells(1, 2, "5");
-        g->SetCol(1);
-        g->SetRow(2);
-        if (!g->Focused()) g->SetFocus();
-        SendKey(g, VK_F2);
-        Application->ProcessMessages();
-        if (!g->EditorMode() && !g->EditActive()) return "(no editor)";
-        if (auto* ed = dynamic_cast<TCustomEdit*>(FindFocusedControl())) ed->SelectAll();
-        for (char ch : text) SendChar(FindFocusedControl(), ch);
+        if (!TypeOverCellOneTwo("5", text)) return "(no editor)";
         switch (w) {
         case Way::Enter: SendKey(FindFocusedControl(), VK_RETURN); break;
         case Way::Tab: SendKey(FindFocusedControl(), VK_TAB); break;
@@ -659,9 +659,102 @@ TEST_F(SpinWayTest, CheckBoxEditorWritesNothingOnAnyWayOut)
     }
 }
 
-// Persistent row marks are kept by index: a child row inserted above a marked row leaves the
-// mark on the row that comes to that index.
-TEST_F(StatedGridTest, DISABLED_PersistentRowMarksFollowTheirRowsThroughChildInserts)
+// Plain InsertRows and RemoveRows: rows inserted below a node's row and above its end join
+// it, rows removed from there leave it, a node row removed takes its node; rows inserted
+// before the node only move it.
+TEST_F(StatedGridTest, PlainRowInsertsAndRemovesInsideANodeGrowAndShrinkIt)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExStringGrid*)> act;
+        int row, span;  // where the node is after, and its span; -1: no node left
+    } cases[] = {
+        {"inserted inside", [](TExStringGrid* g) { g->InsertRows(3, 2); }, 1, 7},
+        {"inserted after the last row", [](TExStringGrid* g) { g->InsertRows(6, 1); }, 1, 5},
+        {"inserted before the node", [](TExStringGrid* g) { g->InsertRows(1, 2); }, 3, 5},
+        {"removed inside", [](TExStringGrid* g) { g->RemoveRows(2, 2); }, 1, 3},
+        {"removed across its end", [](TExStringGrid* g) { g->RemoveRows(4, 3); }, 1, 3},
+        {"the node row removed", [](TExStringGrid* g) { g->RemoveRows(1, 1); }, -1, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (form) {
+            form->Free();
+            form = nullptr;
+        }
+        OpenNumbered(10);
+        g->AddNode(1, 5);  // rows 1..5
+        k.act(g);
+        if (k.row < 0) {
+            EXPECT_FALSE(g->HasNodes());
+            continue;
+        }
+        ASSERT_TRUE(g->IsNode(k.row));
+        EXPECT_EQ(g->GetNodeSpan(k.row), k.span);
+        for (int r = 0; r < g->RowCount(); ++r)
+            EXPECT_EQ(g->CellProps(0, r) ? g->CellProps(0, r)->NodeLevel : 0, r >= k.row && r < k.row + k.span) << r;
+        g->ContractNode(k.row);
+        EXPECT_EQ(g->RowCount(), g->GetAllRowCount() - (k.span - 1));
+    }
+}
+
+// Row marks keep to their rows through every insert, remove and move: by real row when
+// persistent (rows hidden meanwhile), by display row otherwise.
+TEST_F(StatedGridTest, RowMarksFollowTheirRowsThroughInsertsRemovesAndMoves)
+{
+    const struct {
+        const char* name;
+        bool persistent;
+        int hidden;  // a real row hidden by hand first, -1 for none
+        std::vector<int> marked;  // rows marked, by the number they hold
+        std::function<void(TExStringGrid*)> act;
+        const char* after;  // the marked rows' numbers, in display order
+    } cases[] = {
+        {"InsertChildRow", true, -1, {5}, [](TExStringGrid* g) { g->AddNode(1, 8); g->InsertChildRow(3); }, "5"},
+        {"RemoveChildRow above", true, -1, {5, 7}, [](TExStringGrid* g) { g->AddNode(1, 8); g->RemoveChildRow(3); }, "5,7"},
+        {"RemoveChildRow of the marked row", true, -1, {5, 7}, [](TExStringGrid* g) { g->AddNode(1, 8); g->RemoveChildRow(5); }, "7"},
+        {"InsertRows under a hidden row", true, 2, {5}, [](TExStringGrid* g) { g->InsertRows(2, 2); }, "5"},
+        {"RemoveRows under a hidden row", true, 2, {5, 6}, [](TExStringGrid* g) { g->RemoveRows(3, 2); }, "6"},
+        {"QSortGroup", true, -1, {3, 7}, [](TExStringGrid* g) {
+             g->AddNode(1, 8);
+             g->SortSettings().Column = 1;
+             g->SortSettings().Direction = sdDescending;
+             g->QSortGroup();
+         }, "7,3"},
+        {"QSort under a hidden row", true, 4, {3, 8}, [](TExStringGrid* g) {
+             g->SortSettings().Column = 1;
+             g->SortSettings().Direction = sdDescending;
+             g->QSort();
+         }, "8,3"},
+        {"SwapRows under a hidden row", true, 1, {2}, [](TExStringGrid* g) { g->SwapRows(1, 5); }, "2"},
+        {"MoveRow under a hidden row", true, 1, {2, 4}, [](TExStringGrid* g) { g->MoveRow(1, 5); }, "4,2"},
+        {"InsertRows by display row", false, -1, {5}, [](TExStringGrid* g) { g->InsertRows(3, 1); }, "5"},
+        {"RemoveRows by display row", false, -1, {5, 7}, [](TExStringGrid* g) { g->RemoveRows(3, 3); }, "7"},
+        {"MoveRow by display row", false, -1, {2, 4}, [](TExStringGrid* g) { g->MoveRow(2, 6); }, "4,2"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (form) {
+            form->Free();
+            form = nullptr;
+        }
+        OpenNumbered(10);
+        g->MouseActions.DisjunctRowSelect = true;
+        g->MouseActions.RowSelectPersistent = k.persistent;
+        for (int n : k.marked) g->SetRowSelect(n, true);
+        if (k.hidden >= 0) g->HideRow(k.hidden);
+        k.act(g);
+        std::string marked;
+        for (int d = 0; d < g->RowCount(); ++d)
+            if (g->GetRowSelect(g->RowMark(d))) marked += (marked.empty() ? "" : ",") + g->GetCellEx(1, d);
+        EXPECT_EQ(marked, k.after);
+        EXPECT_EQ(g->GetRowSelectCount(), int(std::count(k.after, k.after + std::strlen(k.after), ',')) + 1);
+    }
+}
+
+// Persistent row marks keep to their rows: a child row inserted above a marked row moves the
+// mark down with it.
+TEST_F(StatedGridTest, PersistentRowMarksFollowTheirRowsThroughChildInserts)
 {
     OpenNumbered(10);
     g->MouseActions.DisjunctRowSelect = true;

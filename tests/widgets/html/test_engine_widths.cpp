@@ -1,7 +1,8 @@
 // The tree layout reports one width for a text whichever call lays it out: a measure, a
 // paint and a hit test give the same MeasuredWidth and HoverRect, and that width is the
-// text's whole extent, a long piece in a narrow rectangle too. Random texts: a fixed sample
-// in the suite, KORVELO_GENERATOR_RUNS for a long run.
+// text's whole extent, a long piece in a narrow rectangle and the lines below the rectangle
+// too. The link under the point is the same in every call and variant. Random texts: a
+// fixed sample in the suite, KORVELO_GENERATOR_RUNS for a long run.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -18,39 +19,49 @@ namespace {
 struct Widths {
     int measured = 0;
     TRect hover;
+    int link = -1;
 };
 
 enum class Mode { Measure, Paint, HitTest };
 
-Widths Laid(const std::string& text, int width, bool wrap, Mode mode)
+// The tree in a rectangle its paint may fill; the grid and the panel, which lay out no line
+// below the rectangle, in one that holds the whole text.
+Widths Laid(const std::string& text, int width, bool wrap, Mode mode, HTMLVariant v = HTMLVariant::Tree)
 {
     Surface s(width + 100, 200);
-    Call c(s, text, HTMLVariant::Tree, Rect(0, 0, width, 180));
+    Call c(s, text, v, Rect(0, 0, width, v == HTMLVariant::Tree ? 180 : 1 << 20));
     c.p.WordWrap = wrap;
     c.p.HoverLink = 1;
     c.p.HoverStyle = true;
     c.p.ReportFocusLinkRect = true;  // the first link's rectangle in every call
     c.p.FocusLink = 1;
     c.p.MeasureOnly = mode == Mode::Measure;
-    if (mode == Mode::HitTest) c.HitAt(width + 40, 190);  // on no link: HoverRect is the focus link's
+    c.HitAt(width + 40, 190);
+    c.p.HitTestOnly = mode == Mode::HitTest;
     c.Run();
-    return {c.r.MeasuredWidth, c.r.HoverRect};
+    return {c.r.MeasuredWidth, c.r.HoverRect, c.r.LinkUnderPoint};
 }
 
 std::string Described(const Widths& w)
 {
-    return "MeasuredWidth " + std::to_string(w.measured) + ", HoverRect.Right " + std::to_string(w.hover.Right);
+    return "MeasuredWidth " + std::to_string(w.measured) + ", HoverRect.Right " + std::to_string(w.hover.Right) +
+           ", LinkUnderPoint " + std::to_string(w.link);
+}
+
+bool Alike(const Widths& a, const Widths& b)
+{
+    return a.measured == b.measured && a.hover.Right == b.hover.Right && a.link == b.link;
 }
 
 // The differences between the three calls, empty when they agree.
-std::string Disagreement(const std::string& text, int width, bool wrap)
+std::string Disagreement(const std::string& text, int width, bool wrap, HTMLVariant v = HTMLVariant::Tree)
 {
-    const Widths m = Laid(text, width, wrap, Mode::Measure);
-    const Widths p = Laid(text, width, wrap, Mode::Paint);
-    const Widths h = Laid(text, width, wrap, Mode::HitTest);
+    const Widths m = Laid(text, width, wrap, Mode::Measure, v);
+    const Widths p = Laid(text, width, wrap, Mode::Paint, v);
+    const Widths h = Laid(text, width, wrap, Mode::HitTest, v);
     std::string out;
-    if (p.measured != m.measured || p.hover.Right != m.hover.Right) out += "paint " + Described(p) + "; ";
-    if (h.measured != m.measured || h.hover.Right != m.hover.Right) out += "hit test " + Described(h) + "; ";
+    if (!Alike(p, m)) out += "paint " + Described(p) + "; ";
+    if (!Alike(h, m)) out += "hit test " + Described(h) + "; ";
     if (!out.empty()) out += "measure " + Described(m);
     return out;
 }
@@ -88,9 +99,83 @@ TEST(HtmlEngineWidths, ALongPieceMeasuresItsWholeWidthInEveryCall)
     }
 }
 
-// Not yet met: a paint and a hit test lay out no line below the rectangle, and a text of
-// closing tags without their openings, which a measure lays out and counts.
-TEST(HtmlEngineWidths, DISABLED_RandomTextsMeasureAlikeInEveryCall)
+// Lines below the rectangle: a paint and a hit test draw and hit-test none of them, yet
+// report the width and the focused link's rectangle a measure gives; the height, the
+// links counted and the stripped text stay those of the lines drawn.
+TEST(HtmlEngineWidths, LinesBelowTheRectangleCountInEveryCall)
+{
+    const std::string below = "<A href=\"x\">" + Ws(12) + "</A><BR>draught";
+    // The rectangle holds the lines shown; the link below is the focused one (counted from 1).
+    const struct {
+        const char* name;
+        std::string text, shown;
+        int lines, focus;
+    } rows[] = {
+        {"one line shown", "Hull<BR>" + below, "Hull<BR>", 1, 1},
+        {"two lines shown", "Hull<BR>i<BR>" + below, "Hull<BR>i<BR>", 2, 1},
+        {"a link closed on a line shown", "<A href=\"y\">Hull<BR>i</A><BR>" + below, "<A href=\"y\">Hull<BR>i</A><BR>",
+         2, 2},
+    };
+    for (const auto& row : rows)
+        for (bool wrap : {false, true}) {
+            const std::string what = std::string(row.name) + (wrap ? ", wrapped" : "");
+            Surface s;
+            auto run = [&](const std::string& text, Mode mode) {
+                Call c(s, text, HTMLVariant::Tree, Rect(0, 0, 200, (row.lines - 1) * s.GH()));
+                c.p.WordWrap = wrap;
+                c.p.FocusLink = row.focus;
+                c.p.ReportFocusLinkRect = true;
+                c.p.MeasureOnly = mode == Mode::Measure;
+                c.p.HitTestOnly = mode == Mode::HitTest;
+                return c.Run().r;
+            };
+            const auto m = run(row.text, Mode::Measure);
+            EXPECT_EQ(m.MeasuredWidth, s.TW(Ws(12))) << what;
+            EXPECT_EQ(m.HoverRect.Right, 1 + m.MeasuredWidth) << what;
+            for (Mode mode : {Mode::Paint, Mode::HitTest}) {
+                const auto r = run(row.text, mode), shown = run(row.shown, mode);
+                EXPECT_EQ(r.MeasuredWidth, m.MeasuredWidth) << what << ", call " << int(mode);
+                EXPECT_EQ(r.HoverRect, m.HoverRect) << what << ", call " << int(mode);
+                EXPECT_EQ(r.MeasuredHeight, shown.MeasuredHeight) << what << ", call " << int(mode);
+                EXPECT_EQ(r.LinkCount, shown.LinkCount) << what << ", call " << int(mode);
+                EXPECT_EQ(r.StrippedText, shown.StrippedText) << what << ", call " << int(mode);
+            }
+        }
+}
+
+// A point on the first line, right of a link, where the next link's word was measured
+// before it went to the second line: every call and variant reports that second link,
+// and no earlier link's end takes its mark.
+TEST(HtmlEngineWidths, ALinkMovedToTheNextLineKeepsItsMark)
+{
+    const std::string text = "<A href=\"x\">one</A> <A href=\"y\">" + Ws(10) + "</A>";
+    for (HTMLVariant v : {HTMLVariant::Grid, HTMLVariant::Tree, HTMLVariant::Panel}) {
+        Surface s;
+        const int x = 1 + s.TW("one ") + 20;
+        ASSERT_LT(s.TW(Ws(10)), 129);
+        ASSERT_GT(s.TW("one ") + s.TW(Ws(10)), 129);
+        html::HTMLDrawResult first;
+        for (Mode mode : {Mode::Measure, Mode::Paint, Mode::HitTest}) {
+            Call c(s, text, v, Rect(0, 0, 130, 100));
+            c.p.WordWrap = true;
+            c.HitAt(x, s.GH() / 2);
+            c.p.HitTestOnly = mode == Mode::HitTest;
+            c.p.MeasureOnly = mode == Mode::Measure;
+            const html::HTMLDrawResult r = c.Run().r;
+            const std::string what = "variant " + std::to_string(int(v)) + ", call " + std::to_string(int(mode));
+            EXPECT_EQ(r.LinkUnderPoint, 2) << what;
+            EXPECT_EQ(r.AnchorValue, "y") << what;
+            if (mode == Mode::Measure)
+                first = r;
+            else
+                EXPECT_EQ(r.HoverRect, first.HoverRect) << what;
+        }
+    }
+}
+
+// Random texts, each laid out by the three calls with one point to test, below the
+// rectangle: where a line reaches past the rectangle's right, that point lies on it.
+TEST(HtmlEngineWidths, RandomTextsMeasureAlikeInEveryCall)
 {
     const unsigned runs = testsupport::GeneratorRuns(120);
     std::mt19937 rng(160231);
@@ -107,11 +192,14 @@ TEST(HtmlEngineWidths, DISABLED_RandomTextsMeasureAlikeInEveryCall)
         }
         const int width = 40 + int(rng() % 300);
         const bool wrap = rng() % 2;
-        const std::string said = Disagreement(text, width, wrap);
-        if (!said.empty()) {
-            ++differ;
-            ADD_FAILURE() << "run " << run << ", width " << width << (wrap ? ", wrapped" : "") << ": " << said
-                          << "\n  text: " << text.substr(0, 200);
+        for (HTMLVariant v : {HTMLVariant::Tree, HTMLVariant::Grid, HTMLVariant::Panel}) {
+            if (v != HTMLVariant::Tree && !wrap) continue;  // their paint cuts a piece to what is left of its line
+            const std::string said = Disagreement(text, width, wrap, v);
+            if (!said.empty()) {
+                ++differ;
+                ADD_FAILURE() << "run " << run << ", variant " << int(v) << ", width " << width
+                              << (wrap ? ", wrapped" : "") << ": " << said << "\n  text: " << text.substr(0, 200);
+            }
         }
     }
     EXPECT_EQ(differ, 0) << "of " << runs << " texts";

@@ -51,38 +51,16 @@
 #include "widgets/memo/Gutter.h"
 #include "widgets/memo/MemoStyler.h"
 #include "widgets/grid/GridOptions.h"
+#include "StreamTrip.h"
 
 using namespace platform;
 
 namespace {
 
-std::unique_ptr<TForm> NewForm(const std::string& name = "Form1")
-{
-    EnsurePlatform();
-    auto form = std::make_unique<TForm>(nullptr);
-    form->SetName(name);
-    form->SetBounds(0, 0, 640, 480);
-    return form;
-}
+using streamtrip::NewForm;
+using streamtrip::ReadInto;
+using streamtrip::Write;
 
-std::string Write(TComponent& c)
-{
-    TMemoryStream m;
-    m.WriteComponent(&c);
-    return m.DataString();
-}
-
-// What a refused read said; "taken" when it was not refused.
-std::string ReadInto(const std::string& bytes, TComponent* into)
-{
-    TMemoryStream m(bytes);
-    try {
-        m.ReadComponent(into);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "taken";
-}
 
 chart::TChart* AddChart(TForm& form)
 {

@@ -50,8 +50,13 @@
 #include "widgets/frame/ExPanel.h"
 #include "widgets/grid/ExGrid.h"
 #include "widgets/memo/ExMemo.h"
+#include "StreamTrip.h"
 
 namespace {
+
+using streamtrip::ReplaceFirst;
+using streamtrip::Short;
+
 
 using platform::TComponent;
 
@@ -693,16 +698,6 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentLeavesItAsItWas)
 // ---- refused reads into a component that has an owner
 
 namespace {
-
-std::string Short(const std::string& s) { return std::string(1, char(s.size())) + s; }
-
-bool ReplaceFirst(std::string& s, const std::string& from, const std::string& to)
-{
-    const std::size_t at = s.find(from);
-    if (at == std::string::npos) return false;
-    s.replace(at, from.size(), to);
-    return true;
-}
 
 // Every component of root's tree, root first.
 void Tree(TComponent& root, std::vector<TComponent*>& out)

@@ -1,11 +1,17 @@
-// Every public function of the components' lists that takes an index or a count, walked at
-// -1, 0, Count - 1, Count, INT_MAX and INT_MIN on an empty and a filled object: the element or
-// a refusal of the component family's errors that changes nothing; never a crash, another
-// kind of error, a write beside the list or a hang. data/indexed.tsv is the table of those
-// functions; the headers are read again to find any function the table lacks.
+// Every public function of the chart, edit, frame, flat and grid components that takes an
+// index or a count, walked at -1, 0, Count - 1, Count, INT_MAX and INT_MIN on an empty and a
+// filled object: the element or a refusal of the component family's errors that changes
+// nothing; never a crash, another kind of error, a write beside the list or a hang.
+// data/indexed.tsv is the table of every public function of those headers taking an int; the
+// headers are read again to find any function the table lacks.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <cstdio>
+#include <cstdlib>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -37,10 +43,12 @@
 #include "widgets/grid/ExObj.h"
 #include "widgets/grid/GrdUni.h"
 #include "widgets/grid/WideStrings.h"
+#include "widgets/index_walk/IndexWalk.h"
 
 namespace {
 
 using namespace chart;
+using namespace indexwalk;
 
 const std::string kSource = KORVELO_SOURCE_DIR;
 
@@ -51,7 +59,7 @@ struct Row {
 std::vector<Row> Table()
 {
     std::vector<Row> rows;
-    std::ifstream in(kSource + "/tests/widgets/published/data/indexed.tsv");
+    std::ifstream in(kSource + "/tests/widgets/index_walk/data/indexed.tsv");
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -65,13 +73,14 @@ std::vector<Row> Table()
     return rows;
 }
 
-// The public member functions of every class with a Count() whose first parameter is an int.
+// The public member functions of every class of the components' headers with an int parameter
+// (an int taken by value, anywhere in the list).
 std::set<std::string> FromHeaders()
 {
     std::set<std::string> found;
     static const std::regex classStart(R"(\n(class|struct) (\w+)\b[^;{]*\{)");
-    static const std::regex function(R"(.*?\b(~?\w+|operator\[\])\(\s*(const )?int (\w+))");
-    static const std::regex hasCount(R"(\bint Count\(\) const)");
+    static const std::regex function(R"(\b(~?\w+|operator\[\])\(([^()]*)\))");
+    static const std::regex intParameter(R"(\bint \w)");
     for (const char* comp : {"chart", "edit", "frame", "flat", "grid"}) {
         for (const auto& e : std::filesystem::directory_iterator(kSource + "/widgets/" + comp)) {
             if (e.path().extension() != ".h") continue;
@@ -88,7 +97,6 @@ std::set<std::string> FromHeaders()
                     ++i;
                 }
                 const std::string body = src.substr(start, i - start);
-                if (!std::regex_search(body, hasCount)) continue;
                 std::string access = (*it)[1] == "class" ? "private" : "public";
                 int d = 0;
                 std::istringstream lines(body);
@@ -99,9 +107,10 @@ std::set<std::string> FromHeaders()
                         if (s.rfind("public:", 0) == 0) access = "public";
                         else if (s.rfind("protected:", 0) == 0) access = "protected";
                         else if (s.rfind("private:", 0) == 0) access = "private";
-                        else if (access == "public" && s.rfind("//", 0) != 0) {
+                        else if (access == "public" && s.rfind("//", 0) != 0 && s.find("std::function") == std::string::npos) {
                             std::smatch m;
-                            if (std::regex_search(s, m, function) && m[1] != name)
+                            const std::string params = std::regex_search(s, m, function) ? std::string(m[2]) : "";
+                            if (!params.empty() && m[1] != name && std::regex_search(params, intParameter))
                                 found.insert(std::string(comp) + "/" + e.path().filename().string() + "\t" + name +
                                              "::" + std::string(m[1]));
                         }
@@ -115,13 +124,6 @@ std::set<std::string> FromHeaders()
 }
 
 // ---------------------------------------------------------------- the objects walked
-
-// An object made empty or filled: its count, and a picture of everything a call may change.
-struct Subject {
-    virtual ~Subject() = default;
-    virtual int Count() = 0;
-    virtual std::string State() = 0;
-};
 
 std::string SeriesState(TChartSeries& s)
 {
@@ -340,26 +342,13 @@ struct WideSubject : Subject {
 
 // ---------------------------------------------------------------- the walk
 
-using Call = std::function<void(Subject&, int)>;
-// Each call is made on a fresh object.
-struct Walker {
-    std::function<std::unique_ptr<Subject>(bool)> make;
-    std::vector<Call> calls;
-};
-
-template <class S, class... F>
-Walker W(F... f)
-{
-    return {[](bool filled) { return std::unique_ptr<Subject>(std::make_unique<S>(filled)); },
-            {Call([f](Subject& s, int i) { f(static_cast<S&>(s), i); })...}};
-}
-
 int dummy = 0;
 TSeriesMarkPosition APosition;
 
-const std::map<std::string, Walker>& Walkers()
+const Walkers& AllWalkers()
 {
-    static const std::map<std::string, Walker> w = {
+    static const Walkers w = [] {
+    Walkers w = {
         {"TAxisItems::Get", W<AxesSubject>([](AxesSubject& a, int i) { a.host.chart.LeftAxis().Items().Get(i); })},
         {"TChartAxes::Get", W<AxesSubject>([](AxesSubject& a, int i) { a.host.chart.AxisList().Get(i); })},
         {"TChartAxes::operator[]", W<AxesSubject>([](AxesSubject& a, int i) { a.host.chart.AxisList()[i]; })},
@@ -528,6 +517,10 @@ const std::map<std::string, Walker>& Walkers()
         {"TWideStrings::Put", W<WideSubject>([](WideSubject& w, int i) { w.combo->Items().Put(i, u"p"); })},
         {"TWideStrings::Strings", W<WideSubject>([](WideSubject& w, int i) { w.combo->Items().Strings(i); })},
     };
+    AddGridWalkers(w);
+    AddControlWalkers(w);
+    return w;
+    }();
     return w;
 }
 
@@ -541,15 +534,66 @@ TEST(IndexWalk, TheTableHoldsEveryIndexedFunctionOfTheHeaders)
     for (const std::string& f : FromHeaders()) EXPECT_TRUE(listed.count(f)) << "not in data/indexed.tsv: " << f;
 }
 
+// A call that does not return within 20 s is a hang: named, and the run ends.
+struct HangWatch {
+    HangWatch()
+        : thread([this] {
+              std::unique_lock<std::mutex> lock(mutex);
+              while (!done) {
+                  wake.wait_for(lock, std::chrono::seconds(1));
+                  if (!current.empty() && std::chrono::steady_clock::now() - since > std::chrono::seconds(20)) {
+                      std::fprintf(stderr, "%s hangs\n", current.c_str());
+                      std::_Exit(1);
+                  }
+              }
+          })
+    {
+    }
+    ~HangWatch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    void Enter(const std::string& at)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        current = at;
+        since = std::chrono::steady_clock::now();
+    }
+    void Leave()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        current.clear();
+    }
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::string current;
+    std::chrono::steady_clock::time_point since;
+    bool done = false;
+    std::thread thread;
+};
+
 TEST(IndexWalk, EveryIndexIsTheElementOrARefusalThatChangesNothing)
 {
+    HangWatch watch;
     platform::EnsurePlatform();
     std::vector<std::string> faults;
-    int walked = 0;
+    int walked = 0, open = 0;
+    // INDEX_WALK_TRACE=1 names each call before it is made; INDEX_WALK_ONLY=name walks one.
+    const bool trace = std::getenv("INDEX_WALK_TRACE") != nullptr;
+    const char* only = std::getenv("INDEX_WALK_ONLY");
     for (const Row& r : Table()) {
-        if (r.kind == "value") continue;
-        const auto w = Walkers().find(r.name);
-        if (w == Walkers().end()) {
+        if (r.kind == "value" || (only && r.name != only)) continue;
+        if (r.kind == "open") {
+            ++open;
+            continue;
+        }
+        const auto w = AllWalkers().find(r.name);
+        if (w == AllWalkers().end()) {
             ADD_FAILURE() << "no walk for " << r.name;
             continue;
         }
@@ -559,31 +603,41 @@ TEST(IndexWalk, EveryIndexIsTheElementOrARefusalThatChangesNothing)
             for (const long long probe : {-1LL, 0LL, n - 1LL, 0LL + n, 0LL + INT_MAX, 0LL + INT_MIN}) {
                 const int i = int(probe);
                 for (const Call& call : w->second.calls) {
-                auto subject = w->second.make(filled);
-                const std::string before = subject->State();
-                const bool inRange = r.kind == "insert" ? i >= 0 && i <= n : r.kind == "index" ? i >= 0 && i < n : false;
-                const auto start = std::chrono::steady_clock::now();
-                bool refused = false;
-                try {
-                    call(*subject, i);
-                } catch (const base::Exception&) {
-                    refused = true;
-                } catch (const std::exception& e) {
-                    faults.push_back(r.name + "(" + std::to_string(i) + ") threw another kind of error: " + e.what());
-                    continue;
-                }
-                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                if (seconds > 2) faults.push_back(r.name + "(" + std::to_string(i) + ") took " + std::to_string(seconds) + " s");
-                if ((refused || !inRange) && r.kind != "count" && subject->State() != before)
-                    faults.push_back(r.name + "(" + std::to_string(i) + (filled ? ", filled" : ", empty") +
-                                     ") changed the object " + (refused ? "and refused" : "outside its range") + ": " +
-                                     before + " -> " + subject->State());
-                if (refused && r.kind == "count" && subject->State() != before)
-                    faults.push_back(r.name + "(" + std::to_string(i) + ") refused a count and changed the object");
+                    const std::string& kind = call.kind.empty() ? r.kind : call.kind;
+                    const std::string at = r.name + "(" + std::to_string(i) + (filled ? ", filled" : ", empty") + ")";
+                    if (trace) std::fprintf(stderr, "%s\n", at.c_str());
+                    auto subject = w->second.make(filled);
+                    const std::string before = subject->State();
+                    const bool inRange = kind == "insert" ? i >= 0 && i <= n : kind == "index" ? i >= 0 && i < n : false;
+                    const auto start = std::chrono::steady_clock::now();
+                    bool refused = false;
+                    watch.Enter(at);
+                    try {
+                        call.run(*subject, i);
+                    } catch (const base::Exception&) {
+                        refused = true;
+                    } catch (const std::exception& e) {
+                        faults.push_back(at + " threw another kind of error: " + e.what());
+                        watch.Leave();
+                        continue;
+                    }
+                    watch.Leave();
+                    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    if (seconds > 2) faults.push_back(at + " took " + std::to_string(seconds) + " s");
+                    const std::string after = subject->State();
+                    if ((refused || !inRange) && kind != "count" && after != before)
+                        faults.push_back(at + " changed the object " + (refused ? "and refused" : "outside its range") +
+                                         ": " + before + " -> " + after);
+                    if (refused && kind == "count" && after != before)
+                        faults.push_back(at + " refused a count and changed the object");
                 }
             }
         }
     }
-    EXPECT_GT(walked, 100);
+    if (!only) {
+        EXPECT_GT(walked, 100);
+    }
+    // Functions listed as open take an index but have no walk yet.
+    std::printf("[ walked %d functions; %d open ]\n", walked, open);
     for (const std::string& f : faults) ADD_FAILURE() << f;
 }

@@ -1,0 +1,242 @@
+// A deck or top lying exactly in the waterline: every column is the limit of the columns just
+// below it, and the box and V-prism give their waterplanes. Then the centre of buoyancy of
+// random hulls at zero trim, upright and heeled, as the draught rises: it never falls by more
+// than 1e-3 of the depth. KORVELO_LONG_FRAME_RULE=1 runs ten times as many hulls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FrameHulls.h"
+#include "HullFixtures.h"
+#include "core/Degrees.h"
+#include "core/Hullform.h"
+#include "core/HydroData.h"
+
+namespace {
+
+using framehulls::Body;
+using framehulls::Columns;
+using framehulls::kColumnCount;
+using framehulls::kColumnNames;
+using framehulls::Solve;
+
+std::string Num(double v)
+{
+    char s[40];
+    std::snprintf(s, sizeof s, "%.17g", v);
+    return s;
+}
+
+const fixtures::Offsets kBox = fixtures::BoxOffsets(-1, 1, 0, 2);
+const fixtures::Offsets kVee = {{0, 0}, {2, 2}, {-2, 2}};
+
+struct DeckCase {
+    const char* what;
+    std::vector<Body> bodies;
+    double heel;     // degrees, the hull heeled before the draught is taken
+    double trim;     // degrees
+    bool atTop;      // the draught is the heeled hull's highest point (else draught below)
+    double draught;  // where the deck or top meets the waterline
+    // Expected columns where worked out by hand (NaN: only the limit is held).
+    double wpa = NAN, it = NAN, volume = NAN, vcb = NAN;
+};
+
+// The rows: the 2 x 2 box 10 long at its depth (WPA 20, I_T 10 x 2^3 / 12, KMT 20/3 / 40 + 1),
+// the V of breadth 4 at its top (WPA 40, I_T 10 x 4^3 / 12, VCB two thirds up), the box with
+// a frame between, the box trimmed both ways so that the first frame's deck lies in the
+// waterline and the deck meets it along that edge, and the box heeled so that a corner (or at
+// 90 degrees a side) is highest.
+std::vector<DeckCase> DeckCases(bool open)
+{
+    const double nan = NAN;
+    std::vector<DeckCase> held = {
+        {"2 x 2 box at draught 2", {{{0, kBox}, {10, kBox}}}, 0, 0, false, 2, 20, 20.0 / 3, 40, 1},
+        {"2 x 2 box of three frames at draught 2",
+         {{{0, kBox}, {5, kBox}, {10, kBox}}},
+         0,
+         0,
+         false,
+         2,
+         20,
+         20.0 / 3,
+         40,
+         1},
+        {"2 x 2 box trimmed -2, its first frame's deck in the waterline", {{{0, kBox}, {10, kBox}}}, 0, -2, false, 2},
+        {"2 x 2 box trimmed 2, its last frame's deck in the waterline", {{{-10, kBox}, {0, kBox}}}, 0, 2, false, 2},
+        {"2 x 2 box heeled 90, its side in the waterline", {{{0, kBox}, {10, kBox}}}, 90, 0, true, nan},
+        {"2 x 2 box heeled 30 and trimmed -1", {{{0, kBox}, {10, kBox}}}, 30, -1, true, nan},
+    };
+    std::vector<DeckCase> prisms = {
+        {"V-prism at the draught of its top", {{{0, kVee}, {10, kVee}}}, 0, 0, false, 2, 40, 160.0 / 3, 40, 4.0 / 3},
+        {"V-prism of three frames at its top",
+         {{{0, kVee}, {5, kVee}, {10, kVee}}},
+         0,
+         0,
+         false,
+         2,
+         40,
+         160.0 / 3,
+         40,
+         4.0 / 3},
+    };
+    std::vector<DeckCase> corners = {
+        {"2 x 2 box heeled 30, its top corner in the waterline", {{{0, kBox}, {10, kBox}}}, 30, 0, true, nan},
+        {"2 x 2 box heeled 45, its top corner in the waterline", {{{0, kBox}, {10, kBox}}}, 45, 0, true, nan},
+    };
+    if (open) return corners;
+    held.insert(held.end(), prisms.begin(), prisms.end());
+    return held;
+}
+
+void RunDeckCase(const DeckCase& c)
+{
+    SCOPED_TRACE(c.what);
+    fixtures::TempHull temp;
+    framehulls::Fill(temp.hull, c.bodies);
+    const auto heeled = temp.hull.HeeledCopy(core::Degrees{c.heel});
+    ASSERT_TRUE(heeled);
+    const double d = c.atTop ? heeled->GetMaxZ() : c.draught;
+    const Columns on = Solve(*heeled, d, c.trim);
+    // The limit from below: the columns 1e-9 under the deck carried on by their slope over the
+    // next 1e-9 down (a waterplane shrinking to a corner runs straight into it).
+    const Columns below = Solve(*heeled, d - 1e-9, c.trim), further = Solve(*heeled, d - 2e-9, c.trim);
+    for (int k = 0; k < kColumnCount; ++k) {
+        const double limit = 2 * below[k] - further[k];
+        EXPECT_LE(std::fabs(on[k] - limit), 1e-9 * std::max(1.0, std::fabs(limit)))
+            << kColumnNames[k] << " at draught " << Num(d) << ": " << Num(on[k]) << ", from below " << Num(limit)
+            << " (" << Num(below[k]) << " 1e-9 under)";
+    }
+    if (!std::isnan(c.wpa)) {
+        EXPECT_NEAR(on[framehulls::WPA], c.wpa, 1e-9 * c.wpa);
+        EXPECT_NEAR(on[framehulls::IT], c.it, 1e-9 * c.it);
+        EXPECT_NEAR(on[framehulls::V], c.volume, 1e-9 * c.volume);
+        EXPECT_NEAR(on[framehulls::VCB], c.vcb, 1e-9);
+        EXPECT_NEAR(on[framehulls::KMT], c.it / c.volume + c.vcb, 1e-9);
+        core::HydroData r;
+        ASSERT_TRUE(heeled->GetHydroStatics(d, c.trim, r, false));
+        EXPECT_GT(r.TPI, 0);
+        EXPECT_NEAR(r.TPI / r.WPA, 0.01 * r.displacement / r.volume, 1e-12) << "TPI follows the waterplane";
+    }
+}
+
+// The largest fall of VCB at zero trim over random hulls (symmetric and not; with thin,
+// points, centreline plates and plate keels among their frames), upright and heeled 0 to 90
+// degrees: draughts in steps of 1/400 of the depth and of 1e-4 m through every keel and top,
+// where the hull holds at least 1 % of its volume, each VCB against the highest reached at a
+// lower draught, over the depth. where names the
+// hull and draughts of the largest.
+double LargestVcbFall(bool thin, std::string& where)
+{
+    const int hulls = framehulls::LongRun() ? 400 : 40;
+    double worst = 0;
+    for (int h = 0; h < hulls; ++h) {
+        framehulls::RandomHulls rnd(static_cast<unsigned>(5100 + (thin ? hulls : 0) + h));
+        const bool symmetric = h % 2 == 0;
+        std::vector<Body> bodies = rnd.Bodies(symmetric);
+        if (thin) bodies = framehulls::WithThin(bodies, framehulls::ChooseThin(bodies, rnd, symmetric), 0, 0, rnd);
+        fixtures::TempHull temp;
+        framehulls::Fill(temp.hull, bodies);
+        for (double heel : {0.0, rnd.U(0, 90), rnd.U(30, 60)}) {
+            const auto heeled = temp.hull.HeeledCopy(core::Degrees{heel});
+            EXPECT_TRUE(heeled);
+            if (!heeled) continue;
+            std::vector<double> ds;
+            const double lo = heeled->GetMinZ(), hi = heeled->GetMaxZ(), depth = hi - lo;
+            for (int k = 0; k <= 400; ++k) ds.push_back(lo + depth * k / 400);
+            for (const Body& b : framehulls::BodiesOf(*heeled))
+                for (const framehulls::Frame& f : b) {
+                    const auto [keel, top] = framehulls::KeelAndTop(f);
+                    for (double at : {keel, top})
+                        for (int k = -20; k <= 20; ++k) ds.push_back(at + k * 1e-4);
+                }
+            std::sort(ds.begin(), ds.end());
+            // A centre of a volume of round-off has no meaning: held from 1 % of the whole on.
+            const double full = Solve(*heeled, hi, 0)[framehulls::V];
+            double highest = -1e300, highestAt = 0;
+            for (double d : ds) {
+                if (d < lo || d > hi) continue;
+                const Columns c = Solve(*heeled, d, 0);
+                if (!(c[framehulls::V] >= 0.01 * full)) continue;
+                if (c[framehulls::VCB] > highest) {
+                    highest = c[framehulls::VCB];
+                    highestAt = d;
+                }
+                const double fall = (highest - c[framehulls::VCB]) / depth;
+                if (fall > worst) {
+                    worst = fall;
+                    where = "hull " + std::to_string(h) + " heel " + Num(heel) + ": VCB " + Num(highest) +
+                            " at draught " + Num(highestAt) + ", " + Num(c[framehulls::VCB]) + " at " + Num(d);
+                }
+            }
+        }
+    }
+    if (framehulls::LongRun())
+        std::printf("largest fall of VCB at zero trim%s: %.3g of the depth (%s)\n", thin ? " with thin frames" : "",
+                    worst, where.c_str());
+    return worst;
+}
+
+}  // namespace
+
+TEST(WaterlineDeckCases, ADeckOnTheWaterlineGivesTheColumnsJustBelowIt)
+{
+    for (const DeckCase& c : DeckCases(false)) RunDeckCase(c);
+}
+
+// A heeled box whose top corner meets the waterline: its waterplane of no area keeps the
+// centre it tends to from below (LCF 5, TCF 0.7071 at 45 degrees). Not met: LCF and TCF read 0.
+TEST(WaterlineDeckCases, DISABLED_AWaterplaneShrunkToACornerKeepsItsCentre)
+{
+    for (const DeckCase& c : DeckCases(true)) RunDeckCase(c);
+}
+
+// VCB never falls by more than 1e-3 of the depth as the draught rises at zero trim.
+TEST(WaterlineDeckCases, VcbNeverFallsAsTheDraughtRises)
+{
+    std::string where;
+    EXPECT_LE(LargestVcbFall(false, where), 1e-3) << where;
+}
+
+// The same with points, plates and plate keels among the frames.
+// Not met: hull 4 (a plate and a point) heeled 7.19 degrees falls by 1.09e-3 of the depth
+// (the long run: hull 85, upright, 2.92e-3).
+TEST(WaterlineDeckCases, DISABLED_VcbNeverFallsAsTheDraughtRisesWithThinFrames)
+{
+    std::string where;
+    EXPECT_LE(LargestVcbFall(true, where), 1e-3) << where;
+}
+
+// A centreline plate from Z 0.276 to 3.268 beside a frame with its apex at 3.306, upright: as
+// the waterline passes the plate's top, the volume grows and VCB may not fall.
+// Not met: VCB falls from 2.10616 at the plate's top to 2.09718 9 mm higher (2.8e-3 of the
+// depth).
+TEST(WaterlineDeckCases, DISABLED_VcbDoesNotFallAsThePlatesTopGoesUnder)
+{
+    const std::vector<Body> bodies = {{{0, {{-0.214, 0.276}, {-0.214, 1.772}, {-0.214, 3.268}}},
+                                       {2.274,
+                                        {{-0.078, 0.715},
+                                         {0.894, 2.645},
+                                         {-0.526, 3.306},
+                                         {-1.839, 2.645},
+                                         {-1.115, 1.98},
+                                         {-0.178, 1.117},
+                                         {-0.178, 0.870}}}}};
+    fixtures::TempHull temp;
+    framehulls::Fill(temp.hull, bodies);
+    const double depth = 3.306 - 0.276;
+    double highest = -1e300, volume = 0;
+    for (int k = -20; k <= 120; ++k) {
+        const double d = 3.268 + k * 1e-4;
+        const Columns c = Solve(temp.hull, d, 0);
+        EXPECT_GT(c[framehulls::V], volume) << "draught " << Num(d);
+        volume = c[framehulls::V];
+        highest = std::max(highest, c[framehulls::VCB]);
+        EXPECT_LE(highest - c[framehulls::VCB], 1e-3 * depth) << "VCB " << Num(c[framehulls::VCB]) << " at draught "
+                                                              << Num(d) << ", the highest below it " << Num(highest);
+    }
+}
