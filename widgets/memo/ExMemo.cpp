@@ -191,14 +191,13 @@ std::size_t TExCustomMemo::ScanSettlesAt(const std::function<char(std::size_t)>&
     return SettlesAt(*tokenizer_, at, length, editAt, erased, inserted, marks);
 }
 
-void TExCustomMemo::LinesAdded(int index)
+void TExCustomMemo::LinesAdded(int)
 {
     // A line added with word wrap on is wrapped at once. Left unwrapped until a resize or an
     // edit, its end would lie past the right edge with no horizontal scroll bar to reach it
     // (wrap hides that bar): the log window adds its lines this way.
     if (!HoldsRows()) LayOutRows(-1, -1);
     LinesChanged();
-    ReadLongLine(index);
 }
 
 void TExCustomMemo::LinesCleared()
@@ -245,8 +244,6 @@ void TExCustomMemo::AfterLoad()
     FNotify = true;
     LinesChanged();
     UpdateWrap();
-    if (lines_->MaxLength() > int(2 * TLineTokenizer::kMarkEvery))
-        for (int i = 0; i < lines_->Count(); ++i) ReadLongLine(i);
     Invalidate();
 }
 

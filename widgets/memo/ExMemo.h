@@ -466,8 +466,6 @@ public:
     // the points an edit left ahead; true when the state at its end is known.
     bool ReadOn(int lineNo, const TLineTokenizer& tok, TTokenMarks& marks, const TTokenMark& start,
                 std::size_t goal);
-    // A long line read through once as its text is put: its resume points and end state.
-    void ReadLongLine(int lineNo);
     // The resume points line lineNo keeps for the start state start and the styler as set, or none.
     TTokenMarks* KeptMarks(int lineNo, const TStyle& start) const;
     std::string FormatLineNumber(int& x, int number) const;

@@ -166,30 +166,6 @@ bool TExCustomMemo::ReadOn(int lineNo, const TLineTokenizer& tok, TTokenMarks& m
     }
 }
 
-void TExCustomMemo::ReadLongLine(int lineNo)
-{
-    if (lineNo < 0 || lineNo >= lines_->Count() ||
-        std::size_t(lines_->LineLength(lineNo)) <= 2 * TLineTokenizer::kMarkEvery)
-        return;
-    TStyle start;
-    GetUpStyle(lineNo, start);
-    PrepareTokenizer();
-    TLineProp* p = lines_->GetLineProp(lineNo);
-    if (!p) p = lines_->CreateProp(lineNo);
-    TTokenMarks& marks = p->FMarks;
-    std::string setup = tokenizer_->Fingerprint();
-    if (!marks.valid || !(marks.start == start) || marks.setup != setup) {
-        marks.Drop();
-        marks.valid = true;
-        marks.start = start;
-        marks.setup = std::move(setup);
-    }
-    const TLineTokenizer tok(*tokenizer_);
-    TTokenMark from;
-    from.state = start;
-    ReadOn(lineNo, tok, marks, from, std::string_view::npos);
-}
-
 TTokenMarks* TExCustomMemo::KeptMarks(int lineNo, const TStyle& start) const
 {
     TLineProp* p = lines_->GetLineProp(lineNo);

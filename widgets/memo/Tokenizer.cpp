@@ -17,7 +17,7 @@ namespace {
 template <class Text>
 bool StartsAt(const Text& s, std::size_t i, const std::string& marker)
 {
-    return !marker.empty() && i <= s.size() && s.substr(i, marker.size()) == marker;
+    return !marker.empty() && i < s.size() && s[i] == marker[0] && s.substr(i, marker.size()) == marker;
 }
 
 std::string UpperString(const std::string& s)
@@ -80,6 +80,10 @@ void TTokenizerSetup::Prepare()
     carryOpener.clear();
     carryChars.clear();
     longestKeyword = std::string_view::npos;
+    kinds.fill(0);
+    symbolElement.fill(-1);
+    bracketOpens.fill(TBracketOpen{});
+    hasBrackets = false;
     if (!styler) return;
     longestKeyword = 0;
     const TElementStyles& all = styler->AllStyles();
@@ -102,6 +106,37 @@ void TTokenizerSetup::Prepare()
     lettersPlain = !anyAlnum(delimiters) && !anyAlnum(styler->MultiCommentLeft) &&
                    !anyAlnum(styler->MultiCommentRight) && !anyAlnum(styler->LineComment) &&
                    !anyAlnum(styler->EscapeChar);
+    auto mark = [&](const std::string& set, std::uint8_t kind, bool upper) {
+        for (int c = 0; c < 256; ++c)
+            if (Has(set, upper ? Upper(char(c)) : char(c))) kinds[std::size_t(c)] |= kind;
+    };
+    mark(delimiters, kDelimiter, false);
+    mark(numberStart, kNumberStart, true);
+    mark(numberChars, kNumberChar, true);
+    for (int i = all.Count() - 1; i >= 0; --i) {
+        const TElementStyle* e = all.Items(i);
+        if (e->StyleType() == stSymbol)
+            for (char c : e->Symbols()) symbolElement[static_cast<unsigned char>(c)] = std::int16_t(i);
+        if (e->StyleType() == stKeyword)
+            for (int k = 0; k < e->KeyWords().Count(); ++k) {
+                const std::string& w = e->KeyWords().Get(k);
+                if (w.empty()) continue;
+                for (char c : {w[0], Upper(w[0]), char(std::tolower(static_cast<unsigned char>(w[0])))})
+                    kinds[static_cast<unsigned char>(c)] |= kKeywordStart;
+            }
+    }
+    // The state takes each bracket element's characters in turn up to the one that opens
+    // (the last when none does).
+    for (int c = 0; c < 256; ++c) {
+        TBracketOpen& b = bracketOpens[std::size_t(c)];
+        for (int i = 0; i < all.Count() && !b.opens; ++i) {
+            const TElementStyle* e = all.Items(i);
+            if (e->StyleType() != stBracket) continue;
+            hasBrackets = true;
+            b = TBracketOpen{e->BracketEnd() != 0 && e->BracketEnd() == char(c), std::int16_t(i), e->BracketEnd(),
+                             e->BracketStart()};
+        }
+    }
     for (int i = 0; i < all.Count() && lettersPlain; ++i) {
         const TElementStyle* e = all.Items(i);
         if (e->StyleType() == stBracket) lettersPlain = !alnum(e->BracketStart()) && !alnum(e->BracketEnd());
@@ -490,7 +525,12 @@ struct TLineTokenizer::PieceScan {
     }
     bool OpenBracket(char c)
     {
-        if (st.InBracket || !tokenscan::OpensBracket(s.styler->AllStyles(), c, st)) return false;
+        if (st.InBracket || !s.hasBrackets) return false;
+        const TTokenizerSetup::TBracketOpen& b = s.bracketOpens[static_cast<unsigned char>(c)];
+        st.BracketEndChar = b.end;
+        st.BracketStartChar = b.start;
+        st.StyleIndex = b.element;
+        if (!b.opens) return false;
         st.InBracket = 1;
         run.Add(1, st);
         ++i;
@@ -498,7 +538,7 @@ struct TLineTokenizer::PieceScan {
     }
     bool Symbol(char c)
     {
-        const int k = tokenscan::SymbolElement(s.styler->AllStyles(), c);
+        const int k = s.symbolElement[static_cast<unsigned char>(c)];
         if (k < 0) return false;
         st.IsSymbol = 1;
         st.StyleIndex = k;
@@ -522,7 +562,8 @@ struct TLineTokenizer::PieceScan {
     }
     bool Keyword()
     {
-        if (!wordStart) return false;
+        // A word whose first character begins no keyword is none, whatever follows.
+        if (!wordStart || !s.Is(piece[i], TTokenizerSetup::kKeywordStart)) return false;
         const std::size_t k = tokenscan::WordEnd(piece, i, s, [this](std::size_t p) { return Contains(p); }, seen);
         if (k == npos) return false;
         const std::string_view word = piece.substr(i, k - i);
@@ -574,7 +615,8 @@ struct TLineTokenizer::PieceScan {
             if (MarkDue()) Mark(st, wordStart, lastPlain, std::max(seen, i + ahead));
             Contains(i + ahead);
             char c = piece[i];
-            if (lastPlain) wordStart = i == 0 || c == ' ' || s.delimiters.empty() || Has(s.delimiters, c);
+            if (lastPlain)
+                wordStart = i == 0 || c == ' ' || s.delimiters.empty() || s.Is(c, TTokenizerSetup::kDelimiter);
             lastPlain = false;
             const Took comment = MultiComment(c);
             if (comment == Took::kPieceEnd) return offset + i;

@@ -3,7 +3,9 @@
 // comment and bracket state from line to line. The painter draws the runs; the same
 // scan without drawing gives the state at the start of any line.
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,20 @@ struct TTokenizerSetup {
     // No symbol, bracket, escape or comment marker is a letter or a digit, and every keyword
     // is made of them: letters and digits typed into a word change nothing past the word.
     bool lettersPlain = true;
+    // The sets above and the styler's elements by character, for the scan's steps.
+    enum : std::uint8_t { kDelimiter = 1, kNumberStart = 2, kNumberChar = 4, kKeywordStart = 8 };
+    std::array<std::uint8_t, 256> kinds{};
+    // What the state takes from the bracket elements at a character: those of the element it
+    // opens, or the last one's when it opens none.
+    struct TBracketOpen {
+        bool opens = false;
+        std::int16_t element = -1;
+        char end = 0, start = 0;
+    };
+    std::array<std::int16_t, 256> symbolElement{};  // the first symbol element holding it, or -1
+    std::array<TBracketOpen, 256> bracketOpens{};
+    bool hasBrackets = false;  // none: the state takes nothing
+    bool Is(char c, std::uint8_t kind) const { return (kinds[static_cast<unsigned char>(c)] & kind) != 0; }
 
     // Fills the delimiters and number sets from the styler.
     void Prepare();
@@ -157,11 +173,12 @@ int KeywordElement(const TElementStyles& all, std::string_view word, bool caseSe
 template <class Text, class HasFn>
 std::size_t NumberEnd(const Text& piece, std::size_t i, const TTokenizerSetup& s, HasFn&& has, std::size_t& seen)
 {
-    if (!Has(s.numberStart, Upper(piece[i]))) return i;
+    if (!s.Is(piece[i], TTokenizerSetup::kNumberStart)) return i;
     bool hexDigits = false;
     auto isDigit = [&](char ch) {
+        if (s.Is(ch, TTokenizerSetup::kNumberChar)) return true;
         const char u = Upper(ch);
-        return Has(s.numberChars, u) || (hexDigits && u >= 'A' && u <= 'F');
+        return hexDigits && u >= 'A' && u <= 'F';
     };
     std::size_t j = i;
     const std::string& hex = s.hexPrefix;
@@ -197,7 +214,8 @@ std::size_t WordEnd(const Text& piece, std::size_t i, const TTokenizerSetup& s, 
     const std::size_t longest =
         s.longestKeyword == std::string_view::npos ? std::string_view::npos : i + s.longestKeyword + 1;
     std::size_t k = i + 1;
-    while (k < longest && has(k) && piece[k] != ' ' && piece[k] != ':' && piece[k] != ';' && !Has(s.delimiters, piece[k]))
+    while (k < longest && has(k) && piece[k] != ' ' && piece[k] != ':' && piece[k] != ';' &&
+           !s.Is(piece[k], TTokenizerSetup::kDelimiter))
         ++k;
     seen = std::max(seen, k + 1);
     return k < longest ? k : std::string_view::npos;

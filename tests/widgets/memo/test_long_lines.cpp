@@ -186,12 +186,11 @@ TEST(MemoLongLines, ARepaintFarIntoALineReadsOnlyNearTheView)
     const std::string line = Words(8u << 20) + " 'open";
     const std::vector<std::string> lines = {line, "inside' after", "short"};
     LogEditor e(520);
-    // The line is read through once, as it is added.
-    const long long before = e.memo->TokenizedChars();
     e.SetLines(lines);
     e.memo->SetLeftCol(4000000);
     ASSERT_EQ(e.memo->LeftCol(), 4000000);
     const TRect er = e.memo->EditorRect();
+    const long long before = e.memo->TokenizedChars();
     auto first = PaintToBitmap(e.memo);
     EXPECT_GE(e.memo->TokenizedChars() - before, 4000000);
     for (int i = 0; i < 2; ++i) {
@@ -2097,11 +2096,13 @@ TEST(MemoLongLines, ResumePointsAfterEditsGiveWhatAReadFromTheStartGives)
         e.memo->SetUrlAware(urls);
         e.styler->EscapeChar = escape;
         e.SetLines({model, "after"});
+        // The line below wants the state at its end: the first paint reads it through.
+        PaintToBitmap(e.memo);
         {
             const TLineProp* p = e.memo->Lines()->GetLineProp(0);
-            ASSERT_TRUE(p && p->FMarks.hasEnd) << "read through as added";
+            ASSERT_TRUE(p && p->FMarks.hasEnd) << "read through as painted";
         }
-        ExpectPointsAsReadFromTheStart(e, model, "added");
+        ExpectPointsAsReadFromTheStart(e, model, "painted");
         for (int step = 0; step < 8; ++step) {
             const std::size_t at = pick(model.size());
             static const char* const kPuts[] = {"x", " ", "'", "\"", "<!--", "-->", "http://a.b ", ",", "\\", "12"};
@@ -2135,21 +2136,31 @@ TEST(MemoLongLines, ResumePointsAfterEditsGiveWhatAReadFromTheStartGives)
     }
 }
 
-// The first End on a long line reads only near its end: the line was read through as it was
-// added. A quote typed near its start that changes nothing after it (closed at once) leaves the
-// next paint at the end reading near the edit and near the view; one that stays open reads on.
-TEST(MemoLongLines, TheFirstEndOnALongLineReadsNearItsEnd)
+// A long line added is read no further than a paint needs: at its start, only near the view.
+// The first End reads it through once, keeping resume points; Home, then End again, read near
+// the view only. A quote typed near its start that changes nothing after it (closed at once)
+// leaves the next paint at the end reading near the edit and near the view; one that stays
+// open reads on.
+TEST(MemoLongLines, TheFirstEndOnALongLineReadsItOnceAndThenNearItsEnd)
 {
     const std::string line = Words(2u << 20);
     LogEditor e(520);
+    long long before = e.memo->TokenizedChars();
     e.SetLines({line});
     e.memo->SetCursor(0, 0);
     PaintToBitmap(e.memo);
-    long long before = e.memo->TokenizedChars();
+    EXPECT_LT(e.memo->TokenizedChars() - before, 80000) << "added and painted at its start";
+    before = e.memo->TokenizedChars();
     SendKey(e.memo, VK_END);
     PaintToBitmap(e.memo);
     EXPECT_GT(e.memo->LeftCol(), int(line.size()) - 1000);
-    EXPECT_LT(e.memo->TokenizedChars() - before, 40000);
+    EXPECT_LT(e.memo->TokenizedChars() - before, (long long)line.size() + 80000) << "the first End";
+    SendKey(e.memo, VK_HOME);
+    PaintToBitmap(e.memo);
+    before = e.memo->TokenizedChars();
+    SendKey(e.memo, VK_END);
+    PaintToBitmap(e.memo);
+    EXPECT_LT(e.memo->TokenizedChars() - before, 40000) << "End again";
     const int endCol = e.memo->LeftCol();
     struct Case {
         const char* name;
