@@ -455,12 +455,7 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
         if (!p) p = lines_->CreateProp(lineNo);
         marks = &p->FMarks;
         std::string setup = tokenizer_->Fingerprint();
-        if (!marks->valid || !(marks->start == start) || marks->setup != setup) {
-            marks->Drop();
-            marks->valid = true;
-            marks->start = start;
-            marks->setup = std::move(setup);
-        }
+        if (!marks->valid || !(marks->start == start) || marks->setup != setup) marks->Restart(start, std::move(setup));
         const int firstCol = textRect.Left < 0 ? -textRect.Left / charW - kOverhangColumns : 0;
         // Resume points up to the view, read without drawing: after an edit before the view
         // the read settles where the scan goes on as before it.

@@ -1955,6 +1955,8 @@ TEST(MemoLongLines, ALineCutAndJoinedBackKeepsWhatWasReadOfIt)
 {
     const std::string line = Words(1u << 20);
     const std::size_t mid = line.find("plain", line.size() / 2) + 2;
+    // After a blank: Enter takes it from the cut line's end, and its undo puts it back.
+    const std::size_t afterBlank = line.find("plain words", line.size() / 2) + 6;
     std::string quoted = line;
     quoted[mid] = '\'';  // every quote after it flips
     const struct {
@@ -1962,7 +1964,18 @@ TEST(MemoLongLines, ALineCutAndJoinedBackKeepsWhatWasReadOfIt)
         std::function<void(TExMemo&)> join;
         const std::string* after;
         bool near;  // End reads near the view
+        bool blank = false;  // cut after a blank
     } cases[] = {
+        {"undo, cut after a blank", [](TExMemo& m) { m.Undo(); }, &line, true, true},
+        {"undo, redo and undo again, cut after a blank",
+         [](TExMemo& m) {
+             m.Undo();
+             PaintToBitmap(&m);
+             m.Redo();
+             PaintToBitmap(&m);
+             m.Undo();
+         },
+         &line, true, true},
         {"undo", [](TExMemo& m) { m.Undo(); }, &line, true},
         {"backspace at the new line's start",
          [](TExMemo& m) {
@@ -1994,13 +2007,15 @@ TEST(MemoLongLines, ALineCutAndJoinedBackKeepsWhatWasReadOfIt)
         e.SetLines({line, "short"});
         SendKey(e.memo, VK_END);
         PaintToBitmap(e.memo);
-        e.memo->SetCursor(int(mid), 0);
+        const std::size_t cut = c.blank ? afterBlank : mid;
+        e.memo->SetCursor(int(cut), 0);
         PaintToBitmap(e.memo);
         SendKey(e.memo, VK_RETURN);
+        PaintToBitmap(e.memo);
         c.join(*e.memo);
         ASSERT_EQ(e.memo->Lines()->Count(), 2);
         ASSERT_TRUE(e.memo->Lines()->Get(0) == *c.after);
-        e.memo->SetCursor(int(mid), 0);
+        e.memo->SetCursor(int(cut), 0);
         PaintToBitmap(e.memo);
         auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
         const long long before = read();
