@@ -4,6 +4,9 @@
 // plain text editor.
 #include <benchmark/benchmark.h>
 
+// Before the toolkit's headers, whose emit macro would take its parameters' name.
+#include "widgets/memo/Tokenizer.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QKeyEvent>
@@ -241,6 +244,31 @@ void BM_PassOverHalfLine(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_PassOverHalfLine)->Arg(1 << 20)->Arg(1 << 22)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+
+// The tokenizer alone: a read of a 1 MB log line without drawing, with URL detection off
+// and on (what the first End on a long line never shown reads), beside the pass above.
+void BM_ReadLongLine(benchmark::State& state)
+{
+    const std::string line = LongLine(std::size_t(state.range(0)));
+    LogView view;
+    memo::TTokenizerSetup setup;
+    setup.styler = view.styler;
+    setup.urlAware = state.range(1) != 0;
+    setup.isURL = [&view](std::string_view s) { return view.memo->WordIsURL(s); };
+    setup.urlReads = view.memo->WordIsURLReads();
+    setup.Prepare();
+    const memo::TLineTokenizer tok(setup);
+    std::vector<memo::TTokenMark> marks;
+    for (auto _ : state) {
+        marks.clear();
+        memo::TStyle st;
+        tok.Line(line, st, nullptr, std::string_view::npos, memo::TTokenMark{}, &marks);
+        benchmark::DoNotOptimize(st);
+    }
+    state.counters["ns/char"] = benchmark::Counter(double(line.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadLongLine)->Args({1 << 20, 0})->Args({1 << 20, 1})->Unit(benchmark::kMillisecond);
 
 // Editing a long line: one line of n characters (100 for the short line beside it), in
 // five set-ups: no wrap without URL detection, the log window as it is (wrap at the right

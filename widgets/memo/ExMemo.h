@@ -462,6 +462,11 @@ public:
     // Leaves style at the end of line lineNo, reading from resume point from (its state) or
     // from the last of marks past it; with marks, records the end state there.
     void ReadToLineEnd(int lineNo, TStyle& style, const TLineTokenizer& tok, TTokenMarks* marks, TTokenMark from);
+    // Reads a long line on from its last resume point (start, the line's start, when it has
+    // none) without drawing, making resume points, up to goal or its end (npos), settling on
+    // the points an edit left ahead; true when the state at its end is known.
+    bool ReadOn(int lineNo, const TLineTokenizer& tok, TTokenMarks& marks, const TTokenMark& start,
+                std::size_t goal);
     // The resume points line lineNo keeps for the start state start and the styler as set, or none.
     TTokenMarks* KeptMarks(int lineNo, const TStyle& start) const;
     std::string FormatLineNumber(int& x, int number) const;

@@ -91,14 +91,78 @@ void TExCustomMemo::GetUpStyle(int lineNo, TStyle& style)
 void TExCustomMemo::ReadToLineEnd(int lineNo, TStyle& style, const TLineTokenizer& tok, TTokenMarks* marks,
                                   TTokenMark from)
 {
-    if (marks && !marks->marks.empty() && marks->marks.back().at > from.at) from = marks->marks.back();
-    bool all = true;
-    const TLineText rest = lines_->Stretch(lineNo, from.at > 0 ? from.at - 1 : 0, std::string_view::npos, all);
-    tok.Line(rest, style, nullptr, std::string_view::npos, from, marks ? &marks->marks : nullptr);
-    tokenizedChars_ += (long long)(rest.size() - from.at);
-    if (marks) {
-        marks->hasEnd = true;
-        marks->end = style;
+    if (!marks) {
+        bool all = true;
+        const TLineText rest = lines_->Stretch(lineNo, from.at > 0 ? from.at - 1 : 0, std::string_view::npos, all);
+        tok.Line(rest, style, nullptr, std::string_view::npos, from, nullptr);
+        tokenizedChars_ += (long long)(rest.size() - from.at);
+        return;
+    }
+    ReadOn(lineNo, tok, *marks, from, std::string_view::npos);
+    style = marks->end;
+}
+
+namespace {
+// How much of a long line a read that makes resume points reads at a time, and how far past
+// that it is handed over.
+constexpr std::size_t kReadOnStretch = std::size_t(1) << 20;
+constexpr std::size_t kReadOnPast = 64 * 1024;
+}  // namespace
+
+bool TExCustomMemo::ReadOn(int lineNo, const TLineTokenizer& tok, TTokenMarks& marks, const TTokenMark& start,
+                           std::size_t goal)
+{
+    const std::size_t len = std::size_t(lines_->LineLength(lineNo));
+    for (;;) {
+        if (marks.hasEnd) return true;
+        TTokenMark from = start;
+        if (!marks.marks.empty() && marks.marks.back().at > from.at) from = marks.marks.back();
+        if (goal != std::string_view::npos && from.at + TLineTokenizer::kMarkEvery > goal) return false;
+        // A stretch at a time, up to well past where this read stops (the end of what was
+        // handed over tells nothing of the line's end), or the rest of the line.
+        const std::size_t stop = std::min(from.at + kReadOnStretch, goal);
+        bool entire = true;
+        const TLineText text = lines_->Stretch(lineNo, from.at > 0 ? from.at - 1 : 0,
+                                               stop + kReadOnPast < len ? stop + kReadOnPast : std::string_view::npos,
+                                               entire);
+        const std::size_t kept = marks.marks.size();
+        const std::size_t lastAt = kept ? marks.marks.back().at : 0;
+        TStyle st = from.state;
+        tok.SettleOn(marks.ahead.empty() ? nullptr : &marks.ahead);
+        const bool whole =
+            tok.Line(text, st, nullptr, entire ? std::string_view::npos : stop, from, &marks.marks) && entire;
+        const std::size_t settled = tok.Settled();
+        tok.SettleOn(nullptr);
+        tokenizedChars_ += (long long)(tok.Reached() - std::min(tok.Reached(), from.at));
+        if (settled != std::string_view::npos) {
+            marks.SettledAt(settled);
+            continue;
+        }
+        if (!entire)
+            while (marks.marks.size() > kept && marks.marks.back().seen >= text.size()) marks.marks.pop_back();
+        marks.PassedTo(tok.Reached());
+        if (whole) {
+            marks.ahead.clear();
+            marks.aheadEnd = false;
+            marks.hasEnd = true;
+            marks.end = st;
+            return true;
+        }
+        const bool moved = !marks.marks.empty() && marks.marks.back().at > lastAt;
+        if (goal != std::string_view::npos && tok.Reached() >= goal) return false;
+        if (!moved) {
+            // No point made in a whole stretch: read the rest at once.
+            bool all = true;
+            const TLineText rest = lines_->Stretch(lineNo, from.at > 0 ? from.at - 1 : 0, std::string_view::npos, all);
+            st = from.state;
+            tok.Line(rest, st, nullptr, std::string_view::npos, from, &marks.marks);
+            tokenizedChars_ += (long long)(rest.size() - from.at);
+            marks.ahead.clear();
+            marks.aheadEnd = false;
+            marks.hasEnd = true;
+            marks.end = st;
+            return true;
+        }
     }
 }
 
@@ -391,13 +455,11 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
         if (!p) p = lines_->CreateProp(lineNo);
         marks = &p->FMarks;
         std::string setup = tokenizer_->Fingerprint();
-        if (!marks->valid || !(marks->start == start) || marks->setup != setup) {
-            marks->Drop();
-            marks->valid = true;
-            marks->start = start;
-            marks->setup = std::move(setup);
-        }
+        if (!marks->valid || !(marks->start == start) || marks->setup != setup) marks->Restart(start, std::move(setup));
         const int firstCol = textRect.Left < 0 ? -textRect.Left / charW - kOverhangColumns : 0;
+        // Resume points up to the view, read without drawing: after an edit before the view
+        // the read settles where the scan goes on as before it.
+        if (firstCol > 0) ReadOn(lineNo, tok, *marks, from, std::size_t(firstCol));
         // A run that starts at a block mark is drawn in the block colour: resume where the
         // whole read would not start a run of its own only by resuming.
         auto blockAt = [&](std::size_t at) {
@@ -431,6 +493,8 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
     // about the line (those of reads before, further on, stay).
     if (!entire && marks)
         while (marks->marks.size() > marksKept && marks->marks.back().seen >= text.size()) marks->marks.pop_back();
+    // Points waiting past an edit that this read passed are not met again.
+    if (marks && !marks->marks.empty()) marks->PassedTo(marks->marks.back().at + 1);
     tokenizedChars_ += counter - int(from.at);
     if (!whole && !lastDrawn) {
         // The state at the line's end, for the line below: a line without a mark that

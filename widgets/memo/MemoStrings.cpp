@@ -715,7 +715,7 @@ void TExMemoStrings::DropStylesFrom(int index)
     lines_.DropStyled(std::size_t(std::max(0, index)), [](const Line& l) {
         if (l.prop) {
             l.prop->FHasStyle = false;
-            l.prop->FMarks.Drop();
+            l.prop->FMarks.StartMayChange();
         }
     });
 }
@@ -1129,6 +1129,13 @@ void TExMemoStrings::SplitLine(int index, std::size_t at)
     at = std::min(at, len);
     const bool marked = IsCarryLine(index);
     Line tail;
+    // The points read past the cut wait ahead on the new line: a read there that arrives at
+    // one in the same state goes no further (nor does one of the line joined back).
+    TTokenMarks tailMarks;
+    if (const TLineProp* prop = lines_[std::size_t(index)].prop; prop && at < len) {
+        tailMarks.TakeAhead(prop->FMarks, at, 0);
+        tailMarks.setup = prop->FMarks.setup;
+    }
     if (at < len) {
         RetreatColumn(index);
         Line& l = lines_[std::size_t(index)];
@@ -1154,6 +1161,11 @@ void TExMemoStrings::SplitLine(int index, std::size_t at)
         tail = Line(std::string(), false);
     }
     InsertLine(index + 1, std::move(tail), marked ? std::nullopt : std::optional<bool>(false));
+    if (!tailMarks.ahead.empty()) {
+        TLineProp* prop = GetLineProp(index + 1);
+        if (!prop) prop = CreateProp(index + 1);
+        prop->FMarks = std::move(tailMarks);
+    }
     // Any edit from now on moves the stamp: the join back then finds the text as it was cut.
     if (TLineProp* prop = lines_[std::size_t(index)].prop; prop && prop->FMarks.cut) prop->FMarks.cut->stamp = editStamp_;
 }
@@ -1167,9 +1179,22 @@ void TExMemoStrings::JoinNext(int index, std::size_t blanks)
     const std::size_t headLength = Len(std::size_t(index)), restLength = Len(std::size_t(index + 1));
     const long long stamp = editStamp_;
     if (const TLineProp* prop = Row(std::size_t(index)).prop; prop && blanks == 0) cut = prop->FMarks.cut;
+    // Else what was read of the line joined waits ahead (edits since the cut, or a line that
+    // was never part of this one): a read that arrives at a point of it in the same state
+    // goes no further.
+    TTokenMarks rest;
+    if (const TLineProp* prop = Row(std::size_t(index + 1)).prop; prop && (prop->FMarks.valid || !prop->FMarks.ahead.empty())) {
+        rest.TakeAhead(prop->FMarks, 0, 0);
+        rest.setup = prop->FMarks.setup;
+    }
     const base::ScopeExit joinedBack([&] {
-        if (!cut) return;
-        if (TLineProp* prop = Row(std::size_t(index)).prop) prop->FMarks.JoinedBack(headLength, restLength, stamp, *cut);
+        TLineProp* prop = Row(std::size_t(index)).prop;
+        if (cut && prop && prop->FMarks.JoinedBack(headLength, restLength, stamp, *cut)) return;
+        if (rest.ahead.empty()) return;
+        if (!prop) prop = CreateProp(index);
+        TTokenMarks& marks = prop->FMarks;
+        if (!marks.valid && marks.ahead.empty()) marks.setup = rest.setup;
+        if (marks.setup == rest.setup) marks.TakeAhead(rest, 0, headLength + blanks);
     });
     if (!Row(std::size_t(index + 1)).parts) {
         Splice(index, Len(std::size_t(index)), 0, pad + Row(std::size_t(index + 1)).text);
@@ -1251,7 +1276,7 @@ void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::s
         if (settle != std::string::npos)
             l.prop->FMarks.Shift(at, erased.size(), put.size(), settle);
         else
-            l.prop->FMarks.DropFrom(at);
+            l.prop->FMarks.Edited(at, erased.size(), put.size());
     }
     MarkCarrySpliced(index, at, erased, put.size());
     if (memo_) memo_->RowSpliced(index, int(at), int(erased.size()), int(put.size()), int(len));

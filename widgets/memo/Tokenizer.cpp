@@ -17,7 +17,7 @@ namespace {
 template <class Text>
 bool StartsAt(const Text& s, std::size_t i, const std::string& marker)
 {
-    return !marker.empty() && i <= s.size() && s.substr(i, marker.size()) == marker;
+    return !marker.empty() && i < s.size() && s[i] == marker[0] && s.substr(i, marker.size()) == marker;
 }
 
 std::string UpperString(const std::string& s)
@@ -80,6 +80,10 @@ void TTokenizerSetup::Prepare()
     carryOpener.clear();
     carryChars.clear();
     longestKeyword = std::string_view::npos;
+    kinds.fill(0);
+    symbolElement.fill(-1);
+    bracketOpens.fill(TBracketOpen{});
+    hasBrackets = false;
     if (!styler) return;
     longestKeyword = 0;
     const TElementStyles& all = styler->AllStyles();
@@ -102,6 +106,37 @@ void TTokenizerSetup::Prepare()
     lettersPlain = !anyAlnum(delimiters) && !anyAlnum(styler->MultiCommentLeft) &&
                    !anyAlnum(styler->MultiCommentRight) && !anyAlnum(styler->LineComment) &&
                    !anyAlnum(styler->EscapeChar);
+    auto mark = [&](const std::string& set, std::uint8_t kind, bool upper) {
+        for (int c = 0; c < 256; ++c)
+            if (Has(set, upper ? Upper(char(c)) : char(c))) kinds[std::size_t(c)] |= kind;
+    };
+    mark(delimiters, kDelimiter, false);
+    mark(numberStart, kNumberStart, true);
+    mark(numberChars, kNumberChar, true);
+    for (int i = all.Count() - 1; i >= 0; --i) {
+        const TElementStyle* e = all.Items(i);
+        if (e->StyleType() == stSymbol)
+            for (char c : e->Symbols()) symbolElement[static_cast<unsigned char>(c)] = std::int16_t(i);
+        if (e->StyleType() == stKeyword)
+            for (int k = 0; k < e->KeyWords().Count(); ++k) {
+                const std::string& w = e->KeyWords().Get(k);
+                if (w.empty()) continue;
+                for (char c : {w[0], Upper(w[0]), char(std::tolower(static_cast<unsigned char>(w[0])))})
+                    kinds[static_cast<unsigned char>(c)] |= kKeywordStart;
+            }
+    }
+    // The state takes each bracket element's characters in turn up to the one that opens
+    // (the last when none does).
+    for (int c = 0; c < 256; ++c) {
+        TBracketOpen& b = bracketOpens[std::size_t(c)];
+        for (int i = 0; i < all.Count() && !b.opens; ++i) {
+            const TElementStyle* e = all.Items(i);
+            if (e->StyleType() != stBracket) continue;
+            hasBrackets = true;
+            b = TBracketOpen{e->BracketEnd() != 0 && e->BracketEnd() == char(c), std::int16_t(i), e->BracketEnd(),
+                             e->BracketStart()};
+        }
+    }
     for (int i = 0; i < all.Count() && lettersPlain; ++i) {
         const TElementStyle* e = all.Items(i);
         if (e->StyleType() == stBracket) lettersPlain = !alnum(e->BracketStart()) && !alnum(e->BracketEnd());
@@ -228,6 +263,17 @@ bool TLineTokenizer::Line(std::string_view line, TStyle& state, const TEmit& emi
     return Line(line, state, emit, stop, from, nullptr);
 }
 
+bool TLineTokenizer::MeetsAhead(const TTokenMark& here, bool inPieceAlike) const
+{
+    const TTokenMark& a = (*ahead_)[aheadNext_];
+    if (a.inPiece != here.inPiece || a.lineComment != here.lineComment || !(a.state == here.state)) return false;
+    if (here.inPiece && (!inPieceAlike || a.piece != here.piece || a.lastPlain != here.lastPlain ||
+                         (!here.lastPlain && a.wordStart != here.wordStart)))
+        return false;
+    settled_ = aheadNext_;
+    return true;
+}
+
 bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emit, std::size_t stop,
                           const TTokenMark& from, std::vector<TTokenMark>* marks) const
 {
@@ -243,6 +289,10 @@ bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emi
         std::size_t start = run.end;
         if (from.inPiece && start < line.size()) start = Piece(line, state, run, lineComment, from.piece, &from, marks);
         while (start < line.size() && !run.Stopped()) {
+            if (AheadAt(start) && MeetsAhead(TTokenMark{start, state, lineComment}, false)) {
+                run.stop = run.end;
+                break;
+            }
             if (marks && start >= (marks->empty() ? 0 : marks->back().at) + kMarkEvery) {
                 TTokenMark m{start, state, lineComment};
                 m.seen = start + 1;  // where the piece starts depends on the character there
@@ -254,6 +304,7 @@ bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emi
         Piece(line, state, run, lineComment, from.inPiece ? 0 : run.end, from.inPiece ? &from : nullptr, marks);
     }
     run.Flush();
+    reached_ = run.end;
     if (run.Stopped() && run.end < line.size()) return false;
     if (lineComment) state.InComment = 0;
     if (s_.styler && s_.styler->BracketEndsAtLineEnd) state.InBracket = 0;
@@ -384,16 +435,27 @@ struct TLineTokenizer::PieceScan {
         for (;;) {
             std::size_t to = marks ? std::max(lastMark + kMarkEvery, offset + i + 1) - offset : npos;
             if (run.stop != npos) to = std::min(to, run.stop > offset ? run.stop - offset : 0);
+            // Where a point ahead may be met.
+            const std::size_t meet = tok.NextAhead();
+            if (meet != npos && meet > offset + i) to = std::min(to, meet - offset);
             to = std::max(to, i + 1);
             Contains(to == npos ? npos : to - 1);
             // Without URL detection any column will do; with it, where a step of the
-            // piece's scan ends.
-            const std::size_t j = urls ? n : std::min(n, to);
+            // piece's scan ends (any column too without an escape character).
+            const std::size_t j = urls && (escape != 0 || meet == npos) ? n : std::min(n, to);
             TStyle t = runState;
             run.Add(j - i, t);
             st = t;
             i = j;
             if (!Contains(i) || run.Stopped()) return offset + i;
+            if (tok.AheadAt(offset + i)) {
+                TTokenMark here{offset + i, runState, lineComment, true, false, false};
+                here.piece = offset;
+                if (tok.MeetsAhead(here, !urls || escape == 0)) {
+                    run.stop = run.end;
+                    return offset + i;
+                }
+            }
             if (MarkDue()) Mark(runState, false, false, i);
         }
     }
@@ -463,7 +525,12 @@ struct TLineTokenizer::PieceScan {
     }
     bool OpenBracket(char c)
     {
-        if (st.InBracket || !tokenscan::OpensBracket(s.styler->AllStyles(), c, st)) return false;
+        if (st.InBracket || !s.hasBrackets) return false;
+        const TTokenizerSetup::TBracketOpen& b = s.bracketOpens[static_cast<unsigned char>(c)];
+        st.BracketEndChar = b.end;
+        st.BracketStartChar = b.start;
+        st.StyleIndex = b.element;
+        if (!b.opens) return false;
         st.InBracket = 1;
         run.Add(1, st);
         ++i;
@@ -471,7 +538,7 @@ struct TLineTokenizer::PieceScan {
     }
     bool Symbol(char c)
     {
-        const int k = tokenscan::SymbolElement(s.styler->AllStyles(), c);
+        const int k = s.symbolElement[static_cast<unsigned char>(c)];
         if (k < 0) return false;
         st.IsSymbol = 1;
         st.StyleIndex = k;
@@ -495,7 +562,8 @@ struct TLineTokenizer::PieceScan {
     }
     bool Keyword()
     {
-        if (!wordStart) return false;
+        // A word whose first character begins no keyword is none, whatever follows.
+        if (!wordStart || !s.Is(piece[i], TTokenizerSetup::kKeywordStart)) return false;
         const std::size_t k = tokenscan::WordEnd(piece, i, s, [this](std::size_t p) { return Contains(p); }, seen);
         if (k == npos) return false;
         const std::string_view word = piece.substr(i, k - i);
@@ -536,10 +604,19 @@ struct TLineTokenizer::PieceScan {
         const std::size_t ahead = Ahead();
         seen = i;
         while (Contains(i) && !run.Stopped()) {
+            if (tok.AheadAt(offset + i)) {
+                TTokenMark here{offset + i, st, lineComment, true, wordStart, lastPlain};
+                here.piece = offset;
+                if (tok.MeetsAhead(here, !urls || escape == 0)) {
+                    run.stop = run.end;
+                    return offset + i;
+                }
+            }
             if (MarkDue()) Mark(st, wordStart, lastPlain, std::max(seen, i + ahead));
             Contains(i + ahead);
             char c = piece[i];
-            if (lastPlain) wordStart = i == 0 || c == ' ' || s.delimiters.empty() || Has(s.delimiters, c);
+            if (lastPlain)
+                wordStart = i == 0 || c == ' ' || s.delimiters.empty() || s.Is(c, TTokenizerSetup::kDelimiter);
             lastPlain = false;
             const Took comment = MultiComment(c);
             if (comment == Took::kPieceEnd) return offset + i;

@@ -3,7 +3,9 @@
 // comment and bracket state from line to line. The painter draws the runs; the same
 // scan without drawing gives the state at the start of any line.
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,20 @@ struct TTokenizerSetup {
     // No symbol, bracket, escape or comment marker is a letter or a digit, and every keyword
     // is made of them: letters and digits typed into a word change nothing past the word.
     bool lettersPlain = true;
+    // The sets above and the styler's elements by character, for the scan's steps.
+    enum : std::uint8_t { kDelimiter = 1, kNumberStart = 2, kNumberChar = 4, kKeywordStart = 8 };
+    std::array<std::uint8_t, 256> kinds{};
+    // What the state takes from the bracket elements at a character: those of the element it
+    // opens, or the last one's when it opens none.
+    struct TBracketOpen {
+        bool opens = false;
+        std::int16_t element = -1;
+        char end = 0, start = 0;
+    };
+    std::array<std::int16_t, 256> symbolElement{};  // the first symbol element holding it, or -1
+    std::array<TBracketOpen, 256> bracketOpens{};
+    bool hasBrackets = false;  // none: the state takes nothing
+    bool Is(char c, std::uint8_t kind) const { return (kinds[static_cast<unsigned char>(c)] & kind) != 0; }
 
     // Fills the delimiters and number sets from the styler.
     void Prepare();
@@ -83,6 +99,18 @@ public:
     void Scan(std::string_view line, TStyle& state) const { Line(line, state, nullptr); }
     // Characters looked at to find where pieces end, over every read so far.
     std::size_t PieceScanned() const { return pieceScanned_; }
+    // Points further on, by column, that a read may meet (nullptr: none): a read that
+    // arrives at one of them as a point it could resume from, in the same state, stops
+    // there, and Settled gives its index (npos when none was met).
+    void SettleOn(const std::vector<TTokenMark>* ahead) const
+    {
+        ahead_ = ahead;
+        aheadNext_ = 0;
+        settled_ = std::string_view::npos;
+    }
+    std::size_t Settled() const { return settled_; }
+    // The column the last read got to.
+    std::size_t Reached() const { return reached_; }
 
 private:
     struct Run;
@@ -94,8 +122,24 @@ private:
     // piece's end unless the run reached its stop.
     std::size_t Piece(const TLineText& line, TStyle& state, Run& run, bool& lineComment, std::size_t offset,
                       const TTokenMark* resume, std::vector<TTokenMark>* marks) const;
+    // Whether a point ahead lies at column col, and whether here, a point a read could
+    // resume from at that column, is the same (inside a piece only when its end is found
+    // alike: no escape character with URL detection).
+    bool AheadAt(std::size_t col) const
+    {
+        if (!ahead_) return false;
+        while (aheadNext_ < ahead_->size() && (*ahead_)[aheadNext_].at < col) ++aheadNext_;
+        return aheadNext_ < ahead_->size() && (*ahead_)[aheadNext_].at == col;
+    }
+    std::size_t NextAhead() const
+    {
+        return ahead_ && aheadNext_ < ahead_->size() ? (*ahead_)[aheadNext_].at : std::string_view::npos;
+    }
+    bool MeetsAhead(const TTokenMark& here, bool inPieceAlike) const;
     const TTokenizerSetup& s_;
     mutable std::size_t pieceScanned_ = 0;
+    mutable const std::vector<TTokenMark>* ahead_ = nullptr;
+    mutable std::size_t aheadNext_ = 0, settled_ = std::string_view::npos, reached_ = 0;
 };
 
 // What the styled scan of a piece recognises at a column, each on its own. has(p) tells
@@ -129,11 +173,12 @@ int KeywordElement(const TElementStyles& all, std::string_view word, bool caseSe
 template <class Text, class HasFn>
 std::size_t NumberEnd(const Text& piece, std::size_t i, const TTokenizerSetup& s, HasFn&& has, std::size_t& seen)
 {
-    if (!Has(s.numberStart, Upper(piece[i]))) return i;
+    if (!s.Is(piece[i], TTokenizerSetup::kNumberStart)) return i;
     bool hexDigits = false;
     auto isDigit = [&](char ch) {
+        if (s.Is(ch, TTokenizerSetup::kNumberChar)) return true;
         const char u = Upper(ch);
-        return Has(s.numberChars, u) || (hexDigits && u >= 'A' && u <= 'F');
+        return hexDigits && u >= 'A' && u <= 'F';
     };
     std::size_t j = i;
     const std::string& hex = s.hexPrefix;
@@ -169,7 +214,8 @@ std::size_t WordEnd(const Text& piece, std::size_t i, const TTokenizerSetup& s, 
     const std::size_t longest =
         s.longestKeyword == std::string_view::npos ? std::string_view::npos : i + s.longestKeyword + 1;
     std::size_t k = i + 1;
-    while (k < longest && has(k) && piece[k] != ' ' && piece[k] != ':' && piece[k] != ';' && !Has(s.delimiters, piece[k]))
+    while (k < longest && has(k) && piece[k] != ' ' && piece[k] != ':' && piece[k] != ';' &&
+           !s.Is(piece[k], TTokenizerSetup::kDelimiter))
         ++k;
     seen = std::max(seen, k + 1);
     return k < longest ? k : std::string_view::npos;

@@ -1955,6 +1955,8 @@ TEST(MemoLongLines, ALineCutAndJoinedBackKeepsWhatWasReadOfIt)
 {
     const std::string line = Words(1u << 20);
     const std::size_t mid = line.find("plain", line.size() / 2) + 2;
+    // After a blank: Enter takes it from the cut line's end, and its undo puts it back.
+    const std::size_t afterBlank = line.find("plain words", line.size() / 2) + 6;
     std::string quoted = line;
     quoted[mid] = '\'';  // every quote after it flips
     const struct {
@@ -1962,7 +1964,18 @@ TEST(MemoLongLines, ALineCutAndJoinedBackKeepsWhatWasReadOfIt)
         std::function<void(TExMemo&)> join;
         const std::string* after;
         bool near;  // End reads near the view
+        bool blank = false;  // cut after a blank
     } cases[] = {
+        {"undo, cut after a blank", [](TExMemo& m) { m.Undo(); }, &line, true, true},
+        {"undo, redo and undo again, cut after a blank",
+         [](TExMemo& m) {
+             m.Undo();
+             PaintToBitmap(&m);
+             m.Redo();
+             PaintToBitmap(&m);
+             m.Undo();
+         },
+         &line, true, true},
         {"undo", [](TExMemo& m) { m.Undo(); }, &line, true},
         {"backspace at the new line's start",
          [](TExMemo& m) {
@@ -1994,13 +2007,15 @@ TEST(MemoLongLines, ALineCutAndJoinedBackKeepsWhatWasReadOfIt)
         e.SetLines({line, "short"});
         SendKey(e.memo, VK_END);
         PaintToBitmap(e.memo);
-        e.memo->SetCursor(int(mid), 0);
+        const std::size_t cut = c.blank ? afterBlank : mid;
+        e.memo->SetCursor(int(cut), 0);
         PaintToBitmap(e.memo);
         SendKey(e.memo, VK_RETURN);
+        PaintToBitmap(e.memo);
         c.join(*e.memo);
         ASSERT_EQ(e.memo->Lines()->Count(), 2);
         ASSERT_TRUE(e.memo->Lines()->Get(0) == *c.after);
-        e.memo->SetCursor(int(mid), 0);
+        e.memo->SetCursor(int(cut), 0);
         PaintToBitmap(e.memo);
         auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
         const long long before = read();
@@ -2010,5 +2025,178 @@ TEST(MemoLongLines, ALineCutAndJoinedBackKeepsWhatWasReadOfIt)
             EXPECT_LT(read() - before, 20000);
         }
         EXPECT_TRUE(SamePixels(*painted, *FreshPaint({*c.after, "short"}, e.memo->LeftCol()), e.memo->EditorRect()));
+    }
+}
+
+// ---------------------------------------------------------------- resume points read ahead
+
+namespace {
+
+// A random long line of the log styler's runs: words, keywords, numbers, blanks, commas and
+// URLs, and about one in every `rare` runs one that changes the state after it (a quote of
+// either kind, an escaped quote, a comment opened or closed).
+std::string RandomRuns(std::mt19937& rnd, std::size_t size, unsigned rare)
+{
+    static const char* const kPlain[] = {"word ", "ERROR: ", "NOTE ", "12.5 ", "0x1F ", ", ", "http://example.org/a?b=1 ",
+                                         "www.x.org ", "  ", "plain", ";", "1.2.3 "};
+    static const char* const kStates[] = {"'", "\"", "'", "\"", "<!-- ", "--> ", "--> ", "\\'"};
+    std::string s;
+    while (s.size() < size)
+        s += rnd() % rare == 0 ? kStates[rnd() % (sizeof kStates / sizeof *kStates)]
+                               : kPlain[rnd() % (sizeof kPlain / sizeof *kPlain)];
+    s.resize(size);
+    return s;
+}
+
+// Each resume point the editor keeps for line 0 against a read of the whole line from its
+// start: the styles of the characters after it and the state at the line's end.
+void ExpectPointsAsReadFromTheStart(LogEditor& e, const std::string& line, const char* step)
+{
+    SCOPED_TRACE(step);
+    TTokenizerSetup setup;
+    setup.styler = e.styler;
+    setup.urlAware = e.memo->UrlAware();
+    setup.isURL = [&e](std::string_view s) { return e.memo->WordIsURL(s); };
+    setup.urlReads = e.memo->WordIsURLReads();
+    setup.Prepare();
+    const TLineTokenizer tok(setup);
+    auto styles = [&](const TTokenMark& from, std::size_t stop, TStyle& end) {
+        std::vector<TStyle> out;
+        tok.Line(line, end, [&](std::string_view run, const TStyle& st, bool) { out.insert(out.end(), run.size(), st); },
+                 stop, from, nullptr);
+        return out;
+    };
+    TStyle wholeEnd;
+    const std::vector<TStyle> whole = styles(TTokenMark{}, std::string_view::npos, wholeEnd);
+    ASSERT_EQ(whole.size(), line.size());
+    const TLineProp* p = e.memo->Lines()->GetLineProp(0);
+    ASSERT_TRUE(p && p->FMarks.valid);
+    const TTokenMarks& kept = p->FMarks;
+    for (const TTokenMark& m : kept.marks) {
+        ASSERT_LT(m.at, line.size());
+        TStyle end;
+        const std::vector<TStyle> resumed = styles(m, m.at + 300, end);
+        for (std::size_t k = 0; k < resumed.size() && m.at + k < line.size(); ++k)
+            ASSERT_TRUE(resumed[k] == whole[m.at + k]) << "point " << m.at << ", column " << m.at + k;
+    }
+    if (kept.hasEnd) {
+        EXPECT_TRUE(kept.end == wholeEnd);
+    }
+}
+
+}  // namespace
+
+// A long line is read through once as it is added, so that the first End on it reads near
+// the end only; an edit keeps the points past it aside, and a later read from before it that
+// arrives at one in the same state goes no further. Every point kept gives what a read from
+// the line's start gives, after every edit, with URL detection on and off and with an escape
+// character; the pictures at random columns are a fresh editor's. MEMO_AHEAD_RUNS raises the
+// count of random lines, MEMO_AHEAD_SEED gives the first.
+TEST(MemoLongLines, ResumePointsAfterEditsGiveWhatAReadFromTheStartGives)
+{
+    const char* runsVar = std::getenv("MEMO_AHEAD_RUNS");
+    const char* seedVar = std::getenv("MEMO_AHEAD_SEED");
+    const int runs = runsVar ? std::atoi(runsVar) : 8, first = seedVar ? std::atoi(seedVar) : 0;
+    for (int run = first; run < first + runs; ++run) {
+        SCOPED_TRACE("seed " + std::to_string(run));
+        std::mt19937 rnd(unsigned(run) * 7919u + 1u);
+        auto pick = [&rnd](std::size_t n) { return n == 0 ? std::size_t(0) : std::size_t(rnd() % n); };
+        const bool urls = run % 2 == 0;
+        const char* escape = run % 4 >= 2 ? "\\" : "";
+        std::string model = RandomRuns(rnd, 40000 + pick(30000), run % 3 == 0 ? 8u : 400u);
+        // Without URL detection the slashes of a URL open a line comment: the rest of the line.
+        if (!urls)
+            for (std::size_t p = model.find("//"); p != std::string::npos; p = model.find("//", p)) model[p + 1] = '.';
+        LogEditor e(520);
+        e.memo->SetUrlAware(urls);
+        e.styler->EscapeChar = escape;
+        e.SetLines({model, "after"});
+        // The line below wants the state at its end: the first paint reads it through.
+        PaintToBitmap(e.memo);
+        {
+            const TLineProp* p = e.memo->Lines()->GetLineProp(0);
+            ASSERT_TRUE(p && p->FMarks.hasEnd) << "read through as painted";
+        }
+        ExpectPointsAsReadFromTheStart(e, model, "painted");
+        for (int step = 0; step < 8; ++step) {
+            const std::size_t at = pick(model.size());
+            static const char* const kPuts[] = {"x", " ", "'", "\"", "<!--", "-->", "http://a.b ", ",", "\\", "12"};
+            // Every other edit one that changes the state after it.
+            const std::string put = step % 2 ? kPuts[2 + pick(4)] : kPuts[pick(sizeof kPuts / sizeof *kPuts)];
+            const std::size_t erase = pick(3) == 0 ? std::min(model.size() - at, pick(40)) : 0;
+            e.memo->SetSelection(int(at), 0, int(at + erase), 0);
+            if (erase > 0) e.memo->DeleteSelection();
+            e.memo->SetCursor(int(at), 0);
+            e.memo->InsertText(put);
+            model.replace(at, erase, put);
+            ASSERT_TRUE(e.memo->Lines()->Get(0) == model);
+            // Painted at a random column, then (the line below wants its state) through.
+            const int leftCol = int(pick(model.size()));
+            e.memo->SetTopLine(0);
+            e.memo->SetLeftCol(leftCol);
+            auto painted = PaintToBitmap(e.memo);
+            EXPECT_TRUE(SamePixels(*painted, *FreshPaint({model, "after"}, e.memo->LeftCol(), urls, escape),
+                                   e.memo->EditorRect()))
+                << "step " << step << " at " << at << " put '" << put << "' column " << leftCol;
+            ExpectPointsAsReadFromTheStart(e, model, ("step " + std::to_string(step)).c_str());
+        }
+        // Undone, each paint far into the line; the points hold for the text put back.
+        while (e.memo->CanUndo()) {
+            e.memo->Undo();
+            e.memo->SetLeftCol(int(pick(model.size())));
+            PaintToBitmap(e.memo);
+        }
+        model = e.memo->Lines()->Get(0);
+        ExpectPointsAsReadFromTheStart(e, model, "undone");
+    }
+}
+
+// A long line added is read no further than a paint needs: at its start, only near the view.
+// The first End reads it through once, keeping resume points; Home, then End again, read near
+// the view only. A quote typed near its start that changes nothing after it (closed at once)
+// leaves the next paint at the end reading near the edit and near the view; one that stays
+// open reads on.
+TEST(MemoLongLines, TheFirstEndOnALongLineReadsItOnceAndThenNearItsEnd)
+{
+    const std::string line = Words(2u << 20);
+    LogEditor e(520);
+    long long before = e.memo->TokenizedChars();
+    e.SetLines({line});
+    e.memo->SetCursor(0, 0);
+    PaintToBitmap(e.memo);
+    EXPECT_LT(e.memo->TokenizedChars() - before, 80000) << "added and painted at its start";
+    before = e.memo->TokenizedChars();
+    SendKey(e.memo, VK_END);
+    PaintToBitmap(e.memo);
+    EXPECT_GT(e.memo->LeftCol(), int(line.size()) - 1000);
+    EXPECT_LT(e.memo->TokenizedChars() - before, (long long)line.size() + 80000) << "the first End";
+    SendKey(e.memo, VK_HOME);
+    PaintToBitmap(e.memo);
+    before = e.memo->TokenizedChars();
+    SendKey(e.memo, VK_END);
+    PaintToBitmap(e.memo);
+    EXPECT_LT(e.memo->TokenizedChars() - before, 40000) << "End again";
+    const int endCol = e.memo->LeftCol();
+    struct Case {
+        const char* name;
+        const char* put;
+        bool near;
+    };
+    for (const Case& c : {Case{"a closed quote", "'x'", true}, Case{"a blank and a comma", " ,", true},
+                          Case{"an open quote", "'", false}}) {
+        SCOPED_TRACE(c.name);
+        e.memo->SetCursor(100, 0);
+        e.memo->InsertText(c.put);
+        e.memo->SetLeftCol(endCol);
+        before = e.memo->TokenizedChars();
+        PaintToBitmap(e.memo);
+        const long long read = e.memo->TokenizedChars() - before;
+        if (c.near) {
+            EXPECT_LT(read, 40000);
+        } else {
+            EXPECT_GT(read, (long long)line.size() / 2);
+        }
+        e.memo->Undo();
+        PaintToBitmap(e.memo);
     }
 }
