@@ -70,4 +70,10 @@ constexpr long long BoundedCount(long long stored, long long most, long long def
     return stored >= 0 && stored <= most ? stored : def;
 }
 
+// The last of count lines from start, held within int.
+constexpr int LastOf(int start, int count)
+{
+    return int(std::clamp<long long>(static_cast<long long>(start) + count - 1, INT_MIN, INT_MAX));
+}
+
 }  // namespace base

@@ -21,6 +21,7 @@
 #include <optional>
 #include <random>
 
+#include "base/Checked.h"
 #include "base/StrUtils.h"
 #include "base/StringList.h"
 #include "platform/controls/Controls.h"
@@ -627,18 +628,10 @@ void TExStringGrid::RepaintCol(int ACol)
 
 // ---------------------------------------------------------------- selections
 
-namespace {
-// The last of count lines from start, held within int.
-int LastOf(int start, int count)
-{
-    return int(std::clamp<long long>(static_cast<long long>(start) + count - 1, INT_MIN, INT_MAX));
-}
-}  // namespace
-
 void TExStringGrid::SelectRows(int ARow, int Count)
 {
     if (!MouseActions.DisjunctRowSelect) {
-        SetSelection({FixedCols(), ARow, ColCount() - 1, LastOf(ARow, Count)});
+        SetSelection({FixedCols(), ARow, ColCount() - 1, base::LastOf(ARow, Count)});
         return;
     }
     for (long long r = ARow; r < static_cast<long long>(ARow) + Count; ++r) {
@@ -650,7 +643,7 @@ void TExStringGrid::SelectRows(int ARow, int Count)
 void TExStringGrid::SelectCols(int ACol, int Count)
 {
     if (!MouseActions.DisjunctColSelect) {
-        SetSelection({ACol, FixedRows(), LastOf(ACol, Count), RowCount() - 1});
+        SetSelection({ACol, FixedRows(), base::LastOf(ACol, Count), RowCount() - 1});
         return;
     }
     for (long long c = ACol; c < std::min<long long>(static_cast<long long>(ACol) + Count, ColCount()); ++c) SetColSelect(int(c), true);

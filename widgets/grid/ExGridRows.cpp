@@ -309,34 +309,26 @@ void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
     }
 }
 
-namespace {
-// The last of count lines from start, held within int.
-int LastOf(int start, int count)
-{
-    return int(std::clamp<long long>(static_cast<long long>(start) + count - 1, INT_MIN, INT_MAX));
-}
-}  // namespace
-
 void TExStringGrid::ClearRows(int ARow, int Count)
 {
-    if (RowCount() > 0 && ColCount() > 0 && Count > 0) ClearRect(0, ARow, StoreColCount() - 1, LastOf(ARow, Count));
+    if (RowCount() > 0 && ColCount() > 0 && Count > 0) ClearRect(0, ARow, StoreColCount() - 1, base::LastOf(ARow, Count));
 }
 
 void TExStringGrid::ClearCols(int ACol, int Count)
 {
-    if (RowCount() > 0 && ColCount() > 0 && Count > 0) ClearRect(ACol, 0, LastOf(ACol, Count), RowCount() - 1);
+    if (RowCount() > 0 && ColCount() > 0 && Count > 0) ClearRect(ACol, 0, base::LastOf(ACol, Count), RowCount() - 1);
 }
 
 void TExStringGrid::ClearNormalRows(int ARow, int Count)
 {
     if (RowCount() > 0 && ColCount() > 0 && Count > 0)
-        ClearRect(FixedCols(), ARow, fixed_.NormalColEnd(StoreColCount()) - 1, LastOf(ARow, Count));
+        ClearRect(FixedCols(), ARow, fixed_.NormalColEnd(StoreColCount()) - 1, base::LastOf(ARow, Count));
 }
 
 void TExStringGrid::ClearNormalCols(int ACol, int Count)
 {
     if (RowCount() > 0 && ColCount() > 0 && Count > 0)
-        ClearRect(ACol, FixedRows(), LastOf(ACol, Count), fixed_.NormalRowEnd(RowCount()) - 1);
+        ClearRect(ACol, FixedRows(), base::LastOf(ACol, Count), fixed_.NormalRowEnd(RowCount()) - 1);
 }
 
 void TExStringGrid::ClearNormalCells()

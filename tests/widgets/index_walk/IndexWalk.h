@@ -9,7 +9,22 @@
 #include <utility>
 #include <vector>
 
+#include "platform/TestRig.h"
+#include "platform/forms/Forms.h"
+
 namespace indexwalk {
+
+// A form that owns what a subject puts on it.
+struct OnForm {
+    OnForm()
+    {
+        platform::EnsurePlatform();
+        form = platform::Construct<platform::TForm>(platform::Application);
+        form->SetBounds(0, 0, 500, 400);
+    }
+    ~OnForm() { form->Free(); }
+    platform::TForm* form;
+};
 
 // An object made empty or filled: its count, and a picture of everything a call may change.
 struct Subject {

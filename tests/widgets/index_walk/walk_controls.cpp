@@ -21,18 +21,6 @@ namespace {
 
 std::string Address(const void* p) { return std::to_string(reinterpret_cast<std::uintptr_t>(p)); }
 
-// A form that owns what a subject puts on it.
-struct OnForm {
-    OnForm()
-    {
-        platform::EnsurePlatform();
-        form = platform::Construct<platform::TForm>(platform::Application);
-        form->SetBounds(0, 0, 500, 400);
-    }
-    ~OnForm() { form->Free(); }
-    platform::TForm* form;
-};
-
 struct PanelGroupSubject : Subject, OnForm {
     explicit PanelGroupSubject(bool filled)
     {

@@ -49,18 +49,6 @@ namespace {
 
 using platform::TColor;
 
-// A form that owns what a subject puts on it.
-struct OnForm {
-    OnForm()
-    {
-        platform::EnsurePlatform();
-        form = platform::Construct<platform::TForm>(platform::Application);
-        form->SetBounds(0, 0, 500, 400);
-    }
-    ~OnForm() { form->Free(); }
-    platform::TForm* form;
-};
-
 // A subject of S whose list holds N entries (a fixed set of slots).
 template <class S, int N>
 struct Counted : S {
