@@ -450,7 +450,6 @@ void AddPartWalkers(Walkers& w)
         {"TGridIndexMap::RemapRowInv", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.RemapRowInv(i); })},
         {"TGridIndexMap::FindHiddenRow", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.FindHiddenRow(i); })},
         {"TGridIndexMap::Marked", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.Marked(i); })},
-        {"TGridIndexMap::SetMarked", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.SetMarked(i, true); })},
         {"TGridIndexMap::AddReason",
          W<IndexMapSubject>(AsCount([](IndexMapSubject& m, int i) { m.map.AddReason(i, INT_MAX, TGridIndexMap::kHiddenByFilter); }),
                             AsCount([](IndexMapSubject& m, int i) { m.map.AddReason(INT_MIN, i, TGridIndexMap::kHiddenByFilter); }))},
