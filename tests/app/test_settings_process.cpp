@@ -137,7 +137,7 @@ TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
             }
             ended.processes.push_back({pid, SIGKILL});
             const std::string window = Await(
-                "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Korvelo' | head -1", 60);
+                "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Korvelo' | head -1", 180);
             return {pid, window.substr(0, window.find('\n'))};
         };
         // Under the manager: until the frame it put around the window lies on the screen.

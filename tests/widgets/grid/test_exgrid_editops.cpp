@@ -378,11 +378,11 @@ struct EditOpsTest : ::testing::Test, gridtest::GridWindow {
         g->SetCol(editCol);
         g->SetRow(1);
         SendKey(g, VK_F2);
-        Application->ProcessMessages();
         TGridCombo* cb = g->GridCombo();
-        ASSERT_EQ(g->ActiveEditControl(), cb);
+        // On an X server the editor shows with the server's answer.
+        ASSERT_TRUE(ProcessUntil([&] { return g->ActiveEditControl() == cb && cb->Visible(); }));
         SendKey(cb, VK_DOWN, ssAlt);
-        ASSERT_TRUE(cb->DroppedDown());
+        ASSERT_TRUE(ProcessUntil([&] { return cb->DroppedDown(); }));
         if (mouse) {
             const TRect item = cb->ListControl()->ItemRect(1);
             HostMouse(cb->ListControl(), hmMove, mbLeft, item.Left + 5, item.Top + 2);
@@ -392,8 +392,7 @@ struct EditOpsTest : ::testing::Test, gridtest::GridWindow {
             SendKey(cb, VK_DOWN);
             SendKey(cb, VK_UP, ssAlt);
         }
-        Application->ProcessMessages();
-        ASSERT_FALSE(cb->DroppedDown());
+        ASSERT_TRUE(ProcessUntil([&] { return !cb->DroppedDown(); }));
         ASSERT_EQ(cb->Text(), typed);
         ASSERT_TRUE(g->EditActive());
         ASSERT_EQ(g->GetCellEx(editCol, 1), original);  // nothing reaches the cell while picking

@@ -131,8 +131,7 @@ TEST(PaintRulesEditing, TheEditedCellIsFramedInTheGridLineColour)
         const TRect cell = g->CellRect(1, 1);
         auto closed = PaintToBitmap(g);
         SendKey(g, VK_F2);
-        Application->ProcessMessages();
-        ASSERT_TRUE(g->GetInplaceEditor() && g->GetInplaceEditor()->Visible());
+        ASSERT_TRUE(ProcessUntil([&] { return g->GetInplaceEditor() && g->GetInplaceEditor()->Visible(); }));
         auto open = PaintToBitmap(g);
         if (const char* dir = std::getenv("KORVELO_GRID_PNG")) open->SaveToFile(std::string(dir) + "/edit-frame.png");
         const COLORREF want = ColorToRGB(k.framedInLineColour ? clRed : clYellow);

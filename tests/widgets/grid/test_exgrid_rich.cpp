@@ -282,7 +282,8 @@ TEST(RichEditing, EditorOpensOverTheCellAndCommitsThroughValidation)
     g->SetCol(1);
     g->SetRow(1);
     SendKey(g, VK_F2);
-    Application->ProcessMessages();
+    // On an X server the editor shows with the server's answer.
+    ASSERT_TRUE(ProcessUntil([&] { return g->EditActive() && FindFocusedControl() != g; }));
     TExRichEdit* e = g->RichEditor();
     ASSERT_TRUE(e->Visible());
     EXPECT_TRUE(e->Focused());
@@ -346,7 +347,7 @@ TEST(RichEditing, TheRichEditsAreMadeWhenFirstNeeded)
     g->SetCol(1);
     g->SetRow(1);
     SendKey(g, VK_F2);
-    Application->ProcessMessages();
+    ASSERT_TRUE(ProcessUntil([&] { return g->EditActive(); }));
     EXPECT_EQ(RichEditsOf(g), 2);
     TExRichEdit* e = g->RichEditor();
     ASSERT_TRUE(e->Visible());

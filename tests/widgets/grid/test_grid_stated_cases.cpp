@@ -672,9 +672,8 @@ TEST_F(SpinWayTest, CheckBoxEditorWritesNothingOnAnyWayOut)
         g->SetRow(2);
         if (!g->Focused()) g->SetFocus();
         SendKey(g, VK_F2);
-        Application->ProcessMessages();
         TGridCheckBox* cb = g->GridCheckBox();
-        ASSERT_TRUE(cb->Visible()) << WayName(w);
+        ASSERT_TRUE(ProcessUntil([&] { return cb->Visible(); })) << WayName(w);
         SendKey(cb, VK_SPACE);
         ASSERT_TRUE(cb->Checked()) << WayName(w);
         switch (w) {
