@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Wrapped, HtmlEngineRunOfW, ::testing::ValuesIn(kWrapped
 INSTANTIATE_TEST_SUITE_P(Unwrapped, HtmlEngineRunOfW, ::testing::ValuesIn(kUnwrapped), LayoutName);
 INSTANTIATE_TEST_SUITE_P(Wrapped, HtmlEngineRandomWidths, ::testing::ValuesIn(kWrapped), LayoutName);
 INSTANTIATE_TEST_SUITE_P(Unwrapped, HtmlEngineRandomWidths, ::testing::Values(kUnwrapped[1]), LayoutName);
-// Each call should report the measure's width; the grid's and panel's paint reports a line
-// whose piece overflows a few pixels wider (seed 78: measure and hit test 134, paint 143).
-INSTANTIATE_TEST_SUITE_P(DISABLED_UnwrappedCut, HtmlEngineRandomWidths, ::testing::Values(kUnwrapped[0], kUnwrapped[2]),
+// A piece left no room on the line, cut with an ellipsis wider than the room: the paint
+// counts only what shows, as the measure does (seed 78 painted 143 against 134).
+INSTANTIATE_TEST_SUITE_P(UnwrappedCut, HtmlEngineRandomWidths, ::testing::Values(kUnwrapped[0], kUnwrapped[2]),
                          LayoutName);
