@@ -651,7 +651,11 @@ int Engine::DrawLevel(const std::string& whole, const TRect& pieceRect)
 {
     const std::string piece = ForEllipsis(whole, pieceRect.Width());
     // The tree's line counts each piece whole, as its measure does.
-    const int width = Tree() ? TextWidthOf(C, whole) : PieceWidth(piece, pieceRect);
+    int width = Tree() ? TextWidthOf(C, whole) : PieceWidth(piece, pieceRect);
+    // The host clips at the rectangle: an ellipsis wider than what is left of the line
+    // shows only up to its right edge.
+    if (!Tree() && (drawFlags_ & DT_END_ELLIPSIS) && !(drawFlags_ & DT_NOCLIP))
+        width = std::min(width, std::max(0, pieceRect.Width()));
     if (LeavesNoMark(piece)) return width;
     // A piece that fits needs no ellipsis, and the host need not measure it for one.
     UINT flags = drawFlags_;
