@@ -145,6 +145,8 @@ void RunLoadedRefusals(bool unlisted)
         std::function<void(ChartForm&)> change;                  // on the written form, QSrcA made by it
         std::vector<std::pair<std::string, std::string>> names;  // replaced in the bytes, first only
         const char* said;
+        // On the form written and the one that stands, before the change.
+        std::function<void(ChartForm&)> stand = nullptr;
     };
     const auto defaultsChanged = [](chart::TLineSeries& s) {
         s.SetDepth(7);
@@ -207,6 +209,35 @@ void RunLoadedRefusals(bool unlisted)
          },
          {{"QSrcA", "S2"}},
          "No valid DataSource: S2"},
+        {"into S1 on the first of two custom axes: on the second in the stream, DataSource S1",
+         "S1",
+         [](ChartForm& f) {
+             f.s1->SetTitle("CHANGED");
+             f.s1->SetCustomVertAxis(f.chart->CustomAxes().Get(1));
+             f.Source(*f.s1);
+         },
+         {{"QSrcA", "S1"}},
+         "No valid DataSource: S1",
+         [](ChartForm& f) {
+             f.chart->CustomAxes().Add();
+             f.chart->CustomAxes().Add();
+             f.s1->SetCustomVertAxis(f.chart->CustomAxes().Get(0));
+         }},
+        {"into S1: on a second chart in the stream, DataSource S1",
+         "S1",
+         [](ChartForm& f) {
+             f.s1->SetTitle("CHANGED");
+             f.s1->SetParentChart(dynamic_cast<chart::TChart*>(f.form->FindComponent("Chart2")));
+             f.Source(*f.s1);
+         },
+         {{"QSrcA", "S1"}},
+         "No valid DataSource: S1",
+         [](ChartForm& f) {
+             auto* c2 = new chart::TChart(f.form.get());
+             c2->SetName("Chart2");
+             c2->SetParent(f.form.get());
+             c2->SetBounds(0, 210, 300, 200);
+         }},
         {"into S1: DataSource S2, which S1 feeds",
          "S1",
          [](ChartForm& f) {
@@ -258,6 +289,7 @@ void RunLoadedRefusals(bool unlisted)
             std::string bytes;
             {
                 ChartForm w(unlisted);
+                if (k.stand) k.stand(w);
                 k.change(w);
                 TComponent* from = std::string(k.into) == "Form1" ? w.form.get() : w.form->FindComponent(k.into);
                 ASSERT_NE(from, nullptr);
@@ -289,6 +321,10 @@ void RunLoadedRefusals(bool unlisted)
                 return;
             }
             ChartForm f(unlisted);
+            if (k.stand) k.stand(f);
+            const int owned = f.form->ComponentCount();
+            const std::vector<chart::TChartSeries*> onChart = f.chart->SeriesList();
+            chart::TChartAxis* const vertAxis = f.s1->CustomVertAxis();
             TComponent* into = f.form->FindComponent(k.into);
             ASSERT_NE(into, nullptr);
             Deep(*f.form);  // parts made on first use are made before the picture is taken
@@ -302,8 +338,10 @@ void RunLoadedRefusals(bool unlisted)
             EXPECT_EQ(f.s1->Title(), "T0");
             EXPECT_EQ(f.s1->Depth(), -1);
             EXPECT_TRUE(f.s1->ShowInLegend());
-            EXPECT_EQ(f.form->ComponentCount(), 4);
-            EXPECT_EQ(f.chart->SeriesList().size(), 2u);
+            EXPECT_EQ(f.form->ComponentCount(), owned);
+            EXPECT_TRUE(f.chart->SeriesList() == onChart) << "the chart's series or their order changed";
+            EXPECT_EQ(f.s1->ParentChart(), f.chart);
+            EXPECT_EQ(f.s1->CustomVertAxis(), vertAxis);
             ASSERT_EQ(f.s2->DataSources().size(), 1u);
             EXPECT_EQ(f.s2->DataSources().front(), f.s1);
             EXPECT_EQ(f.s2->SeriesFunction(), nullptr);
@@ -503,8 +541,8 @@ TEST(StreamStatedCases, AChartHoldingCustomAxesReadsItsOwnStreamBack)
 
 // A page control with no active page (the frame's with its only sheet's tab disabled or
 // enabled, the platform's with one sheet): its own stream read back into it, and the form's
-// read into an empty form that stands, are taken; it still has no active page, and the form
-// writes the same bytes.
+// read into an empty form that stands, are taken; it still has no active page, the form
+// writes the same bytes, and those read again give no active page either.
 TEST(StreamStatedCases, APageControlWithNoActivePageReadsBackIntoAFormThatStands)
 {
     struct Case {
@@ -569,6 +607,11 @@ TEST(StreamStatedCases, APageControlWithNoActivePageReadsBackIntoAFormThatStands
             EXPECT_EQ(active(*back), "none");
             const std::string again = Write(*back);
             EXPECT_TRUE(again == formBytes) << FirstDifference(formBytes, again);
+            // A second trip, from what the first one wrote.
+            std::string said;
+            std::unique_ptr<TForm> second = ReadIntoEmptyForm(again, said);
+            EXPECT_EQ(said, "taken");
+            EXPECT_EQ(active(*second), "none") << "after a second trip";
         }();
 }
 
@@ -584,7 +627,10 @@ TEST(StreamStatedCases, AFormWrittenThreeTimesGivesTheSameBytesWithEveryGetterAs
         std::unique_ptr<TForm> form;
         TControl* edit = nullptr;
     };
-    const auto build = [](const char* cls) {
+    // Where the combo stands: beside the edit on the panel, the same with a drop-down width of
+    // its own, or on the form.
+    enum Combo { OnThePanel, WithAWidth, OnTheForm };
+    const auto build = [](const char* cls, Combo at) {
         Built b{NewForm()};
         auto* panel = new TPanel(b.form.get());
         panel->SetName("Panel1");
@@ -596,39 +642,44 @@ TEST(StreamStatedCases, AFormWrittenThreeTimesGivesTheSameBytesWithEveryGetterAs
         b.edit->SetBounds(8, 8, 120, 48);
         auto* combo = new chart::TComboFlat(b.form.get());
         combo->SetName("Combo1");
-        combo->SetParent(panel);
-        combo->SetBounds(8, 80, 120, 21);
+        combo->SetParent(at == OnTheForm ? static_cast<TWinControl*>(b.form.get()) : panel);
+        combo->SetBounds(8, at == OnTheForm ? 280 : 80, 120, 21);
+        if (at == WithAWidth) combo->SetDropDownWidth(200);
         return b;
     };
     for (const char* cls : {"TEdit", "TExEdit", "TMaskEdit", "TGrdSpinEdit", "TExMaskSpinEdit"})
-        for (const bool ask : {false, true})
-            for (const bool made : {false, true})
-                [&] {
-                    SCOPED_TRACE(std::string(cls) +
-                                 (ask ? ", every getter asked before each write" : ", nothing asked") +
-                                 (made ? ", the window made" : ""));
-                    std::string first;
-                    if (!made) {
-                        Built plain = build(cls);
-                        first = Write(*plain.form);
-                    }
-                    Built b = build(cls);
-                    if (made) {
-                        b.form->HandleNeeded();
-                        if (ask) AskEveryGetter(*b.form);
-                        first = Write(*b.form);
-                    }
-                    for (int n = 1; n <= 3; ++n) {
-                        SCOPED_TRACE("write " + std::to_string(n));
-                        if (ask) AskEveryGetter(*b.form);
-                        const std::string bytes = Write(*b.form);
-                        EXPECT_TRUE(bytes == first) << FirstDifference(first, bytes);
-                        // A window made fits an edit that sizes itself to its font.
+        for (const Combo at : {OnThePanel, WithAWidth, OnTheForm})
+            for (const bool ask : {false, true})
+                for (const bool made : {false, true})
+                    [&] {
+                        SCOPED_TRACE(std::string(cls) +
+                                     (at == OnThePanel   ? ""
+                                      : at == WithAWidth ? ", the combo's drop-down width set"
+                                                         : ", the combo on the form") +
+                                     (ask ? ", every getter asked before each write" : ", nothing asked") +
+                                     (made ? ", the window made" : ""));
+                        std::string first;
                         if (!made) {
-                            EXPECT_EQ(b.edit->Height(), 48);
+                            Built plain = build(cls, at);
+                            first = Write(*plain.form);
                         }
-                    }
-                }();
+                        Built b = build(cls, at);
+                        if (made) {
+                            b.form->HandleNeeded();
+                            if (ask) AskEveryGetter(*b.form);
+                            first = Write(*b.form);
+                        }
+                        for (int n = 1; n <= 3; ++n) {
+                            SCOPED_TRACE("write " + std::to_string(n));
+                            if (ask) AskEveryGetter(*b.form);
+                            const std::string bytes = Write(*b.form);
+                            EXPECT_TRUE(bytes == first) << FirstDifference(first, bytes);
+                            // A window made fits an edit that sizes itself to its font.
+                            if (!made) {
+                                EXPECT_EQ(b.edit->Height(), 48);
+                            }
+                        }
+                    }();
 }
 
 // ---------------------------------------------------------------- themed settings
