@@ -700,6 +700,11 @@ TEST(StreamStatedCases, ThemedSettingsSurviveTripsThroughAFormThatStands)
         {"TExTextColorSelector", "BorderColor", 0x00654321},
         {"TExColorSelector", "ColorHotTo", 0x00654321},
         {"TExTableSelector", "ColorTo", 0x00654321},
+        {"TExTextColorSelector", "ColorTo", clNone},
+        {"TExTextColorSelector", "ColorSelectedTo", clNone},
+        {"TExTextColorSelector", "BorderColor", clNone},
+        {"TExColorSelector", "ColorHotTo", clNone},
+        {"TExTableSelector", "ColorTo", clNone},
         {"TExMenuOfficeStyler", "Style", frame::osOffice2003Olive},
         {"TExMenuOfficeStyler", "Style", frame::osOffice2003Silver},
         {"TExMenuOfficeStyler", "Style", frame::osOffice2003Blue},
@@ -752,41 +757,44 @@ TEST(StreamStatedCases, ThemedSettingsSurviveTripsThroughAFormThatStands)
 // a new form and into an empty form that stands, it has no parent and the bytes agree.
 TEST(StreamStatedCases, AControlWithNoParentReadsBackWithNoneIntoAFormThatStands)
 {
-    for (const char* cls :
-         {"TPanel", "TGroupBox", "TChart", "TExPageControl", "TExStringGrid", "TComboFlat", "TExMemo", "TCheckBox"})
+    const char* const classes[] = {"TPanel",     "TGroupBox",  "TChart",    "TExPageControl", "TExStringGrid",
+                                   "TComboFlat", "TExMemo",    "TCheckBox", "TTabSheet",      "TExTabSheet",
+                                   "TExPanel",   "TFlatPanel", "TToolBar",  "TStatusBar",     "TSplitter"};
+    for (const char* cls : classes)
         for (const bool intoStanding : {false, true})
-            [&] {
-                SCOPED_TRACE(std::string(cls) +
-                             (intoStanding ? ", into an empty form that stands" : ", as a new form"));
-                const auto build = [cls]() {
+            for (const bool made : {false, true})
+                [&] {
+                    SCOPED_TRACE(std::string(cls) +
+                                 (intoStanding ? ", into an empty form that stands" : ", as a new form") +
+                                 (made ? ", the form's window made before the write" : ""));
                     auto form = NewForm();
                     auto* beside = new TEdit(form.get());
                     beside->SetName("Beside1");
                     beside->SetParent(form.get());
                     auto* x = dynamic_cast<TControl*>(Make(cls, form.get()));
+                    ASSERT_NE(x, nullptr);
                     x->SetName("Loose1");
                     x->SetBounds(20, 30, 90, 40);
-                    return form;
-                };
-                auto form = build();
-                ASSERT_EQ(dynamic_cast<TControl*>(form->FindComponent("Loose1"))->Parent(), nullptr);
-                const std::string bytes = Write(*form);
-                std::unique_ptr<TComponent> back;
-                if (intoStanding) {
-                    std::string said;
-                    back = ReadIntoEmptyForm(bytes, said);
-                    EXPECT_EQ(said, "taken");
-                } else {
-                    std::string why;
-                    back = ReadNew(bytes, why);
-                    ASSERT_NE(back, nullptr) << "refused: " << why;
-                }
-                auto* rx = dynamic_cast<TControl*>(back->FindComponent("Loose1"));
-                ASSERT_NE(rx, nullptr);
-                EXPECT_EQ(rx->Parent() ? rx->Parent()->Name() : "none", "none");
-                const std::string again = Write(*back);
-                EXPECT_TRUE(again == bytes) << FirstDifference(bytes, again);
-            }();
+                    if (made) form->HandleNeeded();
+                    ASSERT_EQ(x->Parent(), nullptr);
+                    const std::string bytes = Write(*form);
+                    std::unique_ptr<TComponent> back;
+                    if (intoStanding) {
+                        std::string said;
+                        back = ReadIntoEmptyForm(bytes, said);
+                        EXPECT_EQ(said, "taken");
+                    } else {
+                        std::string why;
+                        back = ReadNew(bytes, why);
+                        ASSERT_NE(back, nullptr) << "refused: " << why;
+                    }
+                    auto* rx = dynamic_cast<TControl*>(back->FindComponent("Loose1"));
+                    ASSERT_NE(rx, nullptr);
+                    EXPECT_EQ(rx->Parent() ? rx->Parent()->Name() : "none", "none");
+                    if (made) dynamic_cast<TForm&>(*back).HandleNeeded();
+                    const std::string again = Write(*back);
+                    EXPECT_TRUE(again == bytes) << FirstDifference(bytes, again);
+                }();
 }
 
 // ---------------------------------------------------------------- the picture and folder dialogs
