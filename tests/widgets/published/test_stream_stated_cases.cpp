@@ -69,9 +69,8 @@ public:
 };
 
 // Form1: Edit1, Chart1 with S1 (titled "T0", two points) and S2, which takes its data from S1,
-// both of the unlisted class where asked.
-// The written variant ("Other") has a series QSrcA after them, S1's source, whose name is
-// replaced in the bytes after the write.
+// both of the unlisted class where asked. Source gives a series a new series QSrcA as its
+// source (in the form written, its name replaced in the bytes after the write).
 struct ChartForm {
     std::unique_ptr<TForm> form;
     TEdit* edit = nullptr;
@@ -113,7 +112,7 @@ struct ChartForm {
 class TRefusingPanel : public TPanel {
 public:
     using TPanel::TPanel;
-    int refusals = 0;  // Loaded refuses while it has been called fewer times
+    int refusals = 0;  // the first this many calls of Loaded refuse
     int loadedCalls = 0;
 
 protected:
@@ -125,11 +124,7 @@ protected:
     }
 };
 
-}  // namespace
-
 // ---------------------------------------------------------------- a read refused in Loaded
-
-namespace {
 
 // The stream of a component of the chart form changed, written and named so that a series'
 // Loaded refuses it. Read into the series of that name in a chart form that stands, or the
