@@ -61,6 +61,7 @@ void TExStringGrid::InsertCols(int ACol, int Count)
     const TRowsChange change(*this);
     if (ACol < 0 || ACol > ColCount() || Count < 1) return;
     base::CheckCount(Count, platform::TCustomGrid::MaxLines - GetAllColCount());
+    THeldRowRecords held = ACol == 0 ? LiftRowRecords() : THeldRowRecords();
     const int oldCols = ColCount();
     SetColCountEx(oldCols + Count);
     const int all = ColCount() + NumHiddenColumns();
@@ -79,6 +80,30 @@ void TExStringGrid::InsertCols(int ACol, int Count)
         if (c < ColCount()) SetColWidths(c, DefaultColWidth());
         NilCol(c);
     }
+    PutBackRowRecords(std::move(held));
+}
+
+TExStringGrid::THeldRowRecords TExStringGrid::LiftRowRecords()
+{
+    THeldRowRecords held;
+    for (int r = 0; r < RowCount(); ++r) {
+        TCellProperties* p = CellProps(0, r);
+        const TCellGraphic* g = p ? p->Graphic() : nullptr;
+        if (g && (g->CellType == ctNode || g->CellType == ctSummary))
+            held.emplace_back(r, std::unique_ptr<TCellGraphic>(p->ReleaseGraphic()));
+    }
+    return held;
+}
+
+void TExStringGrid::PutBackRowRecords(THeldRowRecords Held)
+{
+    if (Held.empty()) return;
+    for (auto& [r, g] : Held)
+        if (r < RowCount() && !GetCellGraphic(0, r)) {
+            SetGraphicObjectEx(0, r, g.release());
+            RepaintCell(RemapColInv(0), r);
+        }
+    ApplyNodes();
 }
 
 // ---------------------------------------------------------------- removing
@@ -185,6 +210,7 @@ void TExStringGrid::RemoveCols(int ACol, int Count)
     Count = std::min(Count, ColCount() - ACol);
     if (Count >= ColCount()) Count = ColCount() - 1;  // the platform keeps one column
     if (Count < 1) return;
+    THeldRowRecords held = ACol == 0 ? LiftRowRecords() : THeldRowRecords();
     edit_.ColsRemoved(ACol, Count);
     ClearCols(ACol, Count);
     indexMap_.RemovedColumns(ACol, Count, ColCount() - Count);
@@ -198,6 +224,7 @@ void TExStringGrid::RemoveCols(int ACol, int Count)
         SetColWidths(i, ColWidths(i + Count));
     }
     SetColCountEx(ColCount() - Count);
+    PutBackRowRecords(std::move(held));
     CellsChanged({ACol, 0, ACol + Count, RowCount() - 1});
 }
 
