@@ -1256,8 +1256,8 @@ protected:
     // a row shows when neither the user nor the filter hid it and no contracted node covers it.
     void ApplyNodes();
     // Node and summary records are kept as column 0's graphic of their rows, yet belong to the
-    // rows: around a column insert, remove or move at column 0 they are lifted from the shown
-    // rows and put back on column 0 (where the cell arriving there holds no graphic of its own).
+    // rows: around a column insert, remove or move at column 0 they are lifted, by real row,
+    // and put back on column 0 (where the cell arriving there holds no graphic of its own).
     using THeldRowRecords = std::vector<std::pair<int, std::unique_ptr<TCellGraphic>>>;
     THeldRowRecords LiftRowRecords();
     void PutBackRowRecords(THeldRowRecords Held);

@@ -351,9 +351,7 @@ void TExStringGrid::ScrollInView(int ACol, int ARow)
 void TExStringGrid::MoveColumn(int FromIndex, int ToIndex)
 {
     const TRowsChange change(*this);
-    THeldRowRecords held = FromIndex == 0 || ToIndex == 0 ? LiftRowRecords() : THeldRowRecords();
     TBaseGrid::MoveColumn(FromIndex, ToIndex);
-    PutBackRowRecords(std::move(held));
 }
 
 void TExStringGrid::MoveRow(int FromIndex, int ToIndex)

@@ -86,23 +86,38 @@ void TExStringGrid::InsertCols(int ACol, int Count)
 TExStringGrid::THeldRowRecords TExStringGrid::LiftRowRecords()
 {
     THeldRowRecords held;
-    for (int r = 0; r < RowCount(); ++r) {
-        TCellProperties* p = CellProps(0, r);
+    ForEachRealRow([&](int r, TCellProperties* p, TGridItem*) {
         const TCellGraphic* g = p ? p->Graphic() : nullptr;
         if (g && (g->CellType == ctNode || g->CellType == ctSummary))
             held.emplace_back(r, std::unique_ptr<TCellGraphic>(p->ReleaseGraphic()));
-    }
+    });
     return held;
 }
 
+// A record goes back only where the cell now in column 0 holds no graphic of its own.
 void TExStringGrid::PutBackRowRecords(THeldRowRecords Held)
 {
     if (Held.empty()) return;
-    for (auto& [r, g] : Held)
-        if (r < RowCount() && !GetCellGraphic(0, r)) {
-            SetGraphicObjectEx(0, r, g.release());
-            RepaintCell(RemapColInv(0), r);
+    std::size_t k = 0;
+    int d = 0;
+    ForEachRealRow([&](int r, TCellProperties* p, TGridItem* item) {
+        if (k < Held.size() && Held[k].first == r) {
+            if (!item) {
+                if (!p || !p->Graphic()) {
+                    SetGraphicObjectEx(0, d, Held[k].second.release());
+                    RepaintCell(RemapColInv(0), d);
+                }
+            } else if (item->Items().Count() > 0) {
+                if (!p) {
+                    p = new TCellProperties(this, 0, d);
+                    item->Items().PutObject(0, p);
+                }
+                if (!p->Graphic()) p->SetGraphic(Held[k].second.release());
+            }
+            ++k;
         }
+        if (!item) ++d;
+    });
     ApplyNodes();
 }
 

@@ -193,7 +193,7 @@ TEST_F(GraphicsTest, GroupingByAnyColumnKeepsItsNodes)
 }
 
 // A column inserted, removed or moved at column 0 leaves the nodes on their rows, contracted
-// as they were.
+// as they were, the nested node hidden under its contracted parent too.
 TEST_F(GraphicsTest, NodesStayOnTheirRowsThroughColumnChangesAtColumnZero)
 {
     struct Case {
@@ -213,18 +213,21 @@ TEST_F(GraphicsTest, NodesStayOnTheirRowsThroughColumnChangesAtColumnZero)
         g->SetColCount(4);
         g->SetRowCount(6);
         for (int r = 0; r < 6; ++r) g->SetCells(1, r, "r" + std::to_string(r));
-        g->AddNode(1, 3);
+        g->AddNode(1, 4);
+        g->AddNode(2, 2);
         g->ContractNode(1);
-        ASSERT_EQ(g->RowCount(), 4);
+        ASSERT_EQ(g->RowCount(), 3);
         k.op(g);
         EXPECT_EQ(g->ColCount(), k.cols);
         EXPECT_TRUE(g->IsNode(1));
         EXPECT_TRUE(g->GetNodeState(1));
-        EXPECT_EQ(g->GetNodeSpan(1), 3);
-        EXPECT_EQ(g->RowCount(), 4);
+        EXPECT_EQ(g->GetNodeSpan(1), 4);
+        EXPECT_EQ(g->RowCount(), 3);
         g->ExpandNode(1);
         EXPECT_EQ(g->RowCount(), 6);
-        EXPECT_FALSE(g->IsNode(2));
+        EXPECT_TRUE(g->IsNode(2));
+        EXPECT_EQ(g->GetNodeSpan(2), 2);
+        EXPECT_FALSE(g->IsNode(3));
     }
 }
 
