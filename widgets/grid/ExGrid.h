@@ -1255,6 +1255,12 @@ protected:
     // The one place that works out the rows nodes hide and every row's level from the nodes:
     // a row shows when neither the user nor the filter hid it and no contracted node covers it.
     void ApplyNodes();
+    // Node and summary records are kept as column 0's graphic of their rows, yet belong to the
+    // rows: around a column insert, remove or move at column 0 they are lifted, by real row,
+    // and put back on column 0 (where the cell arriving there holds no graphic of its own).
+    using THeldRowRecords = std::vector<std::pair<int, std::unique_ptr<TCellGraphic>>>;
+    THeldRowRecords LiftRowRecords();
+    void PutBackRowRecords(THeldRowRecords Held);
     // FreeCellGraphic without the nodes' follow-up: for the node operations, which apply the
     // nodes once themselves.
     bool DropCellGraphic(int ACol, int ARow);

@@ -61,6 +61,7 @@ void TExStringGrid::InsertCols(int ACol, int Count)
     const TRowsChange change(*this);
     if (ACol < 0 || ACol > ColCount() || Count < 1) return;
     base::CheckCount(Count, platform::TCustomGrid::MaxLines - GetAllColCount());
+    THeldRowRecords held = ACol == 0 ? LiftRowRecords() : THeldRowRecords();
     const int oldCols = ColCount();
     SetColCountEx(oldCols + Count);
     const int all = ColCount() + NumHiddenColumns();
@@ -79,6 +80,45 @@ void TExStringGrid::InsertCols(int ACol, int Count)
         if (c < ColCount()) SetColWidths(c, DefaultColWidth());
         NilCol(c);
     }
+    PutBackRowRecords(std::move(held));
+}
+
+TExStringGrid::THeldRowRecords TExStringGrid::LiftRowRecords()
+{
+    THeldRowRecords held;
+    ForEachRealRow([&](int r, TCellProperties* p, TGridItem*) {
+        const TCellGraphic* g = p ? p->Graphic() : nullptr;
+        if (g && (g->CellType == ctNode || g->CellType == ctSummary))
+            held.emplace_back(r, std::unique_ptr<TCellGraphic>(p->ReleaseGraphic()));
+    });
+    return held;
+}
+
+// A record goes back only where the cell now in column 0 holds no graphic of its own.
+void TExStringGrid::PutBackRowRecords(THeldRowRecords Held)
+{
+    if (Held.empty()) return;
+    std::size_t k = 0;
+    int d = 0;
+    ForEachRealRow([&](int r, TCellProperties* p, TGridItem* item) {
+        if (k < Held.size() && Held[k].first == r) {
+            if (!item) {
+                if (!p || !p->Graphic()) {
+                    SetGraphicObjectEx(0, d, Held[k].second.release());
+                    RepaintCell(RemapColInv(0), d);
+                }
+            } else if (item->Items().Count() > 0) {
+                if (!p) {
+                    p = new TCellProperties(this, 0, d);
+                    item->Items().PutObject(0, p);
+                }
+                if (!p->Graphic()) p->SetGraphic(Held[k].second.release());
+            }
+            ++k;
+        }
+        if (!item) ++d;
+    });
+    ApplyNodes();
 }
 
 // ---------------------------------------------------------------- removing
@@ -185,6 +225,7 @@ void TExStringGrid::RemoveCols(int ACol, int Count)
     Count = std::min(Count, ColCount() - ACol);
     if (Count >= ColCount()) Count = ColCount() - 1;  // the platform keeps one column
     if (Count < 1) return;
+    THeldRowRecords held = ACol == 0 ? LiftRowRecords() : THeldRowRecords();
     edit_.ColsRemoved(ACol, Count);
     ClearCols(ACol, Count);
     indexMap_.RemovedColumns(ACol, Count, ColCount() - Count);
@@ -198,6 +239,7 @@ void TExStringGrid::RemoveCols(int ACol, int Count)
         SetColWidths(i, ColWidths(i + Count));
     }
     SetColCountEx(ColCount() - Count);
+    PutBackRowRecords(std::move(held));
     CellsChanged({ACol, 0, ACol + Count, RowCount() - 1});
 }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "base/Checked.h"
+#include "base/StringList.h"
 #include "platform/controls/Grids.h"
 #include "widgets/grid/ExObj.h"
 
@@ -13,6 +14,25 @@ namespace grid {
 namespace {
 // The most rows a grid holds.
 constexpr int kMaxRows = platform::TCustomGrid::MaxLines;
+
+// A hidden row's cells, one a real column, follow Count columns inserted at ACol (empty ones
+// come in) or removed from there (theirs go with their properties).
+void InsertColumnsInto(TGridItem& h, int ACol, int Count)
+{
+    base::TStringList& items = h.Items();
+    if (ACol >= items.Count()) return;
+    Count = std::min(Count, platform::TCustomGrid::MaxLines - items.Count());
+    for (int i = 0; i < Count; ++i) items.Insert(ACol, std::string());
+}
+
+void RemoveColumnsFrom(TGridItem& h, int ACol, int Count)
+{
+    base::TStringList& items = h.Items();
+    for (int i = 0; i < Count && ACol < items.Count(); ++i) {
+        delete static_cast<platform::TObject*>(items.GetObject(ACol));
+        items.Delete(ACol);
+    }
+}
 }  // namespace
 
 TGridIndexMap::TGridIndexMap() { std::fill(std::begin(visibleCols_), std::end(visibleCols_), true); }
@@ -197,6 +217,7 @@ bool TGridIndexMap::ShowColumn(int ACol)
 void TGridIndexMap::InsertedColumns(int ACol, int Count, int All)
 {
     if (ACol < 0 || Count < 1) return;
+    for (auto& h : hiddenRows_) InsertColumnsInto(*h, ACol, Count);
     // Only the slots move: columns past them keep no flag.
     const long long end = static_cast<long long>(ACol) + Count;
     for (long long i = std::min<long long>(All, kColumnSlots) - 1; i >= end; --i) visibleCols_[i] = visibleCols_[i - Count];
@@ -206,6 +227,7 @@ void TGridIndexMap::InsertedColumns(int ACol, int Count, int All)
 void TGridIndexMap::RemovedColumns(int ACol, int Count, int End)
 {
     if (ACol < 0 || Count < 1) return;
+    for (auto& h : hiddenRows_) RemoveColumnsFrom(*h, ACol, Count);
     for (long long i = ACol; i < std::min(End, kColumnSlots) && i + Count < kColumnSlots; ++i)
         visibleCols_[i] = visibleCols_[i + Count];
 }

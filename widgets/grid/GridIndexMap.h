@@ -81,10 +81,11 @@ public:
     bool HideColumn(int ACol, int Width);
     // Counts a hidden column shown again; false when it was not hidden.
     bool ShowColumn(int ACol);
-    // Count real columns were inserted at ACol of All real columns: the flags after it
-    // move along and the new ones are shown.
+    // Count real columns were inserted at ACol of All real columns: the flags and the hidden
+    // rows' cells after it move along and the new ones are shown.
     void InsertedColumns(int ACol, int Count, int All);
-    // Count real columns at ACol were removed; End is the first column not refilled.
+    // Count real columns at ACol were removed with the hidden rows' cells there; End is the
+    // first column not refilled.
     void RemovedColumns(int ACol, int Count, int End);
     // A real column moved from From to To: its flag and kept width move along.
     void MovedColumn(int From, int To);

@@ -151,6 +151,86 @@ TEST_F(GraphicsTest, GroupingHeadsEachRunAndUndoes)
     EXPECT_FALSE(g->HasNodes());
 }
 
+// Grouped by each column of a grid with no fixed columns, the first among them: the nodes
+// stay on their header rows whichever column leaves, and ungrouping brings everything back.
+TEST_F(GraphicsTest, GroupingByAnyColumnKeepsItsNodes)
+{
+    for (int key = 0; key < 3; ++key) {
+        SCOPED_TRACE("grouped by column " + std::to_string(key));
+        g->Clear();
+        g->SetColCount(3);
+        g->SetRowCount(4);
+        const char* keys[] = {"Key", "A", "A", "B"};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c) g->SetCells(c, r, c == key ? keys[r] : "c" + std::to_string(c) + "r" + std::to_string(r));
+        g->Group(key);
+        ASSERT_EQ(g->ColCount(), 2);
+        ASSERT_EQ(g->RowCount(), 6);
+        // The header text lands in column 1 (2 when grouping by column 1), less the column gone.
+        const int header = key == 1 ? 1 : (key == 0 ? 0 : 1);
+        const int other = header == 0 ? 1 : 0;
+        for (int r : {1, 4}) EXPECT_TRUE(g->IsNode(r)) << r;
+        EXPECT_EQ(g->GetNodeSpan(1), 3);
+        EXPECT_EQ(g->GetNodeSpan(4), 2);
+        EXPECT_EQ(g->GetCellEx(header, 1), "A");
+        EXPECT_EQ(g->GetCellEx(header, 4), "B");
+        g->GroupCount(other);
+        EXPECT_EQ(g->GetCellEx(other, 1), "2.00");
+        EXPECT_EQ(g->GetCellEx(other, 4), "1.00");
+        g->ContractNode(1);
+        EXPECT_EQ(g->RowCount(), 4);
+        g->ExpandNode(1);
+        EXPECT_EQ(g->RowCount(), 6);
+        g->UnGroup();
+        EXPECT_EQ(g->ColCount(), 3);
+        EXPECT_EQ(g->RowCount(), 4);
+        EXPECT_FALSE(g->HasNodes());
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(g->GetCellEx(c, r), c == key ? keys[r] : "c" + std::to_string(c) + "r" + std::to_string(r))
+                    << c << "," << r;
+    }
+}
+
+// A column inserted, removed or moved at column 0 leaves the nodes on their rows, contracted
+// as they were, the nested node hidden under its contracted parent too.
+TEST_F(GraphicsTest, NodesStayOnTheirRowsThroughColumnChangesAtColumnZero)
+{
+    struct Case {
+        const char* name;
+        void (*op)(TExStringGrid*);
+        int cols;
+    };
+    const Case cases[] = {
+        {"insert at 0", [](TExStringGrid* x) { x->InsertCols(0, 1); }, 5},
+        {"remove 0", [](TExStringGrid* x) { x->RemoveCols(0, 1); }, 3},
+        {"move 0 to 2", [](TExStringGrid* x) { x->MoveColumn(0, 2); }, 4},
+        {"move 2 to 0", [](TExStringGrid* x) { x->MoveColumn(2, 0); }, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        g->Clear();
+        g->SetColCount(4);
+        g->SetRowCount(6);
+        for (int r = 0; r < 6; ++r) g->SetCells(1, r, "r" + std::to_string(r));
+        g->AddNode(1, 4);
+        g->AddNode(2, 2);
+        g->ContractNode(1);
+        ASSERT_EQ(g->RowCount(), 3);
+        k.op(g);
+        EXPECT_EQ(g->ColCount(), k.cols);
+        EXPECT_TRUE(g->IsNode(1));
+        EXPECT_TRUE(g->GetNodeState(1));
+        EXPECT_EQ(g->GetNodeSpan(1), 4);
+        EXPECT_EQ(g->RowCount(), 3);
+        g->ExpandNode(1);
+        EXPECT_EQ(g->RowCount(), 6);
+        EXPECT_TRUE(g->IsNode(2));
+        EXPECT_EQ(g->GetNodeSpan(2), 2);
+        EXPECT_FALSE(g->IsNode(3));
+    }
+}
+
 TEST_F(GraphicsTest, IntegralHeightTrimsToWholeRows)
 {
     g->SetBorderStyle(bsSingle);

@@ -204,3 +204,33 @@ TEST_F(IndexTest, LoadedSetsTheSizingLimitsAndShowsHeaders)
     EXPECT_EQ(g->MinColWidth, 10);
     EXPECT_EQ(g->MinRowHeight, g->DefaultRowHeight());
 }
+
+// A column inserted or removed while a row is hidden: the row comes back with each text in
+// the column it went along with, as the shown rows do.
+TEST_F(IndexTest, AHiddenRowsTextsFollowColumnsInsertedAndRemoved)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TExStringGrid&)> act;
+        const char* row5;  // columns 0..4 of real row 5 after the row shows again
+    };
+    const Case cases[] = {
+        {"insert at 0", [](TExStringGrid& x) { x.InsertCols(0, 1); }, "|0:5|1:5|2:5|3:5"},
+        {"insert at 2", [](TExStringGrid& x) { x.InsertCols(2, 2); }, "0:5|1:5|||2:5"},
+        {"remove 0", [](TExStringGrid& x) { x.RemoveCols(0, 1); }, "1:5|2:5|3:5|4:5|"},
+        {"remove 1 and 2", [](TExStringGrid& x) { x.RemoveCols(1, 2); }, "0:5|3:5|4:5||"},
+    };
+    for (const Case& k : cases) {
+        TearDown();
+        SetUp();
+        g->HideRow(5);
+        k.act(*g);
+        g->UnHideRowsAll();
+        std::string row, shownRow;
+        for (int c = 0; c < 5; ++c) {
+            row += (c ? "|" : "") + g->GetCellEx(c, 5);
+            shownRow += (c ? "|" : "") + g->GetCellEx(c, 4);
+        }
+        EXPECT_EQ(row, k.row5) << k.what << " (row 4: " << shownRow << ")";
+    }
+}
