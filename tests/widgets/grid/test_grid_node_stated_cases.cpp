@@ -476,14 +476,14 @@ TEST_F(NodeCaseTest, GroupByTheFirstColumnPutsTheHeadersInColumnZero)
     }
 }
 
-// Each group a node at its header row over its data rows. (DISABLED_: no node is made.)
-TEST_F(NodeCaseTest, DISABLED_GroupByTheFirstColumnMakesANodePerGroup)
+// Each group a node at its header row over its data rows.
+TEST_F(NodeCaseTest, GroupByTheFirstColumnMakesANodePerGroup)
 {
     for (bool summary : {false, true}) {
         SCOPED_TRACE(summary ? "Summary on" : "Summary off");
         BuildForGroup(*this, summary);
         g->Group(0);
-        EXPECT_EQ(GroupRows(g), summary ? "name value|a  node 3|1 v1|2 v2| summary|b  node 3|3 v3|4 v4| summary"
+        EXPECT_EQ(GroupRows(g), summary ? "name value|a  node 3|1 v1|2 v2|  summary|b  node 3|3 v3|4 v4|  summary"
                                         : "name value|a  node 3|1 v1|2 v2|b  node 3|3 v3|4 v4");
         g->ContractAll();
         EXPECT_EQ(g->RowCount(), summary ? 5 : 3);
@@ -492,8 +492,8 @@ TEST_F(NodeCaseTest, DISABLED_GroupByTheFirstColumnMakesANodePerGroup)
     }
 }
 
-// UnGroup after Group(0) gives the grid back as it was. (DISABLED_: UnGroup does nothing.)
-TEST_F(NodeCaseTest, DISABLED_UnGroupAfterGroupByTheFirstColumnGivesTheGridBack)
+// UnGroup after Group(0) gives the grid back as it was.
+TEST_F(NodeCaseTest, UnGroupAfterGroupByTheFirstColumnGivesTheGridBack)
 {
     for (bool summary : {false, true}) {
         SCOPED_TRACE(summary ? "Summary on" : "Summary off");
