@@ -2200,3 +2200,62 @@ TEST(MemoLongLines, TheFirstEndOnALongLineReadsItOnceAndThenNearItsEnd)
         PaintToBitmap(e.memo);
     }
 }
+
+// A long line is read on in idle time, a slice per tick of the editor's timer (the rest when
+// little more is left), so that a key between two ticks waits for one slice at most; an edit during that read is read as any
+// other. Once it is done every resume point and the end state are what a read from the line's
+// start gives, and the first End reads near the end only and draws what a fresh editor draws,
+// with URL detection on and off and with an escape character. MEMO_IDLE_RUNS raises the count
+// of random lines.
+TEST(MemoLongLines, AnIdleReadKeepsWhatAReadFromTheStartKeeps)
+{
+    const char* runsVar = std::getenv("MEMO_IDLE_RUNS");
+    const int runs = runsVar ? std::atoi(runsVar) : 4;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("seed " + std::to_string(run));
+        std::mt19937 rnd(unsigned(run) * 104729u + 3u);
+        auto pick = [&rnd](std::size_t n) { return n == 0 ? std::size_t(0) : std::size_t(rnd() % n); };
+        const bool urls = run % 2 == 0;
+        const char* escape = run % 4 >= 2 ? "\\" : "";
+        std::string model = RandomRuns(rnd, 300000 + pick(200000), run % 3 == 0 ? 8u : 400u);
+        if (!urls)
+            for (std::size_t p = model.find("//"); p != std::string::npos; p = model.find("//", p)) model[p + 1] = '.';
+        LogEditor e(520);
+        e.memo->SetUrlAware(urls);
+        e.styler->EscapeChar = escape;
+        e.SetLines({model});
+        e.memo->SetCursor(0, 0);
+        PaintToBitmap(e.memo);
+        ASSERT_TRUE(e.memo->ReadsAhead());
+        const int editAt = 1 + int(pick(4));
+        int ticks = 0;
+        while (e.memo->ReadsAhead()) {
+            ASSERT_LT(ticks, 10000);
+            const long long before = e.memo->ReadAheadChars(), painted = e.memo->TokenizedChars();
+            AdvanceClock(1);
+            EXPECT_LE(e.memo->ReadAheadChars() - before,
+                      (long long)(2 * TExCustomMemo::kReadAheadSlice + 2 * TLineTokenizer::kMarkEvery))
+                << "tick " << ticks;
+            EXPECT_EQ(e.memo->TokenizedChars(), painted) << "tick " << ticks;
+            if (++ticks == editAt) {
+                static const char* const kPuts[] = {"'", "\"", "<!--", "-->", "x", "http://a.b "};
+                const std::string put = kPuts[pick(sizeof kPuts / sizeof *kPuts)];
+                const std::size_t at = pick(model.size());
+                e.memo->SetCursor(int(at), 0);
+                e.memo->InsertText(put);
+                model.insert(at, put);
+                e.memo->SetCursor(0, 0);
+                PaintToBitmap(e.memo);
+            }
+        }
+        ASSERT_TRUE(e.memo->Lines()->Get(0) == model);
+        const TLineProp* p = e.memo->Lines()->GetLineProp(0);
+        ASSERT_TRUE(p && p->FMarks.hasEnd) << "read through in idle time";
+        ExpectPointsAsReadFromTheStart(e, model, "read in idle time");
+        const long long before = e.memo->TokenizedChars();
+        SendKey(e.memo, VK_END);
+        auto painted = PaintToBitmap(e.memo);
+        EXPECT_LT(e.memo->TokenizedChars() - before, 40000) << "the first End";
+        EXPECT_TRUE(SamePixels(*painted, *FreshPaint({model}, e.memo->LeftCol(), urls, escape), e.memo->EditorRect()));
+    }
+}
