@@ -676,10 +676,17 @@ BENCHMARK(BM_LongLineEditAfterCtrlY)
 // The first End again once the editor has read the line in idle time (the events let run
 // after the load's paint until it is done, not timed; that read's wall-clock time apart).
 enum LaterPath {
-    kFirstEnd, kFirstEndNoUrls, kPaintAfterCtrlY, kEnterAfterCtrlY, kTypeAfterCtrlY, kScrollAfterCtrlY,
-    kFirstEndIdle, kFirstEndIdleNoUrls
+    kFirstEnd,
+    kFirstEndNoUrls,
+    kPaintAfterCtrlY,
+    kEnterAfterCtrlY,
+    kTypeAfterCtrlY,
+    kScrollAfterCtrlY,
+    kFirstEndIdle,
+    kFirstEndIdleNoUrls
 };
-const char* const kLaterNames[] = {"first End of a line never shown", "first End of a line never shown",
+const char* const kLaterNames[] = {"first End of a line never shown",
+                                   "first End of a line never shown",
                                    "repaint in the middle after Ctrl+Y there and its undo",
                                    "Enter in the middle after Ctrl+Y there, its redo and undo",
                                    "keystroke in the middle after Ctrl+Y there and its undo",
@@ -709,8 +716,8 @@ void BM_LongLineLater(benchmark::State& state)
 {
     const int path = int(state.range(0));
     const long n = long(state.range(1));
-    const bool firstEnd = path == kFirstEnd || path == kFirstEndNoUrls || path == kFirstEndIdle ||
-                          path == kFirstEndIdleNoUrls;
+    const bool firstEnd =
+        path == kFirstEnd || path == kFirstEndNoUrls || path == kFirstEndIdle || path == kFirstEndIdleNoUrls;
     const int setup = path == kFirstEndNoUrls || path == kFirstEndIdleNoUrls ? kNoWrap
                       : firstEnd                                             ? kUrls
                                                                              : int(state.range(2));
