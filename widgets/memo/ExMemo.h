@@ -476,6 +476,7 @@ public:
     bool ReadsAhead() const;
     // Characters read in idle time so far (not counted in TokenizedChars).
     long long ReadAheadChars() const { return readAheadChars_; }
+    // Characters a tick of the idle read reads (the rest of a line when little more is left).
     static constexpr std::size_t kReadAheadSlice = 64 * 1024;
     std::string FormatLineNumber(int& x, int number) const;
     void ThemeAdapt();

@@ -2014,7 +2014,10 @@ TEST(MemoLongLines, ALineCutAndJoinedBackKeepsWhatWasReadOfIt)
                 SCOPED_TRACE(c.name);
                 SCOPED_TRACE(last ? "the last line" : "a line after it");
                 std::vector<std::string> lines = {line, "short"}, after = {*c.after, "short"};
-                if (last) lines.pop_back(), after.pop_back();
+                if (last) {
+                    lines.pop_back();
+                    after.pop_back();
+                }
                 LogEditor e(520);
                 e.memo->SetUrlAware(urls);
                 e.SetLines(lines);
