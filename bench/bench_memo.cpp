@@ -673,12 +673,32 @@ BENCHMARK(BM_LongLineEditAfterCtrlY)
 // not timed), and after Ctrl+Y, its undo (each painted, not timed) a repaint of the view, a
 // keystroke, and the view moved on 200 columns at a time, each with its paint; and Enter
 // after Ctrl+Y, its undo, redo and undo again. Wall-clock milliseconds, by path and length.
-enum LaterPath { kFirstEnd, kFirstEndNoUrls, kPaintAfterCtrlY, kEnterAfterCtrlY, kTypeAfterCtrlY, kScrollAfterCtrlY };
-const char* const kLaterNames[] = {"first End of a line never shown", "first End of a line never shown",
+// The first End again once the editor has read the line in idle time (the events let run
+// after the load's paint until it is done, not timed; that read's wall-clock time apart).
+enum LaterPath {
+    kFirstEnd,
+    kFirstEndNoUrls,
+    kPaintAfterCtrlY,
+    kEnterAfterCtrlY,
+    kTypeAfterCtrlY,
+    kScrollAfterCtrlY,
+    kFirstEndIdle,
+    kFirstEndIdleNoUrls
+};
+const char* const kLaterNames[] = {"first End of a line never shown",
+                                   "first End of a line never shown",
                                    "repaint in the middle after Ctrl+Y there and its undo",
                                    "Enter in the middle after Ctrl+Y there, its redo and undo",
                                    "keystroke in the middle after Ctrl+Y there and its undo",
-                                   "repaints 2,000 columns on, one by one, after Ctrl+Y in the middle and its undo"};
+                                   "repaints 2,000 columns on, one by one, after Ctrl+Y in the middle and its undo",
+                                   "first End of a line never shown, after its read in idle time",
+                                   "first End of a line never shown, after its read in idle time"};
+// The idle read's wall-clock milliseconds, by path, set-up and length.
+std::map<std::tuple<int, int, long>, std::vector<double>>& IdleReadCosts()
+{
+    static std::map<std::tuple<int, int, long>, std::vector<double>> costs;
+    return costs;
+}
 std::map<std::tuple<int, int, long>, std::vector<double>>& LaterCosts()
 {
     static std::map<std::tuple<int, int, long>, std::vector<double>> costs;
@@ -696,17 +716,26 @@ void BM_LongLineLater(benchmark::State& state)
 {
     const int path = int(state.range(0));
     const long n = long(state.range(1));
-    const int setup = path == kFirstEndNoUrls ? kNoWrap : path == kFirstEnd ? kUrls : int(state.range(2));
+    const bool firstEnd =
+        path == kFirstEnd || path == kFirstEndNoUrls || path == kFirstEndIdle || path == kFirstEndIdleNoUrls;
+    const int setup = path == kFirstEndNoUrls || path == kFirstEndIdleNoUrls ? kNoWrap
+                      : firstEnd                                             ? kUrls
+                                                                             : int(state.range(2));
     const std::string line = setup == kOneUrl || setup == kWrapOneUrl ? OneUrl(std::size_t(n)) : LongLine(std::size_t(n));
     std::vector<double>& samples = LaterCosts()[{path, setup, n}];
     for (auto _ : state) {
         LongLineView view(setup);
         memo::TExCustomMemo* m = view.memo;
         double ms = 0;
-        if (path == kFirstEnd || path == kFirstEndNoUrls) {
+        if (firstEnd) {
             view.Load(line);
             m->SetCursor(0, 0);
             view.Paint();
+            if (path == kFirstEndIdle || path == kFirstEndIdleNoUrls) {
+                const double r0 = WallMs();
+                platform::ProcessUntil([m] { return !m->ReadsAhead(); }, 1 << 24);
+                IdleReadCosts()[{path, setup, n}].push_back(WallMs() - r0);
+            }
             const double t0 = WallMs();
             platform::SendKey(m, platform::VK_END);
             view.Paint();
@@ -758,7 +787,7 @@ void BM_LongLineLater(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LongLineLater)
-    ->ArgsProduct({{kFirstEnd, kFirstEndNoUrls}, {1L << 20, 60L << 20}, {kUrls}})
+    ->ArgsProduct({{kFirstEnd, kFirstEndNoUrls, kFirstEndIdle, kFirstEndIdleNoUrls}, {1L << 20, 60L << 20}, {kUrls}})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -929,6 +958,16 @@ int main(int argc, char** argv)
             if (one > 0 && sixty > 0)
                 std::printf("%s, %s: 1 MB %.2f ms, 60 MB %.2f ms (ratio %.2f, goal: under 3)\n", kLaterNames[path],
                             kSetupNames[setup], one, sixty, sixty / one);
+            auto idle = [&, path = path, setup = setup](long n) {
+                const auto it = IdleReadCosts().find({path, setup, n});
+                if (it == IdleReadCosts().end() || it->second.empty()) return 0.0;
+                std::vector<double> v = it->second;
+                std::sort(v.begin(), v.end());
+                return v[v.size() / 2];
+            };
+            if (idle(1L << 20) > 0)
+                std::printf("  its read in idle time before: 1 MB %.0f ms, 60 MB %.0f ms (wall clock)\n",
+                            idle(1L << 20), idle(60L << 20));
         }
         for (const auto& p : pairs) {
             const double ours = reporter.Time(p.ours), peer = reporter.Time(p.peer);

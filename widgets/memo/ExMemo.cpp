@@ -28,6 +28,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/ImageList.h"
+#include "platform/system/Thread.h"
 #include "widgets/memo/Gutter.h"
 #include "widgets/memo/AutoCompletion.h"
 #include "widgets/memo/MemoMarkers.h"
@@ -256,6 +257,7 @@ void TExCustomMemo::LinesChanged()
     FMaxLength = lines_->MaxLength();
     ResizeScrollBars(false);
     Invalidate();
+    WantReadAhead();
 }
 
 void TExCustomMemo::ResizeEditor()

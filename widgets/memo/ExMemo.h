@@ -29,6 +29,7 @@ class TStrings;
 namespace platform {
 class TPopupMenu;
 class TImageList;
+class TTimer;
 }
 
 namespace memo {
@@ -469,6 +470,14 @@ public:
                 std::size_t goal);
     // The resume points line lineNo keeps for the start state start and the styler as set, or none.
     TTokenMarks* KeptMarks(int lineNo, const TStyle& start) const;
+    // Whether long lines are still being read on in idle time (a slice per timer tick, so
+    // that a key waits for one slice at most), to know their resume points and end states
+    // before a move or a paint asks for them.
+    bool ReadsAhead() const;
+    // Characters read in idle time so far (not counted in TokenizedChars).
+    long long ReadAheadChars() const { return readAheadChars_; }
+    // Characters a tick of the idle read reads (the rest of a line when little more is left).
+    static constexpr std::size_t kReadAheadSlice = 64 * 1024;
     std::string FormatLineNumber(int& x, int number) const;
     void ThemeAdapt();
     virtual void LoadStyle() {}
@@ -724,6 +733,14 @@ protected:
     std::unique_ptr<TAutoCompletion> autoCompletion_;
     platform::TImageList* autoCompletionListImages_ = nullptr;
     std::unique_ptr<TCompletionPopup> completion_;  // made when first needed
+    // The idle read of long lines: the timer, made when a line first needs it, and the line
+    // it is at.
+    std::unique_ptr<platform::TTimer> readAhead_;
+    int readAheadLine_ = 0;
+    std::string readAheadSetup_;  // the tokenizer's setup when the read last began
+    long long readAheadChars_ = 0;
+    void WantReadAhead();
+    void ReadAheadStep();
     bool swallowSpace_ = false;  // the blank of the Ctrl+Space that opened the list
     std::vector<std::string> html_;
     std::string htmlSaveError_;

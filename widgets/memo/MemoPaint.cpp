@@ -7,6 +7,7 @@
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/Gutter.h"
 #include "platform/graphics/ImageList.h"
+#include "platform/system/Thread.h"
 #include "widgets/memo/MemoMarkers.h"
 #include "widgets/memo/MemoPrint.h"
 #include "widgets/memo/MemoStrings.h"
@@ -173,6 +174,65 @@ TTokenMarks* TExCustomMemo::KeptMarks(int lineNo, const TStyle& start) const
     return &p->FMarks;
 }
 
+bool TExCustomMemo::ReadsAhead() const { return readAhead_ && readAhead_->Enabled(); }
+
+void TExCustomMemo::WantReadAhead()
+{
+    // Only lines the painter keeps resume points for are read ahead.
+    if (std::size_t(lines_->MaxLength()) <= 2 * TLineTokenizer::kMarkEvery) return;
+    if (!readAhead_) {
+        readAhead_ = std::make_unique<TTimer>(nullptr);
+        readAhead_->SetEnabled(false);
+        readAhead_->SetInterval(1);
+        readAhead_->SetOnTimer([this](TObject*) { ReadAheadStep(); });
+    }
+    readAheadLine_ = 0;
+    readAheadSetup_ = tokenizer_->Fingerprint();
+    readAhead_->SetEnabled(true);
+}
+
+void TExCustomMemo::ReadAheadStep()
+{
+    // Lines looked at per tick for one to read.
+    constexpr int kLinesLooked = 4096;
+    if (lines_->LockCount() > 0) return;
+    if (FCharHeight == 0) ApplyFont();
+    const long long counted = tokenizedChars_;
+    for (int looked = 0; looked < kLinesLooked && readAheadLine_ < lines_->Count(); ++looked) {
+        const int l = readAheadLine_;
+        const std::size_t len = std::size_t(lines_->LineLength(l));
+        if (FCharWidth <= 0 || len <= 2 * TLineTokenizer::kMarkEvery) {
+            ++readAheadLine_;
+            continue;
+        }
+        // The line's resume points as the painter keeps them: for its start state, read on
+        // from the last.
+        TStyle start;
+        GetUpStyle(l, start);
+        TLineProp* p = lines_->GetLineProp(l);
+        if (!p) p = lines_->CreateProp(l);
+        TTokenMarks& marks = p->FMarks;
+        std::string setup = tokenizer_->Fingerprint();
+        if (!marks.valid || !(marks.start == start) || marks.setup != setup) marks.Restart(start, std::move(setup));
+        if (marks.hasEnd) {
+            ++readAheadLine_;
+            continue;
+        }
+        const std::size_t last = marks.marks.empty() ? 0 : marks.marks.back().at;
+        TTokenMark from;
+        from.state = start;
+        const TLineTokenizer tok(*tokenizer_);
+        ReadOn(l, tok, marks, from, last + kReadAheadSlice < len ? last + kReadAheadSlice : std::string_view::npos);
+        // A slice that made no point further on reads the rest, so that every tick gets on.
+        if (!marks.hasEnd && (marks.marks.empty() || marks.marks.back().at <= last))
+            ReadOn(l, tok, marks, from, std::string_view::npos);
+        readAheadChars_ += tokenizedChars_ - counted;
+        tokenizedChars_ = counted;
+        return;
+    }
+    if (readAheadLine_ >= lines_->Count()) readAhead_->SetEnabled(false);
+}
+
 void TExCustomMemo::Paint()
 {
     const THold hold(*this);
@@ -189,6 +249,8 @@ void TExCustomMemo::Paint()
         upStyleLine_ = topLine_;
     }
     PrepareTokenizer();
+    // A change of the styler or its settings changes the states: the lines are read anew.
+    if (readAheadSetup_ != tokenizer_->Fingerprint()) WantReadAhead();
     TStyle st = upStyle_;
     const int last = topLine_ + GetVisible(1);
     int drawnBottom = CellRect(0, 0).Top;

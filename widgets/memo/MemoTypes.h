@@ -66,6 +66,9 @@ struct TTokenMark {
     std::size_t piece = 0;       // the piece's first column
     std::size_t pieceKnown = 0;  // the piece goes on at least to here (a step boundary)
     bool pieceEnds = false;      // and ends there
+    // The piece is the whole line (no URL detection): the point holds wherever the text after
+    // it goes on, on this line or another, its piece that line's start.
+    bool wholeLine = false;
     // The characters read to reach this point end before seen: an edit at or past it leaves
     // the point as it was.
     std::size_t seen = 0;
@@ -145,15 +148,19 @@ struct TTokenMarks {
     // The text of other from its column from on goes on from column by of this line (the
     // other line's rest cut to a new line, or a line joined to the end of this one): its points
     // there and those waiting ahead, with its end state when known, wait ahead here after those
-    // waiting now, each edit's points apart. A point inside a piece begun before from is left out.
+    // waiting now, each edit's points apart. A point inside a piece begun before from is left
+    // out, but for one whose piece is the whole line.
     void TakeAhead(const TTokenMarks& other, std::size_t from, std::size_t by)
     {
         auto move = [&](std::size_t& p, std::size_t otherwise) { p = p >= from ? p - from + by : otherwise; };
         auto put = [&](TTokenMark m, std::uint32_t chain) {
-            if (m.at < from || (m.inPiece && m.piece < from)) return;
+            if (m.at < from || (m.inPiece && m.piece < from && !m.wholeLine)) return;
             move(m.at, 0);
             move(m.seen, m.at);
-            move(m.piece, m.at);
+            if (m.wholeLine)
+                m.piece = 0;
+            else
+                move(m.piece, m.at);
             move(m.pieceKnown, m.at);
             m.chain = chain;
             if (ahead.empty() || ahead.back().at < m.at) ahead.push_back(m);

@@ -411,6 +411,7 @@ struct TLineTokenizer::PieceScan {
         m.piece = offset;
         m.pieceKnown = offset + n;
         m.pieceEnds = !more;
+        m.wholeLine = !urls;
         if (urls) read = std::max({read, more ? n : n + 1, urlSeen == npos ? n + 1 : urlSeen});
         m.seen = offset + read;
         marks->push_back(m);

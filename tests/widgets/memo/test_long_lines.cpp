@@ -1953,78 +1953,95 @@ TEST(MemoLongLines, LinesInPartsSplitAndJoinAsPlainText)
 // again. Either way End draws what a fresh editor draws.
 TEST(MemoLongLines, ALineCutAndJoinedBackKeepsWhatWasReadOfIt)
 {
-    const std::string line = Words(1u << 20);
-    const std::size_t mid = line.find("plain", line.size() / 2) + 2;
-    // After a blank: Enter takes it from the cut line's end, and its undo puts it back.
-    const std::size_t afterBlank = line.find("plain words", line.size() / 2) + 6;
-    std::string quoted = line;
-    quoted[mid] = '\'';  // every quote after it flips
-    const struct {
-        const char* name;
-        std::function<void(TExMemo&)> join;
-        const std::string* after;
-        bool near;  // End reads near the view
-        bool blank = false;  // cut after a blank
-    } cases[] = {
-        {"undo, cut after a blank", [](TExMemo& m) { m.Undo(); }, &line, true, true},
-        {"undo, redo and undo again, cut after a blank",
-         [](TExMemo& m) {
-             m.Undo();
-             PaintToBitmap(&m);
-             m.Redo();
-             PaintToBitmap(&m);
-             m.Undo();
-         },
-         &line, true, true},
-        {"undo", [](TExMemo& m) { m.Undo(); }, &line, true},
-        {"backspace at the new line's start",
-         [](TExMemo& m) {
-             m.SetCursor(0, 1);
-             SendKey(&m, VK_BACK);
-         },
-         &line, true},
-        {"delete at the cut line's end",
-         [mid](TExMemo& m) {
-             m.SetCursor(int(mid), 0);
-             SendKey(&m, VK_DELETE);
-         },
-         &line, true},
-        {"a quote typed over the new line's first letter, then backspace at its start",
-         [](TExMemo& m) {
-             m.SetCursor(0, 1);
-             SendKey(&m, VK_INSERT);
-             SendChar(&m, '\'');
-             SendKey(&m, VK_INSERT);
-             PaintToBitmap(&m);
-             m.SetCursor(0, 1);
-             SendKey(&m, VK_BACK);
-         },
-         &quoted, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        LogEditor e(520);
-        e.SetLines({line, "short"});
-        SendKey(e.memo, VK_END);
-        PaintToBitmap(e.memo);
-        const std::size_t cut = c.blank ? afterBlank : mid;
-        e.memo->SetCursor(int(cut), 0);
-        PaintToBitmap(e.memo);
-        SendKey(e.memo, VK_RETURN);
-        PaintToBitmap(e.memo);
-        c.join(*e.memo);
-        ASSERT_EQ(e.memo->Lines()->Count(), 2);
-        ASSERT_TRUE(e.memo->Lines()->Get(0) == *c.after);
-        e.memo->SetCursor(int(cut), 0);
-        PaintToBitmap(e.memo);
-        auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
-        const long long before = read();
-        SendKey(e.memo, VK_END);
-        auto painted = PaintToBitmap(e.memo);
-        if (c.near) {
-            EXPECT_LT(read() - before, 20000);
-        }
-        EXPECT_TRUE(SamePixels(*painted, *FreshPaint({*c.after, "short"}, e.memo->LeftCol()), e.memo->EditorRect()));
+    for (const bool urls : {true, false}) {
+        SCOPED_TRACE(urls ? "URL detection on" : "URL detection off");
+        std::string line = Words(1u << 20);
+        // Without URL detection the slashes of a URL open a line comment: the rest of the line.
+        if (!urls)
+            for (std::size_t p = line.find("//"); p != std::string::npos; p = line.find("//", p)) line[p + 1] = '.';
+        const std::size_t mid = line.find("plain", line.size() / 2) + 2;
+        // After a blank: Enter takes it from the cut line's end, and its undo puts it back.
+        const std::size_t afterBlank = line.find("plain words", line.size() / 2) + 6;
+        std::string quoted = line;
+        quoted[mid] = '\'';  // every quote after it flips
+        const struct {
+            const char* name;
+            std::function<void(TExMemo&)> join;
+            const std::string* after;
+            bool near;             // End reads near the view
+            bool blank = false;    // cut after a blank
+            bool paintCut = true;  // the two lines painted before they join
+        } cases[] = {
+            {"undo, cut after a blank", [](TExMemo& m) { m.Undo(); }, &line, true, true},
+            {"undo, the cut not painted", [](TExMemo& m) { m.Undo(); }, &line, true, false, false},
+            {"undo, cut after a blank not painted", [](TExMemo& m) { m.Undo(); }, &line, true, true, false},
+            {"undo, redo and undo again, cut after a blank",
+             [](TExMemo& m) {
+                 m.Undo();
+                 PaintToBitmap(&m);
+                 m.Redo();
+                 PaintToBitmap(&m);
+                 m.Undo();
+             },
+             &line, true, true},
+            {"undo", [](TExMemo& m) { m.Undo(); }, &line, true},
+            {"backspace at the new line's start",
+             [](TExMemo& m) {
+                 m.SetCursor(0, 1);
+                 SendKey(&m, VK_BACK);
+             },
+             &line, true},
+            {"delete at the cut line's end",
+             [mid](TExMemo& m) {
+                 m.SetCursor(int(mid), 0);
+                 SendKey(&m, VK_DELETE);
+             },
+             &line, true},
+            {"a quote typed over the new line's first letter, then backspace at its start",
+             [](TExMemo& m) {
+                 m.SetCursor(0, 1);
+                 SendKey(&m, VK_INSERT);
+                 SendChar(&m, '\'');
+                 SendKey(&m, VK_INSERT);
+                 PaintToBitmap(&m);
+                 m.SetCursor(0, 1);
+                 SendKey(&m, VK_BACK);
+             },
+             &quoted, false},
+        };
+        for (const auto& c : cases)
+            for (const bool last : {false, true}) {
+                SCOPED_TRACE(c.name);
+                SCOPED_TRACE(last ? "the last line" : "a line after it");
+                std::vector<std::string> lines = {line, "short"}, after = {*c.after, "short"};
+                if (last) {
+                    lines.pop_back();
+                    after.pop_back();
+                }
+                LogEditor e(520);
+                e.memo->SetUrlAware(urls);
+                e.SetLines(lines);
+                SendKey(e.memo, VK_END);
+                PaintToBitmap(e.memo);
+                const std::size_t cut = c.blank ? afterBlank : mid;
+                e.memo->SetCursor(int(cut), 0);
+                PaintToBitmap(e.memo);
+                SendKey(e.memo, VK_RETURN);
+                if (c.paintCut) PaintToBitmap(e.memo);
+                c.join(*e.memo);
+                ASSERT_EQ(e.memo->Lines()->Count(), int(lines.size()));
+                ASSERT_TRUE(e.memo->Lines()->Get(0) == *c.after);
+                e.memo->SetCursor(int(cut), 0);
+                PaintToBitmap(e.memo);
+                auto read = [&] { return e.memo->TokenizedChars() + e.memo->PieceScannedChars(); };
+                const long long before = read();
+                SendKey(e.memo, VK_END);
+                auto painted = PaintToBitmap(e.memo);
+                if (c.near) {
+                    EXPECT_LT(read() - before, 20000);
+                }
+                EXPECT_TRUE(SamePixels(*painted, *FreshPaint(after, e.memo->LeftCol(), urls), e.memo->EditorRect()));
+            }
     }
 }
 
@@ -2198,5 +2215,64 @@ TEST(MemoLongLines, TheFirstEndOnALongLineReadsItOnceAndThenNearItsEnd)
         }
         e.memo->Undo();
         PaintToBitmap(e.memo);
+    }
+}
+
+// A long line is read on in idle time, a slice per tick of the editor's timer (the rest when
+// little more is left), so that a key between two ticks waits for one slice at most; an edit
+// during that read is read as any other. Once it is done every resume point and the end state
+// are what a read from the line's start gives, and the first End reads near the end only and
+// draws what a fresh editor draws, with URL detection on and off and with an escape character.
+// MEMO_IDLE_RUNS raises the count of random lines.
+TEST(MemoLongLines, AnIdleReadKeepsWhatAReadFromTheStartKeeps)
+{
+    const char* runsVar = std::getenv("MEMO_IDLE_RUNS");
+    const int runs = runsVar ? std::atoi(runsVar) : 4;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("seed " + std::to_string(run));
+        std::mt19937 rnd(unsigned(run) * 104729u + 3u);
+        auto pick = [&rnd](std::size_t n) { return n == 0 ? std::size_t(0) : std::size_t(rnd() % n); };
+        const bool urls = run % 2 == 0;
+        const char* escape = run % 4 >= 2 ? "\\" : "";
+        std::string model = RandomRuns(rnd, 300000 + pick(200000), run % 3 == 0 ? 8u : 400u);
+        if (!urls)
+            for (std::size_t p = model.find("//"); p != std::string::npos; p = model.find("//", p)) model[p + 1] = '.';
+        LogEditor e(520);
+        e.memo->SetUrlAware(urls);
+        e.styler->EscapeChar = escape;
+        e.SetLines({model});
+        e.memo->SetCursor(0, 0);
+        PaintToBitmap(e.memo);
+        ASSERT_TRUE(e.memo->ReadsAhead());
+        const int editAt = 1 + int(pick(4));
+        int ticks = 0;
+        while (e.memo->ReadsAhead()) {
+            ASSERT_LT(ticks, 10000);
+            const long long before = e.memo->ReadAheadChars(), painted = e.memo->TokenizedChars();
+            AdvanceClock(1);
+            EXPECT_LE(e.memo->ReadAheadChars() - before,
+                      (long long)(2 * TExCustomMemo::kReadAheadSlice + 2 * TLineTokenizer::kMarkEvery))
+                << "tick " << ticks;
+            EXPECT_EQ(e.memo->TokenizedChars(), painted) << "tick " << ticks;
+            if (++ticks == editAt) {
+                static const char* const kPuts[] = {"'", "\"", "<!--", "-->", "x", "http://a.b "};
+                const std::string put = kPuts[pick(sizeof kPuts / sizeof *kPuts)];
+                const std::size_t at = pick(model.size());
+                e.memo->SetCursor(int(at), 0);
+                e.memo->InsertText(put);
+                model.insert(at, put);
+                e.memo->SetCursor(0, 0);
+                PaintToBitmap(e.memo);
+            }
+        }
+        ASSERT_TRUE(e.memo->Lines()->Get(0) == model);
+        const TLineProp* p = e.memo->Lines()->GetLineProp(0);
+        ASSERT_TRUE(p && p->FMarks.hasEnd) << "read through in idle time";
+        ExpectPointsAsReadFromTheStart(e, model, "read in idle time");
+        const long long before = e.memo->TokenizedChars();
+        SendKey(e.memo, VK_END);
+        auto painted = PaintToBitmap(e.memo);
+        EXPECT_LT(e.memo->TokenizedChars() - before, 40000) << "the first End";
+        EXPECT_TRUE(SamePixels(*painted, *FreshPaint({model}, e.memo->LeftCol(), urls, escape), e.memo->EditorRect()));
     }
 }
