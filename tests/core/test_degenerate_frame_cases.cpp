@@ -467,8 +467,8 @@ TEST(DegenerateFrameCases, ADeckOrCornerInTheWaterlineGivesTheColumnsJustBelowIt
     for (const DeckCase& c : DeckCases()) RunDeckCase(c);
 }
 
-// Not met: LCF 10 where only a deck's edge or a plate's top at Y 10 meets the waterline.
-TEST(DegenerateFrameCases, DISABLED_AWaterplaneShrunkToAnEdgeKeepsItsCentre)
+// LCF 10 where only a deck's edge or a plate's top at Y 10 meets the waterline.
+TEST(DegenerateFrameCases, AWaterplaneShrunkToAnEdgeKeepsItsCentre)
 {
     for (const DeckCase& c : EdgeCases()) RunDeckCase(c);
 }
