@@ -41,7 +41,7 @@ struct DeckCase {
     std::vector<Body> bodies;
     double heel;     // degrees, the hull heeled before the draught is taken
     double trim;     // degrees
-    bool atTop;      // the draught is the heeled hull's highest point (else draught below)
+    bool atTop;      // the draught is the heeled hull's highest point (plus draught, unless NaN)
     double draught;  // where the deck or top meets the waterline
     // Expected columns where worked out by hand (NaN: only the limit is held).
     double wpa = NAN, it = NAN, volume = NAN, vcb = NAN;
@@ -143,13 +143,13 @@ std::vector<DeckCase> DeckCases(bool open)
          0,
          1,
          false,
-         2},
+         2 - 5 * s},
         {"2 x 2 box heeled 90 and trimmed 1, under water but its first frame's side",
          {{{5, kBox}, {15, kBox}}},
          90,
          1,
          true,
-         nan},
+         -5 * s},
         {"2 x 2 box trimmed -1 beside a plate whose top is in the waterline",
          {{{0, kBox}, {10, plate}}},
          0,
@@ -161,7 +161,7 @@ std::vector<DeckCase> DeckCases(bool open)
          0,
          1,
          false,
-         2},
+         2 - 5 * s},
         {"2 x 2 box trimmed -1 beside a box on a plate keel whose deck edge is in the waterline",
          {{{0, kBox}, {10, onKeel}}},
          0,
@@ -174,7 +174,7 @@ std::vector<DeckCase> DeckCases(bool open)
          -1,
          false,
          under},
-        {"a point at Z 2 in the waterline, then a 2 x 2 box, trimmed 1", {{{5, point}, {15, kBox}}}, 0, 1, false, 2},
+        {"a point at Z 2 in the waterline, then a 2 x 2 box, trimmed 1", {{{5, point}, {15, kBox}}}, 0, 1, false, 2 - 5 * s},
         {"two bodies trimmed -1, each under water but its last frame's deck edge (LCF 7.5, TCF 1.5)",
          {{{0, kBox}, {10, kBox}}, {{0, high}, {5, high}}},
          0,
@@ -200,7 +200,7 @@ void RunDeckCase(const DeckCase& c)
     framehulls::Fill(temp.hull, c.bodies);
     const auto heeled = temp.hull.HeeledCopy(core::Degrees{c.heel});
     ASSERT_TRUE(heeled);
-    const double d = c.atTop ? heeled->GetMaxZ() : c.draught;
+    const double d = c.atTop ? heeled->GetMaxZ() + (std::isnan(c.draught) ? 0 : c.draught) : c.draught;
     const Columns on = Solve(*heeled, d, c.trim);
     // The limit from below: the columns just under the deck carried on by their slope over as
     // much again further down (a waterplane shrinking to a corner runs straight into it).
