@@ -94,6 +94,19 @@ struct Record {
 
 inline double Lerp(double u, double v, double t) { return u + t * (v - u); }
 
+// How an end of a part moves as the water falls, per metre: its Y and its breadth and moment.
+// A frame's end stays, its breadth gaining its deck's rate; a split runs along its lines, its
+// breadth that of the limits it blends.
+struct Motion {
+    double y = 0, b = 0, bm = 0;
+    static Motion Of(const Record& r) { return {0, r.fallB, r.fallBm}; }
+    static Motion Split(double len, double dt, const Record& p, const Record& q)
+    {
+        return {len * dt, dt * (q.b - p.b), dt * (q.bm - p.bm)};
+    }
+    Motion Under() const { return {y, 0, 0}; }
+};
+
 // The centres two records read of each other, for the cross terms: each its wet rectangle's,
 // moved by its own moment about that over the larger of the two areas (its centroid where it
 // is the larger; its rectangle's as its area vanishes, whatever its shape).
@@ -252,6 +265,7 @@ public:
 private:
     void Pair(FrameAtWater& f0, FrameAtWater& f1, double y0, double y1, bool first, bool last);
     void Part(double ya, double yb, const Record& a, const Record& b);
+    void Part(double ya, double yb, const Record& a, const Record& b, const Motion& ma, const Motion& mb);
     void DryPair(double y0, double y1, bool first, bool last);
     void Points(double ya, double yb, double areaA, double areaB);
     void AddPoint(double y, double area);
@@ -270,8 +284,10 @@ private:
     double v_ = 0, ay_ = 0, ax_ = 0, az_ = 0;
     double b_ = 0, by_ = 0, byy_ = 0, bm_ = 0, bi_ = 0;
     double fallB_ = 0, fallBy_ = 0, fallBm_ = 0;  // the same of the records' fallB, fallBm
-    // Where a split lies at a frame whose deck's corner is on the waterline, the part between
-    // has no length, and the waterplane below it shrinks to that point: its Y and fallB, fallBm.
+    // Where a split lies at a frame whose deck is on the waterline, the part between has no
+    // length. Below, it gains length as its ends move apart: where it has breadth, a line of
+    // the waterplane's first order (added to the sums above); where its breadth vanishes too,
+    // a point of second order, weighed by the breadth and moment gained so.
     double pointB_ = 0, pointBy_ = 0, pointBm_ = 0;
     double boundWaterplane_ = 0;
     bool ySeen_ = false, xSeen_ = false;
@@ -339,14 +355,30 @@ void Integrator::WidenX(const Record& r)
 // areas with their Centres, which a frame of vanishing area enters only through its moments.
 void Integrator::Part(double ya, double yb, const Record& a, const Record& b)
 {
+    Part(ya, yb, a, b, Motion::Of(a), Motion::Of(b));
+}
+
+void Integrator::Part(double ya, double yb, const Record& a, const Record& b, const Motion& ma, const Motion& mb)
+{
     // A split at a frame leaves a part of no length: nothing to add, no point of its own, but
-    // the point a waterplane may shrink to.
+    // the line or point a waterplane may shrink to.
     if (!(yb > ya)) {
-        if (yb == ya) {
-            const double fall = (a.fallB + b.fallB) * 0.5;
-            pointB_ += fall;
-            pointBy_ += fall * ya;
-            pointBm_ += (a.fallBm + b.fallBm) * 0.5;
+        const double grow = mb.y - ma.y;
+        if (yb == ya && grow > 0) {
+            // A breadth no larger than round-off of its crossings' X (a plate's sides) is none.
+            const double reach = std::max({std::fabs(a.minX), std::fabs(a.maxX), std::fabs(b.minX), std::fabs(b.maxX)});
+            const double breadth = (a.b + b.b) * 0.5;
+            if (std::fabs(breadth) > kRoundOff * reach) {
+                const double line = grow * breadth;
+                fallB_ += line;
+                fallBy_ += line * ya;
+                fallBm_ += grow * (a.bm + b.bm) * 0.5;
+            } else {
+                const double point = grow * (ma.b + mb.b) * 0.5;
+                pointB_ += point;
+                pointBy_ += point * ya;
+                pointBm_ += grow * (ma.bm + mb.bm) * 0.5;
+            }
         }
         return;
     }
@@ -414,35 +446,47 @@ void Integrator::Pair(FrameAtWater& f0, FrameAtWater& f1, double y0, double y1, 
         return r;
     };
     auto topSplit = [&](double t) { return Blend(topLimit(f0, f1), topLimit(f1, f0), t); };
+    // How the splits run as the water falls: t per metre, and so Y, breadth and moment.
+    auto rate = [](double den) { return den != 0 ? 1 / den : 0.0; };
+    const double dtKeel = rate((f0.Keel0() - w0) - (f1.Keel0() - w1));
+    const double dtTop = -rate((w0 - f0.Top0()) - (w1 - f1.Top0()));
+    auto keelMotion = [&](double dt) { return Motion::Split(len, dt, f0.Keel(), f1.Keel()); };
+    auto topMotion = [&] { return Motion::Split(len, dtTop, f0.Top(), f1.Top()); };
+    const Motion m0 = Motion::Of(f0.Rec()), m1 = Motion::Of(f1.Rec());
     if (s0 == Wet::Pierces || s1 == Wet::Pierces) {
         const bool dry = s0 == Wet::Dry || s1 == Wet::Dry;
         const double t = dry ? tKeel : tTop;
         const Record split = dry ? keelSplit(t) : topSplit(t);
+        const Motion ms = dry ? keelMotion(dtKeel) : topMotion();
         const double ys = yAt(t);
         if (s0 == Wet::Pierces) {
-            Part(y0, ys, f0.Rec(), split);
+            Part(y0, ys, f0.Rec(), split, m0, ms);
             if (!dry)
-                Part(ys, y1, split.Under(), f1.Rec());
+                Part(ys, y1, split.Under(), f1.Rec(), ms.Under(), m1);
         } else {
             if (!dry)
-                Part(y0, ys, f0.Rec(), split.Under());
-            Part(ys, y1, split, f1.Rec());
+                Part(y0, ys, f0.Rec(), split.Under(), m0, ms.Under());
+            Part(ys, y1, split, f1.Rec(), ms, m1);
         }
         return;
     }
     // One submerged, the other dry: the top line is met nearer the submerged frame.
     if (s0 == Wet::Submerged) {
-        const double tk = std::max(tKeel, tTop);
+        const bool held = tKeel < tTop;
+        const double tk = held ? tTop : tKeel;
         const Record top = topSplit(tTop), keel = keelSplit(tk);
+        const Motion mt = topMotion(), mk = keelMotion(held ? dtTop : dtKeel);
         const double yt = yAt(tTop), yk = yAt(tk);
-        Part(y0, yt, f0.Rec(), top.Under());
-        Part(yt, yk, top, keel);
+        Part(y0, yt, f0.Rec(), top.Under(), m0, mt.Under());
+        Part(yt, yk, top, keel, mt, mk);
     } else {
-        const double tk = std::min(tKeel, tTop);
+        const bool held = tKeel > tTop;
+        const double tk = held ? tTop : tKeel;
         const Record top = topSplit(tTop), keel = keelSplit(tk);
+        const Motion mt = topMotion(), mk = keelMotion(held ? dtTop : dtKeel);
         const double yt = yAt(tTop), yk = yAt(tk);
-        Part(yk, yt, keel, top);
-        Part(yt, y1, top.Under(), f1.Rec());
+        Part(yk, yt, keel, top, mk, mt);
+        Part(yt, y1, top.Under(), f1.Rec(), mt.Under(), m1);
     }
 }
 

@@ -282,9 +282,16 @@ inline Record RecordAt(const Shape& s, double w)
     return s.Cut(w);
 }
 
+// How a part's end runs as the water falls, per metre: its Y, breadth and moment. A frame's
+// end stays and gains its deck's rate; a split runs along its lines.
+struct Run {
+    double dY = 0, dB = 0, dBm = 0;
+};
+
 struct Part {
     double ya, yb;
     Record a, b;
+    Run ra{}, rb{};
 };
 
 struct Figures {
@@ -324,26 +331,40 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
         const double tK = Split(s0.K - w0, s1.K - w1), tT = Split(w0 - s0.T, w1 - s1.T);
         const Record sK = Blend(KeelLimit(s0), KeelLimit(s1), tK);
         const Record sT = Blend(TopShare(s0, st0, r0, s1), TopShare(s1, st1, r1, s0), tT);
+        // The water falling by e raises the keel line's height over it by e and lowers the top
+        // line's by e: the splits' t move by e / ((K0 - w0) - (K1 - w1)) and
+        // -e / ((w0 - T0) - (w1 - T1)).
+        const double len = y1 - y0, denK = (s0.K - w0) - (s1.K - w1), denT = (w0 - s0.T) - (w1 - s1.T);
+        const double dtK = denK == 0 ? 0 : 1 / denK, dtT = denT == 0 ? 0 : -1 / denT;
+        auto runOf = [&](double dt, const Record& p, const Record& q) {
+            return Run{len * dt, dt * (q.B - p.B), dt * (q.Bm - p.Bm)};
+        };
+        const Run f0{0, r0.fB, r0.fBm}, f1{0, r1.fB, r1.fBm};
+        const Run rK = runOf(dtK, KeelLimit(s0), KeelLimit(s1)), rT = runOf(dtT, TopLimit(s0), TopLimit(s1));
+        const Run rTu{rT.dY, 0, 0};
         if (st0 == kPierces && st1 == kDry) {
-            parts.push_back({y0, at(tK), r0, sK});
+            parts.push_back({y0, at(tK), r0, sK, f0, rK});
         } else if (st0 == kDry && st1 == kPierces) {
-            parts.push_back({at(tK), y1, sK, r1});
+            parts.push_back({at(tK), y1, sK, r1, rK, f1});
         } else if (st0 == kPierces && st1 == kSubmerged) {
-            parts.push_back({y0, at(tT), r0, sT});
-            parts.push_back({at(tT), y1, WithoutWaterline(sT), r1});
+            parts.push_back({y0, at(tT), r0, sT, f0, rT});
+            parts.push_back({at(tT), y1, WithoutWaterline(sT), r1, rTu, f1});
         } else if (st0 == kSubmerged && st1 == kPierces) {
-            parts.push_back({y0, at(tT), r0, WithoutWaterline(sT)});
-            parts.push_back({at(tT), y1, sT, r1});
+            parts.push_back({y0, at(tT), r0, WithoutWaterline(sT), f0, rTu});
+            parts.push_back({at(tT), y1, sT, r1, rT, f1});
         } else if (st0 == kSubmerged && st1 == kDry) {
+            // The keel split held at the top split runs with it.
             const double k = std::max(tK, tT);
             const Record sK2 = Blend(KeelLimit(s0), KeelLimit(s1), k);
-            parts.push_back({y0, at(tT), r0, WithoutWaterline(sT)});
-            parts.push_back({at(tT), at(k), sT, sK2});
+            const Run rK2 = runOf(tK < tT ? dtT : dtK, KeelLimit(s0), KeelLimit(s1));
+            parts.push_back({y0, at(tT), r0, WithoutWaterline(sT), f0, rTu});
+            parts.push_back({at(tT), at(k), sT, sK2, rT, rK2});
         } else {  // dry, then submerged
             const double k = std::min(tK, tT);
             const Record sK2 = Blend(KeelLimit(s0), KeelLimit(s1), k);
-            parts.push_back({at(k), at(tT), sK2, sT});
-            parts.push_back({at(tT), y1, WithoutWaterline(sT), r1});
+            const Run rK2 = runOf(tK > tT ? dtT : dtK, KeelLimit(s0), KeelLimit(s1));
+            parts.push_back({at(k), at(tT), sK2, sT, rK2, rT});
+            parts.push_back({at(tT), y1, WithoutWaterline(sT), r1, rTu, f1});
         }
     }
     double V = 0, AY = 0, AZ = 0, AX = 0, Bs = 0, BY = 0, BY2 = 0, Bm = 0, Bi = 0, FB = 0, FBY = 0, FBm = 0;
@@ -353,9 +374,20 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
         const double h = p.yb - p.ya, ya = p.ya, yb = p.yb;
         const Record &a = p.a, &b = p.b;
         if (h == 0) {
-            PB += (a.fB + b.fB) / 2;
-            PBY += (a.fB + b.fB) / 2 * ya;
-            PBm += (a.fBm + b.fBm) / 2;
+            // Below, the part gains length as its ends run apart: with its breadth, a line of
+            // the waterplane; with none (within round-off of its X), a point gaining breadth too.
+            const double grow = p.rb.dY - p.ra.dY;
+            if (!(grow > 0)) continue;
+            const double reach = std::max({std::fabs(a.minX), std::fabs(a.maxX), std::fabs(b.minX), std::fabs(b.maxX)});
+            if (std::fabs(a.B + b.B) / 2 > 1e-13 * reach) {
+                FB += grow * (a.B + b.B) / 2;
+                FBY += grow * (a.B + b.B) / 2 * ya;
+                FBm += grow * (a.Bm + b.Bm) / 2;
+            } else {
+                PB += grow * (p.ra.dB + p.rb.dB) / 2;
+                PBY += grow * (p.ra.dB + p.rb.dB) / 2 * ya;
+                PBm += grow * (p.ra.dBm + p.rb.dBm) / 2;
+            }
             continue;
         }
         V += h * (a.A + b.A) / 2;

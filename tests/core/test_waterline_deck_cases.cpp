@@ -41,7 +41,7 @@ struct DeckCase {
     std::vector<Body> bodies;
     double heel;     // degrees, the hull heeled before the draught is taken
     double trim;     // degrees
-    bool atTop;      // the draught is the heeled hull's highest point (else draught below)
+    bool atTop;      // the draught is the heeled hull's highest point (plus draught, unless NaN)
     double draught;  // where the deck or top meets the waterline
     // Expected columns where worked out by hand (NaN: only the limit is held).
     double wpa = NAN, it = NAN, volume = NAN, vcb = NAN;
@@ -128,6 +128,66 @@ std::vector<DeckCase> DeckCases(bool open)
          true,
          nan},
     };
+    // Wholly under water but for one end's deck edge, a plate's or a point's top: the waterplane
+    // shrinks to that edge (a line across the body) or point as the water rises to it, its
+    // centre at that end. The splits run along the top and keel lines as the water falls.
+    const double s = std::tan(framehulls::kPi / 180), under = 2 + 10 * s;
+    const fixtures::Offsets plate = {{0, 0}, {0, 1}, {0, 2}}, point = {{0, 2}, {0, 2}, {0, 2}};
+    // A box Z 0.5..2 half-breadth 1.25 on a plate keel from Z -1.
+    const fixtures::Offsets onKeel = {{0, -1}, {0, 0.5}, {1.25, 0.5}, {1.25, 2}, {-1.25, 2}, {-1.25, 0.5}, {0, 0.5}};
+    const fixtures::Offsets high = fixtures::BoxOffsets(2, 4, 0, under - 5 * s);  // the waterline at Y 5
+    std::vector<DeckCase> edges = {
+        {"2 x 2 box trimmed -1, under water but its last frame's deck edge", {{{0, kBox}, {10, kBox}}}, 0, -1, false, under},
+        {"2 x 2 box Y 5..15 trimmed 1, under water but its first frame's deck edge",
+         {{{5, kBox}, {15, kBox}}},
+         0,
+         1,
+         false,
+         2 - 5 * s},
+        {"2 x 2 box heeled 90 and trimmed 1, under water but its first frame's side",
+         {{{5, kBox}, {15, kBox}}},
+         90,
+         1,
+         true,
+         -5 * s},
+        {"2 x 2 box trimmed -1 beside a plate whose top is in the waterline",
+         {{{0, kBox}, {10, plate}}},
+         0,
+         -1,
+         false,
+         under},
+        {"a plate whose top is in the waterline, then a 2 x 2 box, trimmed 1",
+         {{{5, plate}, {15, kBox}}},
+         0,
+         1,
+         false,
+         2 - 5 * s},
+        {"2 x 2 box trimmed -1 beside a box on a plate keel whose deck edge is in the waterline",
+         {{{0, kBox}, {10, onKeel}}},
+         0,
+         -1,
+         false,
+         under},
+        {"2 x 2 box trimmed -1 beside a point at its deck's height, in the waterline",
+         {{{0, kBox}, {10, point}}},
+         0,
+         -1,
+         false,
+         under},
+        {"a point at Z 2 in the waterline, then a 2 x 2 box, trimmed 1", {{{5, point}, {15, kBox}}}, 0, 1, false, 2 - 5 * s},
+        {"two bodies trimmed -1, each under water but its last frame's deck edge (LCF 7.5, TCF 1.5)",
+         {{{0, kBox}, {10, kBox}}, {{0, high}, {5, high}}},
+         0,
+         -1,
+         false,
+         under,
+         nan,
+         nan,
+         nan,
+         nan,
+         1e-6},  // two waterplanes of round-off share the centre: read further below
+    };
+    corners.insert(corners.end(), edges.begin(), edges.end());
     if (open) return corners;
     held.insert(held.end(), prisms.begin(), prisms.end());
     return held;
@@ -140,7 +200,7 @@ void RunDeckCase(const DeckCase& c)
     framehulls::Fill(temp.hull, c.bodies);
     const auto heeled = temp.hull.HeeledCopy(core::Degrees{c.heel});
     ASSERT_TRUE(heeled);
-    const double d = c.atTop ? heeled->GetMaxZ() : c.draught;
+    const double d = c.atTop ? heeled->GetMaxZ() + (std::isnan(c.draught) ? 0 : c.draught) : c.draught;
     const Columns on = Solve(*heeled, d, c.trim);
     // The limit from below: the columns just under the deck carried on by their slope over as
     // much again further down (a waterplane shrinking to a corner runs straight into it).
