@@ -1608,6 +1608,17 @@ void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Listed)
         break;
     }
     case tkString: {
+        if (P.SetComponent && P.GetComponent && keepingAll) {
+            // A link as it stood, for a setter of another that moves it (a page freed, the
+            // active page); one whose target is no more under its name is not put back.
+            TComponent* const old = P.GetComponent();
+            put = through([old, oldName = old ? old->Name() : std::string()](TReader& back, const TPropInfo& p) {
+                if (!p.SetComponent || !p.GetComponent || p.GetComponent() == old) return;
+                if (old && FindLinked(back.Root, oldName) != old) return;
+                p.SetComponent(old);
+            });
+            break;
+        }
         if (P.SetComponent || !P.GetStr || !P.SetStr) return;  // a link is kept where its fix-up sets it
         const std::string v = P.GetStr();
         put = through([v](TReader&, const TPropInfo& p) {
@@ -1664,7 +1675,8 @@ void TReader::KeepPart(const TPropInfo& P)
     journal_.push_back({keepTop_, keepPath_, P.Name, [name = P.Name](TReader& back, TPersistent& o) {
                             const TPropInfo* p = back.ListedOf(o).Find(name);
                             if (!p || !p->Exists || p->Exists()) return;
-                            if (p->MakeObject) p->MakeObject();
+                            if (p->Remake) p->Remake();
+                            else if (p->MakeObject) p->MakeObject();
                             else if (p->GetObject) p->GetObject();
                         }});
 }
