@@ -1431,12 +1431,14 @@ TComponent* TReader::ReadWhole(TComponent* ARoot)
     created_.clear();
     journal_.clear();
     afterUndo_.clear();
+    lastUndo_.clear();
     touched_.clear();
     base::ScopeExit forget([this] {
         loaded_.clear();
         created_.clear();
         journal_.clear();
         afterUndo_.clear();
+        lastUndo_.clear();
         touched_.clear();
         keepTop_ = nullptr;
     });
@@ -1536,6 +1538,14 @@ void TReader::Undo(TComponent* ARoot)
         for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State);
     }
     touched_.clear();
+    for (auto it = lastUndo_.rbegin(); it != lastUndo_.rend(); ++it) {
+        try {
+            (*it)();
+        } catch (...) {
+            also(std::current_exception());
+        }
+    }
+    lastUndo_.clear();
     // Components read but not entered here (none stood before) stop loading too.
     for (TComponent* l : loaded_)
         if (l->ComponentState() & TComponent::csLoading)
@@ -1865,6 +1875,7 @@ TComponent* TReader::ReadComponent(TComponent* Component)
         }
         std::reverse(journal_.begin(), journal_.end());
         journal_.insert(journal_.end(), all.begin(), all.end());
+        if (std::function<void()> putBack = Component->KeepBeyondSettings()) lastUndo_.push_back(std::move(putBack));
     }
     SetLoadingState(Component, state | TComponent::csLoading | TComponent::csReading);
     {

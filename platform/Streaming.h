@@ -428,6 +428,7 @@ private:
     // What a refused read does once its kept values are back, before Loaded (links to parts
     // the put back made again).
     std::vector<std::function<void()>> afterUndo_;
+    std::vector<std::function<void()>> lastUndo_;  // put back once all else is (child orders)
     // The object whose settings the undo is putting back, listed once for its entries.
     TPersistent* listedFor_ = nullptr;
     TPropertyList listed_;
