@@ -109,6 +109,10 @@ public:
     // or when the read fails).
     virtual void SetParentComponent(TComponent* Parent) { (void)Parent; }
     virtual void LoadingChanged(bool Loading) { (void)Loading; }
+    // Before a read first sets anything on this component: what the read may change beyond its
+    // settings (a control's order among its children), as a call that puts it back where
+    // the read is refused; none by default.
+    virtual std::function<void()> KeepBeyondSettings() { return {}; }
     // A component arrived in or left the owner, or one this asked about is going away.
     // The base passes it on to every owned component; overrides call it too.
     enum TOperation { opInsert, opRemove };

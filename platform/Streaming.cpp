@@ -1431,12 +1431,14 @@ TComponent* TReader::ReadWhole(TComponent* ARoot)
     created_.clear();
     journal_.clear();
     afterUndo_.clear();
+    lastUndo_.clear();
     touched_.clear();
     base::ScopeExit forget([this] {
         loaded_.clear();
         created_.clear();
         journal_.clear();
         afterUndo_.clear();
+        lastUndo_.clear();
         touched_.clear();
         keepTop_ = nullptr;
     });
@@ -1536,6 +1538,14 @@ void TReader::Undo(TComponent* ARoot)
         for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State);
     }
     touched_.clear();
+    for (auto it = lastUndo_.rbegin(); it != lastUndo_.rend(); ++it) {
+        try {
+            (*it)();
+        } catch (...) {
+            also(std::current_exception());
+        }
+    }
+    lastUndo_.clear();
     // Components read but not entered here (none stood before) stop loading too.
     for (TComponent* l : loaded_)
         if (l->ComponentState() & TComponent::csLoading)
@@ -1608,6 +1618,17 @@ void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Listed)
         break;
     }
     case tkString: {
+        if (P.SetComponent && P.GetComponent && keepingAll) {
+            // A link as it stood, for a setter of another that moves it (a page freed, the
+            // active page); one whose target is no more under its name is not put back.
+            TComponent* const old = P.GetComponent();
+            put = through([old, oldName = old ? old->Name() : std::string()](TReader& back, const TPropInfo& p) {
+                if (!p.SetComponent || !p.GetComponent || p.GetComponent() == old) return;
+                if (old && FindLinked(back.Root, oldName) != old) return;
+                p.SetComponent(old);
+            });
+            break;
+        }
         if (P.SetComponent || !P.GetStr || !P.SetStr) return;  // a link is kept where its fix-up sets it
         const std::string v = P.GetStr();
         put = through([v](TReader&, const TPropInfo& p) {
@@ -1664,7 +1685,8 @@ void TReader::KeepPart(const TPropInfo& P)
     journal_.push_back({keepTop_, keepPath_, P.Name, [name = P.Name](TReader& back, TPersistent& o) {
                             const TPropInfo* p = back.ListedOf(o).Find(name);
                             if (!p || !p->Exists || p->Exists()) return;
-                            if (p->MakeObject) p->MakeObject();
+                            if (p->Remake) p->Remake();
+                            else if (p->MakeObject) p->MakeObject();
                             else if (p->GetObject) p->GetObject();
                         }});
 }
@@ -1853,6 +1875,7 @@ TComponent* TReader::ReadComponent(TComponent* Component)
         }
         std::reverse(journal_.begin(), journal_.end());
         journal_.insert(journal_.end(), all.begin(), all.end());
+        if (std::function<void()> putBack = Component->KeepBeyondSettings()) lastUndo_.push_back(std::move(putBack));
     }
     SetLoadingState(Component, state | TComponent::csLoading | TComponent::csReading);
     {

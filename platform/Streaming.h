@@ -127,6 +127,8 @@ struct TPropInfo {
     // that does not exist is written as nil; reading nil calls SetNil, which removes it.
     std::function<bool()> Exists;
     std::function<void()> SetNil;
+    // Gives back, as it was, a part SetNil removed; a refused read calls it.
+    std::function<void()> Remake;
     // A sub-object made on first use: GetObject gives it only where it exists (null else), so
     // that asking changes nothing written; reading one of its settings makes it through MakeObject.
     std::function<TPersistent*()> MakeObject;
@@ -156,10 +158,12 @@ struct TPropInfo {
         Stored = std::move(f);
         return *this;
     }
-    TPropInfo& SetRemovable(std::function<bool()> exists, std::function<void()> remove)
+    TPropInfo& SetRemovable(std::function<bool()> exists, std::function<void()> remove,
+                            std::function<void()> remake = {})
     {
         Exists = std::move(exists);
         SetNil = std::move(remove);
+        Remake = std::move(remake);
         return *this;
     }
     TPropInfo& SetMadeOnUse(std::function<bool()> exists, std::function<TPersistent*()> make)
@@ -424,6 +428,7 @@ private:
     // What a refused read does once its kept values are back, before Loaded (links to parts
     // the put back made again).
     std::vector<std::function<void()>> afterUndo_;
+    std::vector<std::function<void()>> lastUndo_;  // put back once all else is (child orders)
     // The object whose settings the undo is putting back, listed once for its entries.
     TPersistent* listedFor_ = nullptr;
     TPropertyList listed_;

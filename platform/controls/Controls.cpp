@@ -400,6 +400,16 @@ void TControl::BringToFront()
     Invalidate();
 }
 
+std::function<void()> TWinControl::KeepBeyondSettings()
+{
+    return [this, order = controls_] {
+        if (controls_ == order) return;
+        // Only those still its controls (what the read made is gone), brought forward in turn.
+        for (TControl* c : order)
+            if (std::find(controls_.begin(), controls_.end(), c) != controls_.end()) c->BringToFront();
+    };
+}
+
 void TControl::SendToBack()
 {
     if (!parent_) return;

@@ -426,6 +426,8 @@ public:
     std::string ImeName;
     // The child controls a stream holds: those the root owns that are not inner parts.
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
+    // The order of its controls (a page made active comes to the front).
+    std::function<void()> KeepBeyondSettings() override;
     int TabOrder() const;
     void SetTabOrder(int v);
     void GetTabOrderList(std::vector<TWinControl*>& list);

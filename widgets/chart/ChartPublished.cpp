@@ -444,7 +444,8 @@ void ShapeSettings(TPropertyList& L, T* self)
     });
     // Every framed box is built with one: removed, it is written as nil.
     L.Object("Shadow", [self] { return self->Shadow(); })
-        .SetRemovable([self] { return self->Shadow() != nullptr; }, [self] { self->SetShadow(nullptr); });
+        .SetRemovable([self] { return self->Shadow() != nullptr; }, [self] { self->SetShadow(nullptr); },
+                      [self] { self->RestoreShadow(); });
     Kept(L.Boolean("Transparent", [self] { return self->Transparent(); },
                    [self](bool v) { self->SetTransparent(v); }),
          *self);
@@ -1030,7 +1031,8 @@ void TSeriesMarksSymbol::GetPublished(TPropertyList& L)
     // The frame under its other name: read, not written.
     L.Object("Pen", [this] { return &Pen(); }).SetStored([] { return false; });
     L.Object("Shadow", [this] { return Shadow(); })
-        .SetRemovable([this] { return Shadow() != nullptr; }, [this] { SetShadow(nullptr); });
+        .SetRemovable([this] { return Shadow() != nullptr; }, [this] { SetShadow(nullptr); },
+                      [this] { RestoreShadow(); });
     Kept(L.Enumeration("ShapeStyle", {"fosRectangle", "fosRoundRectangle"}, [this] { return int(ShapeStyle()); },
                        [this](int v) { SetShapeStyle(TChartObjectShapeStyle(v)); }),
          *this);

@@ -172,11 +172,16 @@ void TChartCustomShape::SetGradient(const TChartGradient* g)
 void TChartCustomShape::SetShadow(const TChartShadow* s)
 {
     if (!s) {
-        shadow_.reset();
+        if (shadow_) removedShadow_ = std::move(shadow_);
         return;
     }
     if (!shadow_) shadow_ = std::make_unique<TChartShadow>([this](TObject* o) { CanvasChanged(o); });
     shadow_->Assign(*s);
+}
+
+void TChartCustomShape::RestoreShadow()
+{
+    if (!shadow_ && removedShadow_) shadow_ = std::move(removedShadow_);
 }
 
 TFourPoints RectToFourPoints(const TRect& r, double angle)

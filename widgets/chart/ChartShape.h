@@ -63,6 +63,8 @@ public:
     TChartFont& Font() { return *font_; }
     TChartShadow* Shadow() { return shadow_.get(); }
     void SetShadow(const TChartShadow* s);
+    // Gives back the shadow SetShadow(nullptr) last removed, with the defaults it was built with.
+    void RestoreShadow();
     // The shadow's colour and size; the shape must have a shadow.
     TColor ShadowColor() const;
     void SetShadowColor(TColor v);
@@ -103,6 +105,7 @@ private:
     TColor color_ = platform::clWhite;
     std::unique_ptr<TChartFont> font_;
     std::unique_ptr<TChartShadow> shadow_;
+    std::unique_ptr<TChartShadow> removedShadow_;  // the one last removed, for RestoreShadow
     TChartObjectShapeStyle shapeStyle_ = fosRectangle;
     TTextFormat textFormat_ = ttfNormal;
     bool transparent_ = false;

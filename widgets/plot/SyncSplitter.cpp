@@ -19,7 +19,9 @@ void TSyncSplitter::SetPartner(TSyncSplitter* Value)
 
 void TSyncSplitter::GetPublished(TPropertyList& L)
 {
-    TGraphicControl::GetPublished(L);  // the bounds and its partner, not the splitter's list
+    // The splitter's own list: a read gives back its side and whether it shows, not the
+    // left side a new one starts on.
+    TSplitter::GetPublished(L);
     L.Component("Partner", [this] { return static_cast<TComponent*>(Partner()); },
                 [this](TComponent* c) { SetPartner(dynamic_cast<TSyncSplitter*>(c)); });
 }

@@ -259,6 +259,16 @@ std::vector<Case> Cases()
          LinkTo<TEGLegendList, TPlotGraph>([](TEGLegendList* l, TPlotGraph* g) { l->SetPlotGraph(g); })},
         {"TSyncSplitter Partner", Placed<TSyncSplitter>(), "Partner",
          LinkTo<TSyncSplitter, TSyncSplitter>([](TSyncSplitter* s, TSyncSplitter* o) { s->SetPartner(o); })},
+        // A new one stands aligned left: its side and a hidden one's bounds travel as set (a
+        // hidden splitter in a panel that collapsed keeps the height it had).
+        {"TSyncSplitter Align", Placed<TSyncSplitter>(), "Align",
+         On<TSyncSplitter>([](TSyncSplitter* s) { s->SetAlign(platform::alTop); })},
+        {"TSyncSplitter Visible, hidden in a parent that shrinks", Placed<TSyncSplitter>(), "Visible",
+         [](platform::TForm* f, TComponent* c) {
+             auto* s = dynamic_cast<TSyncSplitter*>(c);
+             s->SetVisible(false);
+             f->SetHeight(60);
+         }},
     };
 }
 

@@ -378,9 +378,10 @@ TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
     // float spin at its default value read in the integer's form; tab controls with no tab
     // chosen read with the first; a mask's literals in an upper-case edit read in the mask's case; a
     // spin edit below the height its parent's font needs; a mask edit's length read before its
-    // mask.
+    // mask; a partnered splitter hidden in a collapsed panel read shown.
     for (std::uint32_t once : {1033u, 1269u, 1281u, 1374u, 1404u, 1461u, 2086u, 2097u, 3304u, 3351u, 3583u, 2356u,
-                               2564u, 3311u, 4792u, 5754u, 7127u, 7569u, 7802u, 10685u, 1529u, 1922u, 4019u, 1220u})
+                               2564u, 3311u, 4792u, 5754u, 7127u, 7569u, 7802u, 10685u, 1529u, 1922u, 4019u, 1220u,
+                               4867u, 10994u})
         if (once < first || once >= first + std::uint32_t(forms)) seeds.push_back(once);
     for (const std::uint32_t seed : seeds) {
         const testsupport::ForkedResult r = testsupport::RunForked([seed] {

@@ -363,10 +363,7 @@ std::vector<RefusalCase> SetterCases()
                     w ? 2 : 1, true);
          },
          {},
-         {},
-         {Damage::CutShort, Damage::NoSuchSetting},
-         false,
-         true},
+         {}},
         {"a grid: its counts and the fixed rows and columns within them",
          "TExStringGrid",
          nullptr,
@@ -380,14 +377,9 @@ std::vector<RefusalCase> SetterCases()
     };
 }
 
+// Also where nothing stands in for the component: the page control of the frame kind keeps
+// its active page and the order of its sheets.
 TEST(StreamRefusalCases, ARefusedReadGivesBackSettingsOneSetterChangesInAnother) { RunRefusals(SetterCases()); }
-
-// Not met: the page control of the frame kind that nothing stands in for comes back with its
-// first page active for its second.
-TEST(StreamRefusalCases, DISABLED_ARefusedReadGivesBackSettingsOneSetterChangesInAnother)
-{
-    RunRefusals(SetterCases(), true);
-}
 
 TEST(StreamRefusalCases, ARefusedReadGivesBackListsItGrewOrCut)
 {
@@ -432,10 +424,7 @@ std::vector<RefusalCase> FollowerCases()
          {{"LabelCaption", "A much longer name"},
           {"LabelPosition", "lpLeftTop"},
           {"LabelMargin", "10"},
-          {"LabelFont.Size", "14"}},
-         {Damage::CutShort, Damage::NoSuchSetting},
-         false,
-         true},
+          {"LabelFont.Size", "14"}}},
         {"a spin edit's text beside its kind and value",
          "TGrdSpinEdit",
          nullptr,
@@ -470,19 +459,15 @@ std::vector<RefusalCase> FollowerCases()
          "TExStringGrid",
          widths,
          {},
-         {},
-         {Damage::CutShort, Damage::NoSuchSetting},
-         false,
-         true},
+         {}},
     };
 }
 
 // Each read given back whether the registered class or the read itself is the check.
 TEST(StreamRefusalCases, ARefusedReadGivesBackSettingsThatFollowOthers) { RunRefusals(FollowerCases()); }
 
-// Not met where nothing stands in for the component: the edit's label keeps the font it was
-// given (ParentFont False), the combo box writes the item height it read, and the grid's
-// last two columns take the default width.
+// Not met where nothing stands in for the component: the combo box writes the item height
+// it read (the height its font gave is put back as one of its own).
 TEST(StreamRefusalCases, DISABLED_ARefusedReadGivesBackSettingsThatFollowOthers) { RunRefusals(FollowerCases(), true); }
 
 std::vector<RefusalCase> NilCases()
@@ -492,36 +477,26 @@ std::vector<RefusalCase> NilCases()
          "TChart",
          nullptr,
          {{"Title.Shadow.Color", "0x123456"}, {"Title.Shadow.HorizSize", "5"}, {"Legend.Shadow.VertSize", "7"}},
-         {{"Title.Shadow", "nil"}, {"Legend.Shadow", "nil"}, {"Title.Text", "written"}},
-         {Damage::CutShort, Damage::NoSuchSetting},
-         false,
-         true},
+         {{"Title.Shadow", "nil"}, {"Legend.Shadow", "nil"}, {"Title.Text", "written"}}},
         {"a series' marks shadow and callout, refused by its Loaded",
          "TLineSeries",
          OnAChart,
          {{"Title", "T0"}, {"Marks.Shadow.Color", "0x123456"}, {"Marks.Callout.Length", "12"}},
          {{"Title", "CHANGED"}, {"Marks.Shadow", "nil"}, {"Marks.Callout", "nil"}},
-         {Damage::OwnDataSource},
-         true,
-         true},
+         {Damage::OwnDataSource}},
         {"a series' marks shadow and callout, cut short",
          "TLineSeries",
          OnAChart,
          {{"Title", "T0"}, {"Marks.Shadow.Color", "0x123456"}, {"Marks.Callout.Length", "12"}},
          {{"Title", "CHANGED"}, {"Marks.Shadow", "nil"}, {"Marks.Callout", "nil"}},
-         {Damage::CutShort},
-         false,
-         true},
+         {Damage::CutShort}},
     };
 }
 
 // A part that a nil in the stream removes (a shadow, the marks' callout), then the read
-// refused: the part is there again with the settings it had.
+// refused: the part is there again with the settings it had, also where the read reaches the
+// component (a series' Loaded refusing, a class nothing stands in for).
 TEST(StreamRefusalCases, APartANilRemovedComesBackWithItsSettings) { RunRefusals(NilCases()); }
-
-// Not met: where the read reaches the component (a series' Loaded refusing, a class nothing
-// stands in for), the part removed stays removed.
-TEST(StreamRefusalCases, DISABLED_APartANilRemovedComesBackWithItsSettings) { RunRefusals(NilCases(), true); }
 
 // Chart1 with two custom axes, S1 on one or both, read from the chart's stream made otherwise
 // (three axes, other settings) and refused: S1 stands on the same axes, which keep their
