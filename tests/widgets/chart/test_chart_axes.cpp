@@ -61,7 +61,8 @@ TEST(ChartAxisSteps, IncrementForTheLargestLabelCount)
     for (const auto& c : cases) {
         Fixture f;
         TChartAxis& a = f.chart.LeftAxis();
-        a.SetMinMax(0, 1e12);
+        a.ScaleMinimum = 0;
+        a.ScaleMaximum = 1e12;
         a.SetLabelsSeparation(c.separation);
         a.InternalCalcRange();
         EXPECT_NEAR(a.CalcLabelsIncrement(std::numeric_limits<int>::max()), c.step, 1e-6) << c.separation;
