@@ -111,9 +111,6 @@ TExStringGrid::~TExStringGrid()
     UnhookFormResize();
     // Hidden rows hold properties of their own; the records free them.
     indexMap_.ClearHiddenRows();
-    // Hidden columns' cells lie past the shown ones: freed here, while the store still counts
-    // them.
-    ClearProps();
 }
 
 std::string TExStringGrid::GetVersionString() const
