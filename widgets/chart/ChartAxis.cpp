@@ -479,7 +479,7 @@ double TChartAxis::CalcLabelsIncrement(int n)
     } else if (ScaleRange == 0) {
         s = 1;
     } else {
-        s = std::fabs(ScaleRange) / (n + 1);
+        s = std::fabs(ScaleRange) / (n + 1.0);
         if (logarithmic_) s = RoundLogPower(s);
         if (ScaleRange >= 1)
             for (TChartSeries* series : chart_->SeriesList())
@@ -491,7 +491,7 @@ double TChartAxis::CalcLabelsIncrement(int n)
     }
     if (labelsSeparation_ > 0) {
         auto enlarge = [&] { s = logarithmic_ ? s * logBase_ : NextNiceStep(s); };
-        double k = n + 1;
+        double k = n + 1.0;
         do {
             const double q = ScaleRange / s;
             if (std::fabs(q) < 2147483647.0) {

@@ -83,7 +83,9 @@ TRect RectFromTriangle(TPoint p0, TPoint p1, TPoint p2)
 
 bool ChartCull(TPoint p0, TPoint p1, TPoint p2)
 {
-    return (p0.X - p1.X) * (p2.Y - p1.Y) - (p2.X - p1.X) * (p0.Y - p1.Y) < 0;
+    // In 64 bits: a large chart's points give products past int.
+    using L = long long;
+    return (L(p0.X) - p1.X) * (L(p2.Y) - p1.Y) - (L(p2.X) - p1.X) * (L(p0.Y) - p1.Y) < 0;
 }
 bool ChartCull(const TPoint (&p)[3]) { return ChartCull(p[0], p[1], p[2]); }
 

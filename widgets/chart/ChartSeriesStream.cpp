@@ -284,7 +284,7 @@ void TChartSeries::FillSampleValues(int n)
 
 void TChartSeries::RandomBounds(int n, double& x, double& stepX, double& y, double& rangeY)
 {
-    double minY = 0, maxY = 1000, minX = 0, maxX = n - 1;
+    double minY = 0, maxY = 1000, minX = 0, maxX = n - 1.0;
     bool fromChart = false;
     if (parentChart_ && activeHorizAxis_ && activeVertAxis_)
         for (TChartSeries* s : parentChart_->SeriesList())
@@ -295,7 +295,7 @@ void TChartSeries::RandomBounds(int n, double& x, double& stepX, double& y, doub
         if (minY == maxY) maxY = minY == 0 ? 1000 : 2 * minY;
         minX = parentChart_->MinXValue(*activeHorizAxis_);
         maxX = parentChart_->MaxXValue(*activeHorizAxis_);
-        if (minX == maxX) maxX = minX == 0 ? n - 1 : 2 * minX;
+        if (minX == maxX) maxX = minX == 0 ? n - 1.0 : 2 * minX;
         if (!valuesVertical_) {
             std::swap(minX, minY);
             std::swap(maxX, maxY);

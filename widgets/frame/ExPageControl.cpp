@@ -523,14 +523,11 @@ int TExPageControl::GetImageIndex(int tabIndex)
         OnGetImageIndex(this, tabIndex, index);
         return index;
     }
-    int visible = 0, hidden = 0;
-    for (TExTabSheet* p : pages_) {
-        if (p->tabVisible_) ++visible;
-        else ++hidden;
-        if (visible == tabIndex + 1) break;
-    }
-    const int i = tabIndex + hidden;
-    return i >= 0 && i < int(pages_.size()) ? pages_[std::size_t(i)]->TabImageIndex() : 0;
+    // The page of the tabIndex-th tab; no such tab has image 0.
+    int tab = 0;
+    for (TExTabSheet* p : pages_)
+        if (p->tabVisible_ && tab++ == tabIndex) return p->TabImageIndex();
+    return 0;
 }
 
 void TExPageControl::CMDialogKey(TCMDialogKey& m)

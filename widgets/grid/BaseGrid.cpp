@@ -14,6 +14,7 @@
 #include "widgets/grid/BaseGrid.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "base/StringList.h"
@@ -191,7 +192,8 @@ TBaseGrid::TBaseGrid(TComponent* AOwner) : TStringGrid(AOwner)
 TBaseGrid::~TBaseGrid()
 {
     destroying_ = true;
-    ClearPropRect(0, 0, StoreColCount() - 1, RowCount() - 1);
+    // Every stored cell: hidden columns and columns cut off by a smaller count keep theirs.
+    ClearPropRect(0, 0, INT_MAX, INT_MAX);
 }
 
 void TBaseGrid::SetDefaultDrawing(bool v)

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -185,6 +186,21 @@ void TCellGraphic::SetBitButton(int Width, int Height, const std::string& Captio
 
 // ---------------------------------------------------------------- cell graphics
 
+namespace {
+
+// An object made for a cell, handed to the cell by add: freed again when the cell is refused,
+// owned by the cell's graphic once taken.
+template <class T, class Add>
+T* MadeForCell(TExStringGrid& grid, int ACol, int ARow, Add add)
+{
+    auto made = std::make_unique<T>();
+    add(made.get());
+    grid.GetCellGraphic(ACol, ARow)->CellCreated = true;
+    return made.release();
+}
+
+}  // namespace
+
 TCellGraphic* TExStringGrid::CreateCellGraphic(int ACol, int ARow)
 {
     auto* g = new TCellGraphic;
@@ -294,10 +310,7 @@ void TExStringGrid::AddBitmap(int ACol, int ARow, TBitmap* ABitmap, bool Transpa
 
 TBitmap* TExStringGrid::CreateBitmap(int ACol, int ARow, bool Transparent, TCellHAlign HAlign, TCellVAlign VAlign)
 {
-    auto* b = new TBitmap;
-    AddBitmap(ACol, ARow, b, Transparent, HAlign, VAlign);
-    GetCellGraphic(ACol, ARow)->CellCreated = true;
-    return b;
+    return MadeForCell<TBitmap>(*this, ACol, ARow, [&](TBitmap* b) { AddBitmap(ACol, ARow, b, Transparent, HAlign, VAlign); });
 }
 
 TBitmap* TExStringGrid::GetBitmap(int ACol, int ARow) const
@@ -322,10 +335,8 @@ void TExStringGrid::AddPicture(int ACol, int ARow, TPicture* APicture, bool Tran
 TPicture* TExStringGrid::CreatePicture(int ACol, int ARow, bool Transparent, TStretchMode Mode, int Padding,
                                        TCellHAlign HAlign, TCellVAlign VAlign)
 {
-    auto* p = new TPicture;
-    AddPicture(ACol, ARow, p, Transparent, Mode, Padding, HAlign, VAlign);
-    GetCellGraphic(ACol, ARow)->CellCreated = true;
-    return p;
+    return MadeForCell<TPicture>(*this, ACol, ARow,
+                                 [&](TPicture* p) { AddPicture(ACol, ARow, p, Transparent, Mode, Padding, HAlign, VAlign); });
 }
 
 void TExStringGrid::AddFilePicture(int ACol, int ARow, TFilePicture* APicture, bool Transparent, TStretchMode Mode,
@@ -340,10 +351,8 @@ void TExStringGrid::AddFilePicture(int ACol, int ARow, TFilePicture* APicture, b
 TFilePicture* TExStringGrid::CreateFilePicture(int ACol, int ARow, bool Transparent, TStretchMode Mode, int Padding,
                                                TCellHAlign HAlign, TCellVAlign VAlign)
 {
-    auto* p = new TFilePicture;
-    AddFilePicture(ACol, ARow, p, Transparent, Mode, Padding, HAlign, VAlign);
-    GetCellGraphic(ACol, ARow)->CellCreated = true;
-    return p;
+    return MadeForCell<TFilePicture>(
+        *this, ACol, ARow, [&](TFilePicture* p) { AddFilePicture(ACol, ARow, p, Transparent, Mode, Padding, HAlign, VAlign); });
 }
 
 TFilePicture* TExStringGrid::GetFilePicture(int ACol, int ARow) const
@@ -365,10 +374,7 @@ void TExStringGrid::AddIcon(int ACol, int ARow, TIcon* AIcon, TCellHAlign HAlign
 
 TIcon* TExStringGrid::CreateIcon(int ACol, int ARow, TCellHAlign HAlign, TCellVAlign VAlign)
 {
-    auto* icon = new TIcon;
-    AddIcon(ACol, ARow, icon, HAlign, VAlign);
-    GetCellGraphic(ACol, ARow)->CellCreated = true;
-    return icon;
+    return MadeForCell<TIcon>(*this, ACol, ARow, [&](TIcon* icon) { AddIcon(ACol, ARow, icon, HAlign, VAlign); });
 }
 
 TIcon* TExStringGrid::GetIcon(int ACol, int ARow) const
@@ -443,10 +449,8 @@ void TExStringGrid::AddRadio(int ACol, int ARow, int Direction, int Index, base:
 
 base::TStrings* TExStringGrid::CreateRadio(int ACol, int ARow, int Direction, int Index)
 {
-    auto* items = new base::TStringList;
-    AddRadio(ACol, ARow, Direction, Index, items);
-    GetCellGraphic(ACol, ARow)->CellCreated = true;
-    return items;
+    return MadeForCell<base::TStringList>(*this, ACol, ARow,
+                                          [&](base::TStringList* items) { AddRadio(ACol, ARow, Direction, Index, items); });
 }
 
 bool TExStringGrid::GetRadioIdx(int ACol, int ARow, int& Index) const
@@ -608,10 +612,8 @@ void TExStringGrid::AddBitButton(int ACol, int ARow, int AWidth, int AHeight, co
 TBitmap* TExStringGrid::CreateBitButton(int ACol, int ARow, int AWidth, int AHeight, const std::string& Caption,
                                         TCellHAlign HAlign, TCellVAlign VAlign)
 {
-    auto* glyph = new TBitmap;
-    AddBitButton(ACol, ARow, AWidth, AHeight, Caption, glyph, HAlign, VAlign);
-    GetCellGraphic(ACol, ARow)->CellCreated = true;
-    return glyph;
+    return MadeForCell<TBitmap>(
+        *this, ACol, ARow, [&](TBitmap* glyph) { AddBitButton(ACol, ARow, AWidth, AHeight, Caption, glyph, HAlign, VAlign); });
 }
 
 void TExStringGrid::SetButtonText(int ACol, int ARow, const std::string& Text)

@@ -50,6 +50,25 @@ TEST(ChartAxisSteps, IncrementForLabelSize)
     EXPECT_DOUBLE_EQ(a.CalcLabelsIncrement(5), 1);  // zero range
 }
 
+// The most labels an int can ask for still gives the range's share, not a step that wrapped
+// below zero.
+TEST(ChartAxisSteps, IncrementForTheLargestLabelCount)
+{
+    const struct {
+        int separation;
+        double step;
+    } cases[] = {{0, 1e12 / 2147483648.0}, {10, 500}};
+    for (const auto& c : cases) {
+        Fixture f;
+        TChartAxis& a = f.chart.LeftAxis();
+        a.ScaleMinimum = 0;
+        a.ScaleMaximum = 1e12;
+        a.SetLabelsSeparation(c.separation);
+        a.InternalCalcRange();
+        EXPECT_NEAR(a.CalcLabelsIncrement(std::numeric_limits<int>::max()), c.step, 1e-6) << c.separation;
+    }
+}
+
 TEST(ChartAxisLabels, ValueSequences)
 {
     struct Case {

@@ -2,6 +2,7 @@
 // the buffer, geometry helpers and the 3D projection.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -30,6 +31,17 @@ TEST(ChartGeometry, Helpers)
     for (TPoint q : {TPoint{0, 0}, TPoint{10, 0}, TPoint{10, 10}, TPoint{0, 10}}) EXPECT_TRUE(PointInRect(r, q));
     EXPECT_FALSE(PointInRect(r, 11, 5));
     EXPECT_FALSE(ChartCull({0, 0}, {5, 5}, {10, 10}));
+    // Facing is the same at every size, also where the products pass int.
+    const struct {
+        TPoint p0, p1, p2;
+        bool culled;
+    } faces[] = {{{10, 0}, {0, 0}, {0, 10}, false},
+                 {{0, 10}, {0, 0}, {10, 0}, true},
+                 {{50000, 0}, {0, 0}, {0, 50000}, false},
+                 {{0, 50000}, {0, 0}, {50000, 0}, true},
+                 {{INT_MAX, 0}, {0, 0}, {0, INT_MAX}, false},
+                 {{-925884, 0}, {0, 0}, {0, 905834}, true}};
+    for (const auto& f : faces) EXPECT_EQ(ChartCull(f.p0, f.p1, f.p2), f.culled) << f.p0.X << "," << f.p2.Y;
     EXPECT_EQ(OrientRectangle({10, 8, 2, 1}), (TRect{2, 1, 10, 8}));
     EXPECT_EQ(ApplyDark(TColor(RGB(64, 100, 200)), 64), TColor(RGB(0, 36, 136)));
     EXPECT_EQ(ApplyBright(TColor(RGB(250, 0, 10)), 10), TColor(RGB(255, 10, 20)));

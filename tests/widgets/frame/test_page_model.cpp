@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,23 @@ TEST_F(PageModelTest, AMovedActiveSheetKeepsTheTabSelection)
     ClickTab(b->GetTabIndex());
     EXPECT_EQ(pc->ActivePage(), b);
     EXPECT_EQ(pc->TabIndex(), 0);
+}
+
+// A tab's image is its own page's; an index of no tab has image 0, whichever pages hide
+// their tabs.
+TEST_F(PageModelTest, ImageIndexOfEveryTabAndOfNoTab)
+{
+    TExTabSheet* hidden = NewSheet("H");
+    TExTabSheet* a = NewSheet("A");
+    TExTabSheet* b = NewSheet("B");
+    hidden->SetImageIndex(7);
+    a->SetImageIndex(3);
+    b->SetImageIndex(5);
+    hidden->SetTabVisible(false);
+    const struct {
+        int tab, image;
+    } cases[] = {{0, 3}, {1, 5}, {-1, 0}, {2, 0}, {std::numeric_limits<int>::max(), 0}, {std::numeric_limits<int>::min(), 0}};
+    for (const auto& c : cases) EXPECT_EQ(pc->GetImageIndex(c.tab), c.image) << c.tab;
 }
 
 // Random sheets added, moved, switched and given or denied a tab; the model holds the page

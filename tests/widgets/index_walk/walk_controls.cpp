@@ -146,7 +146,8 @@ struct MarginsSubject : Subject {
     charttest::ChartOnBitmap host;
 };
 
-// The chart panel's series; filled: three series.
+// The chart panel's series; filled: three series. A series the walk removed is no longer the
+// chart's to free.
 struct PanelSeriesSubject : Subject {
     explicit PanelSeriesSubject(bool filled)
     {
@@ -155,7 +156,16 @@ struct PanelSeriesSubject : Subject {
                 auto* s = new chart::TChartSeries(nullptr);
                 s->SetTitle("s" + std::to_string(i));
                 s->SetParentChart(&host.chart);
+                made.push_back(s);
             }
+    }
+    ~PanelSeriesSubject() override
+    {
+        for (chart::TChartSeries* s : made) {
+            bool held = false;
+            for (int i = 0; i < host.chart.SeriesCount(); ++i) held = held || host.chart.GetSeries(i) == s;
+            if (!held) delete s;
+        }
     }
     int Count() override { return host.chart.SeriesCount(); }
     std::string State() override
@@ -165,6 +175,7 @@ struct PanelSeriesSubject : Subject {
         return s;
     }
     charttest::ChartOnBitmap host;
+    std::vector<chart::TChartSeries*> made;
 };
 
 }  // namespace
