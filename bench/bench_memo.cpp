@@ -705,6 +705,17 @@ std::map<std::tuple<int, int, long>, std::vector<double>>& LaterCosts()
     return costs;
 }
 
+// The median of the samples kept under key, 0 when there are none.
+double MedianAt(const std::map<std::tuple<int, int, long>, std::vector<double>>& costs,
+                const std::tuple<int, int, long>& key)
+{
+    const auto it = costs.find(key);
+    if (it == costs.end() || it->second.empty()) return 0.0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 double WallMs()
 {
     timespec t{};
@@ -947,24 +958,12 @@ int main(int argc, char** argv)
         for (const auto& [key, samples] : LaterCosts()) {
             const auto [path, setup, size] = key;
             if (size != (1L << 20)) continue;
-            auto median = [&, path = path, setup = setup](long n) {
-                const auto it = LaterCosts().find({path, setup, n});
-                if (it == LaterCosts().end() || it->second.empty()) return 0.0;
-                std::vector<double> v = it->second;
-                std::sort(v.begin(), v.end());
-                return v[v.size() / 2];
-            };
+            auto median = [&, path = path, setup = setup](long n) { return MedianAt(LaterCosts(), {path, setup, n}); };
             const double one = median(1L << 20), sixty = median(60L << 20);
             if (one > 0 && sixty > 0)
                 std::printf("%s, %s: 1 MB %.2f ms, 60 MB %.2f ms (ratio %.2f, goal: under 3)\n", kLaterNames[path],
                             kSetupNames[setup], one, sixty, sixty / one);
-            auto idle = [&, path = path, setup = setup](long n) {
-                const auto it = IdleReadCosts().find({path, setup, n});
-                if (it == IdleReadCosts().end() || it->second.empty()) return 0.0;
-                std::vector<double> v = it->second;
-                std::sort(v.begin(), v.end());
-                return v[v.size() / 2];
-            };
+            auto idle = [&, path = path, setup = setup](long n) { return MedianAt(IdleReadCosts(), {path, setup, n}); };
             if (idle(1L << 20) > 0)
                 std::printf("  its read in idle time before: 1 MB %.0f ms, 60 MB %.0f ms (wall clock)\n",
                             idle(1L << 20), idle(60L << 20));

@@ -1507,14 +1507,18 @@ void TReader::Undo(TComponent* ARoot)
         }
     };
     putBack(journal_);
-    for (auto it = afterUndo_.rbegin(); it != afterUndo_.rend(); ++it) {
-        try {
-            (*it)();
-        } catch (...) {
-            also(std::current_exception());
+    // Hooks run last first; each one's error is kept and the rest still run.
+    const auto runHooks = [&](auto& hooks) {
+        for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
+            try {
+                (*it)();
+            } catch (...) {
+                also(std::current_exception());
+            }
         }
-    }
-    afterUndo_.clear();
+        hooks.clear();
+    };
+    runHooks(afterUndo_);
     std::vector<TKept> whole;
     for (TKept& k : journal_)
         if (!k.Prop.empty() && k.Prop[0] == kWhole) whole.push_back(std::move(k));
@@ -1538,14 +1542,7 @@ void TReader::Undo(TComponent* ARoot)
         for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State);
     }
     touched_.clear();
-    for (auto it = lastUndo_.rbegin(); it != lastUndo_.rend(); ++it) {
-        try {
-            (*it)();
-        } catch (...) {
-            also(std::current_exception());
-        }
-    }
-    lastUndo_.clear();
+    runHooks(lastUndo_);
     // Components read but not entered here (none stood before) stop loading too.
     for (TComponent* l : loaded_)
         if (l->ComponentState() & TComponent::csLoading)

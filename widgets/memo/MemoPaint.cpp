@@ -1,4 +1,12 @@
 // Painting: the gutter, border and margins, and each line token by token into the line bitmap.
+// A map of this file, top to bottom:
+// - Styles at a line's start: PrepareTokenizer, GetUpStyle, ReadToLineEnd, ReadOn (from
+//   the nearest resume point), KeptMarks.
+// - The idle read of long lines: ReadsAhead, WantReadAhead, ReadAheadStep.
+// - Paint, FreshLineBitmap, DrawGutter, SwapColors, DrawMargin.
+// - A line: RunColors, DrawRun, DrawLine.
+// - Line numbers and the gutter's own drawing: FormatLineNumber, ExSyntaxMemoGutterDraw.
+// - ThemeAdapt.
 #include <algorithm>
 #include <climits>
 
