@@ -26,12 +26,15 @@ using testsupport::RunCapture;
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Polls cmd until it prints something; what it printed last.
-std::string Await(const std::string& cmd, int seconds)
+// Runs cmd until it prints something, for up to `seconds`; `nudge`, when given, runs every
+// two seconds meanwhile.
+std::string Await(const std::string& cmd, int seconds, const std::string& nudge = "")
 {
     std::string out;
     for (int k = 0; k < seconds * 10 && out.empty(); ++k) {
         out = RunCapture(cmd);
         if (out.empty()) Pause(100);
+        if (out.empty() && !nudge.empty() && k % 20 == 19) RunCapture(nudge);
     }
     return out;
 }
@@ -127,7 +130,7 @@ TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
             ASSERT_FALSE(Await("xprop -root _NET_SUPPORTING_WM_CHECK | grep -o 'window id'", 30).empty());
         }
         // The program started on the settings file in dir: its process and its window.
-        auto start = [&dir, &ended]() -> std::pair<pid_t, std::string> {
+        auto start = [&dir, &ended, managed]() -> std::pair<pid_t, std::string> {
             const pid_t pid = fork();
             if (pid == 0) {
                 ::setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -136,8 +139,11 @@ TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
                 _exit(127);
             }
             ended.processes.push_back({pid, SIGKILL});
-            const std::string window = Await(
-                "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Korvelo' | head -1", 180);
+            // A window manager may hold a map request it has read until its next event comes:
+            // a request to stay on the current desktop is one, and changes nothing.
+            const std::string window =
+                Await("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Korvelo' | head -1", 180,
+                      managed ? "xdotool set_desktop 0" : "");
             return {pid, window.substr(0, window.find('\n'))};
         };
         // Under the manager: until the frame it put around the window lies on the screen.
