@@ -151,14 +151,20 @@ TEST(SettingsInAProcess, HugeAndNegativeGeometryOpensTheWindowOnTheScreen)
             Box frame = OuterFrame(id);
             for (int k = 0; k < 200 && !Within(frame, screenW, screenH); ++k) {
                 Pause(100);
+                if (k % 20 == 19) RunCapture("xdotool set_desktop 0");
                 frame = OuterFrame(id);
             }
             return frame;
         };
         // Closed as a user closes it: the settings are written.
+        // The manager takes Alt+F4 and may hold it as it holds a map request: it is woken as
+        // while waiting for the window.
         auto close = [](pid_t pid, const std::string& id) {
             RunCapture("xdotool windowactivate --sync " + id + " key --clearmodifiers alt+F4");
-            for (int k = 0; k < 300 && waitpid(pid, nullptr, WNOHANG) == 0; ++k) Pause(100);
+            for (int k = 0; k < 300 && waitpid(pid, nullptr, WNOHANG) == 0; ++k) {
+                Pause(100);
+                if (k % 20 == 19) RunCapture("xdotool set_desktop 0");
+            }
         };
         auto stored = [&dir]() {
             const base::TIniFile ini(dir.file("korvelo.INI"));
