@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/StrUtils.h"
+#include "base/StringList.h"
 #include "platform/forms/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/TestRig.h"
@@ -80,5 +81,13 @@ protected:
     edit::TExEdit* e = nullptr;
     platform::TEdit* other = nullptr;
 };
+
+// The strings of a list joined by "|".
+inline std::string Joined(const base::TStrings& s)
+{
+    std::string out;
+    for (int i = 0; i < s.Count(); ++i) out += (i ? "|" : "") + s.Get(i);
+    return out;
+}
 
 }  // namespace edittest

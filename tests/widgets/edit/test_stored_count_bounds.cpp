@@ -14,15 +14,9 @@
 
 using namespace edit;
 using edittest::EditTest;
+using edittest::Joined;
 
 namespace {
-
-std::string JoinedItems(const base::TStrings& s)
-{
-    std::string out;
-    for (int i = 0; i < s.Count(); ++i) out += (i ? "|" : "") + s.Get(i);
-    return out;
-}
 
 }  // namespace
 
@@ -53,7 +47,7 @@ TEST_F(EditTest, EditListBoxSavesWithTheLargestKeptCount)
                 back->LoadPersist();
                 list->Persist.Enable = false;
                 back->Persist.Enable = false;
-                const std::string held = JoinedItems(back->Items());
+                const std::string held = Joined(back->Items());
                 return held == "a|b" ? "" : "read back \"" + held + "\"";
             },
             20);

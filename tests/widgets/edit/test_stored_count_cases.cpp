@@ -20,15 +20,9 @@
 
 using namespace edit;
 using edittest::EditTest;
+using edittest::Joined;
 
 namespace {
-
-std::string Joined(const base::TStrings& s)
-{
-    std::string out;
-    for (int i = 0; i < s.Count(); ++i) out += (i ? "|" : "") + s.Get(i);
-    return out;
-}
 
 std::string FileText(const std::string& path)
 {
