@@ -361,8 +361,8 @@ void TExStringGrid::SortSwapRows(int ARow1, int ARow2)
         SetRowHeights(ARow2, h);
     }
     // Persistent marks keep to their rows; marks by display row move with MoveRowOnSort.
-    if (MouseActions.RowSelectPersistent || (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort))
-        indexMap_.SwappedRows(RemapRowInv(ARow1), RemapRowInv(ARow2));
+    indexMap_.SwappedRows(RemapRowInv(ARow1), RemapRowInv(ARow2),
+                          MouseActions.RowSelectPersistent || (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort));
     sort_.RowsMoved(ARow1, ARow2);
 }
 

@@ -118,10 +118,10 @@ void TGridIndexMap::RemovedRows(const std::vector<int>& Removed)
         if (*it >= 0 && *it < int(marks_.size())) marks_.erase(marks_.begin() + *it);
 }
 
-void TGridIndexMap::SwappedRows(int RealA, int RealB)
+void TGridIndexMap::SwappedRows(int RealA, int RealB, bool Marks)
 {
     const int a = RealA, b = RealB;
-    if (a == b || a < 0 || b < 0 || a >= kMaxRows || b >= kMaxRows) return;
+    if (a == b || a < 0 || b < 0 || a >= kMaxRows || b >= kMaxRows || !Marks) return;
     const int n = int(marks_.size());
     const bool ma = a < n && marks_[std::size_t(a)], mb = b < n && marks_[std::size_t(b)];
     if (ma == mb) return;

@@ -48,8 +48,8 @@ public:
     // The real rows Removed (ascending, shown) leave the grid with their marks: hidden rows
     // and marks after them move up.
     void RemovedRows(const std::vector<int>& Removed);
-    // Two shown real rows exchanged their contents: their marks go along.
-    void SwappedRows(int RealA, int RealB);
+    // Two shown real rows exchanged their contents; their marks go along when Marks holds.
+    void SwappedRows(int RealA, int RealB, bool Marks = true);
     // The shown row at display row From moved to To, the shown rows between shifting by one:
     // the marks go along.
     void MovedShownRow(int From, int To);
