@@ -288,6 +288,46 @@ void BM_NodeSpanSetAgain(benchmark::State& state)
 }
 BENCHMARK(BM_NodeSpanSetAgain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A sort and a grouping of 100,000 rows under one fixed row: keys in column 2 (a group every
+// 1,000 rows once sorted), the grid made afresh for each run.
+void FillKeys(NodeGrid& t, int rows)
+{
+    for (int r = 1; r <= rows; ++r) t.grid->SetCells(2, r, std::to_string((r * 7919) % rows / 1000));
+}
+
+void BM_ExGridSortRows(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = std::make_unique<NodeGrid>(rows, false);
+        FillKeys(*t, rows);
+        state.ResumeTiming();
+        t->grid->SortSettings().Column = 2;
+        t->grid->QSort();
+        state.PauseTiming();
+        t.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ExGridSortRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ExGridGroup(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = std::make_unique<NodeGrid>(rows, false);
+        FillKeys(*t, rows);
+        state.ResumeTiming();
+        t->grid->Group(2);
+        state.PauseTiming();
+        t.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ExGridGroup)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -159,7 +159,7 @@ void TCellProperties::Assign(const TPersistent& Source)
     Editor = p->Editor;
     vAlignment_ = p->vAlignment_;
     SetWordWrap(p->wordWrap_);
-    NodeLevel = p->NodeLevel;
+    StreamedLevel = p->StreamedLevel;
     Control = p->Control;
 }
 

@@ -41,7 +41,9 @@ public:
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool v);
     bool IsBaseCell = true;
-    int NodeLevel = 0;
+    // The level a cell record of a stream carries (column 0's is its row's); the grid's
+    // levels come from its nodes.
+    int StreamedLevel = 0;
     TEditorType Editor = edNormal;
     std::string FontName;
     bool ReadOnly = false;

@@ -201,7 +201,12 @@ public:
     // ---- counts (the platform's, with the fixed-always rules)
     int GetRowCountEx() const { return RowCount(); }
     void SetRowCountEx(int v);
-    void SetRowCount(int v) { SetRowCountEx(v); }
+    // Rows cut at the end take their nodes and summary marks along.
+    void SetRowCount(int v)
+    {
+        if (v < RowCount()) DropRowRecords(std::max(v, 1), RowCount() - 1);
+        SetRowCountEx(v);
+    }
     int GetColCountEx() const { return ColCount(); }
     void SetColCountEx(int v);
     void SetColCount(int v) { SetColCountEx(v); }
@@ -1244,25 +1249,26 @@ protected:
     struct TNodeSpan {
         int Row, End, Span;
         bool Contracted;
-        TCellGraphic* Graphic;
     };
     // Every node, shown or hidden, ascending by real row.
     std::vector<TNodeSpan> NodeSpans() const;
     // The column-0 properties of each real row in order, with its hidden record (null when shown).
     void ForEachRealRow(const std::function<void(int, TCellProperties*, TGridItem*)>& f) const;
-    // The node graphic of a real row, shown or hidden; null when it holds none.
-    TCellGraphic* RealNode(int ARow) const;
-    // The one place that works out the rows nodes hide and every row's level from the nodes:
-    // a row shows when neither the user nor the filter hid it and no contracted node covers it.
+    // The one place that works out the rows nodes hide from the nodes: a row shows when neither
+    // the user nor the filter hid it and no contracted node covers it.
     void ApplyNodes();
-    // Node and summary records are kept as column 0's graphic of their rows, yet belong to the
-    // rows: around a column insert, remove or move at column 0 they are lifted, by real row,
-    // and put back on column 0 (where the cell arriving there holds no graphic of its own).
-    using THeldRowRecords = std::vector<std::pair<int, std::unique_ptr<TCellGraphic>>>;
-    THeldRowRecords LiftRowRecords();
-    void PutBackRowRecords(THeldRowRecords Held);
-    // FreeCellGraphic without the nodes' follow-up: for the node operations, which apply the
-    // nodes once themselves.
+    // The node or summary record of display row ARow in the form of a column-0 graphic, as
+    // painting, printing and the cell streams see it; false when the row holds none.
+    bool RowRecordGraphic(int ARow, TCellGraphic& G) const;
+    // The level of display row ARow: the nodes covering it.
+    int RowLevel(int ARow) const;
+    // Repaints the node's cell of real row ARow when the row shows.
+    void NodeMarkChanged(int ARow);
+    // Drops the nodes and summary marks of the shown display rows From..To; true when any went.
+    // ClearRect leaves them while keepRowRecords_ holds (a column removed, rows hidden).
+    bool DropRowRecords(int From, int To);
+    bool keepRowRecords_ = false;
+    // Frees the cell's own graphic, nothing else.
     bool DropCellGraphic(int ACol, int ARow);
     // The nearest node at or above real row ARow (not above the first normal row) whose
     // span covers it; -1 when none.
@@ -1401,7 +1407,6 @@ private:
     bool destroying_ = false;
     bool stretching_ = false;
     int zoom_ = 0;
-    int nodeCount_ = 0;
     int groupColumn_ = -1, groupWidth_ = 0;
     TScrollType scrollType_ = ssNormal;
     TFlatScrollState flatScroll_;

@@ -45,9 +45,10 @@ const TCellProperties* TExStringGrid::RealCellProps(int ACol, int ARow) const
 // hand count as any row.
 bool TExStringGrid::SkipInAggregate(int ACol, int ARow, bool realRow)
 {
-    const TCellProperties* first = realRow ? RealCellProps(0, ARow) : CellProps(0, ARow);
-    const TCellGraphic* g = first ? first->Graphic() : nullptr;
-    if (g && (g->CellType == ctNode || g->CellType == ctSummary) && GroupColumn() >= 0) return true;
+    if (GroupColumn() >= 0 && (HasNodes() || indexMap_.HasSummaries())) {
+        const int real = realRow ? ARow : ARow >= 0 && ARow < RowCount() ? RemapRowInv(ARow) : -1;
+        if (indexMap_.FindNode(real) || indexMap_.IsSummary(real)) return true;
+    }
     const TCellProperties* p = realRow ? RealCellProps(ACol, ARow) : CellProps(ACol, ARow);
     return p && !p->IsBaseCell;
 }
@@ -361,8 +362,8 @@ void TExStringGrid::SortSwapRows(int ARow1, int ARow2)
         SetRowHeights(ARow2, h);
     }
     // Persistent marks keep to their rows; marks by display row move with MoveRowOnSort.
-    if (MouseActions.RowSelectPersistent || (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort))
-        indexMap_.SwappedRows(RemapRowInv(ARow1), RemapRowInv(ARow2));
+    indexMap_.SwappedRows(RemapRowInv(ARow1), RemapRowInv(ARow2),
+                          MouseActions.RowSelectPersistent || (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort));
     sort_.RowsMoved(ARow1, ARow2);
 }
 

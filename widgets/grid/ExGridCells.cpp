@@ -472,7 +472,6 @@ void TExStringGrid::ColumnMoved(int FromIndex, int ToIndex)
     base::CheckIndex(FromIndex, ColCount());
     base::CheckIndex(ToIndex, ColCount());
     const int realFrom = RemapCol(FromIndex), realTo = RemapCol(ToIndex);
-    THeldRowRecords held = realFrom == 0 || realTo == 0 ? LiftRowRecords() : THeldRowRecords();
     if (NumHiddenColumns() > 0) {
         // The store keeps real columns: move the real ones, hidden neighbours included.
         const int rf = RemapCol(FromIndex), rt = RemapCol(ToIndex);
@@ -490,7 +489,7 @@ void TExStringGrid::ColumnMoved(int FromIndex, int ToIndex)
     SortSettings().Column = TSortState::FollowColumn(SortSettings().Column, realFrom, realTo);
     if (SortSettings().IndexShow) sort_.KeysFollow(realFrom, realTo);
     if (EnhRowColMove) MovedSinceDown = true;
-    PutBackRowRecords(std::move(held));
+    if ((realFrom == 0 || realTo == 0) && HasNodes()) ApplyNodes();
 }
 
 // ---------------------------------------------------------------- controls on cells

@@ -185,7 +185,7 @@ bool TExStringGrid::ClickPress(TShiftState Shift, int X, int Y)
             if (contracted) ExpandAll();
             else ContractAll();
             // its own rows, if it covers any, follow its mark as any node's do
-            GetCellGraphic(0, dr)->CellBoolean = !contracted;
+            indexMap_.SetContracted(RemapRowInv(dr), !contracted);
             ApplyNodes();
             RepaintCell(0, dr);
             return true;

@@ -406,7 +406,7 @@ bool TExStringGrid::SelectCell(int ACol, int ARow)
     if (ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, allow);
     if (ACol != Col() && OnColChanging) OnColChanging(this, Col(), ACol, allow);
     if (moving && !advance_.Advancing && OnCellChanging) OnCellChanging(this, Row(), Col(), ARow, ACol, allow);
-    if (!allow || (ACol == 0 && nodeCount_ > 0 && !(Options() & goRowSelect))) return false;
+    if (!allow || (ACol == 0 && !indexMap_.Nodes().empty() && !(Options() & goRowSelect))) return false;
     const int oldCol = Col(), oldRow = Row();
     // Editing follows the cell that becomes current: a refused target leaves it as it is.
     if (moving && IsFixed(ACol, ARow)) return false;
@@ -561,7 +561,7 @@ void TExStringGrid::KeyPress(char& Key)
 
 // ---------------------------------------------------------------- moving the editing cell
 
-int TExStringGrid::FixedColsVis() const { return FixedCols() == 0 && nodeCount_ > 0 ? 1 : FixedCols(); }
+int TExStringGrid::FixedColsVis() const { return FixedCols() == 0 && !indexMap_.Nodes().empty() ? 1 : FixedCols(); }
 
 int TExStringGrid::NumFixedRightVis() const
 {

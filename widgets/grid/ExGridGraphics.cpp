@@ -215,20 +215,22 @@ TCellGraphic* TExStringGrid::GetCellGraphic(int ACol, int ARow) const { return G
 TCellType TExStringGrid::GetCellType(int ACol, int ARow) const
 {
     if (ACol < 0 || ARow < 0) return ctEmpty;
-    const TCellGraphic* g = GetCellGraphic(ACol, ARow);
-    return g ? g->CellType : ctEmpty;
+    if (const TCellGraphic* g = GetCellGraphic(ACol, ARow)) return g->CellType;
+    TCellGraphic row;
+    return ACol == 0 && RowRecordGraphic(ARow, row) ? row.CellType : ctEmpty;
 }
 
-// A node freed here goes as RemoveNode takes it: the rows it hid show, the levels follow.
+// The cell's own graphic goes first; on a cell without one, column 0's node goes as RemoveNode
+// takes it (the rows it hid show, the levels follow) and a summary mark goes.
 bool TExStringGrid::FreeCellGraphic(int ACol, int ARow)
 {
-    const bool node = ACol == 0 && IsNode(ARow);
-    if (!DropCellGraphic(ACol, ARow)) return false;
-    if (node) {
-        ApplyNodes();
-        CalcFooter(-1);
+    if (DropCellGraphic(ACol, ARow)) return true;
+    if (ACol != 0) return false;
+    if (IsNode(ARow)) {
+        RemoveNode(RemapRowInv(ARow));
+        return true;
     }
-    return true;
+    return IsSummary(ARow) && indexMap_.DropSummary(RemapRowInv(ARow));
 }
 
 bool TExStringGrid::DropCellGraphic(int ACol, int ARow)
@@ -719,13 +721,12 @@ bool TExStringGrid::IsInCheckBox(int ACol, int ARow, int X, int Y)
 
 // ---------------------------------------------------------------- nodes
 
-bool TExStringGrid::HasNodes() { return nodeCount_ > 0; }
+bool TExStringGrid::HasNodes() { return !indexMap_.Nodes().empty(); }
 
 int TExStringGrid::NodeIndent(int ARow)
 {
-    if (!HasNodes() || ARow < 0) return 0;
-    const TCellProperties* p = CellProps(0, ARow);
-    return p ? p->NodeLevel * CellNode().NodeIndent() : 0;
+    if (!HasNodes() || ARow < 0 || ARow >= RowCount()) return 0;
+    return indexMap_.Level(RemapRowInv(ARow)) * CellNode().NodeIndent();
 }
 
 int TExStringGrid::GetCellImageIdx(int ACol, int ARow)
@@ -738,12 +739,40 @@ int TExStringGrid::GetCellImageIdx(int ACol, int ARow)
     return obj ? int(std::hash<const void*>{}(obj) & 0x7FFFFFFF) : -1;
 }
 
-bool TExStringGrid::IsNode(int ARow) const { return ARow >= 0 && GetCellType(0, ARow) == ctNode; }
-bool TExStringGrid::IsSummary(int ARow) const { return ARow >= 0 && GetCellType(0, ARow) == ctSummary; }
+bool TExStringGrid::IsNode(int ARow) const
+{
+    return ARow >= 0 && ARow < RowCount() && !indexMap_.Nodes().empty() && indexMap_.FindNode(RemapRowInv(ARow));
+}
 
-// Nodes live in column 0 of their rows, shown or hidden, and are read by real row: the rows a
-// contracted node hides and every row's level follow from them (ApplyNodes), never the
-// other way round.
+bool TExStringGrid::IsSummary(int ARow) const
+{
+    return ARow >= 0 && ARow < RowCount() && indexMap_.HasSummaries() && indexMap_.IsSummary(RemapRowInv(ARow));
+}
+
+// Nodes are kept by the index map by real row, shown or hidden: the rows a contracted node
+// hides and every row's level follow from them (ApplyNodes), never the other way round.
+
+bool TExStringGrid::RowRecordGraphic(int ARow, TCellGraphic& G) const
+{
+    if (ARow < 0 || ARow >= RowCount() || (indexMap_.Nodes().empty() && !indexMap_.HasSummaries())) return false;
+    const int real = RemapRowInv(ARow);
+    if (const TGridIndexMap::TNode* n = indexMap_.FindNode(real)) {
+        G.CellType = ctNode;
+        G.CellBoolean = n->Contracted;
+        G.CellIndex = n->Span;
+        G.CellHAlign = haBeforeText;
+        G.CellVAlign = vaCenter;
+        return true;
+    }
+    if (!indexMap_.IsSummary(real)) return false;
+    G.CellType = ctSummary;
+    return true;
+}
+
+int TExStringGrid::RowLevel(int ARow) const
+{
+    return ARow >= 0 && ARow < RowCount() && !indexMap_.Nodes().empty() ? indexMap_.Level(RemapRowInv(ARow)) : 0;
+}
 
 void TExStringGrid::ForEachRealRow(const std::function<void(int, TCellProperties*, TGridItem*)>& f) const
 {
@@ -762,24 +791,15 @@ void TExStringGrid::ForEachRealRow(const std::function<void(int, TCellProperties
     }
 }
 
-TCellGraphic* TExStringGrid::RealNode(int ARow) const
-{
-    if (ARow < 0 || ARow >= GetAllRowCount()) return nullptr;
-    const TCellProperties* p = RealCellProps(0, ARow);
-    TCellGraphic* g = p ? p->Graphic() : nullptr;
-    return g && g->CellType == ctNode ? g : nullptr;
-}
-
 std::vector<TExStringGrid::TNodeSpan> TExStringGrid::NodeSpans() const
 {
     std::vector<TNodeSpan> nodes;
     const int all = GetAllRowCount();
-    ForEachRealRow([&](int r, TCellProperties* p, TGridItem*) {
-        TCellGraphic* g = p ? p->Graphic() : nullptr;
-        if (!g || g->CellType != ctNode) return;
-        const int end = g->CellIndex > 0 ? int(std::min<long long>(static_cast<long long>(r) + g->CellIndex, all)) : -1;
-        nodes.push_back({r, end, g->CellIndex, g->CellBoolean, g});
-    });
+    for (const TGridIndexMap::TNode& n : indexMap_.Nodes()) {
+        if (n.Row >= all) break;
+        const int end = n.Span > 0 ? int(std::min<long long>(static_cast<long long>(n.Row) + n.Span, all)) : -1;
+        nodes.push_back({n.Row, end, n.Span, n.Contracted});
+    }
     for (std::size_t i = 0; i < nodes.size(); ++i)
         if (nodes[i].End < 0) nodes[i].End = i + 1 < nodes.size() ? nodes[i + 1].Row : all;
     return nodes;
@@ -790,34 +810,24 @@ void TExStringGrid::ApplyNodes()
     const TRowsChange change(*this);
     const int all = GetAllRowCount();
     const std::vector<TNodeSpan> nodes = NodeSpans();
-    nodeCount_ = int(nodes.size());
-    // Where each node's level and each contracted node's hidden rows begin and end.
-    std::vector<int> level(std::size_t(all) + 1, 0), cover(std::size_t(all) + 1, 0);
-    for (const TNodeSpan& n : nodes) {
-        if (n.Span > 0) {
-            ++level[std::size_t(n.Row)];
-            --level[std::size_t(n.End)];
-        }
+    // Where each contracted node's hidden rows begin and end.
+    std::vector<int> cover(std::size_t(all) + 1, 0);
+    for (const TNodeSpan& n : nodes)
         if (n.Contracted && n.Row + 1 < n.End) {
             ++cover[std::size_t(n.Row) + 1];
             --cover[std::size_t(n.End)];
         }
-    }
     std::vector<int> show;
     TIntList hide;
-    int lv = 0, cv = 0, d = 0;
+    int cv = 0, d = 0;
+    const bool levels = !nodes.empty();
     ForEachRealRow([&](int r, TCellProperties* p, TGridItem* item) {
-        lv += level[std::size_t(r)];
         cv += cover[std::size_t(r)];
-        if (!p && lv > 0) {
-            if (!item) {
-                p = GetCellProperties(0, d);
-            } else if (item->Items().Count() > 0) {
-                p = new TCellProperties(this, 0, d);
-                item->Items().PutObject(0, p);
-            }
+        // a row with a level has properties in column 0, as the cell streams write them
+        if (!p && levels && indexMap_.Level(r) > 0) {
+            if (!item) GetCellProperties(0, d);
+            else if (item->Items().Count() > 0) item->Items().PutObject(0, new TCellProperties(this, 0, d));
         }
-        if (p) p->NodeLevel = lv;
         if (!item) ++d;
         const bool hidden = cv > 0 || (item && item->HiddenBy != 0);
         if (item && !hidden) show.push_back(r);
@@ -846,29 +856,18 @@ void TExStringGrid::ApplyNodes()
 void TExStringGrid::AddNode(int ARow, int Span)
 {
     if (ARow < 0 || ARow >= GetAllRowCount()) return;
-    TCellGraphic* g = nullptr;
     if (TGridItem* item = indexMap_.FindHiddenRow(ARow)) {
         base::TStringList& items = item->Items();
         if (items.Count() == 0) return;
-        auto* p = dynamic_cast<TCellProperties*>(static_cast<TObject*>(items.GetObject(0)));
-        if (!p) {
-            p = new TCellProperties(this, 0, RemapRow(ARow));
-            items.PutObject(0, p);
-        }
-        g = new TCellGraphic;
-        p->SetGraphic(g);
+        if (!items.GetObject(0)) items.PutObject(0, new TCellProperties(this, 0, RemapRow(ARow)));
     } else {
         const int d = RemapRow(ARow);
         if (d >= RowCount()) return;
-        g = CreateCellGraphic(0, d);
+        GetCellProperties(0, d);
+        RepaintCell(RemapColInv(0), d);
     }
-    g->CellType = ctNode;
-    g->CellBoolean = false;
-    g->CellIndex = Span;
-    g->CellHAlign = haBeforeText;
-    g->CellVAlign = vaCenter;
-    if (nodeCount_ == 0) Invalidate();
-    ++nodeCount_;
+    if (!HasNodes()) Invalidate();
+    indexMap_.PutNode(ARow, Span);
     ApplyNodes();
     if (Col() == 0 && ColCount() > 1) SetCol(1);
 }
@@ -877,13 +876,14 @@ void TExStringGrid::AddSummary(int ARow)
 {
     const int d = ShownRow(ARow);
     if (d < 0 || d >= RowCount()) return;
-    CreateCellGraphic(0, d)->CellType = ctSummary;
+    GetCellProperties(0, d);
+    indexMap_.PutSummary(ARow);
 }
 
 bool TExStringGrid::GetNodeState(int ARow) const
 {
-    const TCellGraphic* g = IsNode(ARow) ? GetCellGraphic(0, ARow) : nullptr;
-    return g && g->CellBoolean;
+    const TGridIndexMap::TNode* n = IsNode(ARow) ? indexMap_.FindNode(RemapRowInv(ARow)) : nullptr;
+    return n && n->Contracted;
 }
 
 void TExStringGrid::SetNodeState(int ARow, bool Contracted)
@@ -893,16 +893,19 @@ void TExStringGrid::SetNodeState(int ARow, bool Contracted)
     else ExpandNode(RemapRowInv(ARow));
 }
 
-int TExStringGrid::GetNodeSpan(int ARow) const { return IsNode(ARow) ? GetCellGraphic(0, ARow)->CellIndex : -1; }
+int TExStringGrid::GetNodeSpan(int ARow) const
+{
+    return IsNode(ARow) ? indexMap_.FindNode(RemapRowInv(ARow))->Span : -1;
+}
 
 void TExStringGrid::SetNodeSpan(int ARow, int Span)
 {
     if (!IsNode(ARow)) return;
-    GetCellGraphic(0, ARow)->CellIndex = Span;
+    indexMap_.SetNodeSpan(RemapRowInv(ARow), Span);
     ApplyNodes();
 }
 
-int TExStringGrid::GetNodeLevel(int ARow) const { return IsNode(ARow) ? CellProps(0, ARow)->NodeLevel : -1; }
+int TExStringGrid::GetNodeLevel(int ARow) const { return IsNode(ARow) ? RowLevel(ARow) : -1; }
 
 // A node keeps its own mark under a contracted parent: expanding the parent shows what the
 // nested nodes leave shown.
@@ -913,14 +916,15 @@ void TExStringGrid::ExpandNode(int ARow)
     if (CellNode().ExpandOne)
         for (const TNodeSpan& n : NodeSpans())
             if (n.Row >= FixedRows() && !n.Contracted && n.Row != ARow) {
-                n.Graphic->CellBoolean = true;
+                indexMap_.SetContracted(n.Row, true);
                 changed = true;
             }
-    if (TCellGraphic* g = RealNode(ARow); g && g->CellBoolean) {
-        g->CellBoolean = false;
+    if (const TGridIndexMap::TNode* n = indexMap_.FindNode(ARow); n && n->Contracted) {
+        indexMap_.SetContracted(ARow, false);
         changed = true;
     }
     if (!changed) return;
+    NodeMarkChanged(ARow);
     ApplyNodes();
     CalcFooter(-1);
 }
@@ -929,11 +933,17 @@ void TExStringGrid::ContractNode(int ARow)
 {
     const TRowsChange change(*this);
     HideEditorNow();
-    TCellGraphic* g = RealNode(ARow);
-    if (!g || g->CellBoolean) return;
-    g->CellBoolean = true;
+    const TGridIndexMap::TNode* n = indexMap_.FindNode(ARow);
+    if (!n || n->Contracted || ARow >= GetAllRowCount()) return;
+    indexMap_.SetContracted(ARow, true);
+    NodeMarkChanged(ARow);
     ApplyNodes();
     CalcFooter(-1);
+}
+
+void TExStringGrid::NodeMarkChanged(int ARow)
+{
+    if (!IsHiddenRow(ARow)) RepaintCell(RemapColInv(0), RemapRow(ARow));
 }
 
 // Nodes in fixed rows keep their own marks here: they stand for all nodes.
@@ -941,7 +951,7 @@ void TExStringGrid::ExpandAll()
 {
     const TRowsChange change(*this);
     for (const TNodeSpan& n : NodeSpans())
-        if (n.Row >= FixedRows()) n.Graphic->CellBoolean = false;
+        if (n.Row >= FixedRows()) indexMap_.SetContracted(n.Row, false);
     ApplyNodes();
     CalcFooter(-1);
 }
@@ -954,7 +964,7 @@ void TExStringGrid::ContractAll()
     int next = FixedRows();
     for (const TNodeSpan& n : NodeSpans()) {
         if (n.Row < FixedRows()) continue;
-        n.Graphic->CellBoolean = n.Row >= next;
+        indexMap_.SetContracted(n.Row, n.Row >= next);
         if (n.Row >= next) next = std::max(n.End, n.Row + 1);
     }
     ApplyNodes();
@@ -965,11 +975,10 @@ void TExStringGrid::ContractAll()
 
 void TExStringGrid::RemoveNode(int ARow)
 {
-    if (!RealNode(ARow)) return;
+    if (ARow >= GetAllRowCount() || !indexMap_.FindNode(ARow)) return;
     const TRowsChange change(*this);
-    if (IsHiddenRow(ARow)) const_cast<TCellProperties*>(RealCellProps(0, ARow))->SetGraphic(nullptr);
-    else DropCellGraphic(0, RemapRow(ARow));
-    nodeCount_ = std::max(nodeCount_ - 1, 0);
+    indexMap_.DropNode(ARow);
+    NodeMarkChanged(ARow);
     ApplyNodes();
     CalcFooter(-1);
 }
@@ -977,13 +986,9 @@ void TExStringGrid::RemoveNode(int ARow)
 void TExStringGrid::RemoveAllNodes()
 {
     const TRowsChange change(*this);
-    const std::vector<TNodeSpan> nodes = NodeSpans();
-    if (nodes.empty()) return;
-    for (const TNodeSpan& n : nodes) {
-        if (IsHiddenRow(n.Row)) const_cast<TCellProperties*>(RealCellProps(0, n.Row))->SetGraphic(nullptr);
-        else DropCellGraphic(0, RemapRow(n.Row));
-    }
-    nodeCount_ = std::max(nodeCount_ - int(nodes.size()), 0);
+    if (!HasNodes()) return;
+    indexMap_.ClearNodes();
+    RepaintCol(RemapColInv(0));
     ApplyNodes();
     CalcFooter(-1);
 }
@@ -1000,7 +1005,7 @@ int TExStringGrid::ParentOf(int ARow) const
 
 int TExStringGrid::GetParentRow(int ARow) const
 {
-    if (nodeCount_ == 0 || ARow < 0) return -1;
+    if (indexMap_.Nodes().empty() || ARow < 0) return -1;
     const int p = ParentOf(RemapRowInv(ARow));
     return p < 0 ? -1 : ShownRow(p);
 }
@@ -1012,8 +1017,8 @@ void TExStringGrid::InsertChildRow(int ARow)
     const TRowsChange change(*this);
     for (const TNodeSpan& n : NodeSpans())
         if (n.Row >= FixedRows() && n.Span > 0 && n.Row <= ARow && ARow < static_cast<long long>(n.Row) + n.Span) {
-            n.Graphic->CellIndex = n.Span + 1;
-            n.Graphic->CellBoolean = false;
+            indexMap_.SetNodeSpan(n.Row, n.Span + 1);
+            indexMap_.SetContracted(n.Row, false);
         }
     ApplyNodes();
     const int d = RemapRow(ARow) + 1;
@@ -1028,11 +1033,11 @@ void TExStringGrid::InsertChildRow(int ARow)
 void TExStringGrid::RemoveChildRow(int ARow)
 {
     // a node row is not a child row: RemoveNode first
-    if (ShownRow(ARow) < 0 || ShownRow(ARow) >= RowCount() || RealNode(ARow)) return;
+    if (ShownRow(ARow) < 0 || ShownRow(ARow) >= RowCount() || indexMap_.FindNode(ARow)) return;
     const TRowsChange change(*this);
     for (const TNodeSpan& n : NodeSpans())
         if (n.Row >= FixedRows() && n.Span > 1 && n.Row < ARow && ARow < static_cast<long long>(n.Row) + n.Span)
-            n.Graphic->CellIndex = n.Span - 1;
+            indexMap_.SetNodeSpan(n.Row, n.Span - 1);
     RemoveRowsKeepingSpans(RemapRow(ARow), 1);
     ApplyNodes();
 }
@@ -1041,8 +1046,7 @@ int TExStringGrid::GetNodeSpanType(int ARow) const
 {
     if (IsNode(ARow)) return 0;
     const TCellProperties* next = ARow < INT_MAX ? CellProps(0, ARow + 1) : nullptr;
-    const TCellProperties* here = CellProps(0, ARow);
-    if (ARow >= fixed_.NormalRowEnd(RowCount()) - 1 || !next || next->NodeLevel < (here ? here->NodeLevel : 0)) return 1;
+    if (ARow >= fixed_.NormalRowEnd(RowCount()) - 1 || !next || RowLevel(ARow + 1) < RowLevel(ARow)) return 1;
     return 2;
 }
 

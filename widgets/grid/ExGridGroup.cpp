@@ -103,10 +103,7 @@ void TExStringGrid::UnGroup()
         const int span = std::max(GetNodeSpan(i), 1);
         if (Grouping.Summary && IsSummary(i + span)) RemoveRowsInternal(i + span, 1);
         value = GetCellEx(h, i);
-        for (int r = i; r < i + span && r < RowCount(); ++r)
-            if (TCellProperties* p = CellProps(0, r)) p->NodeLevel = 0;
-        DropCellGraphic(0, i);
-        nodeCount_ = std::max(nodeCount_ - 1, 0);
+        indexMap_.DropNode(RemapRowInv(i));
         ClearRect(0, i, StoreColCount() - 1, i);
         RemoveRowsInternal(i, 1);
     }

@@ -276,6 +276,8 @@ void TExStringGrid::DrawGridCellAs(TCanvas* Canvas, int ACol, int ARow, TRect AR
     if (c == 0 && ARow >= FixedRows() && HasNodes() && CellNode().ShowTree())
         DrawTreeLines(Canvas, ARow, CellRect(ACol, ARow));
     if (g) DrawCellGraphicAs(Canvas, *g, c, ARow, content, ha, selected, selText, 0);
+    if (TCellGraphic node; c == 0 && RowRecordGraphic(ARow, node))
+        DrawCellGraphicAs(Canvas, node, c, ARow, content, ha, selected, selText, 0);
     Canvas->Brush().SetColor(brush);
     Canvas->Font().SetColor(fontColor);
     // Borders the application asks for: inside the cell, clear of the grid lines.
@@ -477,7 +479,7 @@ public:
     TRect CellBox(int c, int row) override { return g.CellRect(g.RemapColInv(c), row); }
     const TControlLook& Look() override { return g.ControlLook(); }
     const TCellNode& Node() override { return g.CellNode(); }
-    int NodeLevel(int c, int row) override { return g.CellProps(c, row) ? g.CellProps(c, row)->NodeLevel : 1; }
+    int NodeLevel(int, int row) override { return g.RowLevel(row); }
     int NodeOffset(int row) override { return g.GridLineWidth() + g.NodeIndent(row); }
     TImageList* ImageList() override { return g.gridImages_; }
     std::pair<TColor, TColor> SelectionColors() override { return {g.SelectionColor(), selText_}; }
@@ -552,8 +554,7 @@ void TExStringGrid::DrawBackGround(TCanvas* Canvas, int ACol, int ARow, const TR
 
 void TExStringGrid::DrawTreeLines(TCanvas* Canvas, int ARow, const TRect& cell)
 {
-    const TCellProperties* p = CellProps(0, ARow);
-    const int level = p ? p->NodeLevel : 0;
+    const int level = RowLevel(ARow);
     if (level <= 0) return;
     const int I = CellNode().NodeIndent(), mid = (cell.Top + cell.Bottom) / 2;
     const TColor tc = CellNode().TreeColor();

@@ -100,17 +100,22 @@ public:
         p.Images = g.GridImages();
         p.LinkColor = g.URLColor();
     }
-    TCellGraphic* CellGraphic(int rc, int r) override { return g.GetCellGraphic(rc, r); }
+    // Column 0 of a node or summary row without a graphic of its own prints its record.
+    TCellGraphic* CellGraphic(int rc, int r) override
+    {
+        if (TCellGraphic* own = g.GetCellGraphic(rc, r)) return own;
+        return rc == 0 && g.RowRecordGraphic(r, record_) ? &record_ : nullptr;
+    }
     TSize GraphicSize(int rc, int r) override
     {
-        const TCellGraphic* gr = g.GetCellGraphic(rc, r);
+        const TCellGraphic* gr = CellGraphic(rc, r);
         if (gr && gr->CellType == ctNode) return {std::max(g.GetNodeLevel(r), 1) * g.CellNode().NodeIndent(), 9};
         const TPoint cs = g.CellSize(g.RemapColInv(rc), r);
         return g.GetPrintGraphicSize(rc, r, cs.X, cs.Y, 1.0);
     }
     int ChildIndent(int r) override
     {
-        if (!g.HasNodes() || r < g.FixedRows() || g.GetCellGraphic(0, r)) return 0;
+        if (!g.HasNodes() || r < g.FixedRows() || CellGraphic(0, r)) return 0;
         return g.NodeIndent(r);
     }
     void DrawGraphic(TCanvas* cv, TCellGraphic& gr, int rc, int r, const TRect& R, TAlignment ha,
@@ -135,6 +140,7 @@ public:
 
 private:
     TExStringGrid& g;
+    TCellGraphic record_;
 };
 
 // ---------------------------------------------------------------- grid operations

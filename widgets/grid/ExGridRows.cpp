@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <utility>
 
 #include "base/Checked.h"
+#include "base/ScopeGuard.h"
 #include "base/StrUtils.h"
 #include "base/StringList.h"
 #include "widgets/grid/CellGraphic.h"
@@ -42,7 +44,8 @@ void TExStringGrid::InsertRows(int ARow, int Count)
     const std::vector<TNodeSpan> nodes = HasNodes() ? NodeSpans() : std::vector<TNodeSpan>();
     InsertRowsAt(ARow, Count, true);
     for (const TNodeSpan& n : nodes)
-        if (n.Span > 0 && n.Row < real && real < static_cast<long long>(n.Row) + n.Span) n.Graphic->CellIndex = n.Span + Count;
+        if (n.Span > 0 && n.Row < real && real < static_cast<long long>(n.Row) + n.Span)
+            indexMap_.SetNodeSpan(n.Row, n.Span + Count);
     if (ColCount() > 0) SetColWidths(ColCount() - 1, width);
     if (!destroying_) CellsChanged({0, ARow, ColCount() - 1, RowCount() + ARow});
     if (!nodes.empty()) ApplyNodes();
@@ -61,7 +64,6 @@ void TExStringGrid::InsertCols(int ACol, int Count)
     const TRowsChange change(*this);
     if (ACol < 0 || ACol > ColCount() || Count < 1) return;
     base::CheckCount(Count, platform::TCustomGrid::MaxLines - GetAllColCount());
-    THeldRowRecords held = ACol == 0 ? LiftRowRecords() : THeldRowRecords();
     const int oldCols = ColCount();
     SetColCountEx(oldCols + Count);
     const int all = ColCount() + NumHiddenColumns();
@@ -80,45 +82,7 @@ void TExStringGrid::InsertCols(int ACol, int Count)
         if (c < ColCount()) SetColWidths(c, DefaultColWidth());
         NilCol(c);
     }
-    PutBackRowRecords(std::move(held));
-}
-
-TExStringGrid::THeldRowRecords TExStringGrid::LiftRowRecords()
-{
-    THeldRowRecords held;
-    ForEachRealRow([&](int r, TCellProperties* p, TGridItem*) {
-        const TCellGraphic* g = p ? p->Graphic() : nullptr;
-        if (g && (g->CellType == ctNode || g->CellType == ctSummary))
-            held.emplace_back(r, std::unique_ptr<TCellGraphic>(p->ReleaseGraphic()));
-    });
-    return held;
-}
-
-// A record goes back only where the cell now in column 0 holds no graphic of its own.
-void TExStringGrid::PutBackRowRecords(THeldRowRecords Held)
-{
-    if (Held.empty()) return;
-    std::size_t k = 0;
-    int d = 0;
-    ForEachRealRow([&](int r, TCellProperties* p, TGridItem* item) {
-        if (k < Held.size() && Held[k].first == r) {
-            if (!item) {
-                if (!p || !p->Graphic()) {
-                    SetGraphicObjectEx(0, d, Held[k].second.release());
-                    RepaintCell(RemapColInv(0), d);
-                }
-            } else if (item->Items().Count() > 0) {
-                if (!p) {
-                    p = new TCellProperties(this, 0, d);
-                    item->Items().PutObject(0, p);
-                }
-                if (!p->Graphic()) p->SetGraphic(Held[k].second.release());
-            }
-            ++k;
-        }
-        if (!item) ++d;
-    });
-    ApplyNodes();
+    if (ACol == 0 && HasNodes()) ApplyNodes();
 }
 
 // ---------------------------------------------------------------- removing
@@ -145,20 +109,20 @@ void TExStringGrid::RemoveRows(int ARow, int Count)
     const int removed = RowCount() - Count < 1 ? std::max(RowCount() - 1 - ARow, 0) : Count;
     std::vector<int> gone, freed;
     for (int i = 0; i < Count; ++i) (i < removed ? gone : freed).push_back(RemapRowInv(ARow + i));
-    int lost = 0;
     for (const TNodeSpan& n : nodes) {
-        if (std::binary_search(gone.begin(), gone.end(), n.Row) || std::binary_search(freed.begin(), freed.end(), n.Row)) {
-            ++lost;  // its graphic goes with the row's properties
+        if (std::binary_search(gone.begin(), gone.end(), n.Row)) continue;  // it goes with its row
+        if (std::binary_search(freed.begin(), freed.end(), n.Row)) {
+            indexMap_.DropNode(n.Row);
             continue;
         }
         if (n.Span <= 0) continue;
         const auto from = std::upper_bound(gone.begin(), gone.end(), n.Row);
         const auto to = std::lower_bound(gone.begin(), gone.end(), static_cast<long long>(n.Row) + n.Span,
                                          [](int r, long long end) { return r < end; });
-        if (from < to) n.Graphic->CellIndex = std::max(n.Span - int(to - from), 1);
+        if (from < to) indexMap_.SetNodeSpan(n.Row, std::max(n.Span - int(to - from), 1));
     }
+    for (int r : freed) indexMap_.DropSummary(r);
     RemoveRowsKeepingSpans(ARow, Count);
-    nodeCount_ = std::max(nodeCount_ - lost, 0);
     ApplyNodes();
 }
 
@@ -178,8 +142,13 @@ void TExStringGrid::IRemoveRows(int ARow, int Count, bool AdjustHidden)
     bool noneLeft = false;
     if (RowCount() - Count < 1) {
         // The platform keeps one row: empty the last one instead of removing it. Once every
-        // row is hidden it stands for none.
-        ClearRect(0, ARow, StoreColCount() - 1, ARow + Count - 1);
+        // row is hidden it stands for none (its cells have gone to their records, and the
+        // rows' nodes stay).
+        {
+            const bool keep = std::exchange(keepRowRecords_, keepRowRecords_ || !AdjustHidden);
+            base::ScopeExit back([this, keep] { keepRowRecords_ = keep; });
+            ClearRect(0, ARow, StoreColCount() - 1, ARow + Count - 1);
+        }
         noneLeft = !AdjustHidden && NumHiddenRows() > 0;
         Count = RowCount() - 1 - ARow;
         if (Count < 1) {
@@ -225,9 +194,13 @@ void TExStringGrid::RemoveCols(int ACol, int Count)
     Count = std::min(Count, ColCount() - ACol);
     if (Count >= ColCount()) Count = ColCount() - 1;  // the platform keeps one column
     if (Count < 1) return;
-    THeldRowRecords held = ACol == 0 ? LiftRowRecords() : THeldRowRecords();
     edit_.ColsRemoved(ACol, Count);
-    ClearCols(ACol, Count);
+    {
+        // the columns go, the rows' nodes and summary marks stay
+        const bool keep = std::exchange(keepRowRecords_, true);
+        base::ScopeExit back([this, keep] { keepRowRecords_ = keep; });
+        ClearCols(ACol, Count);
+    }
     indexMap_.RemovedColumns(ACol, Count, ColCount() - Count);
     for (int i = ACol; i < ColCount() - Count; ++i) {
         for (int r = 0; r < RowCount(); ++r) {
@@ -239,7 +212,7 @@ void TExStringGrid::RemoveCols(int ACol, int Count)
         SetColWidths(i, ColWidths(i + Count));
     }
     SetColCountEx(ColCount() - Count);
-    PutBackRowRecords(std::move(held));
+    if (ACol == 0 && HasNodes()) ApplyNodes();
     CellsChanged({ACol, 0, ACol + Count, RowCount() - 1});
 }
 
@@ -332,12 +305,12 @@ void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
     ACol1 = std::max(ACol1, 0);
     ARow2 = std::min(ARow2, RowCount() - 1);
     ACol2 = std::min(ACol2, StoreColCount() - 1);
-    // A node cleared goes as RemoveNode takes it, and the levels of the rows cleared in
-    // column 0 come back from the nodes.
+    // A node or summary mark cleared with column 0 goes as RemoveNode takes it.
     bool nodes = false;
-    if (!destroying_ && ACol1 == 0 && ACol2 >= 0 && HasNodes())
-        for (int r = ARow1; r <= ARow2 && !nodes; ++r)
-            if (const TCellProperties* p = CellProps(0, r); p && (p->NodeLevel > 0 || IsNode(r))) nodes = true;
+    if (!destroying_ && !keepRowRecords_ && ACol1 == 0 && ACol2 >= 0) {
+        nodes = DropRowRecords(ARow1, ARow2);
+        for (int r = ARow1; r <= ARow2 && !nodes && HasNodes(); ++r) nodes = CellProps(0, r) && RowLevel(r) > 0;
+    }
     // only the cells the store holds: the rest are empty already
     for (int r = ARow1; r <= std::min(ARow2, StoredRowCount() - 1); ++r)
         for (int c = ACol1; c <= std::min(ACol2, StoredColCount(r) - 1); ++c) {
@@ -345,10 +318,24 @@ void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
             if (!destroying_ && !GetGridCell(c, r).empty()) TStringGrid::SetCells(c, r, std::string());
         }
     if (!destroying_) CellsChanged({RemapColInv(ACol1), ARow1, RemapColInv(ACol2), ARow2});
+    // the levels of the rows cleared in column 0 come back from the nodes
     if (nodes) {
         ApplyNodes();
         CalcFooter(-1);
     }
+}
+
+bool TExStringGrid::DropRowRecords(int From, int To)
+{
+    if (indexMap_.Nodes().empty() && !indexMap_.HasSummaries()) return false;
+    std::vector<int> nodes, summaries;
+    for (const TGridIndexMap::TNode& n : indexMap_.Nodes())
+        if (const int d = ShownRow(n.Row); d >= From && d <= To) nodes.push_back(n.Row);
+    for (int r : indexMap_.Summaries())
+        if (const int d = ShownRow(r); d >= From && d <= To) summaries.push_back(r);
+    for (int r : nodes) indexMap_.DropNode(r);
+    for (int r : summaries) indexMap_.DropSummary(r);
+    return !nodes.empty() || !summaries.empty();
 }
 
 void TExStringGrid::ClearRows(int ARow, int Count)

@@ -518,6 +518,13 @@ std::string TExStringGrid::SaveRectToBinStream(const TRect& R)
             if (!p) continue;
             const TCellGraphic* g = p->Graphic();
             propIO.TakeFrom(*p);
+            // Column 0 carries the row's level, and its node or summary record where the cell
+            // holds no graphic of its own, as one graphic record.
+            TCellGraphic record;
+            if (c == 0) {
+                propIO.CellProperties().StreamedLevel = RowLevel(r);
+                if (!Streamable(g) && RowRecordGraphic(r, record)) g = &record;
+            }
             propIO.HasGraphic = Streamable(g);
             out.WriteComponent(&propIO);
             if (propIO.HasGraphic) WriteGraphic(this, *g, out);
@@ -637,7 +644,18 @@ void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool Grow
                 io.ApplyTo(*p);
             }
         }
-        if (c.graphic) ApplyGraphic(this, c, tc, tr);
+        if (c.graphic && tc == 0 && (c.graphic->CellType == ctNode || c.graphic->CellType == ctSummary)) {
+            // the row's own record: its level follows from the nodes
+            const int real = RemapRowInv(tr);
+            if (c.graphic->CellType == ctSummary) {
+                indexMap_.PutSummary(real);
+            } else {
+                indexMap_.PutNode(real, c.graphic->CellIndex);
+                indexMap_.SetContracted(real, c.graphic->CellBoolean);
+            }
+        } else if (c.graphic) {
+            ApplyGraphic(this, c, tc, tr);
+        }
         // The store itself: covered cells keep their own text. A block's empty cells, with
         // a look of their own or none, leave the target's text.
         if (!c.text.empty() || replace) platform::TStringGrid::SetCells(tc, tr, c.text);
@@ -673,11 +691,7 @@ void TExStringGrid::LoadFromBinStream(const std::string& Data)
 {
     // where SaveToBinStream started
     LoadAtPointFromBinStream(TPoint{GetSaveStartCol(), GetSaveStartRow()}, Data);
-    int nodes = 0;
-    for (int r = FixedRows(); r < RowCount(); ++r)
-        if (const TCellGraphic* g = GetCellGraphic(0, r); g && g->CellType == ctNode) ++nodes;
-    nodeCount_ = nodes;
-    if (nodes > 0) RepaintCol(0);
+    if (HasNodes()) RepaintCol(0);
 }
 
 void TExStringGrid::SaveToBinFile(const std::string& FileName)

@@ -44,7 +44,7 @@ void TCellProperties::GetPublished(TPropertyList& L)
                   [this](int v) { vAlignment_ = TVAlignment(v); });
     L.Boolean("WordWrap", wordWrap_);
     L.Boolean("IsBaseCell", IsBaseCell);
-    L.Integer("NodeLevel", NodeLevel);
+    L.Integer("NodeLevel", StreamedLevel);
     L.Enumeration("Editor",
                   {"edNormal", "edSpinEdit", "edComboEdit", "edComboList", "edEditBtn", "edCheckBox", "edDateEdit",
                    "edDateEditUpDown", "edTimeEdit", "edButton", "edDataCheckBox", "edNumeric", "edPositiveNumeric",
@@ -141,14 +141,14 @@ void TGridCellPropIO::Check() const
 {
     const TCellProperties& p = *props_;
     if (p.CellSpanX < -1 || p.CellSpanX > kMaxCols || p.CellSpanY < -1 || p.CellSpanY > kMaxRows || p.FontSize < 0 ||
-        p.FontSize > 1000 || p.BorderWidth < 0 || p.BorderWidth > 1000 || p.NodeLevel < 0 || p.NodeLevel > kMaxRows)
+        p.FontSize > 1000 || p.BorderWidth < 0 || p.BorderWidth > 1000 || p.StreamedLevel < 0 || p.StreamedLevel > kMaxRows)
         throw EExGridError("Grid stream holds bad cell properties");
 }
 
 namespace {
 
 // What the stream carries of a cell's properties; the owner cell, user object, control
-// and graphic stay.
+// and graphic stay, and so does the level, which the grid works out from its nodes.
 void CopyStreamed(const TCellProperties& s, TCellProperties& P)
 {
     P.BrushStyle = s.BrushStyle;
@@ -165,7 +165,6 @@ void CopyStreamed(const TCellProperties& s, TCellProperties& P)
     P.SetVAlignment(s.VAlignment());
     P.SetWordWrap(s.WordWrap());
     P.IsBaseCell = s.IsBaseCell;
-    P.NodeLevel = s.NodeLevel;
     P.Editor = s.Editor;
     P.ReadOnly = s.ReadOnly;
     P.CalcType = s.CalcType;
@@ -177,6 +176,7 @@ void CopyStreamed(const TCellProperties& s, TCellProperties& P)
 void TGridCellPropIO::TakeFrom(const TCellProperties& P)
 {
     CopyStreamed(P, *props_);
+    props_->StreamedLevel = 0;
     props_->OwnerCol = P.OwnerCol;
     props_->OwnerRow = P.OwnerRow;
 }

@@ -106,6 +106,11 @@ void TGridIndexMap::InsertedRows(int Real, int Count)
     for (auto& h : hiddenRows_)
         if (h->Idx >= Real) h->Idx += Count;
     if (Real >= 0 && Real < int(marks_.size())) marks_.insert(marks_.begin() + Real, std::size_t(Count), false);
+    for (TNode& n : nodes_)
+        if (n.Row >= Real) n.Row += Count;
+    for (int& r : summaries_)
+        if (r >= Real) r += Count;
+    RowsMoved();
 }
 
 void TGridIndexMap::RemovedRows(const std::vector<int>& Removed)
@@ -116,12 +121,29 @@ void TGridIndexMap::RemovedRows(const std::vector<int>& Removed)
     }
     for (auto it = Removed.rbegin(); it != Removed.rend(); ++it)
         if (*it >= 0 && *it < int(marks_.size())) marks_.erase(marks_.begin() + *it);
+    if (Removed.empty()) return;
+    auto gone = [&](int r) { return std::binary_search(Removed.begin(), Removed.end(), r); };
+    auto below = [&](int r) { return int(std::lower_bound(Removed.begin(), Removed.end(), r) - Removed.begin()); };
+    std::erase_if(nodes_, [&](const TNode& n) { return gone(n.Row); });
+    for (TNode& n : nodes_) n.Row -= below(n.Row);
+    std::erase_if(summaries_, gone);
+    for (int& r : summaries_) r -= below(r);
+    RowsMoved();
 }
 
-void TGridIndexMap::SwappedRows(int RealA, int RealB)
+void TGridIndexMap::SwappedRows(int RealA, int RealB, bool Marks)
 {
     const int a = RealA, b = RealB;
     if (a == b || a < 0 || b < 0 || a >= kMaxRows || b >= kMaxRows) return;
+    if (!nodes_.empty() || !summaries_.empty()) {
+        auto other = [a, b](int r) { return r == a ? b : r == b ? a : r; };
+        for (TNode& n : nodes_) n.Row = other(n.Row);
+        for (int& r : summaries_) r = other(r);
+        std::sort(nodes_.begin(), nodes_.end(), [](const TNode& x, const TNode& y) { return x.Row < y.Row; });
+        std::sort(summaries_.begin(), summaries_.end());
+        RowsMoved();
+    }
+    if (!Marks) return;
     const int n = int(marks_.size());
     const bool ma = a < n && marks_[std::size_t(a)], mb = b < n && marks_[std::size_t(b)];
     if (ma == mb) return;
@@ -142,6 +164,103 @@ void TGridIndexMap::MovedShownRow(int From, int To)
     if (From < To) std::rotate(v.begin(), v.begin() + 1, v.end());
     else std::rotate(v.rbegin(), v.rbegin() + 1, v.rend());
     for (std::size_t i = 0; i < keys.size(); ++i) marks_[std::size_t(keys[i])] = v[i] != 0;
+    if (nodes_.empty() && summaries_.empty()) return;
+    // the record of keys[i] goes to keys[i - 1] (moved up) or keys[i + 1] (moved down)
+    auto moved = [&](int r) {
+        const auto it = std::lower_bound(keys.begin(), keys.end(), r);
+        if (it == keys.end() || *it != r) return r;
+        const std::size_t i = std::size_t(it - keys.begin());
+        if (From < To) return i == 0 ? keys.back() : keys[i - 1];
+        return i + 1 == keys.size() ? keys.front() : keys[i + 1];
+    };
+    for (TNode& n : nodes_) n.Row = moved(n.Row);
+    for (int& r : summaries_) r = moved(r);
+    std::sort(nodes_.begin(), nodes_.end(), [](const TNode& x, const TNode& y) { return x.Row < y.Row; });
+    std::sort(summaries_.begin(), summaries_.end());
+    RowsMoved();
+}
+
+// ---------------------------------------------------------------- nodes and summary rows
+
+const TGridIndexMap::TNode* TGridIndexMap::FindNode(int Real) const
+{
+    const auto it = std::lower_bound(nodes_.begin(), nodes_.end(), Real, [](const TNode& n, int r) { return n.Row < r; });
+    return it != nodes_.end() && it->Row == Real ? &*it : nullptr;
+}
+
+void TGridIndexMap::PutNode(int Real, int Span)
+{
+    if (Real < 0) return;
+    const auto it = std::lower_bound(nodes_.begin(), nodes_.end(), Real, [](const TNode& n, int r) { return n.Row < r; });
+    if (it != nodes_.end() && it->Row == Real) *it = TNode{Real, Span, false};
+    else nodes_.insert(it, TNode{Real, Span, false});
+    levelsDirty_ = true;
+}
+
+void TGridIndexMap::SetNodeSpan(int Real, int Span)
+{
+    if (const TNode* n = FindNode(Real)) {
+        const_cast<TNode*>(n)->Span = Span;
+        levelsDirty_ = true;
+    }
+}
+
+void TGridIndexMap::SetContracted(int Real, bool Contracted)
+{
+    if (const TNode* n = FindNode(Real)) const_cast<TNode*>(n)->Contracted = Contracted;
+}
+
+bool TGridIndexMap::DropNode(int Real)
+{
+    const TNode* n = FindNode(Real);
+    if (!n) return false;
+    nodes_.erase(nodes_.begin() + (n - nodes_.data()));
+    levelsDirty_ = true;
+    return true;
+}
+
+void TGridIndexMap::ClearNodes()
+{
+    nodes_.clear();
+    levelsDirty_ = true;
+}
+
+int TGridIndexMap::Level(int Real) const
+{
+    if (nodes_.empty() || Real < 0) return 0;
+    if (levelsDirty_) {
+        // where each level begins and ends, summed down the rows
+        long long end = 0;
+        for (const TNode& n : nodes_)
+            if (n.Span > 0) end = std::max(end, static_cast<long long>(n.Row) + n.Span);
+        end = std::min<long long>(end, kMaxRows);
+        levels_.assign(std::size_t(end) + 1, 0);
+        for (const TNode& n : nodes_)
+            if (n.Span > 0 && n.Row < end) {
+                ++levels_[std::size_t(n.Row)];
+                --levels_[std::size_t(std::min<long long>(static_cast<long long>(n.Row) + n.Span, end))];
+            }
+        for (std::size_t i = 1; i < levels_.size(); ++i) levels_[i] += levels_[i - 1];
+        levelsDirty_ = false;
+    }
+    return Real < int(levels_.size()) ? levels_[std::size_t(Real)] : 0;
+}
+
+bool TGridIndexMap::IsSummary(int Real) const { return std::binary_search(summaries_.begin(), summaries_.end(), Real); }
+
+void TGridIndexMap::PutSummary(int Real)
+{
+    if (Real < 0) return;
+    const auto it = std::lower_bound(summaries_.begin(), summaries_.end(), Real);
+    if (it == summaries_.end() || *it != Real) summaries_.insert(it, Real);
+}
+
+bool TGridIndexMap::DropSummary(int Real)
+{
+    const auto it = std::lower_bound(summaries_.begin(), summaries_.end(), Real);
+    if (it == summaries_.end() || *it != Real) return false;
+    summaries_.erase(it);
+    return true;
 }
 
 // ---------------------------------------------------------------- row marks

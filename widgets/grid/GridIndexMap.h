@@ -3,8 +3,10 @@
 // rows and back. It owns the hidden rows (the records of their cells, ascending by real row,
 // each with why it is hidden of its own: by the user, by the filter, or only because a
 // contracted node covers it), the row marks, and the hidden-column map over the first
-// kMappedColumns real columns, with the width each column had when it was hidden. Rows
-// inserted, removed and moved are told here, and what is kept by row follows its rows.
+// kMappedColumns real columns, with the width each column had when it was hidden, and the
+// rows' own records: the nodes (span and contracted mark) and the summary rows. Levels are
+// worked out from the nodes, never stored. Rows inserted, removed and moved are told here,
+// and what is kept by row follows its rows.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -43,16 +45,42 @@ public:
     // The hidden real rows From..To take the reasons Why besides their own, or lose them.
     void AddReason(int From, int To, unsigned char Why);
     void DropReason(int From, int To, unsigned char Why);
-    // Real rows were inserted at Real: hidden rows and marks from there on move down by Count.
+    // Real rows were inserted at Real: hidden rows, marks, nodes and summary marks from there
+    // on move down by Count.
     void InsertedRows(int Real, int Count);
-    // The real rows Removed (ascending, shown) leave the grid with their marks: hidden rows
-    // and marks after them move up.
+    // The real rows Removed (ascending, shown) leave the grid with their marks, nodes and
+    // summary marks: what is kept of the rows after them moves up.
     void RemovedRows(const std::vector<int>& Removed);
-    // Two shown real rows exchanged their contents: their marks go along.
-    void SwappedRows(int RealA, int RealB);
+    // Two shown real rows exchanged their contents; their marks go along when Marks holds.
+    // The rows' nodes and summary marks go along always.
+    void SwappedRows(int RealA, int RealB, bool Marks = true);
     // The shown row at display row From moved to To, the shown rows between shifting by one:
-    // the marks go along.
+    // the marks, nodes and summary marks go along.
     void MovedShownRow(int From, int To);
+
+    // ---- nodes and summary rows, by real row
+    // A node covers its own row and the Span - 1 rows below it; a span of 0 or less reaches
+    // up to the next node and raises no level.
+    struct TNode {
+        int Row, Span;
+        bool Contracted;
+    };
+    // Ascending by real row.
+    const std::vector<TNode>& Nodes() const { return nodes_; }
+    const TNode* FindNode(int Real) const;
+    // A new node, expanded, in place of any node the row held.
+    void PutNode(int Real, int Span);
+    void SetNodeSpan(int Real, int Span);
+    void SetContracted(int Real, bool Contracted);
+    bool DropNode(int Real);
+    void ClearNodes();
+    // The nodes with a span above 0 covering real row Real.
+    int Level(int Real) const;
+    bool IsSummary(int Real) const;
+    const std::vector<int>& Summaries() const { return summaries_; }
+    bool HasSummaries() const { return !summaries_.empty(); }
+    void PutSummary(int Real);
+    bool DropSummary(int Real);
 
     // ---- row marks
     // One flag a real row, whatever index the grid's callers give; the rows' inserts, removes,
@@ -91,7 +119,12 @@ public:
     void MovedColumn(int From, int To);
 
 private:
+    void RowsMoved() { levelsDirty_ = true; }
     TRowRecords hiddenRows_;
+    std::vector<TNode> nodes_;
+    std::vector<int> summaries_;
+    mutable std::vector<int> levels_;
+    mutable bool levelsDirty_ = true;
     std::vector<bool> marks_;
     const bool* marksByReal_ = nullptr;
     int hiddenColCount_ = 0;

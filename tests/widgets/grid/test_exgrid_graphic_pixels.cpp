@@ -147,6 +147,15 @@ TEST_F(GraphicPixels, EveryKindDrawsAsBefore)
 {
     using F = GraphicPixels;
     auto cellGraphic = [](F& f, int c) { return f.g->GetCellGraphic(c, F::R); };
+    // A node is the row's, not a cell's: it draws as a graphic of column 0 with its mark.
+    auto nodeGraphic = [](F& f, TCellGraphic& own) {
+        own.CellType = ctNode;
+        own.CellBoolean = f.g->GetNodeState(F::R);
+        own.CellIndex = f.g->GetNodeSpan(F::R);
+        own.CellHAlign = haBeforeText;
+        own.CellVAlign = vaCenter;
+        return &own;
+    };
     const std::vector<GraphicCase> cases = {
         {"check off", C, taLeftJustify, false,
          [&](F& f, TCellGraphic&) { f.g->AddCheckBox(C, R, false, false); return cellGraphic(f, C); }, 0x90c8116b52aea99full},
@@ -317,15 +326,15 @@ TEST_F(GraphicPixels, EveryKindDrawsAsBefore)
         {"progress pie", C, taLeftJustify, false,
          [&](F& f, TCellGraphic&) { f.g->AddProgressPie(C, R, clRed, 35); return cellGraphic(f, C); }, 0xbaceef89c0172477ull},
         {"node open", 0, taLeftJustify, false,
-         [&](F& f, TCellGraphic&) {
+         [&](F& f, TCellGraphic& own) {
              f.g->AddNode(R, 2);
-             return cellGraphic(f, 0);
+             return nodeGraphic(f, own);
          }, 0xcdf2fc863d85c110ull},
         {"node closed", 0, taLeftJustify, false,
-         [&](F& f, TCellGraphic&) {
+         [&](F& f, TCellGraphic& own) {
              f.g->AddNode(R, 2);
              f.g->ContractNode(R);
-             return cellGraphic(f, 0);
+             return nodeGraphic(f, own);
          }, 0x56203c339b9b4fd0ull},
         {"button", C, taLeftJustify, false,
          [&](F& f, TCellGraphic&) {

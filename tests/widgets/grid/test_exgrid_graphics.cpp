@@ -97,7 +97,7 @@ TEST_F(GraphicsTest, NodesFoldAndUnfoldTheirRows)
         int row, level;
     };
     for (const Level& k : {Level{1, 1}, Level{2, 1}, Level{3, 1}, Level{4, 0}})
-        EXPECT_EQ(g->CellProps(0, k.row) ? g->CellProps(0, k.row)->NodeLevel : 0, k.level) << k.row;
+        EXPECT_EQ(g->NodeIndent(k.row) / g->CellNode().NodeIndent(), k.level) << k.row;
     EXPECT_EQ(g->GetNodeSpanType(1), 0);
     EXPECT_EQ(g->GetNodeSpanType(2), 2);
     EXPECT_EQ(g->GetNodeSpanType(3), 1);
@@ -228,6 +228,50 @@ TEST_F(GraphicsTest, NodesStayOnTheirRowsThroughColumnChangesAtColumnZero)
         EXPECT_TRUE(g->IsNode(2));
         EXPECT_EQ(g->GetNodeSpan(2), 2);
         EXPECT_FALSE(g->IsNode(3));
+    }
+}
+
+// A graphic of column 0 and the row's node are two things: adding one keeps the other, and
+// freeing the cell's graphic leaves the node, which goes when nothing else is left to free.
+TEST_F(GraphicsTest, GraphicsAddedOnColumnZeroKeepTheRowsNode)
+{
+    struct Case {
+        const char* name;
+        void (*add)(TExStringGrid*, int);
+        TCellType type;
+    };
+    const Case cases[] = {
+        {"check box", [](TExStringGrid* x, int r) { x->AddCheckBox(0, r, true, false); }, ctCheckBox},
+        {"comment", [](TExStringGrid* x, int r) { x->AddComment(0, r, "note"); }, ctComment},
+        {"progress", [](TExStringGrid* x, int r) { x->AddProgress(0, r, clRed, clWhite); }, ctProgress},
+        {"progress pie", [](TExStringGrid* x, int r) { x->AddProgressPie(0, r, clRed, 35); }, ctProgressPie},
+    };
+    for (const Case& k : cases) {
+        for (bool nodeFirst : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (nodeFirst ? ", node first" : ", graphic first"));
+            g->Clear();
+            g->SetColCount(3);
+            g->SetRowCount(7);
+            for (int r = 0; r < 7; ++r) g->SetCells(1, r, "r" + std::to_string(r));
+            if (nodeFirst) g->AddNode(1, 4);
+            k.add(g, 1);
+            if (!nodeFirst) g->AddNode(1, 4);
+            ASSERT_TRUE(g->IsNode(1));
+            EXPECT_EQ(g->GetNodeSpan(1), 4);
+            EXPECT_EQ(g->GetCellType(0, 1), k.type);
+            g->ContractNode(1);
+            EXPECT_EQ(g->RowCount(), 4);
+            EXPECT_EQ(g->GetCellEx(1, 2), "r5");
+            EXPECT_EQ(g->GetCellType(0, 1), k.type);
+            EXPECT_TRUE(g->FreeCellGraphic(0, 1));
+            EXPECT_TRUE(g->IsNode(1));
+            EXPECT_EQ(g->GetCellType(0, 1), ctNode);
+            EXPECT_EQ(g->RowCount(), 4);
+            EXPECT_TRUE(g->FreeCellGraphic(0, 1));
+            EXPECT_FALSE(g->IsNode(1));
+            EXPECT_EQ(g->RowCount(), 7);
+            EXPECT_FALSE(g->FreeCellGraphic(0, 1));
+        }
     }
 }
 
@@ -371,8 +415,7 @@ TEST_F(GraphicsTest, ChildRowsGrowAndShrinkTheirNodes)
     EXPECT_TRUE(g->IsNode(7));
     EXPECT_EQ(g->Cells(1, 4), "");
     EXPECT_EQ(g->Cells(1, 5), "r4");
-    ASSERT_NE(g->CellProps(0, 4), nullptr);
-    EXPECT_EQ(g->CellProps(0, 4)->NodeLevel, 2);
+    EXPECT_EQ(g->NodeIndent(4) / g->CellNode().NodeIndent(), 2);
     g->RemoveChildRow(4);
     EXPECT_EQ(g->GetNodeSpan(2), 2);
     EXPECT_EQ(g->GetNodeSpan(1), 5);

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <algorithm>
 #include <random>
 
@@ -148,6 +151,77 @@ TEST_F(StreamGraphicsTest, GraphicsAndOwnedObjectsRoundTrip)
     // the caller's bitmap stays behind; the cell's text and properties come along
     EXPECT_EQ(h.GetCellType(2, 3), ctEmpty);
     EXPECT_EQ(h.Cells(2, 3), "with a borrowed bitmap");
+}
+
+namespace {
+
+// A stream's bytes without the value of its header's ID, the handle of the grid that wrote it.
+std::string WithoutID(const std::string& s)
+{
+    const std::size_t at = s.find(std::string("\x02" "ID", 3));
+    if (at == std::string::npos || at + 4 > s.size()) return s;
+    const auto type = static_cast<unsigned char>(s[at + 3]);
+    const std::size_t size = type == 2 ? 1 : type == 3 ? 2 : type == 4 ? 4 : 0;
+    return s.substr(0, at + 4) + s.substr(std::min(s.size(), at + 4 + size));
+}
+
+// Nodes of 5 rows at row 1 and of 2 rows at row 2, of span 0 at row 7, a summary row at 9, a
+// check box at (2, 3) and a contracted node of 3 rows at row 10, on 13 rows under a fixed row.
+void BuildNodes(TExStringGrid* g)
+{
+    g->SetColCount(4);
+    g->SetRowCount(13);
+    g->SetFixedRows(1);
+    for (int r = 0; r < 13; ++r) g->SetCells(1, r, "r" + std::to_string(r));
+    g->AddNode(1, 5);
+    g->AddNode(2, 2);
+    g->AddNode(7, 0);
+    g->AddSummary(9);
+    g->AddCheckBox(2, 3, true, false);
+    g->AddNode(10, 3);
+    g->ContractNode(10);
+}
+
+// Each shown row: its text, level, and node (span and mark) or summary mark.
+std::string NodeRows(TExStringGrid* g)
+{
+    std::string s;
+    for (int r = 0; r < g->RowCount(); ++r) {
+        s += (r ? " " : "") + g->Cells(1, r) + ":" + std::to_string(g->NodeIndent(r) / g->CellNode().NodeIndent());
+        if (g->IsNode(r)) s += "[" + std::to_string(g->GetNodeSpan(r)) + (g->GetNodeState(r) ? "-]" : "+]");
+        if (g->IsSummary(r)) s += "S";
+    }
+    return s;
+}
+
+}  // namespace
+
+// data/nodes_before.kgs is the stream BuildNodes' grid wrote while the nodes were kept as
+// graphics of column 0: the same grid writes the same bytes, the stream reads back to the
+// same nodes, levels and summary row, and is written back byte for byte.
+TEST_F(StreamGraphicsTest, NodesOfAStreamWrittenBeforeReadBackAndAreWrittenTheSame)
+{
+    std::ifstream in(std::string(KORVELO_SOURCE_DIR) + "/tests/widgets/grid/data/nodes_before.kgs", std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(before.size(), 7883u);
+    BuildNodes(g);
+    const std::string rows = "r0:0 r1:1[5+] r2:2[2+] r3:2 r4:1 r5:1 r6:0 r7:0[0+] r8:0 r9:0S r10:1[3-]";
+    EXPECT_EQ(NodeRows(g), rows);
+    EXPECT_EQ(WithoutID(g->SaveToBinStream()), WithoutID(before));
+
+    other.g->LoadFromBinStream(before);
+    EXPECT_EQ(NodeRows(other.g), rows);
+    EXPECT_EQ(other.g->GetCellType(2, 3), ctCheckBox);
+    EXPECT_EQ(WithoutID(other.g->SaveToBinStream()), WithoutID(before));
+
+    // a block with the contracted node pasted elsewhere brings the node with its mark and
+    // leaves the rows below it as they were
+    other.g->Clear();
+    other.g->SetColCount(4);
+    other.g->SetRowCount(6);
+    for (int r = 0; r < 6; ++r) other.g->SetCells(1, r, "o" + std::to_string(r));
+    other.g->LoadAtPointFromBinStream(TPoint{0, 1}, g->SaveRectToBinStream(TRect{0, 9, 3, 10}));
+    EXPECT_EQ(NodeRows(other.g), "o0:0 r9:0S r10:1[3-] o3:1 o4:1 o5:0");
 }
 
 TEST_F(StreamGraphicsTest, AMetafilePictureComesBackAsItsDrawing)

@@ -169,8 +169,7 @@ struct CoverTest : ::testing::Test, gridtest::GridWindow {
     {
         std::string s;
         for (int r = 0; r < g->RowCount(); ++r) {
-            const TCellProperties* p = g->CellProps(0, r);
-            s += std::to_string(p ? p->NodeLevel : 0);
+            s += std::to_string(g->NodeIndent(r) / g->CellNode().NodeIndent());
         }
         return s;
     }
@@ -180,8 +179,7 @@ struct CoverTest : ::testing::Test, gridtest::GridWindow {
     {
         std::string s;
         for (int r = 0; r < g->RowCount(); ++r) {
-            const TCellProperties* p = g->CellProps(0, r);
-            s += g->GetCellEx(1, r) + ":" + std::to_string(p ? p->NodeLevel : 0);
+            s += g->GetCellEx(1, r) + ":" + std::to_string(g->NodeIndent(r) / g->CellNode().NodeIndent());
             if (g->IsNode(r)) s += "[" + std::to_string(g->GetNodeSpan(r)) + (g->GetNodeState(r) ? "-]" : "+]");
             s += " ";
         }

@@ -55,8 +55,7 @@ std::string Shown(TExStringGrid* g)
     for (int d = 0; d < g->RowCount(); ++d) {
         s += d ? "," : "";
         s += g->GetCellEx(1, d);
-        const TCellProperties* p = g->CellProps(0, d);
-        if (p && p->NodeLevel) s += "/" + std::to_string(p->NodeLevel);
+        if (const int level = g->NodeIndent(d) / g->CellNode().NodeIndent()) s += "/" + std::to_string(level);
         if (g->IsNode(d)) s += g->GetNodeState(d) ? "-" : "+";
     }
     return s;
@@ -729,8 +728,7 @@ std::string Everything(TExStringGrid* g)
             continue;
         }
         const int d = g->RemapRow(r);
-        const TCellProperties* p = g->CellProps(0, d);
-        s += " L" + std::to_string(p ? p->NodeLevel : 0);
+        s += " L" + std::to_string(g->NodeIndent(d) / g->CellNode().NodeIndent());
         if (g->IsNode(d)) s += " node " + std::to_string(g->GetNodeSpan(d)) + (g->GetNodeState(d) ? "-" : "+");
     }
     return s;

@@ -105,8 +105,7 @@ struct RowMarksTest : ::testing::Test, gridtest::GridWindow {
         std::string s;
         for (int d = g->FixedRows(); d < g->RowCount(); ++d) {
             const std::string id = g->GetCellEx(1, d);
-            const TCellProperties* p = g->CellProps(0, d);
-            s += (d > g->FixedRows() ? " " : "") + (id.empty() ? std::string("_") : id) + std::to_string(p ? p->NodeLevel : 0);
+            s += (d > g->FixedRows() ? " " : "") + (id.empty() ? std::string("_") : id) + std::to_string(g->NodeIndent(d) / g->CellNode().NodeIndent());
             if (g->IsNode(d)) s += "[" + std::to_string(g->GetNodeSpan(d)) + (g->GetNodeState(d) ? "-]" : "+]");
         }
         return s;

@@ -867,8 +867,7 @@ std::string RuleView(TExStringGrid* g)
             s += " hidden";
             continue;
         }
-        const TCellProperties* p = g->CellProps(0, d);
-        s += " L" + std::to_string(p ? p->NodeLevel : 0);
+        s += " L" + std::to_string(g->NodeIndent(d) / g->CellNode().NodeIndent());
         if (g->IsNode(d)) s += " node " + std::to_string(g->GetNodeSpan(d)) + (g->GetNodeState(d) ? "-" : "+");
     }
     return s;

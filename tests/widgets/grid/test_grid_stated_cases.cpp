@@ -268,8 +268,7 @@ std::string Levels(TExStringGrid* g)
 {
     std::string s;
     for (int r = 0; r < g->RowCount(); ++r) {
-        const TCellProperties* p = g->CellProps(0, r);
-        s += std::to_string(p ? p->NodeLevel : 0);
+        s += std::to_string(g->NodeIndent(r) / g->CellNode().NodeIndent());
     }
     return s;
 }
@@ -727,7 +726,7 @@ TEST_F(StatedGridTest, PlainRowInsertsAndRemovesInsideANodeGrowAndShrinkIt)
         ASSERT_TRUE(g->IsNode(k.row));
         EXPECT_EQ(g->GetNodeSpan(k.row), k.span);
         for (int r = 0; r < g->RowCount(); ++r)
-            EXPECT_EQ(g->CellProps(0, r) ? g->CellProps(0, r)->NodeLevel : 0, r >= k.row && r < k.row + k.span) << r;
+            EXPECT_EQ(g->NodeIndent(r) / g->CellNode().NodeIndent(), r >= k.row && r < k.row + k.span) << r;
         g->ContractNode(k.row);
         EXPECT_EQ(g->RowCount(), g->GetAllRowCount() - (k.span - 1));
     }
