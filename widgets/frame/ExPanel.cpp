@@ -329,7 +329,7 @@ void TCustomExPanel::Paint()
     }
     // The clip for the picture and the text.
     r = ClientRect();
-    if (caption_->Visible()) r.Top += caption_->Height() - 2 * BevelWidth();
+    if (caption_->Visible()) r.Top = Indented(r.Top, (long long)caption_->Height() - 2 * BevelWidth());
     if (borderShadow_) r.Right -= 2, r.Bottom -= 3;
     HDC dc = c->Handle();
     const int saved = SaveDC(dc);
@@ -359,7 +359,7 @@ void TCustomExPanel::Paint()
     if (textVAlign_ != tvaTop) {
         int th = 0;
         DrawHTML(c, Text(), tr, 0, 0, hoverLink_, true, false, ellipsis_, false, nullptr, nullptr, nullptr, nullptr, &th);
-        if (caption_->Visible()) tr.Top += caption_->Height() - 2 * BevelWidth();
+        if (caption_->Visible()) tr.Top = Indented(tr.Top, (long long)caption_->Height() - 2 * BevelWidth());
         if (tr.Height() > th) {
             if (textVAlign_ == tvaCenter) tr.Top += (tr.Bottom - tr.Top - th) / 2;
             else tr.Top = tr.Bottom - th;
@@ -436,7 +436,7 @@ std::string TCustomExPanel::IsAnchor(int x, int y, TRect& anchorRect)
     TRect linkRect{};
     bool hit;
     if (caption_->Visible() && y < caption_->Height()) {
-        r.Bottom = r.Top + caption_->Height();
+        r.Bottom = Indented(r.Top, caption_->Height());
         align();
         c->Font().Assign(caption_->Font());
         r.Left = Indented(r.Left, caption_->Indent());
@@ -444,7 +444,7 @@ std::string TCustomExPanel::IsAnchor(int x, int y, TRect& anchorRect)
         hit = DrawHTML(c, caption_->Text(), r, x, y, -1, true, false, false, true, &anchor, &link, &linkRect, nullptr, nullptr);
         captionHoverLink_ = link;
     } else {
-        if (caption_->Visible()) r.Top += caption_->Height();
+        if (caption_->Visible()) r.Top = Indented(r.Top, caption_->Height());
         align();
         c->Font().Assign(*Font());
         hit = DrawHTML(c, Text(), r, x, y, -1, true, false, false, true, &anchor, &link, &linkRect, nullptr, nullptr);

@@ -28,9 +28,9 @@ class TPictureContainer;
 
 namespace frame {
 
-// An edge moved by an indent, held far: an indent up to the ends of the integers puts the
-// text beyond the panel, not round on the other side.
-inline int Indented(int edge, int by) { return platform::HoldFar((long long)edge + by); }
+// An edge moved by an indent or a caption's height, held far: one up to the ends of the
+// integers puts what follows beyond the panel, not round on the other side.
+inline int Indented(int edge, long long by) { return platform::HoldFar(edge + by); }
 
 using platform::TColor;
 using platform::TRect;

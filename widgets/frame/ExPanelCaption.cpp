@@ -160,7 +160,7 @@ void TCustomExPanel::CaptionBar(TCanvas* c)
     c->Brush().SetStyle(bsSolid);
     c->Brush().SetColor(barColor);
     c->Pen().SetColor(barColor);
-    const TRect bar = Rect(r.Left, r.Top, r.Right, r.Top + cap.Height() - 2 * BevelWidth());
+    const TRect bar = Rect(r.Left, r.Top, r.Right, Indented(r.Top, (long long)cap.Height() - 2 * BevelWidth()));
     const TShadeType st = cap.ShadeType();
     if (st == stNormal || (st == stXPCaption && !DoVisualStyles())) {
         if (cap.ColorTo() == clNone) c->Rectangle(bar);
@@ -209,7 +209,7 @@ void TCustomExPanel::CaptionBar(TCanvas* c)
             c->Polygon(pts, 3);
         }
     }
-    TRect text = Rect(r.Left, r.Top, r.Right, r.Top + cap.Height());
+    TRect text = Rect(r.Left, r.Top, r.Right, Indented(r.Top, cap.Height()));
     const int extra = 20 * ((cap.CloseButton() ? 1 : 0) + (cap.MinMaxButton() ? 1 : 0));
     if (left) text.Left += extra;
     else text.Right -= extra;
@@ -465,7 +465,7 @@ bool TCustomExPanel::CaptionButtonsClick(int x, int y)
     }
     const bool onMinMax = cap.MinMaxButton() && PtInRect(buttonRect(), p);
     if (onMinMax) SetCollaps(!collaps_);
-    if (PtInRect(Rect(L, T, Rt - 2, T + cap.Height()), p) && OnCaptionClick) {
+    if (PtInRect(Rect(L, T, Rt - 2, Indented(T, cap.Height())), p) && OnCaptionClick) {
         // With CanMove a press away from the buttons and anchors drags the panel instead.
         TRect ar{};
         if (!CanMove || onMinMax || !IsAnchor(x, y, ar).empty()) OnCaptionClick(this);
@@ -478,7 +478,7 @@ void TCustomExPanel::DblClick()
     TCustomPanel::DblClick();
     const TRect cr = ClientRect();
     const TPoint p = lastDown_;
-    if (caption_->Visible() && PtInRect(Rect(cr.Left, cr.Top, cr.Right - 2, cr.Top + caption_->Height()), p) &&
+    if (caption_->Visible() && PtInRect(Rect(cr.Left, cr.Top, cr.Right - 2, Indented(cr.Top, caption_->Height())), p) &&
         OnCaptionDBlClick)
         OnCaptionDBlClick(this);
 }

@@ -88,6 +88,35 @@ TEST_F(PanelFixture, AnIndentToTheEndsOfTheIntegersShowsNoText)
     EXPECT_TRUE(FindAnchor("x", at));  // the text itself shows where it is not moved away
 }
 
+// A caption up to the ends of the integers ends below the panel, as a tall one does: its
+// text and link show, a press on it is a caption click, and the body stays covered.
+TEST_F(PanelFixture, ACaptionAsHighAsAnIntShowsAsATallOne)
+{
+    panel->OnCaptionClick = [&](TObject*) { log.push_back("caption"); };
+    panel->SetText("Lines <a href=\"x\">and a link</a> in the body");
+    panel->Caption().SetVisible(true);
+    panel->Caption().SetText("<B>Hull</B> <A href=\"cap\">data</A>");
+    panel->Caption().SetHeight(10000);
+    const auto tall = PaintToBitmap(panel);
+    TPoint link;
+    ASSERT_TRUE(FindAnchor("cap", link));
+    for (const int h : {1 << 30, INT_MAX - 1, INT_MAX}) {
+        SCOPED_TRACE(testing::Message() << "caption " << h << " high");
+        panel->Caption().SetHeight(h);
+        const auto bmp = PaintToBitmap(panel);
+        int differ = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) differ += At(*bmp, x, y) != At(*tall, x, y);
+        EXPECT_EQ(differ, 0);
+        TPoint at;
+        EXPECT_TRUE(FindAnchor("cap", at) && at == link);
+        EXPECT_FALSE(FindAnchor("x", at));
+        log.clear();
+        ClickAt(panel, 150, 60);
+        EXPECT_EQ(log, std::vector<std::string>{"caption"});
+    }
+}
+
 TEST_F(PanelFixture, PlainContainerWithARaisedBevel)
 {
     panel->SetColor(TColor(0x00C0C0));
