@@ -53,6 +53,22 @@ std::size_t UrlRunScan(const Text& s, std::size_t from, char escape, std::size_t
     return s.size();
 }
 
+// The same without an escape character, a table look per character.
+std::size_t UrlRunEndPlain(const TLineText& s, std::size_t from)
+{
+    static const std::array<bool, 256> delimiter = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 256; ++c) t[std::size_t(c)] = IsUrlDelimiter(char(c));
+        return t;
+    }();
+    const std::string_view v = s.substr(from);
+    if (v.empty()) return from;
+    const bool d = delimiter[static_cast<unsigned char>(v[0])];
+    std::size_t k = 1;
+    while (k < v.size() && delimiter[static_cast<unsigned char>(v[k])] == d) ++k;
+    return from + k;
+}
+
 // Where the run of URL delimiters or of other characters that starts at start ends.
 std::size_t UrlRunEnd(std::string_view s, std::size_t start, char escape)
 {
@@ -137,6 +153,26 @@ void TTokenizerSetup::Prepare()
                              e->BracketStart()};
         }
     }
+    keywordHashes.fill(0);
+    for (int i = 0; i < all.Count(); ++i) {
+        const TElementStyle* e = all.Items(i);
+        if (e->StyleType() == stKeyword)
+            for (int k = 0; k < e->KeyWords().Count(); ++k) {
+                const std::size_t h = KeywordHash(e->KeyWords().Get(k));
+                keywordHashes[h >> 6] |= std::uint64_t(1) << (h & 63);
+            }
+    }
+    const std::string& mcl = styler->MultiCommentLeft;
+    const bool comments = !mcl.empty() && !styler->MultiCommentRight.empty();
+    for (int c = 0; c < 256; ++c) {
+        const char ch = char(c);
+        if ((comments && ch == mcl[0]) || (!styler->LineComment.empty() && ch == styler->LineComment[0]) ||
+            bracketOpens[std::size_t(c)].opens || symbolElement[std::size_t(c)] >= 0)
+            continue;
+        const bool wordStart = ch == ' ' || delimiters.empty() || Is(ch, kDelimiter);
+        if (wordStart && (Is(ch, kNumberStart) || Is(ch, kKeywordStart))) continue;
+        kinds[std::size_t(c)] |= kPlainRun;
+    }
     for (int i = 0; i < all.Count() && lettersPlain; ++i) {
         const TElementStyle* e = all.Items(i);
         if (e->StyleType() == stBracket) lettersPlain = !alnum(e->BracketStart()) && !alnum(e->BracketEnd());
@@ -146,6 +182,14 @@ void TTokenizerSetup::Prepare()
                 lettersPlain = std::all_of(w.begin(), w.end(), alnum);
             }
     }
+}
+
+std::size_t TTokenizerSetup::KeywordHash(std::string_view word)
+{
+    // Upper case as the keyword lists compare, so that every spelling of a keyword meets its bit.
+    std::uint64_t h = 0xcbf29ce484222325ull ^ word.size();
+    for (char c : word) h = (h ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c)) * 0x100000001b3ull;
+    return std::size_t((h ^ (h >> 29)) & 4095);
 }
 
 std::size_t SettlesAt(const TTokenizerSetup& s, const std::function<char(std::size_t)>& at, std::size_t length,
@@ -274,47 +318,21 @@ bool TLineTokenizer::MeetsAhead(const TTokenMark& here, bool inPieceAlike) const
     return true;
 }
 
-bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emit, std::size_t stop,
-                          const TTokenMark& from, std::vector<TTokenMark>* marks) const
+bool TLineTokenizer::IsURLPiece(std::string_view prefix) const
 {
-    Run run;
-    run.line = line;
-    state = from.state;
-    run.style = state;
-    run.emit = &emit;
-    run.stop = stop;
-    run.start = run.end = std::min(from.at, line.size());
-    bool lineComment = from.lineComment;
-    if (s_.urlAware) {
-        std::size_t start = run.end;
-        if (from.inPiece && start < line.size()) start = Piece(line, state, run, lineComment, from.piece, &from, marks);
-        while (start < line.size() && !run.Stopped()) {
-            if (AheadAt(start) && MeetsAhead(TTokenMark{start, state, lineComment}, false)) {
-                run.stop = run.end;
-                break;
-            }
-            if (marks && start >= (marks->empty() ? 0 : marks->back().at) + kMarkEvery) {
-                TTokenMark m{start, state, lineComment};
-                m.seen = start + 1;  // where the piece starts depends on the character there
-                marks->push_back(m);
-            }
-            start = Piece(line, state, run, lineComment, start, nullptr, marks);
-        }
-    } else {
-        Piece(line, state, run, lineComment, from.inPiece ? 0 : run.end, from.inPiece ? &from : nullptr, marks);
+    if (!s_.isURL) return false;
+    if (prefix.size() > 8) return s_.isURL(prefix);
+    std::uint64_t key = 0;
+    for (std::size_t k = 0; k < prefix.size(); ++k) key |= std::uint64_t(static_cast<unsigned char>(prefix[k])) << (8 * k);
+    if (!urlSeen_) urlSeen_ = std::make_unique<std::array<TUrlSeen, 1024>>();
+    TUrlSeen& e = (*urlSeen_)[std::size_t(((key + prefix.size()) * 0x9E3779B97F4A7C15ull) >> 54)];
+    if (!e.known || e.key != key || e.len != prefix.size()) {
+        e.key = key;
+        e.len = std::uint8_t(prefix.size());
+        e.known = 1;
+        e.url = s_.isURL(prefix) ? 1 : 0;
     }
-    run.Flush();
-    reached_ = run.end;
-    if (run.Stopped() && run.end < line.size()) return false;
-    if (lineComment) state.InComment = 0;
-    if (s_.styler && s_.styler->BracketEndsAtLineEnd) state.InBracket = 0;
-    state.IsNumber = state.IsKeyword = state.IsSymbol = state.IsURL = 0;
-    if (!state.InBracket) {
-        // Outside a bracket run these only decide where runs split; the next line starts clean.
-        state.BracketEndChar = state.BracketStartChar = 0;
-        state.StyleIndex = -1;
-    }
-    return true;
+    return e.url != 0;
 }
 
 // ---------------------------------------------------------------- what a scan recognises
@@ -599,12 +617,145 @@ struct TLineTokenizer::PieceScan {
                          s.hexPrefix.size(), std::size_t(1)});
     }
 
+    // The styled scan's steps with nothing to emit, on a piece known to its end, from column
+    // i while they start before limit: the same steps as below, each in a few looks at tables,
+    // with runs of characters that change nothing passed at once (plain text, the inside of a
+    // bracket run, of a comment). Stops at the limit, the piece's end, or a line comment (its
+    // rest is then one run).
+    enum class Quick { kLimit, kPieceEnd, kLineComment };
+    Quick Steps(std::size_t limit)
+    {
+        const TExCustomMemoStyler& sty = *s.styler;
+        const std::string& mcl = sty.MultiCommentLeft;
+        const std::string& mcr = sty.MultiCommentRight;
+        const std::string& lc = sty.LineComment;
+        const bool comments = !mcl.empty() && !mcr.empty();
+        const bool noDelimiters = s.delimiters.empty();
+        const std::size_t lim = std::min(limit, n);
+        auto has = [this](std::size_t p) { return p < n; };
+        auto rest = [&](std::size_t from) { return piece.substr(from, lim - from); };
+        while (i < lim) {
+            char c = piece[i];
+            if (lastPlain) wordStart = i == 0 || c == ' ' || noDelimiters || s.Is(c, TTokenizerSetup::kDelimiter);
+            lastPlain = false;
+            if (comments && !st.InBracket) {
+                if (!st.InComment) {
+                    if (c == mcl[0] && StartsAt(piece, i, mcl)) {
+                        st.InComment = 1;
+                        i += mcl.size();
+                        continue;
+                    }
+                } else {
+                    const std::size_t pos = piece.find(mcr, i);
+                    if (pos == std::string_view::npos) {
+                        i = n;
+                        return Quick::kPieceEnd;
+                    }
+                    st.InComment = 0;
+                    i = pos + mcr.size();
+                    if (i >= n) return Quick::kPieceEnd;
+                    c = piece[i];
+                }
+            }
+            if (!st.InComment && !st.InBracket && !lc.empty() && c == lc[0] && StartsAt(piece, i, lc)) {
+                st.InComment = 1;
+                lineComment = true;
+                return Quick::kLineComment;
+            }
+            if (!st.InComment) {
+                if (st.InBracket && st.BracketStartChar != 0) {
+                    if (escape != 0 && c == escape) {
+                        i += 2;
+                    } else if (c == st.BracketEndChar) {
+                        st.InBracket = 0;
+                        wordStart = false;
+                        ++i;
+                    } else {
+                        // On to the run's closing character or the escape character.
+                        const std::string_view r = rest(++i);
+                        std::size_t k = r.find(st.BracketEndChar);
+                        if (escape != 0) k = std::min(k, r.find(escape));
+                        i = k == std::string_view::npos ? lim : i + k;
+                    }
+                    continue;
+                }
+                if (!st.InBracket && s.hasBrackets) {
+                    const TTokenizerSetup::TBracketOpen& b = s.bracketOpens[static_cast<unsigned char>(c)];
+                    st.BracketEndChar = b.end;
+                    st.BracketStartChar = b.start;
+                    st.StyleIndex = b.element;
+                    if (b.opens) {
+                        st.InBracket = 1;
+                        ++i;
+                        continue;
+                    }
+                }
+                const int k = s.symbolElement[static_cast<unsigned char>(c)];
+                if (k >= 0) {
+                    st.StyleIndex = k;
+                    wordStart = true;
+                    ++i;
+                    continue;
+                }
+                if (wordStart) {
+                    const std::size_t j = tokenscan::NumberEnd(piece, i, s, has, seen);
+                    if (j != i) {
+                        wordStart = false;
+                        i = j;
+                        continue;
+                    }
+                    if (s.Is(c, TTokenizerSetup::kKeywordStart)) {
+                        const std::size_t e = tokenscan::WordEnd(piece, i, s, has, seen);
+                        if (e != std::string_view::npos) {
+                            const std::string_view word = piece.substr(i, e - i);
+                            const int el = s.MayBeKeyword(word)
+                                               ? tokenscan::KeywordElement(sty.AllStyles(), word, s.caseSensitive)
+                                               : -1;
+                            if (el >= 0) {
+                                st.StyleIndex = el;
+                                i = e;
+                                continue;
+                            }
+                        }
+                    }
+                }
+            }
+            // A plain character, and those after it that are plain too and change nothing.
+            lastPlain = true;
+            ++i;
+            if (!st.InComment && !st.InBracket && i < lim) {
+                const std::string_view r = rest(i);
+                std::size_t k = 0;
+                while (k < r.size() && s.Is(r[k], TTokenizerSetup::kPlainRun)) ++k;
+                if (k > 0) {
+                    const char last = r[k - 1];
+                    wordStart = last == ' ' || noDelimiters;
+                    i += k;
+                }
+            }
+        }
+        return Quick::kLimit;
+    }
+
     // The styled scan, step by step.
     std::size_t Styled()
     {
         const std::size_t ahead = Ahead();
         seen = i;
+        const bool quick = tok.quick_ && !urls && !(run.emit && *run.emit) && s.styler;
         while (Contains(i) && !run.Stopped()) {
+            if (quick) {
+                // Quick steps up to the next point to make or meet, or the stop.
+                tok.AheadAt(offset + i);
+                std::size_t limit = std::min(tok.NextAhead(), run.stop);
+                if (marks) limit = std::min(limit, lastMark + kMarkEvery);
+                const Quick q = Steps(limit > offset ? limit - offset : 0);
+                run.start = run.end = offset + std::min(i, n);
+                run.style = st;
+                if (q == Quick::kLineComment) return OneRun();
+                if (q == Quick::kPieceEnd) return offset + std::min(i, n);
+                if (!Contains(i) || run.Stopped()) break;
+            }
             if (tok.AheadAt(offset + i)) {
                 TTokenMark here{offset + i, st, lineComment, true, wordStart, lastPlain};
                 here.piece = offset;
@@ -629,6 +780,28 @@ struct TLineTokenizer::PieceScan {
         return offset + (more ? i : std::min(i, n));
     }
 };
+
+void TLineTokenizer::QuickPiece(PieceScan& p, std::size_t offset, std::size_t end) const
+{
+    // As Piece does: a URL, a line comment's rest or a piece without a styler is one run.
+    TStyle& st = p.st;
+    const bool styled = s_.styler && !p.lineComment;
+    st.IsURL = 0;
+    if (styled && s_.isURL)
+        st.IsURL = IsURLPiece(p.line.substr(offset, std::min(end - offset, s_.urlReads))) ? 1 : 0;
+    if (!styled || st.IsURL) {
+        if (p.lineComment) st.InComment = 1;
+        st.IsURL = 0;
+        return;
+    }
+    p.offset = offset;
+    p.n = end - offset;
+    p.piece = p.line.sub(offset, p.n);
+    p.i = 0;
+    p.seen = 0;
+    p.wordStart = p.lastPlain = true;
+    p.Steps(std::string_view::npos);
+}
 
 std::size_t TLineTokenizer::Piece(const TLineText& line, TStyle& st, Run& run, bool& lineComment,
                                   std::size_t offset, const TTokenMark* resume, std::vector<TTokenMark>* marks) const
@@ -657,6 +830,67 @@ std::size_t TLineTokenizer::Piece(const TLineText& line, TStyle& st, Run& run, b
         p.lastPlain = resume->lastPlain;
     }
     return p.Styled();
+}
+
+bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emit, std::size_t stop,
+                          const TTokenMark& from, std::vector<TTokenMark>* marks) const
+{
+    Run run;
+    run.line = line;
+    state = from.state;
+    run.style = state;
+    run.emit = &emit;
+    run.stop = stop;
+    run.start = run.end = std::min(from.at, line.size());
+    bool lineComment = from.lineComment;
+    if (s_.urlAware) {
+        const bool quick = quick_ && !emit;
+        const char escape = s_.styler && !s_.styler->EscapeChar.empty() ? s_.styler->EscapeChar[0] : 0;
+        PieceScan scan(*this, line, state, run, lineComment, 0, nullptr);
+        std::size_t start = run.end;
+        if (from.inPiece && start < line.size()) start = Piece(line, state, run, lineComment, from.piece, &from, marks);
+        while (start < line.size() && !run.Stopped()) {
+            if (AheadAt(start) && MeetsAhead(TTokenMark{start, state, lineComment}, false)) {
+                run.stop = run.end;
+                break;
+            }
+            if (marks && start >= (marks->empty() ? 0 : marks->back().at) + kMarkEvery) {
+                TTokenMark m{start, state, lineComment};
+                m.seen = start + 1;  // where the piece starts depends on the character there
+                marks->push_back(m);
+            }
+            if (quick) {
+                // A piece with nothing to make, meet or stop at inside it goes by quick steps.
+                bool ended = true;
+                const std::size_t end = escape == 0 ? UrlRunEndPlain(line, start)
+                                                    : UrlRunScan(line, start, escape, std::string_view::npos, false, ended);
+                const std::size_t due =
+                    marks ? (marks->empty() ? 0 : marks->back().at) + kMarkEvery : std::string_view::npos;
+                if (due >= end && run.stop >= end && NextAhead() >= end) {
+                    QuickPiece(scan, start, end);
+                    pieceScanned_ += end - start;
+                    run.start = run.end = start = end;
+                    run.style = state;
+                    continue;
+                }
+            }
+            start = Piece(line, state, run, lineComment, start, nullptr, marks);
+        }
+    } else {
+        Piece(line, state, run, lineComment, from.inPiece ? 0 : run.end, from.inPiece ? &from : nullptr, marks);
+    }
+    run.Flush();
+    reached_ = run.end;
+    if (run.Stopped() && run.end < line.size()) return false;
+    if (lineComment) state.InComment = 0;
+    if (s_.styler && s_.styler->BracketEndsAtLineEnd) state.InBracket = 0;
+    state.IsNumber = state.IsKeyword = state.IsSymbol = state.IsURL = 0;
+    if (!state.InBracket) {
+        // Outside a bracket run these only decide where runs split; the next line starts clean.
+        state.BracketEndChar = state.BracketStartChar = 0;
+        state.StyleIndex = -1;
+    }
+    return true;
 }
 
 }  // namespace memo
