@@ -173,6 +173,18 @@ void TTokenizerSetup::Prepare()
         if (wordStart && (Is(ch, kNumberStart) || Is(ch, kKeywordStart))) continue;
         kinds[std::size_t(c)] |= kPlainRun;
     }
+    auto holds = [](const std::string& t, char ch) { return t.find(ch) != std::string::npos; };
+    const std::string hexDigits = hexPrefix.empty() ? std::string() : std::string("ABCDEFabcdef");
+    for (int c = 0; c < 256; ++c) {
+        const char ch = char(c);
+        if ((comments && ch == mcl[0]) || (!styler->LineComment.empty() && ch == styler->LineComment[0]) ||
+            bracketOpens[std::size_t(c)].opens)
+            kinds[std::size_t(c)] |= kOpener;
+        if (symbolElement[std::size_t(c)] >= 0 && !Is(ch, kNumberChar) && !Is(ch, kOpener) &&
+            !holds(hexDigits, ch) && !holds(hexPrefix, Upper(ch)) && !holds(mcl, ch) &&
+            !holds(styler->MultiCommentRight, ch) && !holds(styler->LineComment, ch) && !holds(styler->EscapeChar, ch))
+            kinds[std::size_t(c)] |= kSync;
+    }
     for (int i = 0; i < all.Count() && lettersPlain; ++i) {
         const TElementStyle* e = all.Items(i);
         if (e->StyleType() == stBracket) lettersPlain = !alnum(e->BracketStart()) && !alnum(e->BracketEnd());
@@ -634,8 +646,42 @@ struct TLineTokenizer::PieceScan {
         const std::size_t lim = std::min(limit, n);
         auto has = [this](std::size_t p) { return p < n; };
         auto rest = [&](std::size_t from) { return piece.substr(from, lim - from); };
+        // Where the last look for an opener found no symbol to go on from before it.
+        std::size_t noJumpBefore = 0;
         while (i < lim) {
             char c = piece[i];
+            if (!st.InComment && !st.InBracket && i >= noJumpBefore && !s.Is(c, TTokenizerSetup::kOpener)) {
+                // Up to the next opener that opens, only what the last step before it left
+                // counts: go on from the last symbol that begins a step whatever came before.
+                const std::string_view r = rest(i + 1);
+                std::size_t k = 0;
+                for (;; ++k) {
+                    while (k < r.size() && !s.Is(r[k], TTokenizerSetup::kOpener)) ++k;
+                    if (k == r.size()) break;
+                    const char d = r[k];
+                    if (s.bracketOpens[static_cast<unsigned char>(d)].opens ||
+                        (comments && d == mcl[0] && StartsAt(piece, i + 1 + k, mcl)) ||
+                        (!lc.empty() && d == lc[0] && StartsAt(piece, i + 1 + k, lc)))
+                        break;
+                }
+                std::size_t sync = k;
+                while (sync > 0 && !s.Is(r[sync - 1], TTokenizerSetup::kSync)) --sync;
+                if (sync == 0) {
+                    noJumpBefore = i + 1 + k;
+                } else {
+                    const char y = r[sync - 1];
+                    if (s.hasBrackets) {
+                        const TTokenizerSetup::TBracketOpen& b = s.bracketOpens[static_cast<unsigned char>(y)];
+                        st.BracketEndChar = b.end;
+                        st.BracketStartChar = b.start;
+                    }
+                    st.StyleIndex = s.symbolElement[static_cast<unsigned char>(y)];
+                    wordStart = true;
+                    lastPlain = false;
+                    i += 1 + sync;
+                    continue;
+                }
+            }
             if (lastPlain) wordStart = i == 0 || c == ' ' || noDelimiters || s.Is(c, TTokenizerSetup::kDelimiter);
             lastPlain = false;
             if (comments && !st.InBracket) {

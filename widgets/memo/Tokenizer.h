@@ -45,7 +45,13 @@ struct TTokenizerSetup {
     // The sets above and the styler's elements by character, for the scan's steps.
     // kPlainRun: a character that, after a plain one outside comments and bracket runs, is
     // plain again and changes nothing (no marker, bracket, symbol, number or keyword starts).
-    enum : std::uint8_t { kDelimiter = 1, kNumberStart = 2, kNumberChar = 4, kKeywordStart = 8, kPlainRun = 16 };
+    // kOpener: a character that may open a comment or a bracket run where it begins a step.
+    // kSync: a symbol no step begun before it runs over (no number character, marker
+    // character or escape character): outside comments and bracket runs a step of its own
+    // begins there whatever came before, and it leaves every flag of the state the same.
+    enum : std::uint8_t {
+        kDelimiter = 1, kNumberStart = 2, kNumberChar = 4, kKeywordStart = 8, kPlainRun = 16, kOpener = 32, kSync = 64
+    };
     std::array<std::uint8_t, 256> kinds{};
     // The keywords' upper-case forms by hash: a word whose bit is clear is no keyword.
     std::array<std::uint64_t, 64> keywordHashes{};
