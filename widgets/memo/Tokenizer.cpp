@@ -69,6 +69,15 @@ std::size_t UrlRunEndPlain(const TLineText& s, std::size_t from)
     return from + k;
 }
 
+// The start of the run of URL delimiters or of other characters that holds column at, no
+// earlier than from (a run's start), without an escape character.
+std::size_t UrlRunStartPlain(const TLineText& s, std::size_t from, std::size_t at)
+{
+    const bool d = IsUrlDelimiter(s[at]);
+    while (at > from && IsUrlDelimiter(s[at - 1]) == d) --at;
+    return at;
+}
+
 // Where the run of URL delimiters or of other characters that starts at start ends.
 std::size_t UrlRunEnd(std::string_view s, std::size_t start, char escape)
 {
@@ -849,6 +858,72 @@ void TLineTokenizer::QuickPiece(PieceScan& p, std::size_t offset, std::size_t en
     p.Steps(std::string_view::npos);
 }
 
+std::size_t TLineTokenizer::PassPieces(PieceScan& p, std::size_t start, std::size_t limit) const
+{
+    constexpr std::size_t npos = std::string_view::npos;
+    const TLineText& line = p.line;
+    TStyle& st = p.st;
+    if (limit <= start) return start;
+    const TExCustomMemoStyler* sty = s_.styler;
+    // Up to where the pieces between change nothing: with no styler or in a line comment's
+    // rest none does; in a comment, those before the closer; in a bracket run, those before
+    // its closing character; else those before an opener that opens.
+    std::size_t to = npos;
+    bool normal = false;
+    if (!sty || p.lineComment) {
+        to = limit;
+    } else if (st.InComment && !st.InBracket && !sty->MultiCommentLeft.empty() && !sty->MultiCommentRight.empty()) {
+        const std::string& mcr = sty->MultiCommentRight;
+        const std::size_t k = line.substr(start, limit - start + mcr.size() - 1).find(mcr);
+        to = k == npos ? limit : start + k;
+    } else if (st.InBracket && st.BracketStartChar != 0 && !st.InComment) {
+        const std::string_view r = line.substr(start, limit - start);
+        const std::size_t k = r.find(st.BracketEndChar);
+        to = k == npos ? limit : start + k;
+    } else if (!st.InComment && !st.InBracket && s_.hasBrackets) {
+        normal = true;
+        const std::string& mcl = sty->MultiCommentLeft;
+        const std::string& lc = sty->LineComment;
+        const bool comments = !mcl.empty() && !sty->MultiCommentRight.empty();
+        const std::string_view r = line.substr(start, limit - start);
+        std::size_t k = 0;
+        for (;; ++k) {
+            while (k < r.size() && !s_.Is(r[k], TTokenizerSetup::kOpener)) ++k;
+            if (k == r.size()) break;
+            const char d = r[k];
+            if (s_.bracketOpens[static_cast<unsigned char>(d)].opens ||
+                (comments && d == mcl[0] && StartsAt(line, start + k, mcl)) ||
+                (!lc.empty() && d == lc[0] && StartsAt(line, start + k, lc)))
+                break;
+        }
+        to = start + k;
+    }
+    if (to == npos) return start;
+    to = std::min(to, limit);
+    if (to < line.size()) to = UrlRunStartPlain(line, start, to);
+    if (to <= start) return start;
+    if (normal) {
+        // The state there is what the last piece before it that is no URL left: its first
+        // step takes the bracket fields anew, whatever came before.
+        for (std::size_t e = to; e > start;) {
+            const std::size_t b = UrlRunStartPlain(line, start, e - 1);
+            if (!(s_.isURL && IsURLPiece(line.substr(b, std::min(e - b, s_.urlReads))))) {
+                p.offset = b;
+                p.n = e - b;
+                p.piece = line.sub(b, p.n);
+                p.i = 0;
+                p.seen = 0;
+                p.wordStart = p.lastPlain = true;
+                p.Steps(npos);
+                break;
+            }
+            e = b;
+        }
+        st.IsNumber = st.IsKeyword = st.IsSymbol = st.IsURL = 0;
+    }
+    return to;
+}
+
 std::size_t TLineTokenizer::Piece(const TLineText& line, TStyle& st, Run& run, bool& lineComment,
                                   std::size_t offset, const TTokenMark* resume, std::vector<TTokenMark>* marks) const
 {
@@ -904,6 +979,17 @@ bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emi
                 TTokenMark m{start, state, lineComment};
                 m.seen = start + 1;  // where the piece starts depends on the character there
                 marks->push_back(m);
+            }
+            if (quick && escape == 0) {
+                const std::size_t due =
+                    marks ? (marks->empty() ? 0 : marks->back().at) + kMarkEvery : std::string_view::npos;
+                const std::size_t to = PassPieces(scan, start, std::min({due, NextAhead(), run.stop, line.size()}));
+                if (to > start) {
+                    pieceScanned_ += to - start;
+                    run.start = run.end = start = to;
+                    run.style = state;
+                    continue;
+                }
             }
             if (quick) {
                 // A piece with nothing to make, meet or stop at inside it goes by quick steps.
