@@ -182,16 +182,19 @@ void TTokenizerSetup::Prepare()
         if (wordStart && (Is(ch, kNumberStart) || Is(ch, kKeywordStart))) continue;
         kinds[std::size_t(c)] |= kPlainRun;
     }
-    auto holds = [](const std::string& t, char ch) { return t.find(ch) != std::string::npos; };
-    const std::string hexDigits = hexPrefix.empty() ? std::string() : std::string("ABCDEFabcdef");
+    // The characters of the markers, the escape character and the hexadecimal prefix and digits.
+    std::array<bool, 256> inSteps{};
+    for (const std::string* t : {&mcl, &styler->MultiCommentRight, &styler->LineComment, &styler->EscapeChar})
+        for (char ch : *t) inSteps[static_cast<unsigned char>(ch)] = true;
+    for (int c = 0; c < 256; ++c)
+        if (Has(hexPrefix, Upper(char(c))) || (!hexPrefix.empty() && std::isxdigit(c) && !std::isdigit(c)))
+            inSteps[std::size_t(c)] = true;
     for (int c = 0; c < 256; ++c) {
         const char ch = char(c);
         if ((comments && ch == mcl[0]) || (!styler->LineComment.empty() && ch == styler->LineComment[0]) ||
             bracketOpens[std::size_t(c)].opens)
             kinds[std::size_t(c)] |= kOpener;
-        if (symbolElement[std::size_t(c)] >= 0 && !Is(ch, kNumberChar) && !Is(ch, kOpener) &&
-            !holds(hexDigits, ch) && !holds(hexPrefix, Upper(ch)) && !holds(mcl, ch) &&
-            !holds(styler->MultiCommentRight, ch) && !holds(styler->LineComment, ch) && !holds(styler->EscapeChar, ch))
+        if (symbolElement[std::size_t(c)] >= 0 && !Is(ch, kNumberChar) && !Is(ch, kOpener) && !inSteps[std::size_t(c)])
             kinds[std::size_t(c)] |= kSync;
     }
     for (int i = 0; i < all.Count() && lettersPlain; ++i) {

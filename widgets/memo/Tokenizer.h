@@ -48,7 +48,7 @@ struct TTokenizerSetup {
     // kOpener: a character that may open a comment or a bracket run where it begins a step.
     // kSync: a symbol no step begun before it runs over (no number character, marker
     // character or escape character): outside comments and bracket runs a step of its own
-    // begins there whatever came before, and it leaves every flag of the state the same.
+    // begins there, and the state after it is the same whatever came before.
     enum : std::uint8_t {
         kDelimiter = 1, kNumberStart = 2, kNumberChar = 4, kKeywordStart = 8, kPlainRun = 16, kOpener = 32, kSync = 64
     };
