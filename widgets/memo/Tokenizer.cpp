@@ -53,14 +53,17 @@ std::size_t UrlRunScan(const Text& s, std::size_t from, char escape, std::size_t
     return s.size();
 }
 
+// The URL delimiters by character.
+const std::array<bool, 256> kUrlDelimiter = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[std::size_t(c)] = IsUrlDelimiter(char(c));
+    return t;
+}();
+
 // The same without an escape character, a table look per character.
 std::size_t UrlRunEndPlain(const TLineText& s, std::size_t from)
 {
-    static const std::array<bool, 256> delimiter = [] {
-        std::array<bool, 256> t{};
-        for (int c = 0; c < 256; ++c) t[std::size_t(c)] = IsUrlDelimiter(char(c));
-        return t;
-    }();
+    const std::array<bool, 256>& delimiter = kUrlDelimiter;
     const std::string_view v = s.substr(from);
     if (v.empty()) return from;
     const bool d = delimiter[static_cast<unsigned char>(v[0])];
@@ -76,6 +79,22 @@ std::size_t UrlRunStartPlain(const TLineText& s, std::size_t from, std::size_t a
     const bool d = IsUrlDelimiter(s[at]);
     while (at > from && IsUrlDelimiter(s[at - 1]) == d) --at;
     return at;
+}
+
+// Where the run that starts at from ends, with escape character escape (0: none); before a
+// column at or before the next escape character at or past from (kept between calls, npos:
+// none), the table alone tells.
+std::size_t UrlRunEndQuick(const TLineText& s, std::size_t from, char escape, std::size_t& nextEscape)
+{
+    const std::size_t e = UrlRunEndPlain(s, from);
+    if (escape == 0) return e;
+    if (nextEscape < from) {
+        const std::size_t k = s.substr(from).find(escape);
+        nextEscape = k == std::string_view::npos ? std::string_view::npos : from + k;
+    }
+    if (nextEscape >= e) return e;
+    bool ended = true;
+    return UrlRunScan(s, from, escape, std::string_view::npos, false, ended);
 }
 
 // Where the run of URL delimiters or of other characters that starts at start ends.
@@ -903,13 +922,55 @@ std::size_t TLineTokenizer::PassPieces(PieceScan& p, std::size_t start, std::siz
     }
     if (to == npos) return start;
     to = std::min(to, limit);
-    if (to < line.size()) to = UrlRunStartPlain(line, start, to);
+    // With an escape character where pieces end hangs on the pairs from a piece's start: the
+    // pieces are walked from start, the last starts kept for the walk back.
+    const char escape = p.escape;
+    constexpr std::size_t kKept = 64;
+    std::array<std::size_t, kKept> starts{};
+    std::size_t walked = 0;
+    if (escape != 0) {
+        // A piece ends where a character reached (not the second of an escaped pair) is of
+        // the other kind than the one before it.
+        std::size_t b = start;
+        const std::size_t size = line.size();
+        const std::string_view v = line.substr(start, std::min(to + 1, size) - start);
+        bool kind = !v.empty() && kUrlDelimiter[static_cast<unsigned char>(v[0])];
+        for (std::size_t k = 0; k < v.size();) {
+            const bool d = kUrlDelimiter[static_cast<unsigned char>(v[k])];
+            if (d != kind) {
+                starts[walked++ % kKept] = b;
+                b = start + k;
+            }
+            if (v[k] == escape && start + k + 1 < size) {
+                kind = k + 1 < v.size() && kUrlDelimiter[static_cast<unsigned char>(v[k + 1])];
+                k += 2;
+            } else {
+                kind = d;
+                ++k;
+            }
+        }
+        if (to >= size) {
+            starts[walked++ % kKept] = b;
+            b = size;
+        }
+        to = b;
+    } else if (to < line.size()) {
+        to = UrlRunStartPlain(line, start, to);
+    }
     if (to <= start) return start;
     if (normal) {
         // The state there is what the last piece before it that is no URL left: its first
         // step takes the bracket fields anew, whatever came before.
+        std::size_t back = 0;
         for (std::size_t e = to; e > start;) {
-            const std::size_t b = UrlRunStartPlain(line, start, e - 1);
+            std::size_t b = 0;
+            if (escape == 0) {
+                b = UrlRunStartPlain(line, start, e - 1);
+            } else if (back < std::min(walked, kKept)) {
+                b = starts[(walked - 1 - back++) % kKept];
+            } else {
+                return start;  // more URLs in a row than kept
+            }
             if (!(s_.isURL && IsURLPiece(line.substr(b, std::min(e - b, s_.urlReads))))) {
                 p.offset = b;
                 p.n = e - b;
@@ -971,6 +1032,7 @@ bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emi
         const bool quick = quick_ && !emit;
         const char escape = s_.styler && !s_.styler->EscapeChar.empty() ? s_.styler->EscapeChar[0] : 0;
         PieceScan scan(*this, line, state, run, lineComment, 0, nullptr);
+        std::size_t nextEscape = 0;
         std::size_t start = run.end;
         if (from.inPiece && start < line.size()) start = Piece(line, state, run, lineComment, from.piece, &from, marks);
         while (start < line.size() && !run.Stopped()) {
@@ -983,7 +1045,7 @@ bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emi
                 m.seen = start + 1;  // where the piece starts depends on the character there
                 marks->push_back(m);
             }
-            if (quick && escape == 0) {
+            if (quick) {
                 const std::size_t due =
                     marks ? (marks->empty() ? 0 : marks->back().at) + kMarkEvery : std::string_view::npos;
                 const std::size_t to = PassPieces(scan, start, std::min({due, NextAhead(), run.stop, line.size()}));
@@ -996,9 +1058,7 @@ bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emi
             }
             if (quick) {
                 // A piece with nothing to make, meet or stop at inside it goes by quick steps.
-                bool ended = true;
-                const std::size_t end = escape == 0 ? UrlRunEndPlain(line, start)
-                                                    : UrlRunScan(line, start, escape, std::string_view::npos, false, ended);
+                const std::size_t end = UrlRunEndQuick(line, start, escape, nextEscape);
                 const std::size_t due =
                     marks ? (marks->empty() ? 0 : marks->back().at) + kMarkEvery : std::string_view::npos;
                 if (due >= end && run.stop >= end && NextAhead() >= end) {

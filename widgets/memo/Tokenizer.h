@@ -159,7 +159,7 @@ private:
     // With URL detection, the state after the whole piece from offset to end (nothing emitted,
     // no point to make or meet inside it).
     void QuickPiece(PieceScan& scan, std::size_t offset, std::size_t end) const;
-    // With URL detection and no escape character, from the piece at start on: the start of
+    // With URL detection, from the piece at start on: the start of
     // the first piece before limit whose scan may change more than what the last step left
     // (start itself when that is the first), the state there taken as its scan leaves it.
     std::size_t PassPieces(PieceScan& scan, std::size_t start, std::size_t limit) const;
