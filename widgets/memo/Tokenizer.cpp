@@ -1046,6 +1046,8 @@ bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emi
                 marks->push_back(m);
             }
             if (quick) {
+                // The pieces up to the next one that may open something pass at once, then a
+                // piece with nothing to make, meet or stop at inside it goes by quick steps.
                 const std::size_t due =
                     marks ? (marks->empty() ? 0 : marks->back().at) + kMarkEvery : std::string_view::npos;
                 const std::size_t to = PassPieces(scan, start, std::min({due, NextAhead(), run.stop, line.size()}));
@@ -1055,12 +1057,7 @@ bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emi
                     run.style = state;
                     continue;
                 }
-            }
-            if (quick) {
-                // A piece with nothing to make, meet or stop at inside it goes by quick steps.
                 const std::size_t end = UrlRunEndQuick(line, start, escape, nextEscape);
-                const std::size_t due =
-                    marks ? (marks->empty() ? 0 : marks->back().at) + kMarkEvery : std::string_view::npos;
                 if (due >= end && run.stop >= end && NextAhead() >= end) {
                     QuickPiece(scan, start, end);
                     pieceScanned_ += end - start;
