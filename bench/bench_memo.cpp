@@ -246,18 +246,22 @@ void BM_PassOverHalfLine(benchmark::State& state)
 BENCHMARK(BM_PassOverHalfLine)->Arg(1 << 20)->Arg(1 << 22)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
 
 // The tokenizer alone: a read of a 1 MB log line without drawing, with URL detection off
-// and on (what the first End on a long line never shown reads), beside the pass above.
+// and on (what the first End on a long line never shown reads), beside the pass above. The
+// second argument's bits: 1 URL detection, 2 an escape character, 4 step by step (as a read
+// that draws goes).
 void BM_ReadLongLine(benchmark::State& state)
 {
     const std::string line = LongLine(std::size_t(state.range(0)));
     LogView view;
+    if (state.range(1) & 2) view.styler->EscapeChar = "\\";
     memo::TTokenizerSetup setup;
     setup.styler = view.styler;
-    setup.urlAware = state.range(1) != 0;
+    setup.urlAware = (state.range(1) & 1) != 0;
     setup.isURL = [&view](std::string_view s) { return view.memo->WordIsURL(s); };
     setup.urlReads = view.memo->WordIsURLReads();
     setup.Prepare();
-    const memo::TLineTokenizer tok(setup);
+    memo::TLineTokenizer tok(setup);
+    tok.SetQuick((state.range(1) & 4) == 0);
     std::vector<memo::TTokenMark> marks;
     for (auto _ : state) {
         marks.clear();
@@ -268,7 +272,9 @@ void BM_ReadLongLine(benchmark::State& state)
     state.counters["ns/char"] = benchmark::Counter(double(line.size()), benchmark::Counter::kIsIterationInvariantRate |
                                                                             benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ReadLongLine)->Args({1 << 20, 0})->Args({1 << 20, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLongLine)
+    ->ArgsProduct({{1 << 20}, {0, 1, 2, 3, 4, 5}})
+    ->Unit(benchmark::kMillisecond);
 
 // Editing a long line: one line of n characters (100 for the short line beside it), in
 // five set-ups: no wrap without URL detection, the log window as it is (wrap at the right

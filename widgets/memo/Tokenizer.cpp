@@ -53,6 +53,50 @@ std::size_t UrlRunScan(const Text& s, std::size_t from, char escape, std::size_t
     return s.size();
 }
 
+// The URL delimiters by character.
+const std::array<bool, 256> kUrlDelimiter = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[std::size_t(c)] = IsUrlDelimiter(char(c));
+    return t;
+}();
+
+// The same without an escape character, a table look per character.
+std::size_t UrlRunEndPlain(const TLineText& s, std::size_t from)
+{
+    const std::array<bool, 256>& delimiter = kUrlDelimiter;
+    const std::string_view v = s.substr(from);
+    if (v.empty()) return from;
+    const bool d = delimiter[static_cast<unsigned char>(v[0])];
+    std::size_t k = 1;
+    while (k < v.size() && delimiter[static_cast<unsigned char>(v[k])] == d) ++k;
+    return from + k;
+}
+
+// The start of the run of URL delimiters or of other characters that holds column at, no
+// earlier than from (a run's start), without an escape character.
+std::size_t UrlRunStartPlain(const TLineText& s, std::size_t from, std::size_t at)
+{
+    const bool d = IsUrlDelimiter(s[at]);
+    while (at > from && IsUrlDelimiter(s[at - 1]) == d) --at;
+    return at;
+}
+
+// Where the run that starts at from ends, with escape character escape (0: none); before a
+// column at or before the next escape character at or past from (kept between calls, npos:
+// none), the table alone tells.
+std::size_t UrlRunEndQuick(const TLineText& s, std::size_t from, char escape, std::size_t& nextEscape)
+{
+    const std::size_t e = UrlRunEndPlain(s, from);
+    if (escape == 0) return e;
+    if (nextEscape < from) {
+        const std::size_t k = s.substr(from).find(escape);
+        nextEscape = k == std::string_view::npos ? std::string_view::npos : from + k;
+    }
+    if (nextEscape >= e) return e;
+    bool ended = true;
+    return UrlRunScan(s, from, escape, std::string_view::npos, false, ended);
+}
+
 // Where the run of URL delimiters or of other characters that starts at start ends.
 std::size_t UrlRunEnd(std::string_view s, std::size_t start, char escape)
 {
@@ -137,6 +181,41 @@ void TTokenizerSetup::Prepare()
                              e->BracketStart()};
         }
     }
+    keywordHashes.fill(0);
+    for (int i = 0; i < all.Count(); ++i) {
+        const TElementStyle* e = all.Items(i);
+        if (e->StyleType() == stKeyword)
+            for (int k = 0; k < e->KeyWords().Count(); ++k) {
+                const std::size_t h = KeywordHash(e->KeyWords().Get(k));
+                keywordHashes[h >> 6] |= std::uint64_t(1) << (h & 63);
+            }
+    }
+    const std::string& mcl = styler->MultiCommentLeft;
+    const bool comments = !mcl.empty() && !styler->MultiCommentRight.empty();
+    for (int c = 0; c < 256; ++c) {
+        const char ch = char(c);
+        if ((comments && ch == mcl[0]) || (!styler->LineComment.empty() && ch == styler->LineComment[0]) ||
+            bracketOpens[std::size_t(c)].opens || symbolElement[std::size_t(c)] >= 0)
+            continue;
+        const bool wordStart = ch == ' ' || delimiters.empty() || Is(ch, kDelimiter);
+        if (wordStart && (Is(ch, kNumberStart) || Is(ch, kKeywordStart))) continue;
+        kinds[std::size_t(c)] |= kPlainRun;
+    }
+    // The characters of the markers, the escape character and the hexadecimal prefix and digits.
+    std::array<bool, 256> inSteps{};
+    for (const std::string* t : {&mcl, &styler->MultiCommentRight, &styler->LineComment, &styler->EscapeChar})
+        for (char ch : *t) inSteps[static_cast<unsigned char>(ch)] = true;
+    for (int c = 0; c < 256; ++c)
+        if (Has(hexPrefix, Upper(char(c))) || (!hexPrefix.empty() && std::isxdigit(c) && !std::isdigit(c)))
+            inSteps[std::size_t(c)] = true;
+    for (int c = 0; c < 256; ++c) {
+        const char ch = char(c);
+        if ((comments && ch == mcl[0]) || (!styler->LineComment.empty() && ch == styler->LineComment[0]) ||
+            bracketOpens[std::size_t(c)].opens)
+            kinds[std::size_t(c)] |= kOpener;
+        if (symbolElement[std::size_t(c)] >= 0 && !Is(ch, kNumberChar) && !Is(ch, kOpener) && !inSteps[std::size_t(c)])
+            kinds[std::size_t(c)] |= kSync;
+    }
     for (int i = 0; i < all.Count() && lettersPlain; ++i) {
         const TElementStyle* e = all.Items(i);
         if (e->StyleType() == stBracket) lettersPlain = !alnum(e->BracketStart()) && !alnum(e->BracketEnd());
@@ -146,6 +225,14 @@ void TTokenizerSetup::Prepare()
                 lettersPlain = std::all_of(w.begin(), w.end(), alnum);
             }
     }
+}
+
+std::size_t TTokenizerSetup::KeywordHash(std::string_view word)
+{
+    // Upper case as the keyword lists compare, so that every spelling of a keyword meets its bit.
+    std::uint64_t h = 0xcbf29ce484222325ull ^ word.size();
+    for (char c : word) h = (h ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c)) * 0x100000001b3ull;
+    return std::size_t((h ^ (h >> 29)) & 4095);
 }
 
 std::size_t SettlesAt(const TTokenizerSetup& s, const std::function<char(std::size_t)>& at, std::size_t length,
@@ -274,47 +361,21 @@ bool TLineTokenizer::MeetsAhead(const TTokenMark& here, bool inPieceAlike) const
     return true;
 }
 
-bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emit, std::size_t stop,
-                          const TTokenMark& from, std::vector<TTokenMark>* marks) const
+bool TLineTokenizer::IsURLPiece(std::string_view prefix) const
 {
-    Run run;
-    run.line = line;
-    state = from.state;
-    run.style = state;
-    run.emit = &emit;
-    run.stop = stop;
-    run.start = run.end = std::min(from.at, line.size());
-    bool lineComment = from.lineComment;
-    if (s_.urlAware) {
-        std::size_t start = run.end;
-        if (from.inPiece && start < line.size()) start = Piece(line, state, run, lineComment, from.piece, &from, marks);
-        while (start < line.size() && !run.Stopped()) {
-            if (AheadAt(start) && MeetsAhead(TTokenMark{start, state, lineComment}, false)) {
-                run.stop = run.end;
-                break;
-            }
-            if (marks && start >= (marks->empty() ? 0 : marks->back().at) + kMarkEvery) {
-                TTokenMark m{start, state, lineComment};
-                m.seen = start + 1;  // where the piece starts depends on the character there
-                marks->push_back(m);
-            }
-            start = Piece(line, state, run, lineComment, start, nullptr, marks);
-        }
-    } else {
-        Piece(line, state, run, lineComment, from.inPiece ? 0 : run.end, from.inPiece ? &from : nullptr, marks);
+    if (!s_.isURL) return false;
+    if (prefix.size() > 8) return s_.isURL(prefix);
+    std::uint64_t key = 0;
+    for (std::size_t k = 0; k < prefix.size(); ++k) key |= std::uint64_t(static_cast<unsigned char>(prefix[k])) << (8 * k);
+    if (!urlSeen_) urlSeen_ = std::make_unique<std::array<TUrlSeen, 1024>>();
+    TUrlSeen& e = (*urlSeen_)[std::size_t(((key + prefix.size()) * 0x9E3779B97F4A7C15ull) >> 54)];
+    if (!e.known || e.key != key || e.len != prefix.size()) {
+        e.key = key;
+        e.len = std::uint8_t(prefix.size());
+        e.known = 1;
+        e.url = s_.isURL(prefix) ? 1 : 0;
     }
-    run.Flush();
-    reached_ = run.end;
-    if (run.Stopped() && run.end < line.size()) return false;
-    if (lineComment) state.InComment = 0;
-    if (s_.styler && s_.styler->BracketEndsAtLineEnd) state.InBracket = 0;
-    state.IsNumber = state.IsKeyword = state.IsSymbol = state.IsURL = 0;
-    if (!state.InBracket) {
-        // Outside a bracket run these only decide where runs split; the next line starts clean.
-        state.BracketEndChar = state.BracketStartChar = 0;
-        state.StyleIndex = -1;
-    }
-    return true;
+    return e.url != 0;
 }
 
 // ---------------------------------------------------------------- what a scan recognises
@@ -599,12 +660,179 @@ struct TLineTokenizer::PieceScan {
                          s.hexPrefix.size(), std::size_t(1)});
     }
 
+    // The styled scan's steps with nothing to emit, on a piece known to its end, from column
+    // i while they start before limit: the same steps as below, each in a few looks at tables,
+    // with runs of characters that change nothing passed at once (plain text, the inside of a
+    // bracket run, of a comment). Stops at the limit, the piece's end, or a line comment (its
+    // rest is then one run).
+    enum class Quick { kLimit, kPieceEnd, kLineComment };
+    Quick Steps(std::size_t limit)
+    {
+        const TExCustomMemoStyler& sty = *s.styler;
+        const std::string& mcl = sty.MultiCommentLeft;
+        const std::string& mcr = sty.MultiCommentRight;
+        const std::string& lc = sty.LineComment;
+        const bool comments = !mcl.empty() && !mcr.empty();
+        const bool noDelimiters = s.delimiters.empty();
+        const std::size_t lim = std::min(limit, n);
+        auto has = [this](std::size_t p) { return p < n; };
+        auto rest = [&](std::size_t from) { return piece.substr(from, lim - from); };
+        // Where the last look for an opener found no symbol to go on from before it.
+        std::size_t noJumpBefore = 0;
+        while (i < lim) {
+            char c = piece[i];
+            if (!st.InComment && !st.InBracket && i >= noJumpBefore && !s.Is(c, TTokenizerSetup::kOpener)) {
+                // Up to the next opener that opens, only what the last step before it left
+                // counts: go on from the last symbol that begins a step whatever came before.
+                const std::string_view r = rest(i + 1);
+                std::size_t k = 0;
+                for (;; ++k) {
+                    while (k < r.size() && !s.Is(r[k], TTokenizerSetup::kOpener)) ++k;
+                    if (k == r.size()) break;
+                    const char d = r[k];
+                    if (s.bracketOpens[static_cast<unsigned char>(d)].opens ||
+                        (comments && d == mcl[0] && StartsAt(piece, i + 1 + k, mcl)) ||
+                        (!lc.empty() && d == lc[0] && StartsAt(piece, i + 1 + k, lc)))
+                        break;
+                }
+                std::size_t sync = k;
+                while (sync > 0 && !s.Is(r[sync - 1], TTokenizerSetup::kSync)) --sync;
+                if (sync == 0) {
+                    noJumpBefore = i + 1 + k;
+                } else {
+                    const char y = r[sync - 1];
+                    if (s.hasBrackets) {
+                        const TTokenizerSetup::TBracketOpen& b = s.bracketOpens[static_cast<unsigned char>(y)];
+                        st.BracketEndChar = b.end;
+                        st.BracketStartChar = b.start;
+                    }
+                    st.StyleIndex = s.symbolElement[static_cast<unsigned char>(y)];
+                    wordStart = true;
+                    lastPlain = false;
+                    i += 1 + sync;
+                    continue;
+                }
+            }
+            if (lastPlain) wordStart = i == 0 || c == ' ' || noDelimiters || s.Is(c, TTokenizerSetup::kDelimiter);
+            lastPlain = false;
+            if (comments && !st.InBracket) {
+                if (!st.InComment) {
+                    if (c == mcl[0] && StartsAt(piece, i, mcl)) {
+                        st.InComment = 1;
+                        i += mcl.size();
+                        continue;
+                    }
+                } else {
+                    const std::size_t pos = piece.find(mcr, i);
+                    if (pos == std::string_view::npos) {
+                        i = n;
+                        return Quick::kPieceEnd;
+                    }
+                    st.InComment = 0;
+                    i = pos + mcr.size();
+                    if (i >= n) return Quick::kPieceEnd;
+                    c = piece[i];
+                }
+            }
+            if (!st.InComment && !st.InBracket && !lc.empty() && c == lc[0] && StartsAt(piece, i, lc)) {
+                st.InComment = 1;
+                lineComment = true;
+                return Quick::kLineComment;
+            }
+            if (!st.InComment) {
+                if (st.InBracket && st.BracketStartChar != 0) {
+                    if (escape != 0 && c == escape) {
+                        i += 2;
+                    } else if (c == st.BracketEndChar) {
+                        st.InBracket = 0;
+                        wordStart = false;
+                        ++i;
+                    } else {
+                        // On to the run's closing character or the escape character.
+                        const std::string_view r = rest(++i);
+                        std::size_t k = r.find(st.BracketEndChar);
+                        if (escape != 0) k = std::min(k, r.find(escape));
+                        i = k == std::string_view::npos ? lim : i + k;
+                    }
+                    continue;
+                }
+                if (!st.InBracket && s.hasBrackets) {
+                    const TTokenizerSetup::TBracketOpen& b = s.bracketOpens[static_cast<unsigned char>(c)];
+                    st.BracketEndChar = b.end;
+                    st.BracketStartChar = b.start;
+                    st.StyleIndex = b.element;
+                    if (b.opens) {
+                        st.InBracket = 1;
+                        ++i;
+                        continue;
+                    }
+                }
+                const int k = s.symbolElement[static_cast<unsigned char>(c)];
+                if (k >= 0) {
+                    st.StyleIndex = k;
+                    wordStart = true;
+                    ++i;
+                    continue;
+                }
+                if (wordStart) {
+                    const std::size_t j = tokenscan::NumberEnd(piece, i, s, has, seen);
+                    if (j != i) {
+                        wordStart = false;
+                        i = j;
+                        continue;
+                    }
+                    if (s.Is(c, TTokenizerSetup::kKeywordStart)) {
+                        const std::size_t e = tokenscan::WordEnd(piece, i, s, has, seen);
+                        if (e != std::string_view::npos) {
+                            const std::string_view word = piece.substr(i, e - i);
+                            const int el = s.MayBeKeyword(word)
+                                               ? tokenscan::KeywordElement(sty.AllStyles(), word, s.caseSensitive)
+                                               : -1;
+                            if (el >= 0) {
+                                st.StyleIndex = el;
+                                i = e;
+                                continue;
+                            }
+                        }
+                    }
+                }
+            }
+            // A plain character, and those after it that are plain too and change nothing.
+            lastPlain = true;
+            ++i;
+            if (!st.InComment && !st.InBracket && i < lim) {
+                const std::string_view r = rest(i);
+                std::size_t k = 0;
+                while (k < r.size() && s.Is(r[k], TTokenizerSetup::kPlainRun)) ++k;
+                if (k > 0) {
+                    const char last = r[k - 1];
+                    wordStart = last == ' ' || noDelimiters;
+                    i += k;
+                }
+            }
+        }
+        return Quick::kLimit;
+    }
+
     // The styled scan, step by step.
     std::size_t Styled()
     {
         const std::size_t ahead = Ahead();
         seen = i;
+        const bool quick = tok.quick_ && !urls && !(run.emit && *run.emit) && s.styler;
         while (Contains(i) && !run.Stopped()) {
+            if (quick) {
+                // Quick steps up to the next point to make or meet, or the stop.
+                tok.AheadAt(offset + i);
+                std::size_t limit = std::min(tok.NextAhead(), run.stop);
+                if (marks) limit = std::min(limit, lastMark + kMarkEvery);
+                const Quick q = Steps(limit > offset ? limit - offset : 0);
+                run.start = run.end = offset + std::min(i, n);
+                run.style = st;
+                if (q == Quick::kLineComment) return OneRun();
+                if (q == Quick::kPieceEnd) return offset + std::min(i, n);
+                if (!Contains(i) || run.Stopped()) break;
+            }
             if (tok.AheadAt(offset + i)) {
                 TTokenMark here{offset + i, st, lineComment, true, wordStart, lastPlain};
                 here.piece = offset;
@@ -629,6 +857,136 @@ struct TLineTokenizer::PieceScan {
         return offset + (more ? i : std::min(i, n));
     }
 };
+
+void TLineTokenizer::QuickPiece(PieceScan& p, std::size_t offset, std::size_t end) const
+{
+    // As Piece does: a URL, a line comment's rest or a piece without a styler is one run.
+    TStyle& st = p.st;
+    const bool styled = s_.styler && !p.lineComment;
+    st.IsURL = 0;
+    if (styled && s_.isURL)
+        st.IsURL = IsURLPiece(p.line.substr(offset, std::min(end - offset, s_.urlReads))) ? 1 : 0;
+    if (!styled || st.IsURL) {
+        if (p.lineComment) st.InComment = 1;
+        st.IsURL = 0;
+        return;
+    }
+    p.offset = offset;
+    p.n = end - offset;
+    p.piece = p.line.sub(offset, p.n);
+    p.i = 0;
+    p.seen = 0;
+    p.wordStart = p.lastPlain = true;
+    p.Steps(std::string_view::npos);
+}
+
+std::size_t TLineTokenizer::PassPieces(PieceScan& p, std::size_t start, std::size_t limit) const
+{
+    constexpr std::size_t npos = std::string_view::npos;
+    const TLineText& line = p.line;
+    TStyle& st = p.st;
+    if (limit <= start) return start;
+    const TExCustomMemoStyler* sty = s_.styler;
+    // Up to where the pieces between change nothing: with no styler or in a line comment's
+    // rest none does; in a comment, those before the closer; in a bracket run, those before
+    // its closing character; else those before an opener that opens.
+    std::size_t to = npos;
+    bool normal = false;
+    if (!sty || p.lineComment) {
+        to = limit;
+    } else if (st.InComment && !st.InBracket && !sty->MultiCommentLeft.empty() && !sty->MultiCommentRight.empty()) {
+        const std::string& mcr = sty->MultiCommentRight;
+        const std::size_t k = line.substr(start, limit - start + mcr.size() - 1).find(mcr);
+        to = k == npos ? limit : start + k;
+    } else if (st.InBracket && st.BracketStartChar != 0 && !st.InComment) {
+        const std::string_view r = line.substr(start, limit - start);
+        const std::size_t k = r.find(st.BracketEndChar);
+        to = k == npos ? limit : start + k;
+    } else if (!st.InComment && !st.InBracket && s_.hasBrackets) {
+        normal = true;
+        const std::string& mcl = sty->MultiCommentLeft;
+        const std::string& lc = sty->LineComment;
+        const bool comments = !mcl.empty() && !sty->MultiCommentRight.empty();
+        const std::string_view r = line.substr(start, limit - start);
+        std::size_t k = 0;
+        for (;; ++k) {
+            while (k < r.size() && !s_.Is(r[k], TTokenizerSetup::kOpener)) ++k;
+            if (k == r.size()) break;
+            const char d = r[k];
+            if (s_.bracketOpens[static_cast<unsigned char>(d)].opens ||
+                (comments && d == mcl[0] && StartsAt(line, start + k, mcl)) ||
+                (!lc.empty() && d == lc[0] && StartsAt(line, start + k, lc)))
+                break;
+        }
+        to = start + k;
+    }
+    if (to == npos) return start;
+    to = std::min(to, limit);
+    // With an escape character where pieces end hangs on the pairs from a piece's start: the
+    // pieces are walked from start, the last starts kept for the walk back.
+    const char escape = p.escape;
+    constexpr std::size_t kKept = 64;
+    std::array<std::size_t, kKept> starts{};
+    std::size_t walked = 0;
+    if (escape != 0) {
+        // A piece ends where a character reached (not the second of an escaped pair) is of
+        // the other kind than the one before it.
+        std::size_t b = start;
+        const std::size_t size = line.size();
+        const std::string_view v = line.substr(start, std::min(to + 1, size) - start);
+        bool kind = !v.empty() && kUrlDelimiter[static_cast<unsigned char>(v[0])];
+        for (std::size_t k = 0; k < v.size();) {
+            const bool d = kUrlDelimiter[static_cast<unsigned char>(v[k])];
+            if (d != kind) {
+                starts[walked++ % kKept] = b;
+                b = start + k;
+            }
+            if (v[k] == escape && start + k + 1 < size) {
+                kind = k + 1 < v.size() && kUrlDelimiter[static_cast<unsigned char>(v[k + 1])];
+                k += 2;
+            } else {
+                kind = d;
+                ++k;
+            }
+        }
+        if (to >= size) {
+            starts[walked++ % kKept] = b;
+            b = size;
+        }
+        to = b;
+    } else if (to < line.size()) {
+        to = UrlRunStartPlain(line, start, to);
+    }
+    if (to <= start) return start;
+    if (normal) {
+        // The state there is what the last piece before it that is no URL left: its first
+        // step takes the bracket fields anew, whatever came before.
+        std::size_t back = 0;
+        for (std::size_t e = to; e > start;) {
+            std::size_t b = 0;
+            if (escape == 0) {
+                b = UrlRunStartPlain(line, start, e - 1);
+            } else if (back < std::min(walked, kKept)) {
+                b = starts[(walked - 1 - back++) % kKept];
+            } else {
+                return start;  // more URLs in a row than kept
+            }
+            if (!(s_.isURL && IsURLPiece(line.substr(b, std::min(e - b, s_.urlReads))))) {
+                p.offset = b;
+                p.n = e - b;
+                p.piece = line.sub(b, p.n);
+                p.i = 0;
+                p.seen = 0;
+                p.wordStart = p.lastPlain = true;
+                p.Steps(npos);
+                break;
+            }
+            e = b;
+        }
+        st.IsNumber = st.IsKeyword = st.IsSymbol = st.IsURL = 0;
+    }
+    return to;
+}
 
 std::size_t TLineTokenizer::Piece(const TLineText& line, TStyle& st, Run& run, bool& lineComment,
                                   std::size_t offset, const TTokenMark* resume, std::vector<TTokenMark>* marks) const
@@ -657,6 +1015,74 @@ std::size_t TLineTokenizer::Piece(const TLineText& line, TStyle& st, Run& run, b
         p.lastPlain = resume->lastPlain;
     }
     return p.Styled();
+}
+
+bool TLineTokenizer::Line(const TLineText& line, TStyle& state, const TEmit& emit, std::size_t stop,
+                          const TTokenMark& from, std::vector<TTokenMark>* marks) const
+{
+    Run run;
+    run.line = line;
+    state = from.state;
+    run.style = state;
+    run.emit = &emit;
+    run.stop = stop;
+    run.start = run.end = std::min(from.at, line.size());
+    bool lineComment = from.lineComment;
+    if (s_.urlAware) {
+        const bool quick = quick_ && !emit;
+        const char escape = s_.styler && !s_.styler->EscapeChar.empty() ? s_.styler->EscapeChar[0] : 0;
+        PieceScan scan(*this, line, state, run, lineComment, 0, nullptr);
+        std::size_t nextEscape = 0;
+        std::size_t start = run.end;
+        if (from.inPiece && start < line.size()) start = Piece(line, state, run, lineComment, from.piece, &from, marks);
+        while (start < line.size() && !run.Stopped()) {
+            if (AheadAt(start) && MeetsAhead(TTokenMark{start, state, lineComment}, false)) {
+                run.stop = run.end;
+                break;
+            }
+            if (marks && start >= (marks->empty() ? 0 : marks->back().at) + kMarkEvery) {
+                TTokenMark m{start, state, lineComment};
+                m.seen = start + 1;  // where the piece starts depends on the character there
+                marks->push_back(m);
+            }
+            if (quick) {
+                // The pieces up to the next one that may open something pass at once, then a
+                // piece with nothing to make, meet or stop at inside it goes by quick steps.
+                const std::size_t due =
+                    marks ? (marks->empty() ? 0 : marks->back().at) + kMarkEvery : std::string_view::npos;
+                const std::size_t to = PassPieces(scan, start, std::min({due, NextAhead(), run.stop, line.size()}));
+                if (to > start) {
+                    pieceScanned_ += to - start;
+                    run.start = run.end = start = to;
+                    run.style = state;
+                    continue;
+                }
+                const std::size_t end = UrlRunEndQuick(line, start, escape, nextEscape);
+                if (due >= end && run.stop >= end && NextAhead() >= end) {
+                    QuickPiece(scan, start, end);
+                    pieceScanned_ += end - start;
+                    run.start = run.end = start = end;
+                    run.style = state;
+                    continue;
+                }
+            }
+            start = Piece(line, state, run, lineComment, start, nullptr, marks);
+        }
+    } else {
+        Piece(line, state, run, lineComment, from.inPiece ? 0 : run.end, from.inPiece ? &from : nullptr, marks);
+    }
+    run.Flush();
+    reached_ = run.end;
+    if (run.Stopped() && run.end < line.size()) return false;
+    if (lineComment) state.InComment = 0;
+    if (s_.styler && s_.styler->BracketEndsAtLineEnd) state.InBracket = 0;
+    state.IsNumber = state.IsKeyword = state.IsSymbol = state.IsURL = 0;
+    if (!state.InBracket) {
+        // Outside a bracket run these only decide where runs split; the next line starts clean.
+        state.BracketEndChar = state.BracketStartChar = 0;
+        state.StyleIndex = -1;
+    }
+    return true;
 }
 
 }  // namespace memo

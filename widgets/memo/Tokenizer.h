@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,24 @@ struct TTokenizerSetup {
     // is made of them: letters and digits typed into a word change nothing past the word.
     bool lettersPlain = true;
     // The sets above and the styler's elements by character, for the scan's steps.
-    enum : std::uint8_t { kDelimiter = 1, kNumberStart = 2, kNumberChar = 4, kKeywordStart = 8 };
+    // kPlainRun: a character that, after a plain one outside comments and bracket runs, is
+    // plain again and changes nothing (no marker, bracket, symbol, number or keyword starts).
+    // kOpener: a character that may open a comment or a bracket run where it begins a step.
+    // kSync: a symbol no step begun before it runs over (no number character, marker
+    // character or escape character): outside comments and bracket runs a step of its own
+    // begins there, and the state after it is the same whatever came before.
+    enum : std::uint8_t {
+        kDelimiter = 1, kNumberStart = 2, kNumberChar = 4, kKeywordStart = 8, kPlainRun = 16, kOpener = 32, kSync = 64
+    };
     std::array<std::uint8_t, 256> kinds{};
+    // The keywords' upper-case forms by hash: a word whose bit is clear is no keyword.
+    std::array<std::uint64_t, 64> keywordHashes{};
+    static std::size_t KeywordHash(std::string_view word);
+    bool MayBeKeyword(std::string_view word) const
+    {
+        const std::size_t h = KeywordHash(word);
+        return (keywordHashes[h >> 6] >> (h & 63)) & 1;
+    }
     // What the state takes from the bracket elements at a character: those of the element it
     // opens, or the last one's when it opens none.
     struct TBracketOpen {
@@ -111,6 +128,9 @@ public:
     std::size_t Settled() const { return settled_; }
     // The column the last read got to.
     std::size_t Reached() const { return reached_; }
+    // Without runs to emit, a read goes by quick steps that give the same states and resume
+    // points (off: step by step, as a read that emits does).
+    void SetQuick(bool on) { quick_ = on; }
 
 private:
     struct Run;
@@ -136,7 +156,23 @@ private:
         return ahead_ && aheadNext_ < ahead_->size() ? (*ahead_)[aheadNext_].at : std::string_view::npos;
     }
     bool MeetsAhead(const TTokenMark& here, bool inPieceAlike) const;
+    // With URL detection, the state after the whole piece from offset to end (nothing emitted,
+    // no point to make or meet inside it).
+    void QuickPiece(PieceScan& scan, std::size_t offset, std::size_t end) const;
+    // With URL detection, from the piece at start on: the start of
+    // the first piece before limit whose scan may change more than what the last step left
+    // (start itself when that is the first), the state there taken as its scan leaves it.
+    std::size_t PassPieces(PieceScan& scan, std::size_t start, std::size_t limit) const;
+    // Whether the piece that starts with prefix (its first urlReads characters) is a URL,
+    // remembered by prefix.
+    bool IsURLPiece(std::string_view prefix) const;
     const TTokenizerSetup& s_;
+    bool quick_ = true;
+    struct TUrlSeen {
+        std::uint64_t key = 0;
+        std::uint8_t len = 0, known = 0, url = 0;
+    };
+    mutable std::unique_ptr<std::array<TUrlSeen, 1024>> urlSeen_;
     mutable std::size_t pieceScanned_ = 0;
     mutable const std::vector<TTokenMark>* ahead_ = nullptr;
     mutable std::size_t aheadNext_ = 0, settled_ = std::string_view::npos, reached_ = 0;

@@ -2276,3 +2276,176 @@ TEST(MemoLongLines, AnIdleReadKeepsWhatAReadFromTheStartKeeps)
         EXPECT_TRUE(SamePixels(*painted, *FreshPaint({model}, e.memo->LeftCol(), urls, escape), e.memo->EditorRect()));
     }
 }
+
+// ---------------------------------------------------------------- quick steps
+
+namespace {
+
+// A random line of every run that moves the state or might: quotes, escaped quotes, comment
+// openers and closers, line comments, URLs, keywords of every styler in any case, numbers,
+// symbols, tabs and multi-byte text, with long plain stretches between them at times.
+std::string RandomStateRuns(std::mt19937& rnd, std::size_t size)
+{
+    static const char* const kRuns[] = {
+        "'", "\"", "\\'", "\\\"", "\\", "<!--", "<!-- ", "-->", " -->", "--", "<!", "//", "/", " // ",
+        "http://example.org/a?b=1", "HTTPS://X.ORG/'q'", "www.x.org", "mailto:a@b.c", "ftp://f", "nntp://n",
+        "http:", "ERROR", "error", "NOTE", "if", "IF", "script", "Font", "a", "B", "alert", "{", "}", "(", ")",
+        "&lt", "12.5", "1.2.3", "0x1F", "-3", "+4e5", ".5", "E", "e7", " ", "  ", ",", ";", ":", ".", "=", "*",
+        "[", "]", "^", "%", "<", ">", "#", "\t", "\xC3\xA9t\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC", "word", "plain",
+        "x", "BORDERCOLORLIGHT", "bordercolorlightx"};
+    std::string s;
+    while (s.size() < size) {
+        if (rnd() % 40 == 0) {
+            s.append(1000 + rnd() % 6000, "ab cd"[rnd() % 5]);
+        } else {
+            s += kRuns[rnd() % (sizeof kRuns / sizeof *kRuns)];
+        }
+    }
+    s.resize(size);
+    return s;
+}
+
+bool SamePoint(const TTokenMark& a, const TTokenMark& b)
+{
+    return a.at == b.at && a.state == b.state && a.lineComment == b.lineComment && a.inPiece == b.inPiece &&
+           a.wordStart == b.wordStart && a.lastPlain == b.lastPlain && a.piece == b.piece &&
+           a.pieceKnown == b.pieceKnown && a.pieceEnds == b.pieceEnds && a.wholeLine == b.wholeLine &&
+           a.seen == b.seen;
+}
+
+std::string Describe(const TTokenMark& m)
+{
+    return "at " + std::to_string(m.at) + " comment " + std::to_string(m.state.InComment) + " bracket " +
+           std::to_string(m.state.InBracket) + " index " + std::to_string(m.state.StyleIndex) + " line comment " +
+           std::to_string(m.lineComment) + " in piece " + std::to_string(m.inPiece) + " word start " +
+           std::to_string(m.wordStart) + " last plain " + std::to_string(m.lastPlain) + " piece " +
+           std::to_string(m.piece) + " known " + std::to_string(m.pieceKnown) + " seen " + std::to_string(m.seen);
+}
+
+// One read of a line as the editor reads it: stretch by stretch up to each goal, resuming from
+// the last point made, from start state from, meeting the points ahead (when given) as it goes.
+struct ReadResult {
+    std::vector<TTokenMark> marks;
+    std::vector<std::size_t> settled, reached;
+    std::vector<bool> whole;
+    TStyle end;
+};
+
+ReadResult ReadByGoals(const TLineTokenizer& tok, const std::string& line, const TStyle& from,
+                       const std::vector<std::size_t>& goals, const std::vector<TTokenMark>* ahead)
+{
+    ReadResult r;
+    for (std::size_t goal : goals) {
+        TTokenMark start;
+        start.state = from;
+        if (!r.marks.empty()) start = r.marks.back();
+        const std::size_t base = start.at > 0 ? start.at - 1 : 0;
+        const TLineText text(std::string_view(line).substr(base), base);
+        TStyle st = start.state;
+        tok.SettleOn(ahead);
+        r.whole.push_back(tok.Line(text, st, nullptr, goal, start, &r.marks));
+        r.settled.push_back(tok.Settled());
+        r.reached.push_back(tok.Reached());
+        tok.SettleOn(nullptr);
+        r.end = st;
+        if (r.settled.back() != std::string_view::npos) break;
+    }
+    return r;
+}
+
+}  // namespace
+
+// A read that emits nothing (the idle read, and what an End or a jump reads up to the view)
+// goes by quick steps; a read that draws goes step by step. Both make the same resume points,
+// each with the same state, flags and reach, meet the same points ahead and end in the same
+// state, on random lines of every run that moves the state, with every styler the editor has
+// (and none), URL detection on and off, an escape character, case-sensitive keywords and a
+// bracket pair of two characters, each from a clean start and from inside a comment or a quote.
+// MEMO_QUICK_RUNS raises the count of random lines, MEMO_QUICK_SEED gives the first.
+TEST(MemoLongLines, QuickStepsMakeTheResumePointsOfAReadStepByStep)
+{
+    const char* runsVar = std::getenv("MEMO_QUICK_RUNS");
+    const char* seedVar = std::getenv("MEMO_QUICK_SEED");
+    const int runs = runsVar ? std::atoi(runsVar) : 60, first = seedVar ? std::atoi(seedVar) : 0;
+    EnsurePlatform();
+    for (int run = first; run < first + runs; ++run) {
+        SCOPED_TRACE("seed " + std::to_string(run));
+        std::mt19937 rnd(unsigned(run) * 15485863u + 11u);
+        const int kind = run % 5, variant = (run / 5) % 4;
+        const bool urls = (run / 20) % 2 == 0;
+        TComponent owner(nullptr);
+        TExCustomMemoStyler* styler = nullptr;
+        switch (kind) {
+        case 0: styler = new TExHTMLMemoStyler(&owner); break;
+        case 1: styler = new TExWebMemoStyler(&owner); break;
+        case 2: styler = new TExJSMemoStyler(&owner); break;
+        case 3:
+            styler = new TExHTMLMemoStyler(&owner);
+            SetupLogStyler(*styler);
+            break;
+        default: break;
+        }
+        auto* memo = new TExMemo(&owner);
+        memo->SetMemoStyler(styler);
+        if (styler && variant == 1) styler->EscapeChar = "\\";
+        if (styler && variant == 2) {
+            memo->SetCaseSensitive(true);
+            TElementStyle* pair = styler->AllStyles().Add();
+            pair->SetStyleType(stBracket);
+            pair->SetBracketStart('(');
+            pair->SetBracketEnd(')');
+        }
+        if (styler && variant == 3) {
+            // No symbols: every character starts a word.
+            for (int i = styler->AllStyles().Count() - 1; i >= 0; --i)
+                if (styler->AllStyles().Items(i)->StyleType() == stSymbol) styler->AllStyles().Delete(i);
+        }
+        TTokenizerSetup setup;
+        setup.styler = styler;
+        setup.urlAware = urls;
+        setup.caseSensitive = memo->CaseSensitive();
+        setup.isURL = [memo](std::string_view s) { return memo->WordIsURL(s); };
+        setup.urlReads = memo->WordIsURLReads();
+        setup.Prepare();
+        const TLineTokenizer quick(setup);
+        TLineTokenizer stepwise(setup);
+        stepwise.SetQuick(false);
+        const std::string line = RandomStateRuns(rnd, 9000 + rnd() % 30000);
+        // Start states a line above can leave: clean, inside a comment, inside each bracket run.
+        std::vector<TStyle> starts(1);
+        for (const char* above : {"<!-- open", "'", "\"", "("}) {
+            TStyle st;
+            stepwise.Line(std::string_view(above), st, nullptr);
+            starts.push_back(st);
+        }
+        std::vector<std::size_t> goals;
+        for (std::size_t g = 0; g < line.size(); g += 1 + rnd() % 20000) goals.push_back(g);
+        goals.push_back(std::string_view::npos);
+        std::vector<std::size_t> once = {std::string_view::npos};
+        for (std::size_t s = 0; s < starts.size(); ++s) {
+            SCOPED_TRACE("start state " + std::to_string(s));
+            for (const std::vector<std::size_t>* by : {&once, &goals}) {
+                const ReadResult a = ReadByGoals(quick, line, starts[s], *by, nullptr);
+                const ReadResult b = ReadByGoals(stepwise, line, starts[s], *by, nullptr);
+                ASSERT_EQ(a.marks.size(), b.marks.size());
+                for (std::size_t k = 0; k < a.marks.size(); ++k)
+                    ASSERT_TRUE(SamePoint(a.marks[k], b.marks[k]))
+                        << "quick " << Describe(a.marks[k]) << ", step by step " << Describe(b.marks[k]);
+                ASSERT_EQ(a.whole, b.whole);
+                ASSERT_EQ(a.reached, b.reached);
+                ASSERT_TRUE(a.end == b.end);
+                // From another start, meeting these points ahead where the states agree again.
+                const TStyle other = starts[(s + 1) % starts.size()];
+                const ReadResult c = ReadByGoals(quick, line, other, *by, &b.marks);
+                const ReadResult d = ReadByGoals(stepwise, line, other, *by, &b.marks);
+                ASSERT_EQ(c.marks.size(), d.marks.size());
+                for (std::size_t k = 0; k < c.marks.size(); ++k)
+                    ASSERT_TRUE(SamePoint(c.marks[k], d.marks[k]))
+                        << "quick " << Describe(c.marks[k]) << ", step by step " << Describe(d.marks[k]);
+                ASSERT_EQ(c.settled, d.settled);
+                ASSERT_EQ(c.reached, d.reached);
+                ASSERT_TRUE(c.end == d.end);
+            }
+        }
+    }
+}
