@@ -1601,7 +1601,13 @@ void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Listed)
     case tkInteger: case tkChar: case tkInt64: case tkEnumeration: case tkSet: {
         if (!P.GetOrd || !P.SetOrd) return;
         const std::int64_t v = P.GetOrd();
-        put = through([v](TReader&, const TPropInfo& p) {
+        // One that derived its value derives it again: the value put back would be its own.
+        const bool derived = P.Given && P.Derive && !P.Given();
+        put = through([v, derived](TReader&, const TPropInfo& p) {
+            if (derived && p.Given && p.Derive) {
+                if (p.Given()) p.Derive();
+                return;
+            }
             if (p.SetOrd && !(p.GetOrd && p.GetOrd() == v)) p.SetOrd(v);
         });
         break;

@@ -141,6 +141,11 @@ struct TPropInfo {
     // Not written when it answers false; when it answers true, written even where the text
     // or list is empty (without it, an empty one is taken as the default and not written).
     std::function<bool()> Stored;
+    // A setting its getter derives from others (a height from the font) until it is given one:
+    // Given answers whether it holds one of its own, Derive lets it derive again. A refused read
+    // gives back which of the two it was, not only the value.
+    std::function<bool()> Given;
+    std::function<void()> Derive;
 
     // Settings in the style of a declaration: .SetDefault(8).
     TPropInfo& SetDefault(std::int64_t v)
@@ -164,6 +169,12 @@ struct TPropInfo {
         Exists = std::move(exists);
         SetNil = std::move(remove);
         Remake = std::move(remake);
+        return *this;
+    }
+    TPropInfo& SetDerived(std::function<bool()> given, std::function<void()> derive)
+    {
+        Given = std::move(given);
+        Derive = std::move(derive);
         return *this;
     }
     TPropInfo& SetMadeOnUse(std::function<bool()> exists, std::function<TPersistent*()> make)
