@@ -551,9 +551,7 @@ TEST(StreamRefusalCases, APartANilRemovedComesBackWithItsSettings) { RunRefusals
 // Chart1 with two custom axes, S1 on one or both, read from the chart's stream made otherwise
 // (three axes, other settings) and refused: S1 stands on the same axes, which keep their
 // settings, and the form writes as before.
-// Not met: S1 is put back on the axes at the same places with the same settings, but those
-// axes are made anew: a read frees the axes it replaces, letting go of what stood on them.
-TEST(StreamRefusalCases, DISABLED_AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
+TEST(StreamRefusalCases, AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
 {
     struct Case {
         const char* what;
