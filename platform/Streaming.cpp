@@ -1044,12 +1044,15 @@ void TReader::DefineProperty(const std::string& Name, TReaderProc ReadData, TWri
     }
     // What it reads is put back as a whole.
     TComponent* const keep = keepTop_;
+    TComponent* const outerTop = definedTop_;
+    const std::string outerPath = definedPath_;
     definedTop_ = keepTop_;
     definedPath_ = keepPath_;
     keepTop_ = nullptr;
     base::ScopeExit back([&] {
         keepTop_ = keep;
-        definedTop_ = nullptr;
+        definedTop_ = outerTop;
+        definedPath_ = outerPath;
     });
     ReadData(*this);
 }
