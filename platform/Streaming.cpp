@@ -1044,8 +1044,16 @@ void TReader::DefineProperty(const std::string& Name, TReaderProc ReadData, TWri
     }
     // What it reads is put back as a whole.
     TComponent* const keep = keepTop_;
+    TComponent* const outerTop = definedTop_;
+    const std::string outerPath = definedPath_;
+    definedTop_ = keepTop_;
+    definedPath_ = keepPath_;
     keepTop_ = nullptr;
-    base::ScopeExit back([&] { keepTop_ = keep; });
+    base::ScopeExit back([&] {
+        keepTop_ = keep;
+        definedTop_ = outerTop;
+        definedPath_ = outerPath;
+    });
     ReadData(*this);
 }
 
@@ -1430,31 +1438,36 @@ TComponent* TReader::ReadWhole(TComponent* ARoot)
     loaded_.clear();
     created_.clear();
     journal_.clear();
-    afterUndo_.clear();
+    released_.clear();
     lastUndo_.clear();
     touched_.clear();
     base::ScopeExit forget([this] {
         loaded_.clear();
         created_.clear();
         journal_.clear();
-        afterUndo_.clear();
+        released_.clear();
         lastUndo_.clear();
         touched_.clear();
         keepTop_ = nullptr;
     });
     fixups_.clear();
     base::ScopeExit noFixups([this] { fixups_.clear(); });
+    TComponent* c = nullptr;
     try {
-        TComponent* c = ReadComponent(ARoot);
+        c = ReadComponent(ARoot);
         ResolveFixups();
         for (TComponent* l : std::vector<TComponent*>(loaded_)) {
             SetLoadingState(l, l->ComponentState() & ~unsigned(TComponent::csLoading));
             l->Loaded();
         }
-        return c;
     } catch (...) {
         Undo(ARoot);
     }
+    // Accepted: what it took out goes.
+    std::vector<std::function<void()>> release;
+    release.swap(released_);
+    for (auto& r : release) r();
+    return c;
 }
 
 void TReader::Undo(TComponent* ARoot)
@@ -1518,7 +1531,7 @@ void TReader::Undo(TComponent* ARoot)
         }
         hooks.clear();
     };
-    runHooks(afterUndo_);
+    released_.clear();
     std::vector<TKept> whole;
     for (TKept& k : journal_)
         if (!k.Prop.empty() && k.Prop[0] == kWhole) whole.push_back(std::move(k));
@@ -1560,7 +1573,15 @@ const TPropertyList& TReader::ListedOf(TPersistent& Object)
     return listed_;
 }
 
-void TReader::KeepAfterUndo(std::function<void()> PutBack) { afterUndo_.push_back(std::move(PutBack)); }
+bool TReader::KeepTakenOut(std::function<void()> PutBack, std::function<void()> Release)
+{
+    if (!definedTop_) return false;
+    journal_.push_back({definedTop_, definedPath_, propName_, [PutBack = std::move(PutBack)](TReader&, TPersistent&) {
+                            PutBack();
+                        }});
+    released_.push_back(std::move(Release));
+    return true;
+}
 
 void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Listed)
 {
@@ -1601,7 +1622,13 @@ void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Listed)
     case tkInteger: case tkChar: case tkInt64: case tkEnumeration: case tkSet: {
         if (!P.GetOrd || !P.SetOrd) return;
         const std::int64_t v = P.GetOrd();
-        put = through([v](TReader&, const TPropInfo& p) {
+        // One that derived its value derives it again: the value put back would be its own.
+        const bool derived = P.Given && P.Derive && !P.Given();
+        put = through([v, derived](TReader&, const TPropInfo& p) {
+            if (derived && p.Given && p.Derive) {
+                if (p.Given()) p.Derive();
+                return;
+            }
             if (p.SetOrd && !(p.GetOrd && p.GetOrd() == v)) p.SetOrd(v);
         });
         break;
@@ -1688,6 +1715,31 @@ void TReader::KeepPart(const TPropInfo& P)
                         }});
 }
 
+namespace {
+
+// What the defined property Name of o writes now; none where it cannot.
+std::optional<std::string> WritesNow(TPersistent& o, const std::string& Name, TComponent* Root)
+{
+    TMemoryStream none;
+    TDefinedList defined(none);
+    o.DefineProperties(&defined);
+    for (const auto& [name, write] : defined.Items)
+        if (name == Name) {
+            TMemoryStream m;
+            TWriter w(m);
+            w.Root = Root;
+            try {
+                write(w);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+            return m.DataString();
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void TReader::KeepDefined(const std::string& Name, const std::function<void(TWriter&)>& Write)
 {
     if (!keepTop_) return;
@@ -1702,6 +1754,7 @@ void TReader::KeepDefined(const std::string& Name, const std::function<void(TWri
         return;
     }
     journal_.push_back({keepTop_, keepPath_, Name, [Name, bytes = m.DataString()](TReader& back, TPersistent& o) {
+                            if (WritesNow(o, Name, back.Root) == bytes) return;
                             TMemoryStream m(bytes);
                             TReader r(m);
                             r.Root = back.Root;

@@ -141,6 +141,11 @@ struct TPropInfo {
     // Not written when it answers false; when it answers true, written even where the text
     // or list is empty (without it, an empty one is taken as the default and not written).
     std::function<bool()> Stored;
+    // A setting its getter derives from others (a height from the font) until it is given one:
+    // Given answers whether it holds one of its own, Derive lets it derive again. A refused read
+    // gives back which of the two it was, not only the value.
+    std::function<bool()> Given;
+    std::function<void()> Derive;
 
     // Settings in the style of a declaration: .SetDefault(8).
     TPropInfo& SetDefault(std::int64_t v)
@@ -164,6 +169,12 @@ struct TPropInfo {
         Exists = std::move(exists);
         SetNil = std::move(remove);
         Remake = std::move(remake);
+        return *this;
+    }
+    TPropInfo& SetDerived(std::function<bool()> given, std::function<void()> derive)
+    {
+        Given = std::move(given);
+        Derive = std::move(derive);
         return *this;
     }
     TPropInfo& SetMadeOnUse(std::function<bool()> exists, std::function<TPersistent*()> make)
@@ -399,9 +410,11 @@ public:
     void ReadItems(const std::function<TPersistent*()>& AddItem);
     // Bytes left in the stream.
     std::int64_t Remaining();
-    // What a refused read does once it has put back the values it kept, before Loaded (a link
-    // to what the put back made again); nothing when the read is accepted.
-    void KeepAfterUndo(std::function<void()> PutBack);
+    // Within a defined property's ReadData, for what the read takes out of the object without
+    // freeing it (an axis replaced): PutBack gives it back if the read is refused, among the
+    // values kept, last first; Release lets it go once the read is accepted. False where nothing
+    // of the object is kept (a read made it): the caller lets go at once.
+    bool KeepTakenOut(std::function<void()> PutBack, std::function<void()> Release);
 
 private:
     [[noreturn]] void PropValueError();
@@ -425,9 +438,7 @@ private:
         TComponent* Within = nullptr;  // Top is an inner part of it: put back while it owns Top
     };
     std::vector<TKept> journal_;
-    // What a refused read does once its kept values are back, before Loaded (links to parts
-    // the put back made again).
-    std::vector<std::function<void()>> afterUndo_;
+    std::vector<std::function<void()>> released_;  // run once the read is accepted
     std::vector<std::function<void()>> lastUndo_;  // put back once all else is (child orders)
     // The object whose settings the undo is putting back, listed once for its entries.
     TPersistent* listedFor_ = nullptr;
@@ -441,6 +452,9 @@ private:
     // The component whose settings are being read stood before the read: keep what it held.
     TComponent* keepTop_ = nullptr;
     std::string keepPath_;  // where ReadProperty stands within keepTop_
+    // The object whose defined property is being read, where it stood before the read.
+    TComponent* definedTop_ = nullptr;
+    std::string definedPath_;
     // Listed: the list P was found in, that of the object at keepPath_, where the caller has it.
     void KeepValue(const TPropInfo& P, const TPropertyList* Listed = nullptr);
     void KeepPart(const TPropInfo& P);

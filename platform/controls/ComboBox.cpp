@@ -242,6 +242,12 @@ void TCustomComboBox::RecreateParts()
         if (style_ == csSimple) edit_->SetBorderStyle(bsSingle);
         edit_->SetMaxLength(maxLength_);
         edit_->SetText(Text());
+        // The edit before the list among its parts, as in a box made with both, whatever
+        // styles came between.
+        if (list_) {
+            RemoveComponent(list_);
+            InsertComponent(list_);
+        }
     }
     const bool wantPopup = style_ != csSimple;
     if (list_ && (list_->Parent() != nullptr) == wantPopup) {

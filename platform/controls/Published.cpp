@@ -539,7 +539,8 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
             return L.Integer(N, [b] { return std::int64_t(b->ItemHeight()); }, Within(0, 10000, [b](int v) { b->SetItemHeight(v); }))
                 .SetStored([b] {
                     return b->Style() == csOwnerDrawFixed || b->Style() == csOwnerDrawVariable || b->ItemHeightGiven();
-                });
+                })
+                .SetDerived([b] { return b->ItemHeightGiven(); }, [b] { b->SetItemHeight(0); });
         auto& l = As<TCustomListBox>(C, N);
         return L.Integer(N, [&l] { return std::int64_t(l.ItemHeight()); }, Within(0, 10000, [&l](int v) { l.SetItemHeight(v); }))
             .SetDefault(16);  // a new list box's

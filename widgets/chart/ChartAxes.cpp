@@ -194,6 +194,22 @@ void TChartAxes::Remove(TChartAxis* a)
     chart_->StandardAxisReplaced();
 }
 
+TChartAxis* TChartAxes::TakeOut(int Index)
+{
+    base::CheckIndex(Index - kStandard, Count() - kStandard);
+    TChartAxis* a = items_[std::size_t(Index)];
+    items_.erase(items_.begin() + Index);
+    return a;
+}
+
+void TChartAxes::PutIn(int Index, TChartAxis* a)
+{
+    base::CheckIndex(Index - kStandard, Count() - kStandard + 1);
+    if (!a || a->ParentChart() != chart_) throw base::EListError("The axis belongs to another chart");
+    if (IndexOf(a) >= 0) throw base::EListError("The axis is in the list already");
+    items_.insert(items_.begin() + Index, a);
+}
+
 void TChartAxes::Clear()
 {
     // Each removes itself; each standard one is made again in its place.
@@ -234,6 +250,17 @@ TChartAxis* TChartCustomAxes::Get(int i) const
 }
 
 void TChartCustomAxes::Delete(int i) { delete Get(i); }
+
+std::unique_ptr<TChartAxis> TChartCustomAxes::TakeOut(int i)
+{
+    return std::unique_ptr<TChartAxis>(chart_->AxisList().TakeOut(TChartAxes::kStandard + i));
+}
+
+void TChartCustomAxes::GiveBack(int i, std::unique_ptr<TChartAxis> a)
+{
+    chart_->AxisList().PutIn(TChartAxes::kStandard + i, a.get());
+    a.release();
+}
 
 void TChartCustomAxes::Clear()
 {

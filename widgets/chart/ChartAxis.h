@@ -427,6 +427,9 @@ public:
     void Add(TChartAxis* a);
     // An axis leaves as it is freed; a standard one is made again in its place.
     void Remove(TChartAxis* a);
+    // A custom axis out of the list without being freed, and back in at Index.
+    TChartAxis* TakeOut(int Index);
+    void PutIn(int Index, TChartAxis* a);
     // Frees every axis; the chart's six standard axes come back as it is built with them.
     void Clear();
     // Frees every axis for good, as the chart goes.
@@ -465,6 +468,10 @@ public:
     void Put(int i, const TChartAxis& a) { Get(i)->Assign(a); }
     int Count() const;
     void Delete(int i);
+    // Axis i out of the chart without being freed: what stands on it keeps it. Given back,
+    // it is again axis i.
+    std::unique_ptr<TChartAxis> TakeOut(int i);
+    void GiveBack(int i, std::unique_ptr<TChartAxis> a);
     void Clear();
     void ResetScales(const TChartAxis& axis);
     void Assign(const TChartCustomAxes& source);

@@ -144,9 +144,6 @@ public:
     void FixAxisVisibility();
     // An axis going away leaves what the chart remembers of it.
     void ForgetAxis(const TChartAxis* a);
-    // What stands on custom axis Index (series, axis tools) is put back on the axis at that
-    // place if Reader's read is refused.
-    void KeepAxisUsers(platform::TReader& Reader, int Index);
     bool NoActiveSeries(const TChartAxis& a) const;
     TChartSeries* GetAxisSeries(const TChartAxis& a) const;
     TChartSeries* GetAxisSeriesMaxPoints(const TChartAxis& a) const;

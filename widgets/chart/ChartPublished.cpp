@@ -1388,7 +1388,8 @@ void TComboFlat::GetPublished(TPropertyList& L)
     // Stored only when it differs from the width, which goes before it.
     L.Integer("DropDownWidth", [this] { return std::int64_t(DropDownWidth()); },
               [this](std::int64_t v) { SetDropDownWidth(int(v)); })
-        .SetStored([this] { return IsDropDownWidthStored(); });
+        .SetStored([this] { return IsDropDownWidthStored(); })
+        .SetDerived([this] { return DroppedWidth() > 0; }, [this] { SetDroppedWidth(0); });
     L.Find("Height")->SetDefault(21);
     L.Find("ItemHeight")->SetDefault(13).Stored = nullptr;
     L.Find("Style")->SetDefault(platform::csDropDownList);

@@ -1,5 +1,6 @@
 // The chart panel's and the chart's own stream properties.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "base/ScopeGuard.h"
@@ -65,34 +66,6 @@ void TCustomChartPanelExtended::DefineProperties(platform::TFiler* Filer)
         custom);
 }
 
-void TCustomAxisPanel::KeepAxisUsers(platform::TReader& Reader, int Index)
-{
-    const TChartAxis* a = CustomAxes().Get(Index);
-    std::vector<std::pair<TChartSeries*, bool>> series;  // a series, and whether horizontal
-    for (TChartSeries* s : SeriesList()) {
-        if (s->CustomHorizAxis() == a) series.push_back({s, true});
-        if (s->CustomVertAxis() == a) series.push_back({s, false});
-    }
-    std::vector<TChartCustomToolAxis*> tools;
-    if (HasTools())
-        for (int i = 0; i < ToolList().Count(); ++i)
-            if (auto* t = dynamic_cast<TChartCustomToolAxis*>(ToolList().Get(i)); t && t->Axis() == a)
-                tools.push_back(t);
-    if (series.empty() && tools.empty()) return;
-    Reader.KeepAfterUndo([this, Index, series = std::move(series), tools = std::move(tools)] {
-        if (Index >= CustomAxes().Count()) return;
-        TChartAxis* to = CustomAxes().Get(Index);
-        // Only what the chart still holds: what the read made is gone.
-        for (const auto& [s, horizontal] : series) {
-            if (std::find(SeriesList().begin(), SeriesList().end(), s) == SeriesList().end()) continue;
-            if (horizontal) s->SetCustomHorizAxis(to);
-            else s->SetCustomVertAxis(to);
-        }
-        for (TChartCustomToolAxis* t : tools)
-            if (HasTools() && ToolList().IndexOf(t) >= 0) t->SetAxis(to);
-    });
-}
-
 void TCustomAxisPanel::DefineProperties(platform::TFiler* Filer)
 {
     TCustomChartPanelExtended::DefineProperties(Filer);
@@ -101,9 +74,9 @@ void TCustomAxisPanel::DefineProperties(platform::TFiler* Filer)
         "CustomAxes",
         [this](TReader& r) {
             if (r.ReadValue() != platform::vaCollection) throw platform::EReadError("Invalid property value");
-            // The axes read replace those that stood once they are read whole; what stood on an
-            // old axis (a series, an axis tool) lets go of it, and a refused read puts it back
-            // on the axis given back at the same place.
+            // The axes read replace those that stood once they are read whole. Those are taken
+            // out, not freed: a refused read gives them back with what stands on them (a series,
+            // an axis tool); an accepted one frees them, and what stood on them lets go.
             const int before = CustomAxes().Count();
             {
                 base::ScopeFail drop([&] {
@@ -119,8 +92,18 @@ void TCustomAxisPanel::DefineProperties(platform::TFiler* Filer)
                 }
                 r.ReadListEnd();
             }
-            for (int i = 0; i < before; ++i) KeepAxisUsers(r, i);
-            for (int i = before - 1; i >= 0; --i) CustomAxes().Delete(i);
+            auto taken = std::make_shared<std::vector<std::unique_ptr<TChartAxis>>>();
+            for (int i = 0; i < before; ++i) taken->push_back(CustomAxes().TakeOut(0));
+            const auto release = [taken] { taken->clear(); };
+            const bool kept = r.KeepTakenOut(
+                [this, taken] {
+                    CustomAxes().Clear();
+                    for (std::size_t i = 0; i < taken->size(); ++i)
+                        CustomAxes().GiveBack(int(i), std::move((*taken)[i]));
+                    taken->clear();
+                },
+                release);
+            if (!kept) release();
         },
         [this](TWriter& w) {
             w.WriteValue(platform::vaCollection);

@@ -657,7 +657,7 @@ std::string Variant(const std::string& bytes, std::uint32_t k)
 
 // The class's stream with its settings changed, and its variants read into one made from
 // it: "" when each is refused with the read error leaving it as it was, or read whole.
-std::string HostileVariants(const std::string& cls, int count)
+std::string HostileVariants(const std::string& cls, int first, int count)
 {
     std::unique_ptr<TComponent> specimen;
     try {
@@ -679,7 +679,7 @@ std::string HostileVariants(const std::string& cls, int count)
     std::unique_ptr<TComponent> into = existing();
     std::string problems;
     int refused = 0;
-    for (int k = 0; k < count; ++k) {
+    for (int k = first; k < first + count; ++k) {
         const std::string v = Variant(bytes, std::uint32_t(k));
         const std::string before = Deep(*into);
         platform::TMemoryStream m(v);
@@ -706,6 +706,8 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentLeavesItAsItWas)
 {
     platform::EnsurePlatform();
     const int count = FromEnv("KORVELO_STREAM_VARIANTS", 6);
+    // KORVELO_STREAM_VARIANT_FIRST: the first variant of a long run (0), so that runs go on.
+    const int from = FromEnv("KORVELO_STREAM_VARIANT_FIRST", 0);
     const StandInSwitch standIn;
     // KORVELO_STREAM_CLASS=name runs the variants of that class only.
     const char* only = std::getenv("KORVELO_STREAM_CLASS");
@@ -714,7 +716,7 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentLeavesItAsItWas)
         if (only && *only && cls != only) continue;
         const testsupport::ForkedResult r =
             // A guard against a hang: a grid's variant takes near a second on a loaded machine.
-            testsupport::RunForked([&cls, count] { return HostileVariants(cls, count); }, 60 + 3 * count);
+            testsupport::RunForked([&cls, from, count] { return HostileVariants(cls, from, count); }, 60 + 3 * count);
         if (!r.ok()) problems.push_back(cls + ": " + r.Describe());
     }
     EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
@@ -890,7 +892,8 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormLeavesTheFormAsItWas)
     const StandInSwitch standIn;
     const char* only = std::getenv("KORVELO_STREAM_CLASS");
     std::vector<std::string> problems;
-    std::uint32_t first = 0;  // each class starts at another kind of variant
+    // Each class starts at another kind of variant, past KORVELO_STREAM_VARIANT_FIRST (0).
+    std::uint32_t first = std::uint32_t(FromEnv("KORVELO_STREAM_VARIANT_FIRST", 0));
     for (const std::string& cls : Classes()) {
         ++first;
         if (only && *only && cls != only) continue;

@@ -32,6 +32,7 @@
 #include "widgets/chart/Chart.h"
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartBarSeries.h"
+#include "widgets/chart/ChartColorButton.h"
 #include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartPieSeries.h"
 #include "widgets/chart/ChartSeries.h"
@@ -72,6 +73,7 @@ UNLISTED(TUnlistedExEdit, edit, TExEdit)
 UNLISTED(TUnlistedSpinEdit, grid, TGrdSpinEdit)
 UNLISTED(TUnlistedBarSeries, chart, TBarSeries)
 UNLISTED(TUnlistedPieSeries, chart, TPieSeries)
+UNLISTED(TUnlistedComboFlat, chart, TComboFlat)
 #undef UNLISTED
 
 // The class nothing stands in for beside each registered one.
@@ -95,6 +97,7 @@ const std::map<std::string, TComponentFactory>& Unlisted()
         {"TGrdSpinEdit", sweep::Maker<TUnlistedSpinEdit>()},
         {"TBarSeries", sweep::Maker<TUnlistedBarSeries>()},
         {"TPieSeries", sweep::Maker<TUnlistedPieSeries>()},
+        {"TComboFlat", sweep::Maker<TUnlistedComboFlat>()},
     };
     return m;
 }
@@ -166,6 +169,9 @@ struct RefusalCase {
     std::vector<Damage> damages = {Damage::CutShort, Damage::NoSuchSetting};
     // Placements the present code does not meet, run only under a disabled name.
     bool openRegistered = false, openUnlisted = false;
+    // What a setting that follows another is then given to follow (its font, its parent's):
+    // after the refusal the component follows it as one never read into does.
+    std::function<void(TComponent&)> then = {};
 };
 
 Built Build(const RefusalCase& k, const TComponentFactory& make, bool written)
@@ -240,6 +246,14 @@ void RunRefusals(const std::vector<RefusalCase>& cases, bool open = false)
                     EXPECT_EQ(Changed(settings, pubtest::Snapshot(*into.x)), "");
                     const std::string after = Deep(*into.form);
                     EXPECT_TRUE(after == before) << FirstDifference(before, after);
+                    if (!k.then) continue;
+                    SCOPED_TRACE("then given another to follow");
+                    Built fresh = Build(k, make, false);
+                    k.then(*into.x);
+                    k.then(*fresh.x);
+                    Deep(*fresh.form);
+                    const std::string followed = Deep(*fresh.form), got = Deep(*into.form);
+                    EXPECT_TRUE(got == followed) << FirstDifference(followed, got);
                 }
             }();
 }
@@ -408,7 +422,9 @@ TEST(StreamRefusalCases, ARefusedReadGivesBackListsItGrewOrCut)
 // Settings that follow others in more classes: an edit's attached label placed by its caption,
 // margin and font; a spin edit's text beside its kind and value; the marks' callout of bar and
 // pie series; a chart's axis depth; a combo box's item height by its style; a grid's column
-// widths by its count.
+// widths by its count. Settings that derive their value until given one: a combo box's item
+// height by its font, a flat combo box's drop-down width by its width, an edit's font, colour
+// and hints by its parent's.
 std::vector<RefusalCase> FollowerCases()
 {
     const auto widths = [](TForm&, TComponent& x, bool w) {
@@ -447,14 +463,51 @@ std::vector<RefusalCase> FollowerCases()
          nullptr,
          {{"BottomAxis.ZPosition", "0"}, {"View3D", "True"}},
          {{"View3D", "False"}, {"Chart3DPercent", "40"}, {"BottomAxis.ZPosition", "0.5"}}},
-        {"a combo box's item height by its style",
+        {"a combo box's item height by its style, and by its font where it was given none",
          "TComboBox",
          nullptr,
          {{"Items", "a|b"}},
          {{"Style", "csOwnerDrawFixed"}, {"ItemHeight", "30"}, {"Items", "x|y|z"}},
          {Damage::CutShort, Damage::NoSuchSetting},
          false,
-         true},
+         false,
+         [](TComponent& x) { Put(x, "Font.Size", "20"); }},
+        {"a flat combo box's drop-down width by its width where it was given none",
+         "TComboFlat",
+         nullptr,
+         {{"Items", "a|b"}},
+         {{"DropDownWidth", "420"}, {"Items", "x|y|z"}},
+         {Damage::CutShort, Damage::NoSuchSetting},
+         false,
+         false,
+         [](TComponent& x) { Put(x, "Width", "120"); }},
+        {"an edit's font by its parent's",
+         "TEdit",
+         [](TForm& f, TComponent&, bool) { Put(f, "Font.Size", "11"); },
+         {{"Text", "old"}},
+         {{"Font.Size", "20"}, {"Font.Name", "Courier New"}, {"Text", "new"}},
+         {Damage::CutShort, Damage::NoSuchSetting},
+         false,
+         false,
+         [](TComponent& x) { Put(*dynamic_cast<TControl&>(x).Parent(), "Font.Size", "15"); }},
+        {"an edit's colour by its parent's",
+         "TEdit",
+         [](TForm& f, TComponent&, bool) { Put(f, "Color", std::to_string(0x00C0A080)); },
+         {{"ParentColor", "True"}},
+         {{"Color", std::to_string(0x00123456)}, {"Text", "new"}},
+         {Damage::CutShort, Damage::NoSuchSetting},
+         false,
+         false,
+         [](TComponent& x) { Put(*dynamic_cast<TControl&>(x).Parent(), "Color", std::to_string(0x00405060)); }},
+        {"an edit's hints shown by its parent's",
+         "TEdit",
+         nullptr,
+         {},
+         {{"ShowHint", "True"}, {"Text", "new"}},
+         {Damage::CutShort, Damage::NoSuchSetting},
+         false,
+         false,
+         [](TComponent& x) { Put(*dynamic_cast<TControl&>(x).Parent(), "ShowHint", "True"); }},
         {"a grid's column widths by its count",
          "TExStringGrid",
          widths,
@@ -463,12 +516,9 @@ std::vector<RefusalCase> FollowerCases()
     };
 }
 
-// Each read given back whether the registered class or the read itself is the check.
+// Each read given back whether the registered class or the read itself is the check; a
+// setting that followed another (a font, a width, its parent's) follows it again.
 TEST(StreamRefusalCases, ARefusedReadGivesBackSettingsThatFollowOthers) { RunRefusals(FollowerCases()); }
-
-// Not met where nothing stands in for the component: the combo box writes the item height
-// it read (the height its font gave is put back as one of its own).
-TEST(StreamRefusalCases, DISABLED_ARefusedReadGivesBackSettingsThatFollowOthers) { RunRefusals(FollowerCases(), true); }
 
 std::vector<RefusalCase> NilCases()
 {
@@ -501,9 +551,7 @@ TEST(StreamRefusalCases, APartANilRemovedComesBackWithItsSettings) { RunRefusals
 // Chart1 with two custom axes, S1 on one or both, read from the chart's stream made otherwise
 // (three axes, other settings) and refused: S1 stands on the same axes, which keep their
 // settings, and the form writes as before.
-// Not met: S1 is put back on the axes at the same places with the same settings, but those
-// axes are made anew: a read frees the axes it replaces, letting go of what stood on them.
-TEST(StreamRefusalCases, DISABLED_AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
+TEST(StreamRefusalCases, AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
 {
     struct Case {
         const char* what;
