@@ -20,7 +20,6 @@
 
 using namespace edit;
 using edittest::EditTest;
-using edittest::Joined;
 
 namespace {
 
@@ -74,27 +73,15 @@ TEST_P(LargestKeptCountCases, SavesTheItemsAndOneEndMark)
     const std::string file = dir.file("kept.ini");
     const testsupport::ForkedResult res = testsupport::RunForked(
         [&]() -> std::string {
-            auto* list = Placed<TEditListBox>(150, 20, 160, 120);
+            TEditListBox* list = KeptList(150, 20, file, "Kept");
             for (const std::string& s : r.items) list->Items().Add(s);
-            list->Persist.Enable = true;
-            list->Persist.Key = file;
-            list->Persist.Section = "Kept";
-            list->Persist.MaxCount = true;
-            list->Persist.Count = r.count;
-            list->SavePersist();
-            list->Persist.Enable = false;
+            SaveKeptCount(*list, r.count);
             if (ItemLines(file) != r.lines) {
                 std::string got;
                 for (const std::string& l : ItemLines(file)) got += l + " ";
                 return "wrote " + got.substr(0, 200);
             }
-            auto* back = Placed<TEditListBox>(150, 160, 160, 120);
-            back->Persist.Enable = true;
-            back->Persist.Key = file;
-            back->Persist.Section = "Kept";
-            back->LoadPersist();
-            back->Persist.Enable = false;
-            const std::string held = Joined(back->Items());
+            const std::string held = ReadBack(file, "Kept");
             return held == r.readBack ? "" : "read back \"" + held + "\"";
         },
         20);
@@ -129,7 +116,8 @@ const std::vector<HistoryRow>& HistoryRows()
         {"TwentyThousandEntries",
          [](const std::string& f) {
              WriteHistory(f, "LOOKUPCOUNT=" + std::to_string(kLarge) + "\n", [](std::ostream& o) {
-                 for (int i = 1; i <= kLarge; ++i) o << "LOOKUPDISPL" << i << "=d" << i << "\nLOOKUPVAL" << i << "=v" << i << "\n";
+                 for (int i = 1; i <= kLarge; ++i)
+                     o << "LOOKUPDISPL" << i << "=d" << i << "\nLOOKUPVAL" << i << "=v" << i << "\n";
              });
          },
          kLarge},
