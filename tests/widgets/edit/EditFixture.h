@@ -12,6 +12,7 @@
 #include "platform/TestRig.h"
 #include "widgets/edit/EditList.h"
 #include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ExEditText.h"
 
 namespace edittest {
 
@@ -27,6 +28,15 @@ inline std::string Joined(const base::TStrings& s)
     std::string out;
     for (int i = 0; i < s.Count(); ++i) out += (i ? "|" : "") + s.Get(i);
     return out;
+}
+
+// A range list holding 1 and 2.
+inline edit::TRangeList OneAndTwo()
+{
+    edit::TRangeList l;
+    l.Add(1);
+    l.Add(2);
+    return l;
 }
 
 class EditTest : public ::testing::Test {
