@@ -1,9 +1,7 @@
 #pragma once
-// A chart list probed at an index, in a child process of its own: the list's count, its
-// entries as addresses, and the call at the index. Charts and lists a probe makes live as
-// long as the child.
-#include <malloc.h>
-
+// A chart list probed at an index, in a child process of its own (InChild): the list's
+// count, its entries as addresses, and the call at the index. Charts and lists a probe makes
+// live as long as the child.
 #include <climits>
 #include <exception>
 #include <functional>
@@ -13,7 +11,6 @@
 
 #include "ChartOnHost.h"
 #include "base/Exception.h"
-#include "support/ForkedCase.h"
 #include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartPanel.h"
 #include "widgets/chart/ChartRegistry.h"
@@ -85,19 +82,6 @@ inline std::string Refusal(const ListProbe& p, long long index, bool named)
     }
     if (Entries(p) != before) return "the list changed";
     return "";
-}
-
-// Runs body in a child whose freed memory reads back as garbage: empty when it held, else
-// what it said or how it ended.
-inline std::string InChild(const std::function<std::string()>& body, int seconds = 20)
-{
-    const testsupport::ForkedResult r = testsupport::RunForked(
-        [&]() -> std::string {
-            mallopt(M_PERTURB, 0x5A);
-            return body();
-        },
-        seconds);
-    return r.ok() ? "" : r.Describe();
 }
 
 }  // namespace charttest
