@@ -23,19 +23,11 @@ using edittest::EditTest;
 
 namespace {
 
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // The numbered "Item" keys of a saved file, in order, as key=value.
 std::vector<std::string> ItemLines(const std::string& path)
 {
     std::vector<std::string> out;
-    std::istringstream in(FileText(path));
+    std::istringstream in(testsupport::FileBytes(path));
     for (std::string l; std::getline(in, l);) {
         if (!l.empty() && l.back() == '\r') l.pop_back();
         if (l.rfind("Item", 0) == 0 && l.size() > 4 && std::isdigit(static_cast<unsigned char>(l[4]))) out.push_back(l);
