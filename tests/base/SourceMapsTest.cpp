@@ -6,9 +6,10 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -72,10 +73,7 @@ TEST(SourceMaps, EveryFileOverSevenHundredLinesOpensWithAMapOfItsParts)
 TEST(SourceMaps, TheRootReadmeSaysWhatEachComponentsFolderHolds)
 {
     const fs::path root(KORVELO_SOURCE_DIR);
-    std::ifstream in(root / "README.md");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string readme = text.str();
+    const std::string readme = testsupport::FileBytes((root / "README.md").string());
     std::size_t folders = 0;
     for (const auto& entry : fs::directory_iterator(root / "widgets")) {
         if (!entry.is_directory()) continue;

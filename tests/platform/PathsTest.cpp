@@ -1,10 +1,8 @@
 // Geometric pens and paths, drawn into bitmaps and read back, and written into metafiles.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <regex>
-#include <sstream>
 
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
@@ -34,14 +32,6 @@ int CountColor(TBitmap& b, TColor c, TRect in = {0, 0, -1, -1})
     for (int y = in.Top; y < in.Bottom; ++y)
         for (int x = in.Left; x < in.Right; ++x) n += b.Canvas()->Pixel(x, y) == c;
     return n;
-}
-
-std::string ReadFile(const std::string& f)
-{
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 }  // namespace
@@ -379,7 +369,7 @@ TEST(Paths, PathsOnAMetafileAreWrittenAsPolygonsThatOutsideReadersDraw)
     ASSERT_EQ(std::system(("emf2svg-conv -i '" + emf + "' -o '" + svg1 + "' >/dev/null 2>&1").c_str()), 0);
     ASSERT_EQ(std::system(("wmf2svg -o '" + svg2 + "' '" + wmf + "' >/dev/null 2>&1").c_str()), 0);
     for (const std::string& f : {svg1, svg2}) {
-        std::string out = ReadFile(f);
+        std::string out = testsupport::FileBytes(f);
         for (char& ch : out) ch = char(std::tolower(static_cast<unsigned char>(ch)));
         // One reader writes colours in hex, the other by name.
         auto has = [&](const char* hex, const char* name) {

@@ -5,9 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <unistd.h>
+
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -18,13 +19,7 @@ struct RenewDir {
     RenewDir() { fs::create_directories(root / "widgets"); }
     ~RenewDir() { fs::remove_all(root); }
     void Write(const std::string& text) { std::ofstream(root / "widgets" / "case_pixels.cpp") << text; }
-    std::string Read() const
-    {
-        std::ifstream in(root / "widgets" / "case_pixels.cpp");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Read() const { return testsupport::FileBytes((root / "widgets" / "case_pixels.cpp").string()); }
 };
 
 TEST(PixelHash, RenewReplacesTheKeptChecksumInTheNamedSource)

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,16 +12,6 @@
 #include "support/TestSupport.h"
 
 namespace testsupport {
-
-// The bytes of a file; "<none>" when it cannot be opened.
-inline std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<none>";
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 class RefusedIniPlaces {
 public:

@@ -1,7 +1,7 @@
 #pragma once
-// Helpers shared by every test binary: a scratch folder of the test's own, an environment
-// variable set for a scope, and outside tools that the project installs (a missing one
-// fails the test and names its package).
+// Helpers shared by every test binary: a scratch folder of the test's own and a file's
+// bytes, an environment variable set for a scope, and outside tools that the project
+// installs (a missing one fails the test and names its package).
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -49,6 +51,16 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The bytes of a file; "<none>" when it cannot be opened.
+inline std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<none>";
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
 
 // Sets (or, given nullptr, unsets) an environment variable for its lifetime; the old value,
 // or its absence, comes back on destruction.

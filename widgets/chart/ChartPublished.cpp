@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/StringList.h"
 #include "platform/PublishedFields.h"
@@ -114,37 +115,20 @@ void TStreamDefaults::KeptDefault(TPropInfo& p) const
     // The kept value decides alone: no fixed default may hide a change.
     if (p.Kind == platform::tkFloat) p.FloatDefault = std::numeric_limits<double>::quiet_NaN();
     // The answer holds only the getter it compares: every read and write lists the settings.
+    const auto differs = [this, &p](auto get, auto field) {
+        p.SetStored([this, name = p.Name, get = std::move(get), field] {
+            const TKept* k = KeptOf(name);
+            return !k || get() != k->*field;
+        });
+    };
     switch (p.Kind) {
-    case platform::tkFloat:
-        p.SetStored([this, name = p.Name, get = p.GetFloat] {
-            const TKept* k = KeptOf(name);
-            return !k || get() != k->num;
-        });
-        break;
-    case platform::tkString:
-        p.SetStored([this, name = p.Name, get = p.GetStr] {
-            const TKept* k = KeptOf(name);
-            return !k || get() != k->text;
-        });
-        break;
-    case platform::tkWString:
-        p.SetStored([this, name = p.Name, get = p.GetWStr] {
-            const TKept* k = KeptOf(name);
-            return !k || get() != k->wide;
-        });
-        break;
+    case platform::tkFloat: differs(p.GetFloat, &TKept::num); break;
+    case platform::tkString: differs(p.GetStr, &TKept::text); break;
+    case platform::tkWString: differs(p.GetWStr, &TKept::wide); break;
     case platform::tkClass:
-        p.SetStored([this, name = p.Name, lines = p.GetLines, strings = p.GetStrings] {
-            const TKept* k = KeptOf(name);
-            return !k || LinesOf(lines, strings) != k->lines;
-        });
+        differs([lines = p.GetLines, strings = p.GetStrings] { return LinesOf(lines, strings); }, &TKept::lines);
         break;
-    default:
-        p.SetStored([this, name = p.Name, get = p.GetOrd] {
-            const TKept* k = KeptOf(name);
-            return !k || get() != k->ord;
-        });
-        break;
+    default: differs(p.GetOrd, &TKept::ord); break;
     }
 }
 

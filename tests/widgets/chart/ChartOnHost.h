@@ -1,10 +1,17 @@
 #pragma once
-// A white, flat, unbuffered 400 × 300 chart control on a host window of the tests.
+// A white, flat, unbuffered 400 × 300 chart control on a host window of the tests, and a
+// child process to run a case in.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/TestRig.h"
 #include "platform/graphics/Graphics.h"
+#include "support/ForkedCase.h"
 #include "widgets/chart/Chart.h"
 
 namespace charttest {
@@ -54,6 +61,24 @@ T* NewSeries(chart::TChart& c, const char* name)
     s->SetName(name);
     c.AddSeries(s);
     return s;
+}
+
+// Runs body in a child whose freed memory reads back as garbage: empty when it held, else
+// what it said or how it ended.
+inline std::string InChild(const std::function<std::string()>& body, int seconds = 20)
+{
+    const testsupport::ForkedResult r = testsupport::RunForked(
+        [&]() -> std::string {
+            mallopt(M_PERTURB, 0x5A);
+            return body();
+        },
+        seconds);
+    return r.ok() ? "" : r.Describe();
+}
+
+inline void ExpectPasses(const std::function<std::string()>& body, const std::string& what, int seconds = 10)
+{
+    EXPECT_EQ(InChild(body, seconds), "") << what;
 }
 
 }  // namespace charttest

@@ -2,7 +2,6 @@
 // Helpers of the chart tests: a white bitmap with a chart canvas drawing straight on it.
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <memory>
 #include <string>
 
@@ -11,14 +10,6 @@
 #include "widgets/chart/ChartCanvas3D.h"
 
 namespace charttest {
-
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 inline void WriteFile(const std::string& path, const std::string& data)
 {

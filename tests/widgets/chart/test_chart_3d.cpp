@@ -483,10 +483,10 @@ TEST(Chart3DText, OutlinedLettersStayHollowWhenTurnedAndOnMetafiles)
     int rc = 0;
     testsupport::RunCapture("wmf2gd -t png -o '" + png + "' '" + wmf + "' 2>&1", &rc);
     ASSERT_EQ(rc, 0);
-    const auto theirs = ImageDecoder::Decode(charttest::ReadFile(png));
+    const auto theirs = ImageDecoder::Decode(testsupport::FileBytes(png));
     ASSERT_TRUE(theirs);
     if (const char* out = std::getenv("CHART_TEST_OUT"))
-        charttest::WriteFile(std::string(out) + "/letters_wmf2gd.png", charttest::ReadFile(png));
+        charttest::WriteFile(std::string(out) + "/letters_wmf2gd.png", testsupport::FileBytes(png));
     // The reader sizes the picture itself: the letters are compared by how they fill their box.
     const Counts read = count(theirs->Width(), theirs->Height(), [&](int x, int y) { return theirs->PixelAt(x, y); });
     EXPECT_GT(read.coloured, 100);

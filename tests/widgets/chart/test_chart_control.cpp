@@ -227,7 +227,6 @@ std::string Lower(std::string s)
 }
 }  // namespace
 
-using charttest::ReadFile;
 using charttest::SvgText;
 
 TEST_F(ChartControl, SavedBitmapIsReadByImageMagick)
@@ -260,7 +259,7 @@ TEST_F(ChartControl, EmfExportShowsTitlesLabelsAndColours)
     const std::string emf = dir.file("chart.emf"), svg = dir.file("chart.svg");
     chart->SaveToMetafileEnh(emf);
     ASSERT_EQ(std::system(("emf2svg-conv -i '" + emf + "' -o '" + svg + "' >/dev/null 2>&1").c_str()), 0);
-    const std::string out = ReadFile(svg);
+    const std::string out = testsupport::FileBytes(svg);
     const std::string text = SvgText(out);
     for (const char* t : {"Hydrostatics", "Displacement", "Curve 1", "Curve 3", "20", "60"})
         EXPECT_NE(text.find(t), std::string::npos) << t;
@@ -275,7 +274,7 @@ TEST_F(ChartControl, WmfExportShowsTitlesLabelsAndColours)
     const std::string wmf = dir.file("chart.wmf"), svg = dir.file("chart.svg");
     chart->SaveToMetafile(wmf);
     ASSERT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + wmf + "' >/dev/null 2>&1").c_str()), 0);
-    const std::string out = Lower(ReadFile(svg));
+    const std::string out = Lower(testsupport::FileBytes(svg));
     std::string text = SvgText(out);
     std::erase(text, ' ');  // this reader writes one element per letter
     for (const char* t : {"hydrostatics", "curve1", "curve3"}) EXPECT_NE(text.find(t), std::string::npos) << t;

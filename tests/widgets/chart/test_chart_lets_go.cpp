@@ -10,7 +10,6 @@
 #include "ChartOnHost.h"
 #include "platform/Streaming.h"
 #include "platform/graphics/GDI.h"
-#include "support/ForkedCase.h"
 #include "platform/forms/Forms.h"
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartBarSeries.h"
@@ -26,12 +25,6 @@ using namespace platform;
 using namespace charttest;
 
 namespace {
-
-void ExpectPasses(const std::function<std::string()>& body, const std::string& what)
-{
-    const testsupport::ForkedResult r = testsupport::RunForked(body);
-    EXPECT_TRUE(r.ok()) << what << ": " << r.Describe();
-}
 
 // ---------------------------------------------------------------- the marks' stand-in callout
 

@@ -13,7 +13,6 @@ using namespace chart;
 using namespace platform;
 
 using charttest::Occurrences;
-using charttest::ReadFile;
 using charttest::SvgText;
 using charttest::WriteFile;
 
@@ -103,7 +102,7 @@ TEST_F(ChartMetafile, EmfReadsBackWithTheShapesAndColours)
     const std::string emf = dir.file("chart.emf"), svg = dir.file("chart.svg");
     WriteFile(emf, mf.EmfData());
     ASSERT_EQ(std::system(("emf2svg-conv -i '" + emf + "' -o '" + svg + "' >/dev/null 2>&1").c_str()), 0);
-    const std::string out = ReadFile(svg);
+    const std::string out = testsupport::FileBytes(svg);
     if (std::getenv("CHART_TEST_OUT")) WriteFile(std::string(std::getenv("CHART_TEST_OUT")) + "/chart_emf.svg", out);
     for (const char* colour : {"#00FF00", "#0000FF", "#FF0000", "#FF00FF", "#808000", "#800080", "#008080", "#800000",
                                "#FFFF00", "#FFFFFF"})
@@ -123,7 +122,7 @@ TEST_F(ChartMetafile, WmfReadsBackWithTheShapesAndColours)
     const std::string wmf = dir.file("chart.wmf"), svg = dir.file("chart.svg");
     WriteFile(wmf, mf.WmfData());
     ASSERT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + wmf + "' >/dev/null 2>&1").c_str()), 0);
-    std::string out = ReadFile(svg);
+    std::string out = testsupport::FileBytes(svg);
     if (std::getenv("CHART_TEST_OUT")) WriteFile(std::string(std::getenv("CHART_TEST_OUT")) + "/chart_wmf.svg", out);
     for (char& ch : out) ch = char(std::tolower(static_cast<unsigned char>(ch)));
     // This reader names colours.

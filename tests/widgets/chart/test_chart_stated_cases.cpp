@@ -2,7 +2,6 @@
 // a freed axis label leaving its list, and plain elements given a chart and freed with their
 // form. Each runs in a process of its own, freed memory filled, so that a read of it shows.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <functional>
 #include <memory>
@@ -10,7 +9,6 @@
 
 #include "ChartOnHost.h"
 #include "platform/forms/Forms.h"
-#include "support/ForkedCase.h"
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartSeries.h"
@@ -20,15 +18,6 @@ using namespace platform;
 using namespace charttest;
 
 namespace {
-
-void ExpectPasses(const std::function<std::string()>& body, const std::string& what)
-{
-    const testsupport::ForkedResult r = testsupport::RunForked([&]() -> std::string {
-        mallopt(M_PERTURB, 0xA5);
-        return body();
-    });
-    EXPECT_TRUE(r.ok()) << what << ": " << r.Describe();
-}
 
 void WithLine(TChart& c)
 {

@@ -14,15 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "ChartOnHost.h"
-#include "base/Exception.h"
-#include "support/ForkedCase.h"
+#include "ListProbe.h"
 #include "widgets/chart/ChartAxis.h"
-#include "widgets/chart/ChartLineSeries.h"
-#include "widgets/chart/ChartRegistry.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartSeriesGroups.h"
-#include "widgets/chart/ChartTools.h"
 #include "widgets/chart/ChartValues.h"
 
 using namespace chart;
@@ -31,55 +26,9 @@ using namespace charttest;
 
 namespace {
 
-const void* volatile gSink = nullptr;
-
-// The row's index; kAtCount stands for the list's own count.
-constexpr long long kAtCount = LLONG_MIN;
-const long long kBadIndexes[] = {-1, kAtCount, 1000000, INT_MAX, INT_MIN};
-
-std::string Named(long long i) { return i == kAtCount ? "Count" : std::to_string(i); }
-
-// Charts a row makes live as long as its process.
-TChart& HeldChart() { return *(new ChartOnHost)->chart; }
-
-TLineSeries* ThreePoints(TChart& c, const char* name)
-{
-    auto* s = NewSeries<TLineSeries>(c, name);
-    s->AddXY(0, 5);
-    s->AddXY(1, 6);
-    s->AddXY(2, 7);
-    return s;
-}
-
-// A list under test: how many it holds, what it holds, and the call at an index.
-struct Subject {
-    std::function<int()> count;
-    std::function<std::vector<const void*>()> held;
-    std::function<void(int)> call;
-};
-
-template <class List, class Entry>
-Subject Listed(List* l, Entry entry, std::function<void(int)> call)
-{
-    return {[l] { return l->Count(); },
-            [l, entry] {
-                std::vector<const void*> v;
-                for (int i = 0; i < l->Count(); ++i) v.push_back(entry(l, i));
-                return v;
-            },
-            std::move(call)};
-}
-
 struct Row {
     const char* name;
-    std::function<Subject(bool filled)> make;
-};
-
-const TChartClass<TChartSeries> kLineKind{"TLineSeries", nullptr, nullptr};
-const TChartClass<TChartCustomTool> kToolKind{"TChartCustomTool", nullptr, nullptr};
-
-struct NoListener : IChartEventListener {
-    void ReceiveChartEvent(TChartEvent&) override {}
+    std::function<ListProbe(bool filled)> make;
 };
 
 const std::vector<Row>& Rows()
@@ -88,14 +37,12 @@ const std::vector<Row>& Rows()
         {"TChartValueLists::Get",
          [](bool filled) {
              auto* l = filled ? &ThreePoints(HeldChart(), "S")->ValueLists() : new TChartValueLists;
-             return Listed(l, [](auto* x, int i) -> const void* { return x->Get(i); },
-                           [l](int i) { gSink = l->Get(i); });
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
          }},
         {"TChartValueLists::operator[]",
          [](bool filled) {
              auto* l = filled ? &ThreePoints(HeldChart(), "S")->ValueLists() : new TChartValueLists;
-             return Listed(l, [](auto* x, int i) -> const void* { return x->Get(i); },
-                           [l](int i) { gSink = (*l)[i]; });
+             return ProbeOf(l, [l](int i) { Keep((*l)[i]); });
          }},
         {"TChartValueLists::Put",
          [](bool filled) {
@@ -103,8 +50,7 @@ const std::vector<Row>& Rows()
              auto* l = filled ? &s->ValueLists() : new TChartValueLists;
              // A list the row made, held by no list.
              auto* loose = new TChartValueList(nullptr, "Loose");
-             return Listed(l, [](auto* x, int i) -> const void* { return x->Get(i); },
-                           [l, loose](int i) { l->Put(i, loose); });
+             return ProbeOf(l, [l, loose](int i) { l->Put(i, loose); });
          }},
         {"TCustomAxisPanel::GetSeries",
          [](bool filled) {
@@ -113,21 +59,15 @@ const std::vector<Row>& Rows()
                  ThreePoints(*c, "A");
                  ThreePoints(*c, "B");
              }
-             return Subject{[c] { return c->SeriesCount(); },
-                            [c] {
-                                std::vector<const void*> v;
-                                for (int i = 0; i < c->SeriesCount(); ++i) v.push_back(c->GetSeries(i));
-                                return v;
-                            },
-                            [c](int i) { gSink = c->GetSeries(i); }};
+             return ListProbe{[c] { return c->SeriesCount(); }, [c](int i) -> const void* { return c->GetSeries(i); },
+                              [c](int i) { Keep(c->GetSeries(i)); }};
          }},
         {"TChartTools::Get",
          [](bool filled) {
              TChart* c = &HeldChart();
              if (filled) (new TChartCustomTool(c))->SetParentChart(c);
              TChartTools* l = &c->ToolList();
-             return Listed(l, [](auto* x, int i) -> const void* { return x->Get(i); },
-                           [l](int i) { gSink = l->Get(i); });
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
          }},
         {"TDataSourcesList::Get",
          [](bool filled) {
@@ -135,16 +75,14 @@ const std::vector<Row>& Rows()
              TLineSeries* s = ThreePoints(*c, "S");
              if (filled) s->DataSources().InheritedAdd(ThreePoints(*c, "Source"));
              TDataSourcesList* l = &s->DataSources();
-             return Listed(l, [](auto* x, int i) -> const void* { return x->Get(i); },
-                           [l](int i) { gSink = l->Get(i); });
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
          }},
         {"TCustomSeriesList::Get",
          [](bool filled) {
              TChart* c = &HeldChart();
              auto* l = new TCustomSeriesList(c);
              if (filled) l->Add(ThreePoints(*c, "A"));
-             return Listed(l, [](auto* x, int i) -> const void* { return x->Get(i); },
-                           [l](int i) { gSink = l->Get(i); });
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
          }},
         {"TCustomSeriesList::Put",
          [](bool filled) {
@@ -152,15 +90,14 @@ const std::vector<Row>& Rows()
              auto* l = new TCustomSeriesList(c);
              TLineSeries* spare = ThreePoints(*c, "Spare");
              if (filled) l->Add(ThreePoints(*c, "A"));
-             return Listed(l, [](auto* x, int i) -> const void* { return x->Get(i); },
-                           [l, spare](int i) { l->Put(i, spare); });
+             return ProbeOf(l, [l, spare](int i) { l->Put(i, spare); });
          }},
         {"TSeriesGroups::Items",
          [](bool filled) {
              TSeriesGroups* g = &HeldChart().SeriesGroups();
              if (filled) g->Add();
-             return Listed(g, [](auto* x, int i) -> const void* { return &x->Items(i); },
-                           [g](int i) { gSink = &g->Items(i); });
+             return ListProbe{[g] { return g->Count(); }, [g](int i) -> const void* { return &g->Items(i); },
+                              [g](int i) { Keep(&g->Items(i)); }};
          }},
         {"TChartSeriesTypes::Get",
          [](bool filled) {
@@ -170,81 +107,46 @@ const std::vector<Row>& Rows()
                  t->SeriesKind = &kLineKind;
                  l->Add(t);
              }
-             return Listed(l, [](auto* x, int i) -> const void* { return x->Get(i); },
-                           [l](int i) { gSink = l->Get(i); });
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
          }},
         {"TChartToolTypes::Get",
          [](bool filled) {
              auto* l = new TChartToolTypes;
              if (filled) l->Add(&kToolKind);
-             return Listed(l, [](auto* x, int i) -> const void* { return x->Get(i); },
-                           [l](int i) { gSink = l->Get(i); });
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
          }},
         {"TChartEventListeners::Get",
          [](bool filled) {
              auto* l = new TChartEventListeners;
              if (filled) l->Add(new NoListener);
-             return Listed(l, [](auto* x, int i) -> const void* { return x->Get(i); },
-                           [l](int i) { gSink = l->Get(i); });
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
          }},
         {"TChartAxes::Get",
          [](bool filled) {
              TChart* c = &HeldChart();
              if (filled) c->CustomAxes().Add();
              TChartAxes* l = &c->AxisList();
-             return Listed(l, [](auto* x, int i) -> const void* { return x->Get(i); },
-                           [l](int i) { gSink = l->Get(i); });
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
          }},
         {"TChartCustomAxes::Get",
          [](bool filled) {
              TChart* c = &HeldChart();
              if (filled) c->CustomAxes().Add();
              TChartCustomAxes* l = &c->CustomAxes();
-             return Listed(l, [](auto* x, int i) -> const void* { return x->Get(i); },
-                           [l](int i) { gSink = l->Get(i); });
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
          }},
         {"TChartCustomAxes::Delete",
          [](bool filled) {
              TChart* c = &HeldChart();
              if (filled) c->CustomAxes().Add();
              TChartCustomAxes* l = &c->CustomAxes();
-             return Listed(l, [](auto* x, int i) -> const void* { return x->Get(i); },
-                           [l](int i) { l->Delete(i); });
+             return ProbeOf(l, [l](int i) { l->Delete(i); });
          }},
     };
     return rows;
 }
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
-
-// Empty when the call at index raised the list error naming it and changed nothing.
-std::string Refusal(const Subject& s, long long index)
-{
-    const int at = index == kAtCount ? s.count() : int(index);
-    const std::vector<const void*> before = s.held();
-    try {
-        s.call(at);
-        return "accepted";
-    } catch (const base::EListError& e) {
-        const std::string want = "List index out of bounds (" + std::to_string(at) + ")";
-        if (e.what() != want) return std::string("the list error says \"") + e.what() + "\"";
-    } catch (const std::exception& e) {
-        return std::string("raised another error: ") + e.what();
-    }
-    if (s.held() != before) return "the list changed";
-    return "";
-}
-
-std::string InChild(const std::function<std::string()>& body, int seconds = 20)
-{
-    const testsupport::ForkedResult r = testsupport::RunForked(
-        [&]() -> std::string {
-            mallopt(M_PERTURB, 0x5A);  // freed memory read back reads as garbage
-            return body();
-        },
-        seconds);
-    return r.ok() ? "" : r.Describe();
-}
 
 class ChartIndexRefusal : public ::testing::TestWithParam<Row> {};
 
@@ -254,8 +156,8 @@ TEST_P(ChartIndexRefusal, EveryBadIndexIsRefusedAndChangesNothing)
 {
     for (bool filled : {false, true})
         for (long long index : kBadIndexes) {
-            const std::string said = InChild([&] { return Refusal(GetParam().make(filled), index); });
-            EXPECT_EQ(said, "") << (filled ? "filled" : "empty") << ", index " << Named(index);
+            const std::string said = InChild([&] { return Refusal(GetParam().make(filled), index, true); });
+            EXPECT_EQ(said, "") << (filled ? "filled" : "empty") << ", index " << IndexName(index);
         }
 }
 

@@ -10,7 +10,9 @@
 #include "platform/forms/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/TestRig.h"
+#include "widgets/edit/EditList.h"
 #include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ExEditText.h"
 
 namespace edittest {
 
@@ -18,6 +20,23 @@ namespace edittest {
 inline void LookAt(const platform::TBitmap& bmp, const std::string& name)
 {
     if (const char* dir = std::getenv("KORVELO_LOOK_DIR")) bmp.SaveToFile(std::string(dir) + "/" + name + ".bmp");
+}
+
+// The strings of a list joined by "|".
+inline std::string Joined(const base::TStrings& s)
+{
+    std::string out;
+    for (int i = 0; i < s.Count(); ++i) out += (i ? "|" : "") + s.Get(i);
+    return out;
+}
+
+// A range list holding 1 and 2.
+inline edit::TRangeList OneAndTwo()
+{
+    edit::TRangeList l;
+    l.Add(1);
+    l.Add(2);
+    return l;
 }
 
 class EditTest : public ::testing::Test {
@@ -70,6 +89,31 @@ protected:
         ed->Lookup.History = true;
         return ed;
     }
+    // An edit list box at x, y keeping its items in `section` of `file`.
+    edit::TEditListBox* KeptList(int x, int y, const std::string& file, const std::string& section)
+    {
+        auto* l = Placed<edit::TEditListBox>(x, y, 160, 120);
+        l->Persist.Enable = true;
+        l->Persist.Key = file;
+        l->Persist.Section = section;
+        return l;
+    }
+    // Saves l's items with MaxCount on and the given Count; l keeps nothing more after.
+    static void SaveKeptCount(edit::TEditListBox& l, int count)
+    {
+        l.Persist.MaxCount = true;
+        l.Persist.Count = count;
+        l.SavePersist();
+        l.Persist.Enable = false;
+    }
+    // The items a fresh list box below the first reads from `section` of `file`.
+    std::string ReadBack(const std::string& file, const std::string& section)
+    {
+        edit::TEditListBox* back = KeptList(150, 160, file, section);
+        back->LoadPersist();
+        back->Persist.Enable = false;
+        return Joined(back->Items());
+    }
     void Type(const std::string& s, edit::TExEdit* target = nullptr)
     {
         for (char c : s) platform::SendChar(target ? target : e, c);
@@ -81,13 +125,5 @@ protected:
     edit::TExEdit* e = nullptr;
     platform::TEdit* other = nullptr;
 };
-
-// The strings of a list joined by "|".
-inline std::string Joined(const base::TStrings& s)
-{
-    std::string out;
-    for (int i = 0; i < s.Count(); ++i) out += (i ? "|" : "") + s.Get(i);
-    return out;
-}
 
 }  // namespace edittest

@@ -17,6 +17,7 @@
 
 using namespace edit;
 using edittest::EditTest;
+using edittest::Joined;
 
 namespace {
 
@@ -65,13 +66,6 @@ const CountRow kHistoryRows[] = {
 };
 #undef HISTORY
 
-std::string Joined(const base::TStrings& s)
-{
-    std::string out;
-    for (int i = 0; i < s.Count(); ++i) out += (i ? "|" : "") + s.Get(i);
-    return out;
-}
-
 void WriteSection(const std::string& path, const char* lines)
 {
     std::ofstream(path, std::ios::binary) << "[Stored]\n" << lines;
@@ -84,11 +78,8 @@ TEST_P(ListCountCases, ADamagedCountReadsAsNone)
     const CountRow& r = GetParam();
     testsupport::TempDir dir;
     WriteSection(dir.file("list.ini"), r.lines);
-    auto* list = Placed<TEditListBox>(150, 20, 160, 120);
+    TEditListBox* list = KeptList(150, 20, dir.file("list.ini"), "Stored");
     list->Items().Add("before");
-    list->Persist.Enable = true;
-    list->Persist.Key = dir.file("list.ini");
-    list->Persist.Section = "Stored";
     list->LoadPersist();
     EXPECT_EQ(Joined(list->Items()), r.held);
     list->Persist.Enable = false;
@@ -150,10 +141,7 @@ TEST_F(EditTest, ManyStoredItemsLoadWhole)
         f << "[Stored]\nItemCount=2000\n";
         for (int i = 1; i <= 2000; ++i) f << "Item" << i << "=item " << i << "\n";
     }
-    auto* list = Placed<TEditListBox>(150, 20, 160, 120);
-    list->Persist.Enable = true;
-    list->Persist.Key = dir.file("list.ini");
-    list->Persist.Section = "Stored";
+    TEditListBox* list = KeptList(150, 20, dir.file("list.ini"), "Stored");
     list->LoadPersist();
     ASSERT_EQ(list->Items().Count(), 2000);
     EXPECT_EQ(list->Items().Get(1999), "item 2000");
@@ -184,11 +172,8 @@ TEST_F(EditTest, ALargestSaveCountWritesWhatTheListHolds)
         SCOPED_TRACE(r.count);
         testsupport::TempDir dir;
         WriteSection(dir.file("list.ini"), r.before);
-        auto* list = Placed<TEditListBox>(150, 20, 160, 120);
+        TEditListBox* list = KeptList(150, 20, dir.file("list.ini"), "Stored");
         for (const char* item : {"a", "b", "c", "d", "e"}) list->Items().Add(item);
-        list->Persist.Enable = true;
-        list->Persist.Key = dir.file("list.ini");
-        list->Persist.Section = "Stored";
         list->Persist.MaxCount = true;
         list->Persist.Count = r.count;
         const auto start = std::chrono::steady_clock::now();

@@ -31,12 +31,7 @@ protected:
         for (const char* s : {"Alpha", "Beta", "Gamma"}) list->Items().Add(s);
         list->SetFocus();
     }
-    std::string Items() const
-    {
-        std::string out;
-        for (int i = 0; i < list->Items().Count(); ++i) out += (i ? "|" : "") + list->Items().Get(i);
-        return out;
-    }
+    std::string Items() const { return edittest::Joined(list->Items()); }
     void ClickRow(int row) { ClickAt(list, 10, row * list->ItemHeight() + 3); }
     TEditListBox* list = nullptr;
 };

@@ -17,6 +17,7 @@
 using namespace edit;
 using namespace platform;
 using edittest::EditTest;
+using edittest::OneAndTwo;
 
 namespace {
 
@@ -24,14 +25,6 @@ void ExpectPasses(const std::function<std::string()>& body, const std::string& w
 {
     const testsupport::ForkedResult r = testsupport::RunForked(body, seconds);
     EXPECT_TRUE(r.ok()) << what << ": " << r.Describe();
-}
-
-TRangeList OneAndTwo()
-{
-    TRangeList l;
-    l.Add(1);
-    l.Add(2);
-    return l;
 }
 
 }  // namespace

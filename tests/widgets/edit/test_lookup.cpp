@@ -22,10 +22,8 @@ protected:
     }
     std::string Offered()
     {
-        std::string out;
         TCustomListBox* l = e->LookupList();
-        for (int i = 0; l && i < l->Items().Count(); ++i) out += (i ? "|" : "") + l->Items().Get(i);
-        return out;
+        return l ? edittest::Joined(l->Items()) : "";
     }
 };
 

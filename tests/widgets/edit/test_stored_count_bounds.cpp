@@ -14,11 +14,6 @@
 
 using namespace edit;
 using edittest::EditTest;
-using edittest::Joined;
-
-namespace {
-
-}  // namespace
 
 TEST_F(EditTest, EditListBoxSavesWithTheLargestKeptCount)
 {
@@ -31,23 +26,11 @@ TEST_F(EditTest, EditListBoxSavesWithTheLargestKeptCount)
         const std::string file = dir.file("list.ini");
         const testsupport::ForkedResult res = testsupport::RunForked(
             [&]() -> std::string {
-                auto* list = Placed<TEditListBox>(150, 20, 160, 120);
+                TEditListBox* list = KeptList(150, 20, file, "Kept");
                 list->Items().Add("a");
                 list->Items().Add("b");
-                list->Persist.Enable = true;
-                list->Persist.Key = file;
-                list->Persist.Section = "Kept";
-                list->Persist.MaxCount = true;
-                list->Persist.Count = r.count;
-                list->SavePersist();
-                auto* back = Placed<TEditListBox>(150, 160, 160, 120);
-                back->Persist.Enable = true;
-                back->Persist.Key = file;
-                back->Persist.Section = "Kept";
-                back->LoadPersist();
-                list->Persist.Enable = false;
-                back->Persist.Enable = false;
-                const std::string held = Joined(back->Items());
+                SaveKeptCount(*list, r.count);
+                const std::string held = ReadBack(file, "Kept");
                 return held == "a|b" ? "" : "read back \"" + held + "\"";
             },
             20);

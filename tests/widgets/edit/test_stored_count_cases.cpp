@@ -20,23 +20,14 @@
 
 using namespace edit;
 using edittest::EditTest;
-using edittest::Joined;
 
 namespace {
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The numbered "Item" keys of a saved file, in order, as key=value.
 std::vector<std::string> ItemLines(const std::string& path)
 {
     std::vector<std::string> out;
-    std::istringstream in(FileText(path));
+    std::istringstream in(testsupport::FileBytes(path));
     for (std::string l; std::getline(in, l);) {
         if (!l.empty() && l.back() == '\r') l.pop_back();
         if (l.rfind("Item", 0) == 0 && l.size() > 4 && std::isdigit(static_cast<unsigned char>(l[4]))) out.push_back(l);
@@ -74,27 +65,15 @@ TEST_P(LargestKeptCountCases, SavesTheItemsAndOneEndMark)
     const std::string file = dir.file("kept.ini");
     const testsupport::ForkedResult res = testsupport::RunForked(
         [&]() -> std::string {
-            auto* list = Placed<TEditListBox>(150, 20, 160, 120);
+            TEditListBox* list = KeptList(150, 20, file, "Kept");
             for (const std::string& s : r.items) list->Items().Add(s);
-            list->Persist.Enable = true;
-            list->Persist.Key = file;
-            list->Persist.Section = "Kept";
-            list->Persist.MaxCount = true;
-            list->Persist.Count = r.count;
-            list->SavePersist();
-            list->Persist.Enable = false;
+            SaveKeptCount(*list, r.count);
             if (ItemLines(file) != r.lines) {
                 std::string got;
                 for (const std::string& l : ItemLines(file)) got += l + " ";
                 return "wrote " + got.substr(0, 200);
             }
-            auto* back = Placed<TEditListBox>(150, 160, 160, 120);
-            back->Persist.Enable = true;
-            back->Persist.Key = file;
-            back->Persist.Section = "Kept";
-            back->LoadPersist();
-            back->Persist.Enable = false;
-            const std::string held = Joined(back->Items());
+            const std::string held = ReadBack(file, "Kept");
             return held == r.readBack ? "" : "read back \"" + held + "\"";
         },
         20);
@@ -129,7 +108,8 @@ const std::vector<HistoryRow>& HistoryRows()
         {"TwentyThousandEntries",
          [](const std::string& f) {
              WriteHistory(f, "LOOKUPCOUNT=" + std::to_string(kLarge) + "\n", [](std::ostream& o) {
-                 for (int i = 1; i <= kLarge; ++i) o << "LOOKUPDISPL" << i << "=d" << i << "\nLOOKUPVAL" << i << "=v" << i << "\n";
+                 for (int i = 1; i <= kLarge; ++i)
+                     o << "LOOKUPDISPL" << i << "=d" << i << "\nLOOKUPVAL" << i << "=v" << i << "\n";
              });
          },
          kLarge},

@@ -1,5 +1,5 @@
 // Classification, mixed case, hex and leading integers, number formats and range lists.
-#include <gtest/gtest.h>
+#include "EditFixture.h"
 
 #include <climits>
 #include <functional>
@@ -9,6 +9,7 @@
 #include "widgets/edit/ExEditText.h"
 
 using namespace edit;
+using edittest::OneAndTwo;
 
 namespace {
 
@@ -110,9 +111,7 @@ TEST(RangeList, IndexesOutsideTheListAreTheListError)
         {"Delete(-1)", [](TRangeList& l) { l.Delete(-1); }},
     };
     for (const auto& r : rows) {
-        TRangeList list;
-        list.Add(1);
-        list.Add(2);
+        TRangeList list = OneAndTwo();
         try {
             r.act(list);
             ADD_FAILURE() << r.name << ": no error";
@@ -122,9 +121,7 @@ TEST(RangeList, IndexesOutsideTheListAreTheListError)
         EXPECT_EQ(list.ToRangeStr(), "1-2") << r.name;
         EXPECT_FALSE(list.InList(9)) << r.name;
     }
-    TRangeList list;
-    list.Add(1);
-    list.Add(2);
+    TRangeList list = OneAndTwo();
     list.SetInteger(1, 9);
     EXPECT_EQ(list.Integer(1), 9);
     EXPECT_TRUE(list.InList(9));

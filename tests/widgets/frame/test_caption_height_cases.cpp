@@ -49,16 +49,10 @@ TEST_F(PanelLargest, ACollapseInTheLargestStepCountEnds)
     for (int steps : {INT_MAX}) {
         const testsupport::ForkedResult r = testsupport::RunForked(
             [&]() -> std::string {
-                auto* p = Add<TExPanel>(10, 10, 200, 100);
-                p->Caption().SetVisible(true);
-                p->Caption().SetHeight(20);
+                auto* p = CaptionedPanel();
                 p->CollapsDelay = 0;
                 p->CollapsSteps = steps;
-                p->SetCollaps(true);
-                if (p->Height() != 20) return "collapsed to " + std::to_string(p->Height());
-                p->SetCollaps(false);
-                if (p->Height() != 100) return "expanded to " + std::to_string(p->Height());
-                return "";
+                return CollapseAndExpand(*p, 20, 100);
             },
             20);
         EXPECT_TRUE(r.ok()) << "CollapsSteps " << steps << ": " << r.Describe();

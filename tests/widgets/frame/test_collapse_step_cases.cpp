@@ -22,9 +22,7 @@ namespace {
 // A panel as the one under test, with the given step count.
 void Shaped(TExPanel& p, int steps)
 {
-    p.SetBounds(10, 10, 200, 100);
-    p.Caption().SetVisible(true);
-    p.Caption().SetHeight(20);
+    FrameFixture::Captioned(p);
     p.CollapsSteps = steps;
     p.CollapsDelay = 0;
 }
@@ -81,18 +79,12 @@ TEST_P(CollapseSteps, CollapseAndExpandEnd)
     const StepsRow& r = GetParam();
     const testsupport::ForkedResult res = testsupport::RunForked(
         [&]() -> std::string {
-            auto* p = Add<TExPanel>(10, 10, 200, 100);
-            p->Caption().SetVisible(true);
-            p->Caption().SetHeight(20);
+            auto* p = CaptionedPanel();
             r.give(*p, r.steps, form);
             p->CollapsDelay = 0;
             if (p->CollapsSteps != r.steps) return "the panel holds " + std::to_string(p->CollapsSteps) + " steps";
             if (p->Height() != 100) return "the panel is " + std::to_string(p->Height()) + " high before collapsing";
-            p->SetCollaps(true);
-            if (p->Height() != 20) return "collapsed to " + std::to_string(p->Height());
-            p->SetCollaps(false);
-            if (p->Height() != 100) return "expanded to " + std::to_string(p->Height());
-            return "";
+            return CollapseAndExpand(*p, 20, 100);
         },
         20);
     EXPECT_TRUE(res.ok()) << res.Describe();

@@ -81,6 +81,10 @@ struct Surface {
     }
 };
 
+// The three calls that lay a text out; each reports one width and one link.
+enum class Pass { Measure, Paint, HitTest };
+inline const char* const kPassNames[] = {"measure", "paint", "hit test"};
+
 struct Call {
     html::HTMLDrawParams p;
     html::HTMLDrawResult r;
@@ -106,7 +110,43 @@ struct Call {
         hit = html::HTMLDrawEx(p, r);
         return *this;
     }
+    // Runs as the pass given: a measure, a paint, or a hit test at the point set.
+    Call& RunAs(Pass k)
+    {
+        p.MeasureOnly = k == Pass::Measure;
+        p.HitTestOnly = k == Pass::HitTest;
+        return Run();
+    }
 };
+
+// What a call reports of the text's width and its links.
+struct Outcome {
+    int width = 0;
+    TRect hover;
+    int link = -1;
+};
+
+inline Outcome OutcomeOf(const Call& c) { return {c.r.MeasuredWidth, c.r.HoverRect, c.r.LinkUnderPoint}; }
+
+inline std::string Said(const Outcome& o)
+{
+    return "width " + std::to_string(o.width) + ", HoverRect (" + std::to_string(o.hover.Left) + ", " +
+           std::to_string(o.hover.Top) + ", " + std::to_string(o.hover.Right) + ", " + std::to_string(o.hover.Bottom) +
+           "), link " + std::to_string(o.link);
+}
+
+// Empty when the paint and the hit test report what the measure does, as `same` compares
+// two outcomes; else each call's outcome. lay(pass) lays the text out as that pass.
+template <class Lay, class Same>
+std::string Disagreement(Lay lay, Same same)
+{
+    Outcome o[3];
+    for (int k = 0; k < 3; ++k) o[k] = lay(Pass(k));
+    if (same(o[0], o[1]) && same(o[0], o[2])) return "";
+    std::string out;
+    for (int k = 0; k < 3; ++k) out += std::string(k ? "; " : "") + kPassNames[k] + ": " + Said(o[k]);
+    return out;
+}
 
 inline html::HTMLDrawResult Measure(Surface& s, std::string_view text, html::HTMLVariant v = html::HTMLVariant::Grid,
                                     TRect rect = Rect(0, 0, 10000, 10000), bool wordWrap = false)

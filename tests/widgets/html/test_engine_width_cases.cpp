@@ -17,52 +17,29 @@ using html::HTMLVariant;
 
 namespace {
 
-enum class Kind { Measure, Paint, HitTest };
-const char* const kKindNames[] = {"measure", "paint", "hit test"};
-
-struct Outcome {
-    int width = 0;
-    TRect hover;
-    int link = -1;
-    // The bottom is the line's as the call's last pass lays it: the rectangle's own bottom
-    // in a measure, the line's in a hit test; it is not compared.
-    bool operator==(const Outcome& o) const
-    {
-        return width == o.width && hover.Left == o.hover.Left && hover.Top == o.hover.Top &&
-               hover.Right == o.hover.Right && link == o.link;
-    }
-};
-
-std::string Said(const Outcome& o)
+// The bottom is the line's as the call's last pass lays it: the rectangle's own bottom in a
+// measure, the line's in a hit test; it is not compared.
+bool Same(const Outcome& a, const Outcome& b)
 {
-    return "width " + std::to_string(o.width) + ", HoverRect (" + std::to_string(o.hover.Left) + ", " +
-           std::to_string(o.hover.Top) + ", " + std::to_string(o.hover.Right) + ", " + std::to_string(o.hover.Bottom) +
-           "), link " + std::to_string(o.link);
+    return a.width == b.width && a.hover.Left == b.hover.Left && a.hover.Top == b.hover.Top &&
+           a.hover.Right == b.hover.Right && a.link == b.link;
 }
 
 // One call on a fresh white surface, Arial 10, the rectangle at the surface's top left.
-Outcome Laid(Kind k, HTMLVariant v, const std::string& text, int width, int height, bool wrap, int hitX, int hitY)
+Outcome Laid(Pass k, HTMLVariant v, const std::string& text, int width, int height, bool wrap, int hitX, int hitY)
 {
     Surface s(width + 40, height + 40);
     Call c(s, text, v, Rect(0, 0, width, height));
     c.p.WordWrap = wrap;
     c.p.HitX = hitX;
     c.p.HitY = hitY;
-    c.p.MeasureOnly = k == Kind::Measure;
-    c.p.HitTestOnly = k == Kind::HitTest;
-    c.Run();
-    return {c.r.MeasuredWidth, c.r.HoverRect, c.r.LinkUnderPoint};
+    return OutcomeOf(c.RunAs(k));
 }
 
 // Empty when the three calls agree, else each call's outcome.
 std::string Disagreement(HTMLVariant v, const std::string& text, int width, int height, bool wrap, int hitX, int hitY)
 {
-    Outcome o[3];
-    for (int k = 0; k < 3; ++k) o[k] = Laid(Kind(k), v, text, width, height, wrap, hitX, hitY);
-    if (o[0] == o[1] && o[0] == o[2]) return "";
-    std::string out;
-    for (int k = 0; k < 3; ++k) out += std::string(k ? "; " : "") + kKindNames[k] + ": " + Said(o[k]);
-    return out;
+    return enginetest::Disagreement([&](Pass k) { return Laid(k, v, text, width, height, wrap, hitX, hitY); }, Same);
 }
 
 // A variant, wrapped or not.
@@ -99,22 +76,22 @@ TEST_P(HtmlEngineRunOfW, ARunWiderThanItsRectangleCountsWhole)
         for (bool linked : {false, true}) {
             const std::string text = linked ? "<A href=\"hull\">" + run + "</A>" : run;
             const std::string where = std::to_string(n) + " W" + (linked ? ", linked" : "");
-            const Outcome first = Laid(Kind::Measure, l.v, text, 200, 100, l.wrap, 30, 5);
+            const Outcome first = Laid(Pass::Measure, l.v, text, 200, 100, l.wrap, 30, 5);
             if (l.wrap || l.v == HTMLVariant::Tree) {
                 EXPECT_EQ(first.width, whole) << where;
             }
             for (int k = 0; k < 3; ++k) {
-                const Outcome o = Laid(Kind(k), l.v, text, 200, 100, l.wrap, 30, 5);
-                EXPECT_EQ(o.width, first.width) << where << ", " << kKindNames[k];
+                const Outcome o = Laid(Pass(k), l.v, text, 200, 100, l.wrap, 30, 5);
+                EXPECT_EQ(o.width, first.width) << where << ", " << kPassNames[k];
                 if (!linked) continue;
                 if (!l.wrap && l.v == HTMLVariant::Tree) {
-                    EXPECT_EQ(o.link, -1) << where << ", " << kKindNames[k];
+                    EXPECT_EQ(o.link, -1) << where << ", " << kPassNames[k];
                     continue;
                 }
-                EXPECT_EQ(o.link, 1) << where << ", " << kKindNames[k];
-                EXPECT_EQ(o.hover.Left, 0) << where << ", " << kKindNames[k];
-                EXPECT_EQ(o.hover.Top, 0) << where << ", " << kKindNames[k];
-                EXPECT_EQ(o.hover.Right, 1 + first.width) << where << ", " << kKindNames[k];
+                EXPECT_EQ(o.link, 1) << where << ", " << kPassNames[k];
+                EXPECT_EQ(o.hover.Left, 0) << where << ", " << kPassNames[k];
+                EXPECT_EQ(o.hover.Top, 0) << where << ", " << kPassNames[k];
+                EXPECT_EQ(o.hover.Right, 1 + first.width) << where << ", " << kPassNames[k];
             }
         }
     }

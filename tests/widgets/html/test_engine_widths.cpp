@@ -16,16 +16,8 @@ using html::HTMLVariant;
 
 namespace {
 
-struct Widths {
-    int measured = 0;
-    TRect hover;
-    int link = -1;
-};
-
-enum class Mode { Measure, Paint, HitTest };
-
-// Every variant in a rectangle its paint may fill.
-Widths Laid(const std::string& text, int width, bool wrap, Mode mode, HTMLVariant v = HTMLVariant::Tree)
+// Every variant in a rectangle its paint may fill, hit below it.
+Outcome Laid(const std::string& text, int width, bool wrap, Pass pass, HTMLVariant v = HTMLVariant::Tree)
 {
     Surface s(width + 100, 200);
     Call c(s, text, v, Rect(0, 0, width, 180));
@@ -34,35 +26,17 @@ Widths Laid(const std::string& text, int width, bool wrap, Mode mode, HTMLVarian
     c.p.HoverStyle = true;
     c.p.ReportFocusLinkRect = true;  // the first link's rectangle in every call
     c.p.FocusLink = 1;
-    c.p.MeasureOnly = mode == Mode::Measure;
     c.HitAt(width + 40, 190);
-    c.p.HitTestOnly = mode == Mode::HitTest;
-    c.Run();
-    return {c.r.MeasuredWidth, c.r.HoverRect, c.r.LinkUnderPoint};
-}
-
-std::string Described(const Widths& w)
-{
-    return "MeasuredWidth " + std::to_string(w.measured) + ", HoverRect.Right " + std::to_string(w.hover.Right) +
-           ", LinkUnderPoint " + std::to_string(w.link);
-}
-
-bool Alike(const Widths& a, const Widths& b)
-{
-    return a.measured == b.measured && a.hover.Right == b.hover.Right && a.link == b.link;
+    return OutcomeOf(c.RunAs(pass));
 }
 
 // The differences between the three calls, empty when they agree.
 std::string Disagreement(const std::string& text, int width, bool wrap, HTMLVariant v = HTMLVariant::Tree)
 {
-    const Widths m = Laid(text, width, wrap, Mode::Measure, v);
-    const Widths p = Laid(text, width, wrap, Mode::Paint, v);
-    const Widths h = Laid(text, width, wrap, Mode::HitTest, v);
-    std::string out;
-    if (!Alike(p, m)) out += "paint " + Described(p) + "; ";
-    if (!Alike(h, m)) out += "hit test " + Described(h) + "; ";
-    if (!out.empty()) out += "measure " + Described(m);
-    return out;
+    return enginetest::Disagreement([&](Pass k) { return Laid(text, width, wrap, k, v); },
+                                    [](const Outcome& a, const Outcome& b) {
+                                        return a.width == b.width && a.hover.Right == b.hover.Right && a.link == b.link;
+                                    });
 }
 
 std::string Ws(int n) { return std::string(std::size_t(n), 'W'); }
@@ -90,8 +64,8 @@ TEST(HtmlEngineWidths, ALongPieceMeasuresItsWholeWidthInEveryCall)
             for (bool wrap : {false, true}) {
                 const std::string what = std::to_string(n) + " W, " + row.name + (wrap ? ", wrapped" : "");
                 if (row.wholeWidth) {
-                    for (Mode mode : {Mode::Measure, Mode::Paint, Mode::HitTest})
-                        EXPECT_EQ(Laid(row.text, 200, wrap, mode).measured, whole) << what << ", call " << int(mode);
+                    for (Pass mode : {Pass::Measure, Pass::Paint, Pass::HitTest})
+                        EXPECT_EQ(Laid(row.text, 200, wrap, mode).width, whole) << what << ", call " << int(mode);
                 }
                 EXPECT_EQ(Disagreement(row.text, 200, wrap), "") << what;
             }
@@ -119,19 +93,17 @@ TEST(HtmlEngineWidths, LinesBelowTheRectangleCountInEveryCall)
         for (bool wrap : {false, true}) {
             const std::string what = std::string(row.name) + (wrap ? ", wrapped" : "");
             Surface s;
-            auto run = [&](const std::string& text, Mode mode) {
+            auto run = [&](const std::string& text, Pass mode) {
                 Call c(s, text, HTMLVariant::Tree, Rect(0, 0, 200, (row.lines - 1) * s.GH()));
                 c.p.WordWrap = wrap;
                 c.p.FocusLink = row.focus;
                 c.p.ReportFocusLinkRect = true;
-                c.p.MeasureOnly = mode == Mode::Measure;
-                c.p.HitTestOnly = mode == Mode::HitTest;
-                return c.Run().r;
+                return c.RunAs(mode).r;
             };
-            const auto m = run(row.text, Mode::Measure);
+            const auto m = run(row.text, Pass::Measure);
             EXPECT_EQ(m.MeasuredWidth, s.TW(Ws(12))) << what;
             EXPECT_EQ(m.HoverRect.Right, 1 + m.MeasuredWidth) << what;
-            for (Mode mode : {Mode::Paint, Mode::HitTest}) {
+            for (Pass mode : {Pass::Paint, Pass::HitTest}) {
                 const auto r = run(row.text, mode), shown = run(row.shown, mode);
                 EXPECT_EQ(r.MeasuredWidth, m.MeasuredWidth) << what << ", call " << int(mode);
                 EXPECT_EQ(r.HoverRect, m.HoverRect) << what << ", call " << int(mode);
@@ -154,17 +126,15 @@ TEST(HtmlEngineWidths, ALinkMovedToTheNextLineKeepsItsMark)
         ASSERT_LT(s.TW(Ws(10)), 129);
         ASSERT_GT(s.TW("one ") + s.TW(Ws(10)), 129);
         html::HTMLDrawResult first;
-        for (Mode mode : {Mode::Measure, Mode::Paint, Mode::HitTest}) {
+        for (Pass mode : {Pass::Measure, Pass::Paint, Pass::HitTest}) {
             Call c(s, text, v, Rect(0, 0, 130, 100));
             c.p.WordWrap = true;
             c.HitAt(x, s.GH() / 2);
-            c.p.HitTestOnly = mode == Mode::HitTest;
-            c.p.MeasureOnly = mode == Mode::Measure;
-            const html::HTMLDrawResult r = c.Run().r;
+            const html::HTMLDrawResult r = c.RunAs(mode).r;
             const std::string what = "variant " + std::to_string(int(v)) + ", call " + std::to_string(int(mode));
             EXPECT_EQ(r.LinkUnderPoint, 2) << what;
             EXPECT_EQ(r.AnchorValue, "y") << what;
-            if (mode == Mode::Measure)
+            if (mode == Pass::Measure)
                 first = r;
             else
                 EXPECT_EQ(r.HoverRect, first.HoverRect) << what;

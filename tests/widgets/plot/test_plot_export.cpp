@@ -3,10 +3,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "platform/graphics/Graphics.h"
@@ -19,14 +17,6 @@ using namespace plot;
 using platform::RGB;
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::uint32_t U32(const std::string& s, std::size_t at)
 {
@@ -83,7 +73,7 @@ TEST(PlotGraphMetafile, EmfIsReadByAnOutsideReaderWithAxesAndSeries)
     const std::string emf = dir.file("view.emf"), svg = dir.file("view.svg");
     mf.SaveToFile(emf);
     ASSERT_EQ(std::system(("emf2svg-conv -i '" + emf + "' -o '" + svg + "' >/dev/null 2>&1").c_str()), 0);
-    const std::string out = Lower(ReadFile(svg));
+    const std::string out = Lower(testsupport::FileBytes(svg));
     EXPECT_NE(out.find("<svg"), std::string::npos);
     EXPECT_NE(out.find("stroke=\"#ff0000\""), std::string::npos) << "series";
     EXPECT_NE(out.find("stroke=\"#0000ff\""), std::string::npos) << "x-axis line";
@@ -105,9 +95,9 @@ TEST(PlotGraphMetafile, PlaceableWmfIsReadByAnOutsideReader)
     testsupport::TempDir dir("plotctl");
     const std::string wmf = dir.file("view.wmf"), svg = dir.file("view.svg");
     mf.SaveToFile(wmf);
-    EXPECT_EQ(U32(ReadFile(wmf), 0), 0x9AC6CDD7u);
+    EXPECT_EQ(U32(testsupport::FileBytes(wmf), 0), 0x9AC6CDD7u);
     ASSERT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + wmf + "' >/dev/null 2>&1").c_str()), 0);
-    const std::string out = Lower(ReadFile(svg));
+    const std::string out = Lower(testsupport::FileBytes(svg));
     EXPECT_NE(out.find("<svg width=\"320\" height=\"240\""), std::string::npos);
     EXPECT_NE(out.find("<polyline"), std::string::npos) << "series";
     EXPECT_NE(out.find("stroke:red"), std::string::npos) << "series colour";
