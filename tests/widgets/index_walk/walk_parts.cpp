@@ -71,6 +71,9 @@ struct IndexMapSubject : Subject {
         }
         map.SetMarked(1, true);
         map.SetMarked(3, true);
+        map.PutNode(1, 3);
+        map.SetContracted(1, true);
+        map.PutSummary(5);
         map.HideColumn(1, 30);
         map.SetSavedWidth(3, 40);
     }
@@ -81,6 +84,9 @@ struct IndexMapSubject : Subject {
         for (const auto& h : map.HiddenRows()) o << h->Idx << '/' << int(h->HiddenBy) << ',';
         o << '|' << map.MarkCount() << ':';
         for (int r : map.MarkedRows()) o << r << ',';
+        o << '|';
+        for (const auto& n : map.Nodes()) o << n.Row << '/' << n.Span << '/' << n.Contracted << ',';
+        for (int r : map.Summaries()) o << r << ',';
         o << '|' << map.HiddenColCount() << ':';
         for (int c : {0, 1, 2, 3, 4, grid::kMappedColumns - 1, grid::kMappedColumns})
             o << map.Visible(c) << '/' << map.SavedWidth(c) << ',';
@@ -450,6 +456,13 @@ void AddPartWalkers(Walkers& w)
         {"TGridIndexMap::RemapRowInv", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.RemapRowInv(i); })},
         {"TGridIndexMap::FindHiddenRow", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.FindHiddenRow(i); })},
         {"TGridIndexMap::Marked", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.Marked(i); })},
+        {"TGridIndexMap::FindNode", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.FindNode(i); })},
+        {"TGridIndexMap::IsSummary", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.IsSummary(i); })},
+        {"TGridIndexMap::Level", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.Level(i); })},
+        {"TGridIndexMap::SetNodeSpan", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.SetNodeSpan(i, 2); })},
+        {"TGridIndexMap::SetContracted", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.SetContracted(i, false); })},
+        {"TGridIndexMap::DropNode", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.DropNode(i); })},
+        {"TGridIndexMap::DropSummary", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.DropSummary(i); })},
         {"TGridIndexMap::AddReason",
          W<IndexMapSubject>(AsCount([](IndexMapSubject& m, int i) { m.map.AddReason(i, INT_MAX, TGridIndexMap::kHiddenByFilter); }),
                             AsCount([](IndexMapSubject& m, int i) { m.map.AddReason(INT_MIN, i, TGridIndexMap::kHiddenByFilter); }))},
