@@ -248,12 +248,15 @@ BENCHMARK(BM_PassOverHalfLine)->Arg(1 << 20)->Arg(1 << 22)->Arg(1 << 24)->Unit(b
 // The tokenizer alone: a read of a 1 MB log line without drawing, with URL detection off
 // and on (what the first End on a long line never shown reads), beside the pass above. The
 // second argument's bits: 1 URL detection, 2 an escape character, 4 step by step (as a read
-// that draws goes).
+// that draws goes), 8 no bracket elements.
 void BM_ReadLongLine(benchmark::State& state)
 {
     const std::string line = LongLine(std::size_t(state.range(0)));
     LogView view;
     if (state.range(1) & 2) view.styler->EscapeChar = "\\";
+    if (state.range(1) & 8)
+        for (int i = view.styler->AllStyles().Count() - 1; i >= 0; --i)
+            if (view.styler->AllStyles().Items(i)->StyleType() == memo::stBracket) view.styler->AllStyles().Delete(i);
     memo::TTokenizerSetup setup;
     setup.styler = view.styler;
     setup.urlAware = (state.range(1) & 1) != 0;
@@ -273,7 +276,7 @@ void BM_ReadLongLine(benchmark::State& state)
                                                                             benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReadLongLine)
-    ->ArgsProduct({{1 << 20}, {0, 1, 2, 3, 4, 5}})
+    ->ArgsProduct({{1 << 20}, {0, 1, 2, 3, 4, 5, 8, 9}})
     ->Unit(benchmark::kMillisecond);
 
 // Editing a long line: one line of n characters (100 for the short line beside it), in

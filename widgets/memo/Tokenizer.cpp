@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 
 #include "base/StrUtils.h"
@@ -902,7 +903,7 @@ std::size_t TLineTokenizer::PassPieces(PieceScan& p, std::size_t start, std::siz
         const std::string_view r = line.substr(start, limit - start);
         const std::size_t k = r.find(st.BracketEndChar);
         to = k == npos ? limit : start + k;
-    } else if (!st.InComment && !st.InBracket && s_.hasBrackets) {
+    } else if (!st.InComment && !st.InBracket) {
         normal = true;
         const std::string& mcl = sty->MultiCommentLeft;
         const std::string& lc = sty->LineComment;
@@ -960,18 +961,25 @@ std::size_t TLineTokenizer::PassPieces(PieceScan& p, std::size_t start, std::siz
     if (to <= start) return start;
     if (normal) {
         // The state there is what the last piece before it that is no URL left: its first
-        // step takes the bracket fields anew, whatever came before.
+        // step takes the bracket fields anew, whatever came before. Without bracket elements
+        // only a symbol or a keyword sets the element in force: the last piece with one.
+        const TStyle was = st;
+        constexpr std::int32_t kUnset = INT32_MIN;
         std::size_t back = 0;
-        for (std::size_t e = to; e > start;) {
+        bool found = false;
+        for (std::size_t e = to; e > start && !found;) {
             std::size_t b = 0;
-            if (escape == 0) {
+            if (escape == 0 && back < kKept) {
                 b = UrlRunStartPlain(line, start, e - 1);
-            } else if (back < std::min(walked, kKept)) {
+                ++back;
+            } else if (escape != 0 && back < std::min(walked, kKept)) {
                 b = starts[(walked - 1 - back++) % kKept];
             } else {
-                return start;  // more URLs in a row than kept
+                st = was;  // more pieces back than kept
+                return start;
             }
             if (!(s_.isURL && IsURLPiece(line.substr(b, std::min(e - b, s_.urlReads))))) {
+                if (!s_.hasBrackets) st.StyleIndex = kUnset;
                 p.offset = b;
                 p.n = e - b;
                 p.piece = line.sub(b, p.n);
@@ -979,10 +987,11 @@ std::size_t TLineTokenizer::PassPieces(PieceScan& p, std::size_t start, std::siz
                 p.seen = 0;
                 p.wordStart = p.lastPlain = true;
                 p.Steps(npos);
-                break;
+                found = s_.hasBrackets || st.StyleIndex != kUnset;
             }
             e = b;
         }
+        if (!found) st.StyleIndex = was.StyleIndex;
         st.IsNumber = st.IsKeyword = st.IsSymbol = st.IsURL = 0;
     }
     return to;

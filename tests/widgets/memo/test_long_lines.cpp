@@ -2360,7 +2360,8 @@ ReadResult ReadByGoals(const TLineTokenizer& tok, const std::string& line, const
 // each with the same state, flags and reach, meet the same points ahead and end in the same
 // state, on random lines of every run that moves the state, with every styler the editor has
 // (and none), URL detection on and off, an escape character, case-sensitive keywords and a
-// bracket pair of two characters, each from a clean start and from inside a comment or a quote.
+// bracket pair of two characters, without symbols and without bracket elements, each from a
+// clean start and from inside a comment or a quote.
 // MEMO_QUICK_RUNS raises the count of random lines, MEMO_QUICK_SEED gives the first.
 TEST(MemoLongLines, QuickStepsMakeTheResumePointsOfAReadStepByStep)
 {
@@ -2371,7 +2372,7 @@ TEST(MemoLongLines, QuickStepsMakeTheResumePointsOfAReadStepByStep)
     for (int run = first; run < first + runs; ++run) {
         SCOPED_TRACE("seed " + std::to_string(run));
         std::mt19937 rnd(unsigned(run) * 15485863u + 11u);
-        const int kind = run % 5, variant = (run / 5) % 4;
+        const int kind = run % 5, variant = (run / 5) % 5;
         const bool urls = (run / 20) % 2 == 0;
         TComponent owner(nullptr);
         TExCustomMemoStyler* styler = nullptr;
@@ -2395,10 +2396,11 @@ TEST(MemoLongLines, QuickStepsMakeTheResumePointsOfAReadStepByStep)
             pair->SetBracketStart('(');
             pair->SetBracketEnd(')');
         }
-        if (styler && variant == 3) {
-            // No symbols: every character starts a word.
+        if (styler && variant >= 3) {
+            // No symbols: every character starts a word; or no bracket elements.
+            const TStyleType gone = variant == 3 ? stSymbol : stBracket;
             for (int i = styler->AllStyles().Count() - 1; i >= 0; --i)
-                if (styler->AllStyles().Items(i)->StyleType() == stSymbol) styler->AllStyles().Delete(i);
+                if (styler->AllStyles().Items(i)->StyleType() == gone) styler->AllStyles().Delete(i);
         }
         TTokenizerSetup setup;
         setup.styler = styler;
