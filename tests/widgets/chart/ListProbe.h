@@ -5,6 +5,8 @@
 #include <climits>
 #include <exception>
 #include <functional>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +16,9 @@
 #include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartPanel.h"
 #include "widgets/chart/ChartRegistry.h"
+#include "widgets/chart/ChartSeries.h"
 #include "widgets/chart/ChartTools.h"
+#include "widgets/chart/ChartValues.h"
 
 namespace charttest {
 
@@ -63,6 +67,76 @@ inline std::vector<const void*> Entries(const ListProbe& p)
     std::vector<const void*> v;
     for (int i = 0; i < p.count(); ++i) v.push_back(p.entry(i));
     return v;
+}
+
+// A list the index tables probe, made empty or filled.
+struct ListRow {
+    const char* name;
+    std::function<ListProbe(bool filled)> make;
+};
+
+inline void PrintTo(const ListRow& r, std::ostream* os) { *os << r.name; }
+
+// A table's own rows followed by the lists that every index table probes the same way.
+inline std::vector<ListRow> WithCommonRows(std::vector<ListRow> own)
+{
+    using namespace chart;
+    const ListRow common[] = {
+        {"TChartValueLists::Get",
+         [](bool filled) {
+             auto* l = filled ? &ThreePoints(HeldChart(), "S")->ValueLists() : new TChartValueLists;
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
+         }},
+        {"TCustomAxisPanel::GetSeries",
+         [](bool filled) {
+             TChart* c = &HeldChart();
+             if (filled) {
+                 ThreePoints(*c, "A");
+                 ThreePoints(*c, "B");
+             }
+             return ListProbe{[c] { return c->SeriesCount(); }, [c](int i) -> const void* { return c->GetSeries(i); },
+                              [c](int i) { Keep(c->GetSeries(i)); }};
+         }},
+        {"TChartTools::Get",
+         [](bool filled) {
+             TChart* c = &HeldChart();
+             if (filled) (new TChartCustomTool(c))->SetParentChart(c);
+             TChartTools* l = &c->ToolList();
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
+         }},
+        {"TDataSourcesList::Get",
+         [](bool filled) {
+             TChart* c = &HeldChart();
+             TLineSeries* s = ThreePoints(*c, "S");
+             if (filled) s->DataSources().InheritedAdd(ThreePoints(*c, "Source"));
+             TDataSourcesList* l = &s->DataSources();
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
+         }},
+        {"TChartSeriesTypes::Get",
+         [](bool filled) {
+             auto* l = new TChartSeriesTypes;
+             if (filled) {
+                 auto* t = new TChartSeriesType;
+                 t->SeriesKind = &kLineKind;
+                 l->Add(t);
+             }
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
+         }},
+        {"TChartToolTypes::Get",
+         [](bool filled) {
+             auto* l = new TChartToolTypes;
+             if (filled) l->Add(&kToolKind);
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
+         }},
+        {"TChartEventListeners::Get",
+         [](bool filled) {
+             auto* l = new TChartEventListeners;
+             if (filled) l->Add(new NoListener);
+             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
+         }},
+    };
+    own.insert(own.end(), std::begin(common), std::end(common));
+    return own;
 }
 
 // Empty when the call at index (kAtCount: the list's count) raised the list error and left the

@@ -23,49 +23,14 @@ using namespace charttest;
 
 namespace {
 
-struct AccessorCase {
-    const char* name;
-    // Makes the list (empty or filled) and the probe of one accessor.
-    std::function<ListProbe(bool filled)> make;
-};
-
-std::vector<AccessorCase> Accessors()
+// Each makes the list (empty or filled) and the probe of one accessor.
+std::vector<ListRow> Accessors()
 {
-    return {
-        {"TChartValueLists::Get",
-         [](bool filled) {
-             TChartValueLists* l = filled ? &ThreePoints(HeldChart(), "S")->ValueLists() : new TChartValueLists;
-             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
-         }},
+    return WithCommonRows({
         {"TChartValueLists::Put",
          [](bool filled) {
              TChartValueLists* l = filled ? &ThreePoints(HeldChart(), "S")->ValueLists() : new TChartValueLists;
              return ProbeOf(l, [l](int i) { l->Put(i, nullptr); });
-         }},
-        {"GetSeries",
-         [](bool filled) {
-             TChart* c = &HeldChart();
-             if (filled) {
-                 ThreePoints(*c, "A");
-                 ThreePoints(*c, "B");
-             }
-             return ListProbe{[c] { return c->SeriesCount(); }, [c](int i) { return (const void*)c->GetSeries(i); },
-                              [c](int i) { Keep(c->GetSeries(i)); }};
-         }},
-        {"TChartTools::Get",
-         [](bool filled) {
-             TChart* c = &HeldChart();
-             if (filled) (new TChartCustomTool(c))->SetParentChart(c);
-             TChartTools* t = &c->ToolList();
-             return ProbeOf(t, [t](int i) { Keep(t->Get(i)); });
-         }},
-        {"TDataSourcesList::Get",
-         [](bool filled) {
-             TChart* c = &HeldChart();
-             TLineSeries* s = ThreePoints(*c, "S");
-             if (filled) s->DataSources().InheritedAdd(ThreePoints(*c, "Source"));
-             TDataSourcesList* l = &s->DataSources();
-             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
          }},
         {"TCustomSeriesList::Get",
          [](bool filled) {
@@ -99,36 +64,14 @@ std::vector<AccessorCase> Accessors()
              return ListProbe{[g] { return g->Count(); }, [g](int i) { return (const void*)&g->Items(i); },
                               [g](int i) { Keep(&g->Items(i).Name); }};
          }},
-        {"TChartSeriesTypes::Get",
-         [](bool filled) {
-             auto* l = new TChartSeriesTypes;
-             if (filled) {
-                 auto* t = new TChartSeriesType;
-                 t->SeriesKind = &kLineKind;
-                 l->Add(t);
-             }
-             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
-         }},
-        {"TChartToolTypes::Get",
-         [](bool filled) {
-             auto* l = new TChartToolTypes;
-             if (filled) l->Add(&kToolKind);
-             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
-         }},
-        {"TChartEventListeners::Get",
-         [](bool filled) {
-             auto* l = new TChartEventListeners;
-             if (filled) l->Add(new NoListener);
-             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
-         }},
-    };
+    });
 }
 
 }  // namespace
 
 TEST(ChartCheckedIndexes, EveryAccessorRefusesAnIndexOutsideItsRange)
 {
-    for (const AccessorCase& a : Accessors())
+    for (const ListRow& a : Accessors())
         for (bool filled : {false, true})
             for (long long index : kBadIndexes) {
                 const std::string said =
@@ -142,7 +85,7 @@ TEST(ChartCheckedIndexes, EveryAccessorRefusesAnIndexOutsideItsRange)
 // The accessors still give every element inside the range.
 TEST(ChartCheckedIndexes, EveryAccessorGivesItsElementsInsideTheRange)
 {
-    for (const AccessorCase& a : Accessors()) {
+    for (const ListRow& a : Accessors()) {
         const std::string said = InChild([&]() -> std::string {
             const ListProbe p = a.make(true);
             if (p.count() < 1) return "the filled list is empty";

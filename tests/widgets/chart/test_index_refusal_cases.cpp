@@ -26,19 +26,9 @@ using namespace charttest;
 
 namespace {
 
-struct Row {
-    const char* name;
-    std::function<ListProbe(bool filled)> make;
-};
-
-const std::vector<Row>& Rows()
+const std::vector<ListRow>& Rows()
 {
-    static const std::vector<Row> rows = {
-        {"TChartValueLists::Get",
-         [](bool filled) {
-             auto* l = filled ? &ThreePoints(HeldChart(), "S")->ValueLists() : new TChartValueLists;
-             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
-         }},
+    static const std::vector<ListRow> rows = WithCommonRows({
         {"TChartValueLists::operator[]",
          [](bool filled) {
              auto* l = filled ? &ThreePoints(HeldChart(), "S")->ValueLists() : new TChartValueLists;
@@ -51,31 +41,6 @@ const std::vector<Row>& Rows()
              // A list the row made, held by no list.
              auto* loose = new TChartValueList(nullptr, "Loose");
              return ProbeOf(l, [l, loose](int i) { l->Put(i, loose); });
-         }},
-        {"TCustomAxisPanel::GetSeries",
-         [](bool filled) {
-             TChart* c = &HeldChart();
-             if (filled) {
-                 ThreePoints(*c, "A");
-                 ThreePoints(*c, "B");
-             }
-             return ListProbe{[c] { return c->SeriesCount(); }, [c](int i) -> const void* { return c->GetSeries(i); },
-                              [c](int i) { Keep(c->GetSeries(i)); }};
-         }},
-        {"TChartTools::Get",
-         [](bool filled) {
-             TChart* c = &HeldChart();
-             if (filled) (new TChartCustomTool(c))->SetParentChart(c);
-             TChartTools* l = &c->ToolList();
-             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
-         }},
-        {"TDataSourcesList::Get",
-         [](bool filled) {
-             TChart* c = &HeldChart();
-             TLineSeries* s = ThreePoints(*c, "S");
-             if (filled) s->DataSources().InheritedAdd(ThreePoints(*c, "Source"));
-             TDataSourcesList* l = &s->DataSources();
-             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
          }},
         {"TCustomSeriesList::Get",
          [](bool filled) {
@@ -99,28 +64,6 @@ const std::vector<Row>& Rows()
              return ListProbe{[g] { return g->Count(); }, [g](int i) -> const void* { return &g->Items(i); },
                               [g](int i) { Keep(&g->Items(i)); }};
          }},
-        {"TChartSeriesTypes::Get",
-         [](bool filled) {
-             auto* l = new TChartSeriesTypes;
-             if (filled) {
-                 auto* t = new TChartSeriesType;
-                 t->SeriesKind = &kLineKind;
-                 l->Add(t);
-             }
-             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
-         }},
-        {"TChartToolTypes::Get",
-         [](bool filled) {
-             auto* l = new TChartToolTypes;
-             if (filled) l->Add(&kToolKind);
-             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
-         }},
-        {"TChartEventListeners::Get",
-         [](bool filled) {
-             auto* l = new TChartEventListeners;
-             if (filled) l->Add(new NoListener);
-             return ProbeOf(l, [l](int i) { Keep(l->Get(i)); });
-         }},
         {"TChartAxes::Get",
          [](bool filled) {
              TChart* c = &HeldChart();
@@ -142,13 +85,11 @@ const std::vector<Row>& Rows()
              TChartCustomAxes* l = &c->CustomAxes();
              return ProbeOf(l, [l](int i) { l->Delete(i); });
          }},
-    };
+    });
     return rows;
 }
 
-void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
-
-class ChartIndexRefusal : public ::testing::TestWithParam<Row> {};
+class ChartIndexRefusal : public ::testing::TestWithParam<ListRow> {};
 
 }  // namespace
 
@@ -162,7 +103,7 @@ TEST_P(ChartIndexRefusal, EveryBadIndexIsRefusedAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ChartIndexRefusal, ::testing::ValuesIn(Rows()),
-                         [](const ::testing::TestParamInfo<Row>& i) {
+                         [](const ::testing::TestParamInfo<ListRow>& i) {
                              std::string n;
                              for (const char* p = i.param.name; *p; ++p)
                                  if (std::isalnum(static_cast<unsigned char>(*p))) n += *p;
