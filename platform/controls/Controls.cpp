@@ -130,6 +130,8 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
         parentFont_ = false;
         NotifyFontChanged();
     };
+    // Made by a read under its parent, it takes the parent's font before its own settings.
+    font_.ReadStart = [this]() -> const TFont* { return parent_ ? parent_->Font() : nullptr; };
     Constraints.OnChange = [this] { SetBounds(left_, top_, width_, height_); };
 }
 

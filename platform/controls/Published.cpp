@@ -96,19 +96,36 @@ void TFont::KeepAsDefault() { default_ = {name_, height_, style_, color_, pitch_
 void TFont::GetPublished(TPropertyList& L)
 {
     TPersistent::GetPublished(L);
+    // Each where it differs from the font as built, or from the font a read starts from.
+    const auto start = [this] { return ReadStart ? ReadStart() : nullptr; };
     L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); })
-        .SetDefault(std::int64_t(std::int32_t(std::uint32_t(default_.color))));
+        .SetStored([this, start] {
+            const TFont* s = start();
+            return color_ != default_.color || (s && color_ != s->color_);
+        });
     L.Integer("Height", [this] { return std::int64_t(Height()); }, Within(-1400, 1400, [this](int v) { SetHeight(v); }))
-        .SetDefault(default_.height);
+        .SetStored([this, start] {
+            const TFont* s = start();
+            return height_ != default_.height || (s && height_ != s->height_);
+        });
     L.String("Name", [this] { return Name(); }, [this](const std::string& v) { SetName(v); })
-        .SetStored([this] { return Name() != default_.name; });
+        .SetStored([this, start] {
+            const TFont* s = start();
+            return name_ != default_.name || (s && name_ != s->name_);
+        });
     L.Enumeration("Pitch", kPitches, [this] { return int(Pitch()); }, [this](int v) { SetPitch(TFontPitch(v)); })
-        .SetDefault(default_.pitch);
+        .SetStored([this, start] {
+            const TFont* s = start();
+            return pitch_ != default_.pitch || (s && pitch_ != s->pitch_);
+        });
     L.Integer("Size", [this] { return std::int64_t(Size()); }, Within(-1000, 1000, [this](int v) { SetSize(v); }))
         .SetStored([] { return false; });
     L.Set("Style", kFontStyles, [this] { return std::uint32_t(Style()); },
           [this](std::uint32_t v) { SetStyle(TFontStyles(v & 15u)); })
-        .SetDefault(default_.style);
+        .SetStored([this, start] {
+            const TFont* s = start();
+            return style_ != default_.style || (s && style_ != s->style_);
+        });
 }
 
 void TSizeConstraints::Assign(const TPersistent& source)

@@ -1,6 +1,7 @@
 #pragma once
 // Pens, brushes, fonts, the canvas, bitmaps and pictures.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -65,6 +66,9 @@ public:
     // read, never written.
     void GetPublished(TPropertyList& L) override;
     void KeepAsDefault();
+    // The font a read of its owner starts from, where it has one besides the font it was built
+    // as (a control's parent's): a setting that differs from it is written too.
+    std::function<const TFont*()> ReadStart;
 
 private:
     std::string name_ = "MS Sans Serif";

@@ -378,10 +378,11 @@ TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
     // float spin at its default value read in the integer's form; tab controls with no tab
     // chosen read with the first; a mask's literals in an upper-case edit read in the mask's case; a
     // spin edit below the height its parent's font needs; a mask edit's length read before its
-    // mask; a partnered splitter hidden in a collapsed panel read shown.
+    // mask; a partnered splitter hidden in a collapsed panel read shown; a control's own font at
+    // its built value under a parent of another font read with the parent's.
     for (std::uint32_t once : {1033u, 1269u, 1281u, 1374u, 1404u, 1461u, 2086u, 2097u, 3304u, 3351u, 3583u, 2356u,
                                2564u, 3311u, 4792u, 5754u, 7127u, 7569u, 7802u, 10685u, 1529u, 1922u, 4019u, 1220u,
-                               4867u, 10994u})
+                               4867u, 10994u, 37322u})
         if (once < first || once >= first + std::uint32_t(forms)) seeds.push_back(once);
     for (const std::uint32_t seed : seeds) {
         const testsupport::ForkedResult r = testsupport::RunForked([seed] {
@@ -635,6 +636,15 @@ struct StandInSwitch {
     StandInSwitch& operator=(const StandInSwitch&) = delete;
 };
 
+// A long run's counts of one class, for its report: KORVELO_STREAM_VARIANTS or
+// KORVELO_STREAM_OWNED_VARIANTS set prints them.
+void ReportCounts(const std::string& cls, int refused, int whole)
+{
+    if (!std::getenv("KORVELO_STREAM_VARIANTS") && !std::getenv("KORVELO_STREAM_OWNED_VARIANTS")) return;
+    std::printf("VARIANTS %s refused %d whole %d\n", cls.c_str(), refused, whole);
+    std::fflush(stdout);
+}
+
 // Variant k of bytes: cut short, a byte changed, a value type no stream has, or the first
 // name of a child given to the next one.
 std::string Variant(const std::string& bytes, std::uint32_t k)
@@ -697,6 +707,7 @@ std::string HostileVariants(const std::string& cls, int first, int count)
             into = existing();
         }
     }
+    ReportCounts(cls, refused, count - refused);
     return problems;
 }
 
@@ -765,7 +776,7 @@ std::string GiveAChild(TComponent& c)
 // name the owner's tree holds, a link re-pointed at a component of the owner whose class it
 // refuses, or the bytes damaged. "" when it is refused with the read error leaving the whole
 // form as it was, or read whole.
-std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32_t k)
+std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32_t k, int& read, int& refused)
 {
     Rng pick{seed * 7919u + k};
     std::unique_ptr<platform::TForm> there = RandomForm(seed), copy = RandomForm(seed);
@@ -870,6 +881,7 @@ std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32
     const std::string before = Deep(*there);
     platform::TMemoryStream m(bytes);
     std::string reason;
+    ++read;
     try {
         m.ReadComponent(into);
         return "";
@@ -878,6 +890,7 @@ std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32
     } catch (const std::exception& e) {
         return std::string("another error: ") + e.what();
     }
+    ++refused;
     const std::string after = Deep(*there);
     if (after == before) return "";
     return "refused (" + reason + "), yet the form changed " + Parted(before, after);
@@ -900,9 +913,11 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormLeavesTheFormAsItWas)
         const testsupport::ForkedResult r = testsupport::RunForked(
             [&cls, count, first] {
                 std::string out;
+                int read = 0, refused = 0;
                 for (std::uint32_t k = first; k < first + std::uint32_t(count); ++k)
-                    if (const std::string p = OwnedVariant(cls, 2000u + k / 4u, k); !p.empty())
+                    if (const std::string p = OwnedVariant(cls, 2000u + k / 4u, k, read, refused); !p.empty())
                         out += " variant " + std::to_string(k) + ": " + p + ";";
+                ReportCounts(cls, refused, read - refused);
                 return out;
             },
             60 + 3 * count);

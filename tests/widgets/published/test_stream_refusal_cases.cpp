@@ -550,7 +550,7 @@ TEST(StreamRefusalCases, APartANilRemovedComesBackWithItsSettings) { RunRefusals
 
 // Chart1 with two custom axes, S1 on one or both, read from the chart's stream made otherwise
 // (three axes, other settings) and refused: S1 stands on the same axes, which keep their
-// settings, and the form writes as before.
+// settings, and the form writes as before. Read whole, the axes S1 stood on go.
 TEST(StreamRefusalCases, AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
 {
     struct Case {
@@ -602,6 +602,12 @@ TEST(StreamRefusalCases, AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
             EXPECT_EQ(s->CustomVertAxis(), k.vert >= 0 ? axes[k.vert] : nullptr);
             const std::string after = Deep(*form);
             EXPECT_TRUE(after == before) << FirstDifference(before, after);
+            // The stream whole: the chart holds the axes read, and S1 lets go of those it replaced.
+            EXPECT_EQ(ReadInto(bytes, c), "taken");
+            EXPECT_EQ(c->CustomAxes().Count(), 3);
+            EXPECT_EQ(s->CustomHorizAxis(), nullptr);
+            EXPECT_EQ(s->CustomVertAxis(), nullptr);
+            EXPECT_NE(Deep(*form), before);
         }();
 }
 
