@@ -35,7 +35,10 @@ sanitize: deps
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -Wno-maybe-uninitialized" \
 	  -DKORVELO_BUILD_BENCH=OFF -DKORVELO_BUILD_FUZZ=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+# A picture larger than the memory is refused when its allocation fails: the address
+# sanitizer returns the failure instead of stopping the run.
 	cd $(SANITIZE_DIR) && \
+	  ASAN_OPTIONS=allocator_may_return_null=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
