@@ -8,10 +8,11 @@ namespace edit {
 
 using namespace platform;
 
-void SetTextArea(TCustomEdit* e, int left, int top, int rightGap)
+void SetTextArea(TCustomEdit* e, int left, int top, long long rightGap)
 {
     if (!e->HandleAllocated()) return;
-    const TRect r = Rect(left, top, e->ClientWidth() - rightGap, e->ClientHeight() + 1);
+    // A gap made of widths read as large as an int is held far, not wrapped.
+    const TRect r = Rect(left, top, HoldFar(e->ClientWidth() - rightGap), e->ClientHeight() + 1);
     e->Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
 }
 

@@ -8,7 +8,7 @@ namespace edit {
 
 // The text area from (left, top) to rightGap pixels short of the client's right edge,
 // one pixel below the client's bottom (EM_SETRECTNP).
-void SetTextArea(platform::TCustomEdit* e, int left, int top, int rightGap);
+void SetTextArea(platform::TCustomEdit* e, int left, int top, long long rightGap);
 // The font's character height plus a quarter of the smaller of it and the screen font's.
 int EditMinHeight(platform::TCustomEdit* e);
 

@@ -239,7 +239,7 @@ void TExEditBtn::ResizeControl()
 void TExEditBtn::SetEditRect()
 {
     const bool border = BorderStyle() != bsNone;
-    SetTextArea(this, border ? 1 : 2, border ? 1 : 4, holder_->Width() + unitSpace_ + 4);
+    SetTextArea(this, border ? 1 : 2, border ? 1 : 4, static_cast<long long>(holder_->Width()) + unitSpace_ + 4);
 }
 
 void TExEditBtn::SetFlatRect(bool flat)

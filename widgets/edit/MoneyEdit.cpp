@@ -584,7 +584,7 @@ int TMoneyEdit::GetMinHeight() { return EditMinHeight(this); }
 void TMoneyEdit::SetEditRect()
 {
     const int m = BorderStyle() == bsNone ? 2 : 1;
-    SetTextArea(this, m, m, button_->Width() + 3);
+    SetTextArea(this, m, m, button_->Width() + 3LL);
 }
 
 void TMoneyEdit::CreateWnd()
@@ -738,7 +738,7 @@ void TExMoneyEdit::BtnClick(TObject* Sender) { DropClick(*calc_, OnClickBtn, Sen
 void TExMoneyEdit::SetEditRect()
 {
     const int m = BorderStyle() == bsNone ? 2 : 1;
-    SetTextArea(this, m, m, button_->Width() + 3);
+    SetTextArea(this, m, m, button_->Width() + 3LL);
 }
 
 void TExMoneyEdit::SetFlatRect(bool flat)

@@ -439,7 +439,9 @@ void TExCustomMemo::Clear()
 TRect TExCustomMemo::EditorRect() const
 {
     TRect r;
-    r.Left = (gutter_->Visible() && gutter_->GutterWidth() > 2 ? gutter_->GutterWidth() + 2 : 2) + FTextMargin;
+    // A gutter or margin read as large as an int is held far, not wrapped.
+    const long long gutter = gutter_->Visible() && gutter_->GutterWidth() > 2 ? gutter_->GutterWidth() + 2LL : 2LL;
+    r.Left = platform::HoldFar(gutter + FTextMargin);
     r.Top = 2;
     r.Right = ClientWidth() - 2;
     r.Bottom = ClientHeight() - 2;

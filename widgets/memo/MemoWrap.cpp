@@ -449,7 +449,7 @@ void TExCustomMemo::UpdateGutter()
     } else {
         gutter_->SetParams(0, 0);
         gutter_->SetParams(1, 0);
-        gutter_->SetParams(2, gutter_->GutterWidth() + 2);
+        gutter_->SetParams(2, platform::HoldFar(gutter_->GutterWidth() + 2LL));
     }
     ResizeGutter();
 }
