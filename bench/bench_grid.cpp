@@ -295,7 +295,9 @@ void FillKeys(NodeGrid& t, int rows)
     for (int r = 1; r <= rows; ++r) t.grid->SetCells(2, r, std::to_string((r * 7919) % rows / 1000));
 }
 
-void BM_ExGridSortRows(benchmark::State& state)
+// Times one operation on a fresh grid of keys, the making and freeing left out.
+template <class Op>
+void OnFreshKeys(benchmark::State& state, Op op)
 {
     const int rows = int(state.range(0));
     for (auto _ : state) {
@@ -303,28 +305,25 @@ void BM_ExGridSortRows(benchmark::State& state)
         auto t = std::make_unique<NodeGrid>(rows, false);
         FillKeys(*t, rows);
         state.ResumeTiming();
-        t->grid->SortSettings().Column = 2;
-        t->grid->QSort();
+        op(*t->grid);
         state.PauseTiming();
         t.reset();
         state.ResumeTiming();
     }
 }
+
+void BM_ExGridSortRows(benchmark::State& state)
+{
+    OnFreshKeys(state, [](auto& grid) {
+        grid.SortSettings().Column = 2;
+        grid.QSort();
+    });
+}
 BENCHMARK(BM_ExGridSortRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ExGridGroup(benchmark::State& state)
 {
-    const int rows = int(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto t = std::make_unique<NodeGrid>(rows, false);
-        FillKeys(*t, rows);
-        state.ResumeTiming();
-        t->grid->Group(2);
-        state.PauseTiming();
-        t.reset();
-        state.ResumeTiming();
-    }
+    OnFreshKeys(state, [](auto& grid) { grid.Group(2); });
 }
 BENCHMARK(BM_ExGridGroup)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

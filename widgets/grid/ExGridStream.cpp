@@ -1,5 +1,12 @@
 // The grid's own formats: the grid text file (and its stream form) and the binary grid
 // stream of a block of cells. Readers check the whole input before the grid changes.
+// A map of this file, top to bottom:
+// - The text file's lines and counts: StrictInt, ParseLine, ParseCounts.
+// - The binary stream's cell records: WriteGraphic (a node or summary written as column 0's
+//   graphic), ReadGraphic, ApplyGraphic, CheckSaveCounts.
+// - The grid text file: SaveToFile, LoadFromFile, SaveToStream, LoadFromStream.
+// - The binary grid stream: SaveRectToBinStream, LoadBinStreamAt, BinStreamSize, the whole
+//   grid's stream and file.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

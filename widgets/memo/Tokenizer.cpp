@@ -1,3 +1,11 @@
+// The line tokenizer: the styler's tables and a line read token by token or by quick steps.
+// A map of this file, top to bottom:
+// - URL runs: UrlRunScan, UrlRunEnd and its plain and quick forms, SplitUrlRuns.
+// - The setup's tables: TTokenizerSetup::Prepare, KeywordHash, SettlesAt, Fingerprint.
+// - A line read step by step: Line, MeetsAhead, IsURLPiece.
+// - What a scan recognises (tokenscan) and the quick steps: PieceScan, QuickPiece,
+//   PassPieces.
+// - One piece and the whole line: Piece, Line.
 #include "widgets/memo/Tokenizer.h"
 
 #include <algorithm>

@@ -104,7 +104,10 @@ struct GridWindow {
         platform::TWinControl* ed = nullptr;
         const bool open = platform::ProcessUntil([&] {
             ed = platform::FindFocusedControl();
-            return ed && ed != g && ed->Visible();
+            // Through a loaded X server the focus may reach the grid's editor only after a
+            // control shown on the way: wait for the editor the grid made, or a part of it.
+            platform::TWinControl* made = g->ActiveEditControl();
+            return ed && ed != g && ed->Visible() && (!made || made == ed || made->ContainsControl(ed));
         });
         return open ? ed : nullptr;
     }

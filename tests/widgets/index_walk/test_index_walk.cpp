@@ -355,6 +355,10 @@ const Walkers& AllWalkers()
         {"TChartAxes::operator[]", W<AxesSubject>([](AxesSubject& a, int i) { a.host.chart.AxisList()[i]; })},
         {"TChartCustomAxes::Delete", W<AxesSubject>([](AxesSubject& a, int i) { a.host.chart.CustomAxes().Delete(i); })},
         {"TChartCustomAxes::Get", W<AxesSubject>([](AxesSubject& a, int i) { a.host.chart.CustomAxes().Get(i); })},
+        {"TChartCustomAxes::TakeOut", W<AxesSubject>([](AxesSubject& a, int i) {
+             auto axis = a.host.chart.CustomAxes().TakeOut(i);
+             a.host.chart.CustomAxes().GiveBack(i, std::move(axis));
+         })},
         {"TChartCustomAxes::Put",
          W<AxesSubject>([](AxesSubject& a, int i) { a.host.chart.CustomAxes().Put(i, a.host.chart.LeftAxis()); })},
         {"TMarksItems::Delete", W<SeriesSubject>([](SeriesSubject& s, int i) { s.series->Marks().Items.Delete(i); })},
