@@ -196,7 +196,7 @@ void TChartAxes::Remove(TChartAxis* a)
 
 TChartAxis* TChartAxes::TakeOut(int Index)
 {
-    base::CheckIndex(Index - kStandard, Count() - kStandard);
+    base::CheckIndex(Index < kStandard ? -1 : Index - kStandard, Count() - kStandard);
     TChartAxis* a = items_[std::size_t(Index)];
     items_.erase(items_.begin() + Index);
     return a;
@@ -204,7 +204,7 @@ TChartAxis* TChartAxes::TakeOut(int Index)
 
 void TChartAxes::PutIn(int Index, TChartAxis* a)
 {
-    base::CheckIndex(Index - kStandard, Count() - kStandard + 1);
+    base::CheckIndex(Index < kStandard ? -1 : Index - kStandard, Count() - kStandard + 1);
     if (!a || a->ParentChart() != chart_) throw base::EListError("The axis belongs to another chart");
     if (IndexOf(a) >= 0) throw base::EListError("The axis is in the list already");
     items_.insert(items_.begin() + Index, a);
@@ -253,11 +253,13 @@ void TChartCustomAxes::Delete(int i) { delete Get(i); }
 
 std::unique_ptr<TChartAxis> TChartCustomAxes::TakeOut(int i)
 {
+    base::CheckIndex(i, Count());  // before the standard axes are counted in, which could overflow
     return std::unique_ptr<TChartAxis>(chart_->AxisList().TakeOut(TChartAxes::kStandard + i));
 }
 
 void TChartCustomAxes::GiveBack(int i, std::unique_ptr<TChartAxis> a)
 {
+    base::CheckIndex(i, Count() + 1);
     chart_->AxisList().PutIn(TChartAxes::kStandard + i, a.get());
     a.release();
 }
