@@ -42,7 +42,10 @@ namespace {
 std::vector<std::string> TypeInto(const std::string& title, const std::string& keys)
 {
     const std::string script =
-        "w=$(timeout 20 xdotool search --sync --onlyvisible --name '^" + title + "$' | head -n1); "
+        // A manager may hold a map request it has read until its next event: a request to
+        // stay on the current desktop, which changes nothing, wakes it while we wait.
+        "w=; for i in $(seq 60); do w=$(xdotool search --onlyvisible --name '^" + title + "$' | head -n1); "
+        "[ -n \"$w\" ] && break; xdotool set_desktop 0 2>/dev/null; sleep 0.5; done; "
         "[ -n \"$w\" ] || exit 1; "
         "for i in $(seq 200); do [ \"$(xdotool getwindowfocus)\" = \"$w\" ] && break; sleep 0.05; done; "
         "[ \"$(xdotool getwindowfocus)\" = \"$w\" ] || xdotool windowactivate --sync $w; " +
