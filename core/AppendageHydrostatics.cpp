@@ -35,6 +35,11 @@ struct Reference {
 struct Record {
     double a = 0, mx = 0, mz = 0;
     double zc = 0, midX = 0;
+    // The centre the strips read: the wet rectangle's moved toward the centroid by the area over
+    // the square of the cut's height (of the frame's width for X), at most all the way, and kept
+    // within the rectangle; so a frame thin across that direction shows its rectangle's centre,
+    // whatever its shape. hz, hx: the rectangle's half height and half width.
+    double cz = 0, cx = 0, hz = 0, hx = 0;
     double b = 0, bm = 0, bi = 0, minX = 0, maxX = 0;
     // A top's waterline shrinks to its deck's as the waterline rises to it: the breadth and
     // moment that deck's waterline gains per metre the waterline falls, which weigh the centre
@@ -69,6 +74,10 @@ struct Record {
             r.mx = c.area * c.centroidX;
             r.mz = c.area * c.centroidZ;
         }
+        const double width = f.GetMaxX() - f.GetMinX();
+        r.hz = height * 0.5;
+        r.hx = width * 0.5;
+        r.Centre();
         // The cut's inertia is about its waterline's centre: moved to the body's reference.
         r.b = c.waterlineBreadth;
         r.bm = c.breadthMoment;
@@ -82,6 +91,15 @@ struct Record {
         r.minX = c.waterlineMinX;
         r.maxX = c.waterlineMaxX;
         return r;
+    }
+    void Centre()
+    {
+        auto pull = [this](double m, double c, double half) {
+            const double d = std::max({a, half * half, std::numeric_limits<double>::min()});
+            return c + std::clamp((m - a * c) / d, -half, half);
+        };
+        cz = pull(mz, zc, hz);
+        cx = pull(mx, midX, hx);
     }
     // Without its waterline: where the waterline lies above the top.
     Record Under() const
@@ -107,31 +125,19 @@ struct Motion {
     Motion Under() const { return {y, 0, 0}; }
 };
 
-// The centres two records read of each other, for the cross terms: each its wet rectangle's,
-// moved by its own moment about that over the larger of the two areas (its centroid where it
-// is the larger; its rectangle's as its area vanishes, whatever its shape).
-struct Centres {
-    double xp, zp, xq, zq;
-    Centres(const Record& p, const Record& q)
-    {
-        const double big = std::max(p.a, q.a), over = big > 0 ? 1 / big : 0;
-        xp = p.midX + (p.mx - p.a * p.midX) * over;
-        zp = p.zc + (p.mz - p.a * p.zc) * over;
-        xq = q.midX + (q.mx - q.a * q.midX) * over;
-        zq = q.zc + (q.mz - q.a * q.zc) * over;
-    }
-};
-
 // Field by field, the moments those of an area and a centre running straight from one record
-// to the other (their Centres).
+// to the other.
 Record Blend(const Record& p, const Record& q, double t)
 {
     Record r;
     const double cross = t * (1 - t) * (q.a - p.a);
-    const Centres c(p, q);
     r.a = Lerp(p.a, q.a, t);
-    r.mx = Lerp(p.mx, q.mx, t) - cross * (c.xq - c.xp);
-    r.mz = Lerp(p.mz, q.mz, t) - cross * (c.zq - c.zp);
+    r.mx = Lerp(p.mx, q.mx, t) - cross * (q.cx - p.cx);
+    r.mz = Lerp(p.mz, q.mz, t) - cross * (q.cz - p.cz);
+    r.cz = Lerp(p.cz, q.cz, t);
+    r.cx = Lerp(p.cx, q.cx, t);
+    r.hz = Lerp(p.hz, q.hz, t);
+    r.hx = Lerp(p.hx, q.hx, t);
     r.zc = Lerp(p.zc, q.zc, t);
     r.midX = Lerp(p.midX, q.midX, t);
     r.b = Lerp(p.b, q.b, t);
@@ -193,7 +199,8 @@ public:
             keelCut_ = Cut(k_ + band_);
             keel_ = keelCut_;
             keel_.a = keel_.mx = keel_.mz = 0;
-            keel_.zc = k_;
+            keel_.zc = keel_.cz = k_;
+            keel_.cx = keel_.midX;
             haveKeel_ = true;
         }
         return keel_;
@@ -210,6 +217,8 @@ public:
             top_.a = w.a;
             top_.mx = w.mx;
             top_.mz = w.mz;
+            top_.cz = w.cz;
+            top_.cx = w.cx;
             // The band's ramp runs from this waterline to the one a band below; one no broader
             // than round-off of its crossings' X (a plate's sides) gives nothing.
             const double footReach = std::max(std::fabs(foot.waterlineMinX), std::fabs(foot.waterlineMaxX));
@@ -385,11 +394,10 @@ void Integrator::Part(double ya, double yb, const Record& a, const Record& b, co
     const double h = yb - ya;
     const double h6 = h * (1.0 / 6);
     const double cross = h6 * (a.a - b.a);
-    const Centres c(a, b);
     v_ += h * (a.a + b.a) * 0.5;
     ay_ += h6 * (a.a * (2 * ya + yb) + b.a * (ya + 2 * yb));
-    ax_ += h * (a.mx + b.mx) * 0.5 + cross * (c.xq - c.xp);
-    az_ += h * (a.mz + b.mz) * 0.5 + cross * (c.zq - c.zp);
+    ax_ += h * (a.mx + b.mx) * 0.5 + cross * (b.cx - a.cx);
+    az_ += h * (a.mz + b.mz) * 0.5 + cross * (b.cz - a.cz);
     b_ += h * (a.b + b.b) * 0.5;
     by_ += h6 * (a.b * (2 * ya + yb) + b.b * (ya + 2 * yb));
     byy_ += h * (1.0 / 12) *
@@ -443,6 +451,7 @@ void Integrator::Pair(FrameAtWater& f0, FrameAtWater& f1, double y0, double y1, 
         r.a = Lerp(in.a, r.a, k);
         r.mx = Lerp(in.mx, r.mx, k);
         r.mz = Lerp(in.mz, r.mz, k);
+        r.Centre();
         return r;
     };
     auto topSplit = [&](double t) { return Blend(topLimit(f0, f1), topLimit(f1, f0), t); };

@@ -18,35 +18,55 @@ using framehulls::kPi;
 
 // A record holds its area's first moments (Mx = A cx, Mz = A cz), never a centroid of its own;
 // z and mid are the centre of its wet rectangle: (keel + the cut's height or the top) / 2, and
-// the middle of its frame's X extent.
+// the middle of its frame's X extent; hz and hx its half height and the frame's half width.
+// (cx, cz): the centre the strips read, carried by the record (see Centred).
 // fB, fBm: what a top's waterline gains in breadth and moment per metre the waterline falls
 // (its band's ramp); they weigh the centre of a waterplane without area.
 struct Record {
     double A = 0, Mx = 0, Mz = 0, B = 0, Bm = 0, Bi = 0, minX = 0, maxX = 0;
-    double z = 0, mid = 0;
+    double z = 0, mid = 0, hz = 0, hx = 0, cz = 0, cx = 0;
     double fB = 0, fBm = 0;
 };
 
-// The centre (X, Z) record r shows beside s: its wet rectangle's (mid, z) moved by its moment
-// about that over the larger area of the two.
-inline std::pair<double, double> CentreBeside(const Record& r, const Record& s)
+// A frame's centre: its wet rectangle's, moved by its moment about that over the larger of its
+// area and the square of the rectangle's half height (half width for X), and kept within the
+// rectangle: its centroid where it is broad, its rectangle's centre as it thins.
+inline void Centred(Record& r)
 {
-    const double big = std::max(r.A, s.A);
-    if (!(big > 0)) return {r.mid, r.z};
-    return {r.mid + (r.Mx - r.A * r.mid) / big, r.z + (r.Mz - r.A * r.z) / big};
+    auto pull = [&r](double m, double c, double half) {
+        const double d = std::max(r.A, half * half);
+        if (!(d > 0)) return c;
+        return c + std::min(half, std::max(-half, (m - r.A * c) / d));
+    };
+    r.cz = pull(r.Mz, r.z, r.hz);
+    r.cx = pull(r.Mx, r.mid, r.hx);
 }
 
-// (1 - t) a + t b, field by field, but the moments: those of an area and a centre each
-// straight from a to b, less t (1 - t) (b.A - a.A) times the difference of their centres.
+// (1 - t) a + t b, field by field (the centres too), but the moments: those of an area and a
+// centre each straight from a to b, less t (1 - t) (b.A - a.A) times the difference of the
+// centres.
 inline Record Blend(const Record& a, const Record& b, double t)
 {
     auto f = [t](double x, double y) { return (1 - t) * x + t * y; };
     const double cross = t * (1 - t) * (b.A - a.A);
-    const auto [xa, za] = CentreBeside(a, b);
-    const auto [xb, zb] = CentreBeside(b, a);
-    return {f(a.A, b.A),     f(a.Mx, b.Mx) - cross * (xb - xa), f(a.Mz, b.Mz) - cross * (zb - za),
-            f(a.B, b.B),     f(a.Bm, b.Bm),   f(a.Bi, b.Bi), f(a.minX, b.minX), f(a.maxX, b.maxX), f(a.z, b.z),
-            f(a.mid, b.mid), f(a.fB, b.fB),   f(a.fBm, b.fBm)};
+    Record r;
+    r.A = f(a.A, b.A);
+    r.Mx = f(a.Mx, b.Mx) - cross * (b.cx - a.cx);
+    r.Mz = f(a.Mz, b.Mz) - cross * (b.cz - a.cz);
+    r.B = f(a.B, b.B);
+    r.Bm = f(a.Bm, b.Bm);
+    r.Bi = f(a.Bi, b.Bi);
+    r.minX = f(a.minX, b.minX);
+    r.maxX = f(a.maxX, b.maxX);
+    r.z = f(a.z, b.z);
+    r.mid = f(a.mid, b.mid);
+    r.hz = f(a.hz, b.hz);
+    r.hx = f(a.hx, b.hx);
+    r.cz = f(a.cz, b.cz);
+    r.cx = f(a.cx, b.cx);
+    r.fB = f(a.fB, b.fB);
+    r.fBm = f(a.fBm, b.fBm);
+    return r;
 }
 
 inline Record WithoutWaterline(Record r)
@@ -124,20 +144,23 @@ inline Record Cut(const fixtures::Offsets& o, double z, double K, double T)
 
 struct Shape {
     const fixtures::Offsets* o;
-    double y, K, T, band, mid;
+    double y, K, T, band, mid, width;
     Record whole;  // A, Mx, Mz of the whole outline
     Record Cut(double z) const
     {
         Record r = framerule::Cut(*o, z, K, T);
         r.z = (K + std::min(z, T)) / 2;
         r.mid = mid;
+        r.hz = (std::min(z, T) - K) / 2;
+        r.hx = width / 2;
+        Centred(r);
         return r;
     }
 };
 
 inline Shape ShapeOf(const Frame& f)
 {
-    Shape s{&f.offsets, f.y, 0, 0, 0, 0, {}};
+    Shape s{&f.offsets, f.y, 0, 0, 0, 0, 0, {}};
     double lo = 0, hi = 0;
     if (!f.offsets.empty()) {
         s.K = lo = 1e300;
@@ -151,6 +174,7 @@ inline Shape ShapeOf(const Frame& f)
     }
     s.band = std::min(0.001, (s.T - s.K) / 2);
     s.mid = (lo + hi) / 2;
+    s.width = hi - lo;
     s.whole = s.Cut(1e300);
     return s;
 }
@@ -160,7 +184,8 @@ inline Record KeelLimit(const Shape& s)
 {
     Record r = s.Cut(s.K + s.band);
     r.A = r.Mx = r.Mz = 0;
-    r.z = s.K;
+    r.z = r.cz = s.K;
+    r.cx = r.mid;
     return r;
 }
 
@@ -217,6 +242,10 @@ inline Record TopLimit(const Shape& s)
     r.Mz = s.whole.Mz;
     r.z = s.whole.z;
     r.mid = s.mid;
+    r.hz = s.whole.hz;
+    r.hx = s.whole.hx;
+    r.cz = s.whole.cz;
+    r.cx = s.whole.cx;
     // What it gains per metre down to the waterline of the crossings a band below, counted alike.
     if (s.band > 0) {
         double fb = 0, fbm = 0;
@@ -261,6 +290,7 @@ inline Record TopShare(const Shape& s, State st, const Record& immersed, const S
     r.A = (1 - k) * immersed.A + k * r.A;
     r.Mx = (1 - k) * immersed.Mx + k * r.Mx;
     r.Mz = (1 - k) * immersed.Mz + k * r.Mz;
+    Centred(r);
     return r;
 }
 
@@ -392,10 +422,8 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
         }
         V += h * (a.A + b.A) / 2;
         AY += h / 6 * (a.A * (2 * ya + yb) + b.A * (ya + 2 * yb));
-        const auto [xa, za] = CentreBeside(a, b);
-        const auto [xb, zb] = CentreBeside(b, a);
-        AZ += h / 2 * (a.Mz + b.Mz) + h / 6 * (a.A - b.A) * (zb - za);
-        AX += h / 2 * (a.Mx + b.Mx) + h / 6 * (a.A - b.A) * (xb - xa);
+        AZ += h / 2 * (a.Mz + b.Mz) + h / 6 * (a.A - b.A) * (b.cz - a.cz);
+        AX += h / 2 * (a.Mx + b.Mx) + h / 6 * (a.A - b.A) * (b.cx - a.cx);
         boundW += h * std::max({std::fabs(a.minX), std::fabs(a.maxX), std::fabs(b.minX), std::fabs(b.maxX)});
         Bs += h * (a.B + b.B) / 2;
         BY += h / 6 * (a.B * (2 * ya + yb) + b.B * (ya + 2 * yb));
