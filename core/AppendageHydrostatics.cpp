@@ -20,6 +20,9 @@ constexpr double kPierce = 1e-6;     // waterline breadth that counts for the ex
 constexpr double kBand = 0.001;      // depth of the bands at a frame's keel and top
 constexpr double kCurveEnd = 1e-10;  // offset of the end points of the curves
 constexpr double kRoundOff = 1e-13;  // of the bounding area, volume or waterplane
+// A frame whose area is below this share of its cut's height squared (its width squared for
+// X) shows the strips its centroid only in part: a mean breadth under 1/80 of the depth.
+constexpr double kThin = 1.0 / 80;
 
 // The X about which the body's waterline inertias are summed: the centre of the first
 // waterline met, near the body wherever it lies.
@@ -30,15 +33,16 @@ struct Reference {
 
 // What a strip reads of a frame at one waterline: its immersed area and first moments (which
 // vanish with it), the centre of its wet rectangle (keel to the cut, or to the top; the middle
-// of its X extent) for the cross terms, its waterline's breadth, moment about X = 0, inertia
-// about the body's reference X and extent.
+// of its X extent) and the centre the cross terms read, its waterline's breadth, moment about
+// X = 0, inertia about the body's reference X and extent.
 struct Record {
     double a = 0, mx = 0, mz = 0;
     double zc = 0, midX = 0;
     // The centre the strips read: the wet rectangle's moved toward the centroid by the area over
-    // the square of the cut's height (of the frame's width for X), at most all the way, and kept
-    // within the rectangle; so a frame thin across that direction shows its rectangle's centre,
-    // whatever its shape. hz, hx: the rectangle's half height and half width.
+    // kThin times the square of the cut's height (of the frame's width for X), at most all the
+    // way, and kept within the rectangle; so a frame thin across that direction shows its
+    // rectangle's centre, whatever its shape. A split carries the centre running straight
+    // between the records it blends. hz, hx: the rectangle's half height and half width.
     double cz = 0, cx = 0, hz = 0, hx = 0;
     double b = 0, bm = 0, bi = 0, minX = 0, maxX = 0;
     // A top's waterline shrinks to its deck's as the waterline rises to it: the breadth and
@@ -94,9 +98,9 @@ struct Record {
     }
     void Centre()
     {
-        auto pull = [this](double m, double c, double half) {
-            const double d = std::max({a, half * half, std::numeric_limits<double>::min()});
-            return c + std::clamp((m - a * c) / d, -half, half);
+        auto pull = [this](double m, double mid, double half) {
+            const double d = std::max({a, kThin * 4 * half * half, std::numeric_limits<double>::min()});
+            return mid + std::clamp((m - a * mid) / d, -half, half);
         };
         cz = pull(mz, zc, hz);
         cx = pull(mx, midX, hx);
@@ -361,7 +365,8 @@ void Integrator::WidenX(const Record& r)
 
 // One strip from ya to yb, every field linear between its ends: the exact integrals. The
 // moments of area are the trapezoid of the ends' first moments and the cross term of their
-// areas with their Centres, which a frame of vanishing area enters only through its moments.
+// areas with the centres the ends carry, which a frame of vanishing area enters only through its
+// moments and its wet rectangle.
 void Integrator::Part(double ya, double yb, const Record& a, const Record& b)
 {
     Part(ya, yb, a, b, Motion::Of(a), Motion::Of(b));

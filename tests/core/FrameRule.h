@@ -29,12 +29,12 @@ struct Record {
 };
 
 // A frame's centre: its wet rectangle's, moved by its moment about that over the larger of its
-// area and the square of the rectangle's half height (half width for X), and kept within the
+// area and 1/80 of the square of the rectangle's height (width for X), and kept within the
 // rectangle: its centroid where it is broad, its rectangle's centre as it thins.
 inline void Centred(Record& r)
 {
     auto pull = [&r](double m, double c, double half) {
-        const double d = std::max(r.A, half * half);
+        const double d = std::max(r.A, (2 * half) * (2 * half) / 80);
         if (!(d > 0)) return c;
         return c + std::min(half, std::max(-half, (m - r.A * c) / d));
     };

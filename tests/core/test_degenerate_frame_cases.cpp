@@ -911,9 +911,9 @@ TEST(DegenerateFrameCases, VcbOfBodiesWithThinFramesNeverFallsAsTheDraughtRises)
     EXPECT_LE(walk.fall, 1e-3) << walk.fallAt;
 }
 
-// The hull of the long run whose VCB falls most: its thin frames made thin triangles.
-// Not met: VCB falls by no more than 1e-3 of the depth as the draught rises.
-TEST(DegenerateFrameCases, DISABLED_VcbOfTheLongRunsWorstHullNeverFalls)
+// The hull of the long run whose VCB fell most (1.76e-3 of the depth): its thin frames made thin
+// triangles, a point beside a shallow frame whose top split runs as the point goes under.
+TEST(DegenerateFrameCases, VcbOfTheLongRunsWorstHullNeverFalls)
 {
     const VcbWalk walk = WalkVcb(26, 1);
     EXPECT_LE(walk.fall, 1e-3) << walk.fallAt;

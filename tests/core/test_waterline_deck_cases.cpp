@@ -307,20 +307,19 @@ TEST(WaterlineDeckCases, VcbNeverFallsAsTheDraughtRises)
     EXPECT_LE(LargestVcbFall(false, where), 1e-3) << where;
 }
 
-// The same with points, plates and plate keels among the frames.
-// Not met: hull 4 (a plate and a point) heeled 7.19 degrees falls by 1.09e-3 of the depth
-// (the long run: hull 85, upright, 2.92e-3).
-TEST(WaterlineDeckCases, DISABLED_VcbNeverFallsAsTheDraughtRisesWithThinFrames)
+// The same with points, plates and plate keels among the frames (hull 4, a plate and a point,
+// heeled 7.19 degrees fell by 1.09e-3 of the depth; the long run's hull 85, upright, 2.92e-3).
+TEST(WaterlineDeckCases, VcbNeverFallsAsTheDraughtRisesWithThinFrames)
 {
     std::string where;
     EXPECT_LE(LargestVcbFall(true, where), 1e-3) << where;
 }
 
 // A centreline plate from Z 0.276 to 3.268 beside a frame with its apex at 3.306, upright: as
-// the waterline passes the plate's top, the volume grows and VCB may not fall.
-// Not met: VCB falls from 2.10616 at the plate's top to 2.09718 9 mm higher (2.8e-3 of the
-// depth).
-TEST(WaterlineDeckCases, DISABLED_VcbDoesNotFallAsThePlatesTopGoesUnder)
+// the waterline passes the plate's top, the volume grows and VCB may not fall (it fell from
+// 2.10616 at the plate's top to 2.09718 9 mm higher, 2.8e-3 of the depth, when the top split's
+// record showed the frame beside it a centre other than the one it was blended with).
+TEST(WaterlineDeckCases, VcbDoesNotFallAsThePlatesTopGoesUnder)
 {
     const std::vector<Body> bodies = {{{0, {{-0.214, 0.276}, {-0.214, 1.772}, {-0.214, 3.268}}},
                                        {2.274,
