@@ -335,6 +335,38 @@ TEST(HydrostaticsStated, AWedgeHasItsCentroidAtTwoThirds)
     ExpectCurveHoldsTheBody(r, 1e-6);
 }
 
+// A box at Y 0 beside a point (0, 1) at Y 10, the point under water: the top split runs
+// between them on the strip's own lines (area 2d to 0, centre d / 2 to 1), so its two parts
+// add up to the strip: V 10 d, VCB (d + 1) / 3 (at draught 1.5 it read 0.8385 for 0.8333).
+// The point made a 2e-6 square or a thin triangle gives the same within 1e-6; so does the
+// body listed from the point.
+TEST(HydrostaticsStated, ATopSplitOnTheStripsOwnLinesAddsUpToTheStrip)
+{
+    const double e = 1e-6;
+    const std::pair<const char*, Offsets> points[] = {
+        {"a point", {{0, 1}}},
+        {"a 2e-6 square", fixtures::BoxOffsets(-e, e, 1 - e, 1 + e)},
+        {"a thin triangle", {{-e, 1 - e}, {e, 1 - e}, {0, 1 + e}}},
+    };
+    for (const auto& [what, point] : points)
+        for (bool reversed : {false, true}) {
+            fixtures::TempHull t;
+            if (reversed)
+                Fill(t.hull, {fixtures::MakeFrame(-10, point), fixtures::MakeFrame(0, kBox)});
+            else
+                Fill(t.hull, {fixtures::MakeFrame(0, kBox), fixtures::MakeFrame(10, point)});
+            for (double d : {1.1, 1.25, 1.5, 1.9}) {
+                SCOPED_TRACE(std::string(what) + (reversed ? ", listed from it" : "") + ", draught " +
+                             std::to_string(d));
+                const HydroData r = Hydro(t.hull, d);
+                const double tol = what == points[0].first ? 1e-9 : 1e-6;
+                EXPECT_NEAR(r.volume, 10 * d, tol * 10);
+                EXPECT_NEAR(r.VCB, (d + 1) / 3, tol);
+                EXPECT_NEAR(r.TCB, 0, tol);
+            }
+        }
+}
+
 // Frames wholly under water keep their whole area, also beside a frame that pierces.
 TEST(HydrostaticsStated, AFrameWhollyUnderWaterKeepsItsWholeArea)
 {
