@@ -204,6 +204,7 @@ public:
             keel_ = keelCut_;
             keel_.a = keel_.mx = keel_.mz = 0;
             keel_.zc = keel_.cz = k_;
+            keel_.hz = 0;
             keel_.cx = keel_.midX;
             haveKeel_ = true;
         }
@@ -399,10 +400,20 @@ void Integrator::Part(double ya, double yb, const Record& a, const Record& b, co
     const double h = yb - ya;
     const double h6 = h * (1.0 / 6);
     const double cross = h6 * (a.a - b.a);
-    v_ += h * (a.a + b.a) * 0.5;
+    const double v = h * (a.a + b.a) * 0.5;
+    v_ += v;
     ay_ += h6 * (a.a * (2 * ya + yb) + b.a * (ya + 2 * yb));
-    ax_ += h * (a.mx + b.mx) * 0.5 + cross * (b.cx - a.cx);
-    az_ += h * (a.mz + b.mz) * 0.5 + cross * (b.cz - a.cz);
+    // The cross term reads the centres the ends carry, their first moments the centroids: where
+    // an end's centre stands far from its centroid (a spike's deep rectangle), the two pull the
+    // part's centre past both ends. It is held within the ends' wet rectangles.
+    auto held = [v](double m, double lo0, double hi0, double lo1, double hi1) {
+        const double lo = std::min(lo0, lo1) * v, hi = std::max(hi0, hi1) * v;
+        return lo <= hi ? std::clamp(m, lo, hi) : m;  // a NaN stays to be seen
+    };
+    ax_ += held(h * (a.mx + b.mx) * 0.5 + cross * (b.cx - a.cx), a.midX - a.hx, a.midX + a.hx, b.midX - b.hx,
+                b.midX + b.hx);
+    az_ += held(h * (a.mz + b.mz) * 0.5 + cross * (b.cz - a.cz), a.zc - a.hz, a.zc + a.hz, b.zc - b.hz,
+                b.zc + b.hz);
     b_ += h * (a.b + b.b) * 0.5;
     by_ += h6 * (a.b * (2 * ya + yb) + b.b * (ya + 2 * yb));
     byy_ += h * (1.0 / 12) *

@@ -185,6 +185,7 @@ inline Record KeelLimit(const Shape& s)
     Record r = s.Cut(s.K + s.band);
     r.A = r.Mx = r.Mz = 0;
     r.z = r.cz = s.K;
+    r.hz = 0;
     r.cx = r.mid;
     return r;
 }
@@ -422,8 +423,12 @@ inline Figures Appendage(const Body& body, double d, double trim, double rho = 1
         }
         V += h * (a.A + b.A) / 2;
         AY += h / 6 * (a.A * (2 * ya + yb) + b.A * (ya + 2 * yb));
-        AZ += h / 2 * (a.Mz + b.Mz) + h / 6 * (a.A - b.A) * (b.cz - a.cz);
-        AX += h / 2 * (a.Mx + b.Mx) + h / 6 * (a.A - b.A) * (b.cx - a.cx);
+        // Each part's centre within its ends' wet rectangles.
+        const double v = h * (a.A + b.A) / 2;
+        const double az = h / 2 * (a.Mz + b.Mz) + h / 6 * (a.A - b.A) * (b.cz - a.cz);
+        const double ax = h / 2 * (a.Mx + b.Mx) + h / 6 * (a.A - b.A) * (b.cx - a.cx);
+        AZ += std::clamp(az, v * std::min(a.z - a.hz, b.z - b.hz), v * std::max(a.z + a.hz, b.z + b.hz));
+        AX += std::clamp(ax, v * std::min(a.mid - a.hx, b.mid - b.hx), v * std::max(a.mid + a.hx, b.mid + b.hx));
         boundW += h * std::max({std::fabs(a.minX), std::fabs(a.maxX), std::fabs(b.minX), std::fabs(b.maxX)});
         Bs += h * (a.B + b.B) / 2;
         BY += h / 6 * (a.B * (2 * ya + yb) + b.B * (ya + 2 * yb));

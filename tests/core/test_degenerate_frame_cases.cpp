@@ -918,3 +918,51 @@ TEST(DegenerateFrameCases, VcbOfTheLongRunsWorstHullNeverFalls)
     const VcbWalk walk = WalkVcb(26, 1);
     EXPECT_LE(walk.fall, 1e-3) << walk.fallAt;
 }
+
+// A frame far deeper or wider than its wet part (a spike up to 1232 m on a 4 m box, a flare out
+// to 5255 m at the deck) carries a centre far from its wet centroid: the centres stay within the
+// wet hull, the frame drawn either way across, trimmed either way, at draughts in and over it.
+TEST(DegenerateFrameCases, AFrameFarDeeperOrWiderThanItsWetPartKeepsTheCentresInTheHull)
+{
+    struct Case {
+        const char* what;
+        Offsets odd;
+    };
+    const Case cases[] = {
+        {"spike 1232 m", {{0, 0}, {5, 0}, {4.8768, 1232}, {0, 4}}},
+        {"spike 100 m", {{0, 0}, {5, 0}, {4.8768, 100}, {0, 4}}},
+        {"spike 1e4 m on the other side", {{0, 0}, {5, 0}, {5, 4}, {0.1, 1e4}}},
+        {"flare to 5255 m", {{-5, 0}, {5, 0}, {5255, 4}, {-5, 4}}},
+        {"flare to 500 m, low", {{-5, 0}, {5, 0}, {500, 0.5}, {5, 4}, {-5, 4}}},
+    };
+    for (const Case& c : cases) {
+        for (const double side : {1.0, -1.0}) {
+            Offsets odd = c.odd, box = fixtures::BoxOffsets(-5, 5, 0, 4);
+            for (auto& p : odd) p.first *= side;
+            Frames frames;
+            for (int i = 0; i <= 10; ++i) frames.push_back({3.0 * i, i == 5 ? odd : box});
+            const Hull hull({frames});
+            const core::Extents e = hull.t.hull.GetExtents();
+            for (const double trim : {-3.0, 0.0, 3.0}) {
+                std::vector<double> draughts;
+                for (const double t : {0.02, 0.1, 0.5, 0.9, 0.99, 1.01, 1.5}) draughts.push_back(t * 4);
+                for (const double t : {0.1, 0.5, 0.9}) draughts.push_back(t * e.maxZ);
+                for (const double d : draughts) {
+                    const double tanT = std::tan(trim * kPi / 180);
+                    const HydroData r = hull.At(d, trim);
+                    if (!(r.volume > 1e-9)) continue;
+                    const double top = std::min(e.maxZ, d + std::max(e.minY * tanT, e.maxY * tanT));
+                    const std::string at = std::string(c.what) + (side < 0 ? " mirrored" : "") + ", trim " +
+                                           Num(trim) + ", draught " + Num(d);
+                    const double slack = 1e-9 * 1e4;
+                    EXPECT_GE(r.LCB, e.minY - slack) << at;
+                    EXPECT_LE(r.LCB, e.maxY + slack) << at;
+                    EXPECT_GE(r.TCB, e.minX - slack) << at;
+                    EXPECT_LE(r.TCB, e.maxX + slack) << at;
+                    EXPECT_GE(r.VCB, e.minZ - slack) << at;
+                    EXPECT_LE(r.VCB, top + slack) << at;
+                }
+            }
+        }
+    }
+}
