@@ -1,11 +1,15 @@
 // Random bodies with one or two extreme frames among plain ones: a spike far above the deck, a
 // flare far out at it, a point, five coincident offsets, a plate, a plate keel, a frame far
-// narrower or wider than its neighbours, a frame off the centreline. At every draught, trim and
-// heel the volume is not negative and the centre of buoyancy lies within the body (LCB and TCB
-// within its extents, VCB between its lowest keel and the highest waterline over it, capped by
-// its highest top). A nudge of every offset moves the columns in proportion to the nudge. The
-// same body reached by edits and back, turned and back, or saved and opened gives the same
-// columns to the bit. Fixed samples; KORVELO_LONG_FRAME_RULE=1 runs larger ones.
+// narrower or wider than its neighbours, a frame off the centreline. Fixed samples;
+// KORVELO_LONG_FRAME_RULE=1 runs ten times as many. Map of the file:
+// - Bodies: the extreme frames, random bodies and hulls of them, their draughts.
+// - The centre within the body: at every draught, trim and heel V and the inertias are not
+//   negative and LCB, TCB lie within the body's extents, VCB between its lowest keel and the
+//   highest waterline over it, capped by its highest top; two bodies, and each alone.
+// - Waterplanes below 0 the long sample met (disabled, with their numbers).
+// - Nudges: every offset nudged moves V, LCB, VCB, TCB and KMT in proportion to the nudge.
+// - History: the same body reached by edits and back, turned and back, saved and opened, or
+//   heeled by a copy gives the same columns to the bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +40,9 @@ using framehulls::Frame;
 using framehulls::kColumnNames;
 using framehulls::kPi;
 using framehulls::RandomHulls;
+
+// ---------------------------------------------------------------------------------------
+// Bodies
 
 std::string Num(double v)
 {
@@ -260,11 +267,13 @@ Scale ScaleOf(const core::Extents& e)
     return {std::max(e.maxY - e.minY, 1e-3), std::max(e.maxX - e.minX, 1e-3), std::max(e.maxZ - e.minZ, 1e-3), reach};
 }
 
-// V not negative and, where it is above round-off, LCB, TCB and VCB within the body.
+// V and the inertias not negative and, where V is above round-off, LCB, TCB and VCB within the body.
 // Returns the number of cases with a volume checked.
 int ExpectWithinBody(const HydroData& r, const core::Extents& e, double d, double trim, const std::string& where)
 {
     EXPECT_GE(r.volume, 0) << where;
+    EXPECT_GE(r.I_T, 0) << where;
+    EXPECT_GE(r.I_L, 0) << where;
     const Scale s = ScaleOf(e);
     if (!(r.volume > 1e-12 * s.Volume())) return 0;
     const double tol = s.Centre(r.volume), t = std::tan(trim * kPi / 180);
@@ -314,6 +323,66 @@ TEST(CentreBoundsCases, CentreOfBuoyancyLiesWithinBodiesOfExtremeFrames)
         }
     }
     EXPECT_GT(checked, hulls * 20);
+}
+
+// Bodies the sample above met whose waterplane comes out below 0, where a frame's breadth is
+// a width the waterline cuts and never negative; the centre of flotation then lies outside the
+// body. Both at a frame that is a plate laid flat (its offsets a hair off one line) or a far
+// flare's tip, where the waterline meets the keel line beside it.
+// - A plate heeled 90 degrees (spike then plate at the last frame, heel 90, trim -2.8134800252163421,
+//   draught -11.190972125738917): WPA -3.7892243433756554, LCF 47.998814021115756 (the body runs
+//   from Y -6.68 to 15.60), I_T 69652003.97678721; the rule written again in FrameRule.h gives
+//   WPA 15.752429176344657, LCF 6.5871095441985803, I_T 8.550451005727389 (V 37.4914 and VCB
+//   -12.1276 agree).
+// - A flare's tip 3.6e-7 under the waterline (plate keel and flare on one frame, heel -17.26,
+//   draught -362.11096017713174, trim 0): V 0 and WPA -2.9817740099235768e-18 for 0.
+// Disabled until the waterline's breadth keeps its sign there.
+struct NegativeWaterplane {
+    const char* name;
+    double draught, trim;
+    Body body;
+};
+
+TEST(CentreBoundsCases, DISABLED_WaterplaneIsNotNegativeBesideAFlatPlateOrAFlareTip)
+{
+    const NegativeWaterplane cases[] = {
+        {"plate heeled 90 degrees", -11.190972125738917, -2.8134800252163421,
+         {
+             {-6.6773022070807428, {{0.4340125389681424, -11.005734578921214}, {0.43401253896814251, -12.851536745829279}, {0.59730925800018631, -13.358970698322256}, {0.74169804736984446, -13.863103602082846}, {0.94300413071874134, -14.265292832486576}, {1.4938118666601405, -14.958340724087952}, {1.6098070960650563, -15.159664492910922}, {2.1516197352997688, -15.986613310205705}, {2.7154056147222883, -15.63826853036006}, {3.9965709086201819, -11.928635662375246}, {2.7154056147222878, -8.2190027943904322}, {2.1516197352997684, -7.8706580145447873}, {1.6098070960650559, -8.6976068318395701}, {1.4938118666601401, -8.8989306006625402}, {0.94300413071874101, -9.591978492263916}, {0.74169804736984424, -9.9941677226676457}, {0.59730925800018619, -10.498300626428236}}},
+             {-6.1345777770297669, {{0.3264456302022829, -11.928635662375246}, {1.3065762360778241, -12.082292233648452}, {1.4145278426983303, -12.028635662375246}, {1.9020224058128135, -12.028635662375246}, {2.2426101937472969, -12.756441759270116}, {2.5979393789433107, -13.644413111873156}, {2.8126767940460322, -14.261695134735518}, {2.8126767940460318, -9.5955761900149739}, {2.5979393789433103, -10.212858212877336}, {2.2426101937472969, -11.100829565480376}, {1.9020224058128135, -11.828635662375246}, {1.4145278426983303, -11.828635662375246}, {1.3065762360778241, -11.77497909110204}}},
+             {-4.1900380053735944, {{0.04351147353864649, -11.928635662375246}, {0.17596636920804587, -12.028635662375246}, {0.32554663298154329, -12.218939218252263}, {0.78855680601228528, -12.028635662375246}, {1.131670471521913, -12.844549279139132}, {1.4253770084179018, -13.192534192119748}, {1.4253770084179016, -10.664737132630744}, {1.1316704715219128, -11.01272204561136}, {0.78855680601228528, -11.828635662375246}, {0.32554663298154329, -11.638332106498229}, {0.17596636920804584, -11.828635662375246}}},
+             {-2.4777165330494926, {{-0.6059195549722004, -11.928635662375246}, {0.78479745286027869, -12.803903900860673}, {0.78479745286027858, -11.053367423889819}}},
+             {-1.0563054024353524, {{-0.9065863051592673, -11.67802465234943}, {-0.90658630515926719, -12.179246672401062}, {-0.75334496541060758, -12.44134297417499}, {-0.6859673240647548, -12.351290562567069}, {-0.20841027196560338, -12.041636422343885}, {0.37120504182585268, -12.43847024998783}, {0.59962131597289436, -12.482337054099032}, {0.78479745286027869, -13.194431532010203}, {0.78479745286027858, -10.662839792740289}, {0.59962131597289425, -11.37493427065146}, {0.37120504182585262, -11.418801074762662}, {-0.20841027196560341, -11.815634902406607}, {-0.68596732406475491, -11.505980762183423}, {-0.75334496541060769, -11.415928350575502}}},
+             {-0.27109122904754113, {{-1.0832533656172902, -11.699805263903006}, {-1.0832533656172902, -12.157466060847486}, {-0.94546900424437896, -12.367083515898559}, {-0.82280784699593357, -12.262372246670333}, {-0.68603975708373455, -12.679621705214835}, {-0.48585356404594715, -12.315757259048103}, {-0.41961627984677258, -12.158619152228241}, {-0.18834300063482046, -12.621502156296605}, {-0.12654026600335266, -12.653086775735995}, {-0.12654026600335275, -11.204184549014498}, {-0.18834300063482054, -11.235769168453887}, {-0.41961627984677258, -11.698652172522252}, {-0.48585356404594721, -11.541514065702389}, {-0.68603975708373466, -11.177649619535657}, {-0.82280784699593368, -11.594899078080159}, {-0.94546900424437907, -11.490187808851934}}},
+             {0.47267517269328729, {{-0.82337490198727803, -11.523579051525706}, {-0.82337490198727792, -12.333692273224786}, {1.7026211745230702, -12.81876285871275}, {1.7026211745230699, -11.038508466037742}}},
+             {2.2650991721499136, {{-0.14146194118359942, -11.216532956208519}, {-0.14146194118359934, -12.640738368541973}, {-0.01508099604595241, -12.443357541731272}, {1.7026211745230702, -12.732074353424558}, {2.274426366574021, -11.928635662375246}, {1.7026211745230699, -11.125196971325934}, {-0.015080996045952472, -11.41391378301922}}},
+             {5.2594284395081532, {{-0.14146194118359939, -11.928635662375246}, {2.2411291799747168, -12.028635662375246}, {2.2411291799747168, -11.828635662375246}}},
+             {8.085284350160574, {{-0.14146194118359939, -11.928635662375246}, {0.0075763761061816573, -12.028635662375246}, {1.106016735669731, -12.529755234816379}, {1.2936205831060152, -12.929401069791401}, {1.8941374908658246, -13.492013266382909}, {2.0179203183472225, -13.582267797622437}, {2.2898573164335132, -13.093687576438246}, {2.6660388462294256, -11.928635662375246}, {2.2898573164335128, -10.763583748312247}, {2.0179203183472221, -10.275003527128055}, {1.8941374908658244, -10.365258058367584}, {1.293620583106015, -10.927870254959091}, {1.106016735669731, -11.327516089934113}, {0.0075763761061816452, -11.828635662375246}}},
+             {10.604433212430809, {{-0.14146194118359942, -11.227083129442411}, {-0.14146194118359934, -12.630188195308081}, {0.89162512393152515, -13.307121155768511}, {0.89162512393152504, -10.550150168981981}}},
+             {12.78859750599287, {{-0.14146194118359939, -11.928635662375246}, {0.55934342547564342, -12.711657125801715}, {0.81144943450439733, -12.247392423925177}, {1.4002365571432063, -12.987757558648569}, {1.4002365571432061, -10.869513766101923}, {0.81144943450439722, -11.609878900825315}, {0.55934342547564331, -11.145614198948778}}},
+             {15.599219579310118, {{0.92856782101563895, -11.928635662375246}, {919.81630045624661, -11.928635662375189}, {1838.7040330914776, -11.928635662375134}}},
+         }},
+        {"flare's tip just wet", -362.11096017713174, 0,
+         {
+             {-3.2079988009987561, {{-0.65802847611044535, -0.61655330352829241}, {-0.61975897720818285, -0.40274840994337535}, {-0.73564072641167888, -0.029888413034350747}, {-0.96633909796775819, 0.71240443891650429}, {-0.97594796702284936, 1.1792880534287788}, {-0.89547657268634773, 1.5485672974755542}, {-0.16122993475942554, 2.271753222851578}, {-2.3253977953825382, 1.5991480645133278}, {-0.91136709353724288, -0.13835387875014543}}},
+             {-0.83310915849191591, {{-0.7966062802638606, -0.063125787054763682}, {0.059408496691536722, 0.50295792117967464}, {0.29631772486951252, 0.98012975648086909}, {0.71311559386855139, 1.3353556200023968}, {1.1093279796172411, 1.9866311564308425}, {1.3764685466014299, 2.7496569702228273}, {-1.65277527052068, 2.6927627272266625}, {-1.956752230164255, 1.7137200038142588}, {-1.3516195168830969, 1.0808536348800089}, {-1.2987915232749485, 0.56602623626590165}}},
+             {-0.48205900144486769, {{-0.88590317654372897, -0.25394053945438666}, {-1.0316007452106444, 0.21485455016236188}, {-1.200990571887488, 0.16220961754606122}, {-2.1986688002949824, -0.14786037979482869}, {-2.3072853534088358, 0.76813400516625752}, {-1171.5622513108801, -362.11096053924268}, {-0.13370748915173869, 1.4436637134432437}, {-0.78836334091825111, 1.0178339847862274}, {-0.92354567250236841, 0.92124379960015568}, {-1.0316007452106444, 0.21485455016236188}}},
+         }},
+    };
+    for (const NegativeWaterplane& c : cases) {
+        for (const Frame& f : c.body) ASSERT_FALSE(CrossesItself(f.offsets)) << c.name;
+        core::Hullform hull{std::string()};
+        framehulls::Fill(hull, {c.body});
+        HydroData r;
+        ASSERT_TRUE(hull.GetHydroStatics(c.draught, c.trim, r, false));
+        const core::Extents e = ExtentsOf({c.body});
+        EXPECT_GE(r.WPA, 0) << c.name;
+        EXPECT_GE(r.volume, 0) << c.name;
+        if (r.WPA != 0) {
+            EXPECT_GE(r.LCF, e.minY) << c.name;
+            EXPECT_LE(r.LCF, e.maxY) << c.name;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -590,6 +659,51 @@ TEST(CentreBoundsCases, TheSameBodyReachedByEditsAndBackGivesTheSameColumns)
             ExpectSameColumns(ColumnsAt(hull, at), ColumnsAt(*copy, at), at, "heeled " + Num(a) + " by a copy: " + name);
             ASSERT_TRUE(hull.Rotate(Degrees{-a}));
             expectBack("the hull heeled " + Num(a) + " and back after a heeled copy");
+        }
+        {
+            // With the longitudinal curves, or for the volume alone: the same figures.
+            for (const auto& [d, trim] : at) {
+                HydroData plain, curves, volume;
+                ASSERT_TRUE(hull.GetHydroStatics(d, trim, plain, core::HydroScope::Figures));
+                ASSERT_TRUE(hull.GetHydroStatics(d, trim, curves, core::HydroScope::Curves));
+                ASSERT_TRUE(hull.GetHydroStatics(d, trim, volume, core::HydroScope::Volume));
+                const Columns a = framehulls::Of(plain), b = framehulls::Of(curves);
+                for (int c = 0; c < framehulls::kColumnCount; ++c)
+                    EXPECT_TRUE(framehulls::Same(a[c], b[c])) << kColumnNames[c] << " with curves " << Num(b[c])
+                                                              << " for " << Num(a[c]) << " at draught " << Num(d)
+                                                              << " trim " << Num(trim) << ": " << name;
+                EXPECT_TRUE(framehulls::Same(plain.volume, volume.volume)) << "volume alone at draught " << Num(d) << ": " << name;
+                EXPECT_TRUE(framehulls::Same(plain.displacement, volume.displacement)) << "displacement alone: " << name;
+            }
+        }
+        {
+            // A run of heels into one reused copy: each as a fresh copy heeled so.
+            core::Hullform into{std::string()};
+            for (int k = 0; k < 3; ++k) {
+                const double a = r.U(-90, 90);
+                ASSERT_TRUE(hull.HeelInto(Degrees{a}, into));
+                const std::unique_ptr<core::Hullform> fresh = hull.HeeledCopy(Degrees{a});
+                EXPECT_EQ(Difference(framehulls::BodiesOf(*fresh), framehulls::BodiesOf(into)), "") << "heeled into " << a << ": " << name;
+                ExpectSameColumns(ColumnsAt(*fresh, at), ColumnsAt(into, at), at, "heeled " + Num(a) + " into a copy: " + name);
+            }
+            expectBack("heeled copies made");
+        }
+        {
+            // Moved, and one frame turned, by amounts that do not come back to the bit: the
+            // columns of the offsets as they stand, built directly.
+            ASSERT_TRUE(hull.Move(r.U(-3, 3), r.U(-3, 3), r.U(-3, 3)));
+            const core::AppendageIndex ai(unsigned(r.I(0, int(hull.GetAppendageCount()) - 1)));
+            const core::FrameIndex j(unsigned(r.I(0, int(hull.At(ai).GetFrameCount()) - 1)));
+            const double a = r.U(-30, 30);
+            ASSERT_TRUE(hull.RotateFrame(ai, j, Degrees{a}));
+            ColumnsAt(hull, at);
+            ASSERT_TRUE(hull.RotateFrame(ai, j, Degrees{-a}));
+            const std::vector<Body> now = framehulls::BodiesOf(hull);
+            if (!AnyCrossing(now)) {
+                core::Hullform built{std::string()};
+                framehulls::Fill(built, now);
+                ExpectSameColumns(ColumnsAt(built, at), ColumnsAt(hull, at), at, "moved and a frame turned and back: " + name);
+            }
         }
         if (testing::Test::HasFailure()) return;
     }
