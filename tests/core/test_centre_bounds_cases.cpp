@@ -378,9 +378,12 @@ TEST(CentreBoundsCases, DISABLED_WaterplaneIsNotNegativeBesideAFlatPlateOrAFlare
         const core::Extents e = ExtentsOf({c.body});
         EXPECT_GE(r.WPA, 0) << c.name;
         EXPECT_GE(r.volume, 0) << c.name;
-        if (r.WPA != 0) {
-            EXPECT_GE(r.LCF, e.minY) << c.name;
-            EXPECT_LE(r.LCF, e.maxY) << c.name;
+        HydroData one;
+        ASSERT_TRUE(hull.Appendages()[0].GetHydroStatics(c.draught, c.trim, one, false));
+        EXPECT_GE(one.WPA, 0) << c.name << ", the body alone";
+        if (std::fabs(one.WPA) > 1e-9) {
+            EXPECT_GE(one.LCF, e.minY) << c.name << ", the body alone";
+            EXPECT_LE(one.LCF, e.maxY) << c.name << ", the body alone";
         }
     }
 }
