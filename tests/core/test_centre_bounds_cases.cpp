@@ -7,7 +7,8 @@
 //   negative and LCB, TCB lie within the body's extents, VCB between its lowest keel and the
 //   highest waterline over it, capped by its highest top; two bodies, and each alone.
 // - Waterplanes below 0 the long sample met (disabled, with their numbers).
-// - Nudges: every offset nudged moves V, LCB, VCB, TCB and KMT in proportion to the nudge.
+// - Nudges: every offset nudged moves V, LCB, VCB, TCB and KMT in proportion to the nudge (not
+//   yet beside a plate laid flat by a heel of 90 degrees: disabled, with its numbers).
 // - History: the same body reached by edits and back, turned and back, saved and opened, or
 //   heeled by a copy gives the same columns to the bit.
 #include <gtest/gtest.h>
@@ -391,18 +392,30 @@ TEST(CentreBoundsCases, DISABLED_WaterplaneIsNotNegativeBesideAFlatPlateOrAFlare
 // ---------------------------------------------------------------------------------------
 // Nudges
 
-// The steepest run across per rise of the bodies' edges that rise at all: how far a crossing
-// moves as the waterline meets an edge a little higher or lower.
-double RunPerRise(const std::vector<Body>& bodies)
+// How far a crossing moves per metre its edge moves up or down: the steepest run across per
+// rise of the edges the cuts read at draught d and trim, within margin of their heights: the
+// waterline at each frame, and the cuts a band over its keel and under its top (the band 1 mm,
+// or half the frame's depth) where the frame is deeper than margin. A frame shallower than
+// that, a plate laid flat, counts only where the waterline meets it.
+double RunPerRise(const std::vector<Body>& bodies, double d, double trim, double margin)
 {
+    const double t = std::tan(trim * kPi / 180);
     double s = 1;
     for (const Body& b : bodies)
-        for (const Frame& f : b)
+        for (const Frame& f : b) {
+            const Box x = BoxOf(f.offsets);
+            const double band = std::min(0.001, (x.t - x.k) / 2), w = d + f.y * t;
+            std::vector<double> heights = {w};
+            if (x.t - x.k > margin) heights.insert(heights.end(), {x.k + band, x.t - band, x.t - band / 2});
             for (std::size_t k = 0; k < f.offsets.size(); ++k) {
                 const auto& [x0, z0] = f.offsets[k];
                 const auto& [x1, z1] = f.offsets[(k + 1) % f.offsets.size()];
-                if (z0 != z1) s = std::max(s, std::fabs(x1 - x0) / std::fabs(z1 - z0));
+                if (z0 == z1) continue;
+                for (double h : heights)
+                    if (std::min(z0, z1) <= h + margin && h - margin <= std::max(z0, z1))
+                        s = std::max(s, std::fabs(x1 - x0) / std::fabs(z1 - z0));
             }
+        }
     return s;
 }
 
@@ -446,19 +459,21 @@ bool NearHandOver(const std::vector<Body>& bodies, double d, double trim, double
     return false;
 }
 
-TEST(CentreBoundsCases, ColumnsMoveInProportionToANudgeOfEveryOffset)
+// Hulls upright or heeled up to 60 degrees, or with laidFlat heeled 90 degrees (a centreline
+// plate then lies flat, its depth round-off), nudged by 1e-12 to 1e-3 of their size.
+void NudgeSample(unsigned seed, int hulls, bool laidFlat)
 {
-    RandomHulls r(1581);
-    const int hulls = Sample(120);
+    RandomHulls r(seed);
     constexpr double G = 100;  // generous: the bounds below already take each sum at its largest
     int compared = 0;
     double worst[5] = {};  // the largest change over its bound, per column
+    std::string worstAt[5];
     const char* const names[5] = {"V", "LCB", "VCB", "TCB", "KMT"};
     for (int h = 0; h < hulls; ++h) {
-        const double heel = r.Chance(0.6) ? 0 : r.U(-60, 60);
+        const double heel = laidFlat ? (r.Chance(0.5) ? 90 : -90) : r.Chance(0.5) ? 0 : r.U(-60, 60);
         Made m = MakeHull(r, r.Chance(0.3) ? 2 : 1, heel);
         const std::vector<Body> bodies = framehulls::BodiesOf(*m.hull);
-        const double size = framehulls::SizeOf(bodies), lambda = RunPerRise(bodies);
+        const double size = framehulls::SizeOf(bodies);
         for (int nudges = 0; nudges < 3; ++nudges) {
             const double eps = LogUniform(r, 1e-12, 1e-3), delta = eps * size;
             std::vector<Body> moved;
@@ -476,6 +491,7 @@ TEST(CentreBoundsCases, ColumnsMoveInProportionToANudgeOfEveryOffset)
                 if (NearHandOver(bodies, d, trim, 100 * delta)) continue;
                 const Columns a = framehulls::Solve(*m.hull, d, trim), b = framehulls::Solve(nudged, d, trim);
                 const double v0 = std::min(a[framehulls::V], b[framehulls::V]);
+                const double lambda = RunPerRise(bodies, d, trim, 100 * delta);
                 // The volume a nudge can move: every side moved by delta, a crossing by delta
                 // times the run per rise.
                 const double R = s.ly * (s.xr + s.zr) * lambda * delta;
@@ -502,7 +518,10 @@ TEST(CentreBoundsCases, ColumnsMoveInProportionToANudgeOfEveryOffset)
                 };
                 for (const auto& c : centres) {
                     const double change = std::fabs(a[c.col] - b[c.col]);
-                    worst[c.slot] = std::max(worst[c.slot], change / c.bound);
+                    if (change / c.bound > worst[c.slot]) {
+                        worst[c.slot] = change / c.bound;
+                        worstAt[c.slot] = Num(a[c.col]) + " to " + Num(b[c.col]) + " (V " + Num(v0) + "), " + where;
+                    }
                     EXPECT_LE(change, c.bound) << kColumnNames[c.col] << " " << Num(a[c.col]) << " to " << Num(b[c.col])
                                                << " (V " << Num(a[framehulls::V]) << "): " << where;
                 }
@@ -512,8 +531,21 @@ TEST(CentreBoundsCases, ColumnsMoveInProportionToANudgeOfEveryOffset)
     }
     EXPECT_GT(compared, hulls * 10);
     if (framehulls::LongRun())
-        for (int k = 0; k < 5; ++k) std::printf("nudge: largest %s change over its bound %.3g\n", names[k], worst[k]);
+        for (int k = 0; k < 5; ++k) std::printf("nudge: largest %s change over its bound %.3g: %s\n", names[k], worst[k], worstAt[k].c_str());
 }
+
+TEST(CentreBoundsCases, ColumnsMoveInProportionToANudgeOfEveryOffset) { NudgeSample(1581, Sample(120), false); }
+
+// Heeled 90 degrees, a centreline plate lies flat, its depth the round-off of the turn (1e-13):
+// its band over the keel, half that depth, lies within the nudge, and the waterline its keel
+// limit takes (where the waterline meets the keel line beside it) is a cut through round-off:
+// between 0 and the plate's width as the nudge falls. Hull 2 of this sample (plates and plate
+// keels, heel -90, trim 0, draught -0.26778544042328556, nudge 1.08e-9): WPA 33.191404865650085
+// to 34.099638194045276, KMT 0.80809874344641663 to 0.82448919988062019, a change of 1.6e-2
+// against a bound of 7.8e-3. The rule written again in FrameRule.h gives the same numbers, so it
+// is the rule's keel limit, not its computation. Disabled until a frame flat to round-off has keel and top limits continuous in
+// its offsets.
+TEST(CentreBoundsCases, DISABLED_ColumnsMoveInProportionToANudgeBesideAPlateLaidFlat) { NudgeSample(1583, Sample(60), true); }
 
 // ---------------------------------------------------------------------------------------
 // History
