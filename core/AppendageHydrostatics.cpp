@@ -250,7 +250,15 @@ private:
     {
         ImmersedSection c;
         f_->CutAtWaterline(z, c);
-        return Record::Of(c, *f_, z, *x0_);
+        Record r = Record::Of(c, *f_, z, *x0_);
+        // A cut of no area (a plate laid flat, cut within round-off of its depth) has no way
+        // round of its own to take its waterline by: it spans its widths.
+        if (r.a == 0 && r.b < 0) {
+            r.b = -r.b;
+            r.bm = -r.bm;
+            r.bi = -r.bi;
+        }
+        return r;
     }
     Record Whole() const { return Cut(std::numeric_limits<double>::infinity()); }
 

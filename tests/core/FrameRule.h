@@ -125,16 +125,19 @@ inline Record Cut(const fixtures::Offsets& o, double z, double K, double T)
     double twice = 0;
     Shoelace(poly, std::min(z, T) - K, r, twice);
     std::sort(crossings.begin(), crossings.end());
-    const int way = twice > 0 ? 1 : twice < 0 ? -1 : 0;
     int winding = 0;
     for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
         winding += crossings[i].second;
         const double w = crossings[i + 1].first - crossings[i].first, m = (crossings[i + 1].first + crossings[i].first) / 2;
-        const double count = winding * way;
-        r.B += count * w;
-        r.Bm += count * w * m;
-        r.Bi += count * (w * w * w / 12 + m * m * w);
+        r.B += winding * w;
+        r.Bm += winding * w * m;
+        r.Bi += winding * (w * w * w / 12 + m * m * w);
     }
+    // The waterline taken the way round the area is; a cut of no area spans its widths.
+    const int way = r.A == 0 ? (r.B < 0 ? -1 : 1) : twice > 0 ? 1 : twice < 0 ? -1 : 0;
+    r.B *= way;
+    r.Bm *= way;
+    r.Bi *= way;
     if (!crossings.empty()) {
         r.minX = crossings.front().first;
         r.maxX = crossings.back().first;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "FrameHulls.h"
+#include "FrameRule.h"
 #include "HullFixtures.h"
 #include "core/Appendage.h"
 #include "core/Degrees.h"
@@ -326,9 +327,9 @@ TEST(CentreBoundsCases, CentreOfBuoyancyLiesWithinBodiesOfExtremeFrames)
     EXPECT_GT(checked, hulls * 20);
 }
 
-// Bodies the sample above met whose waterplane comes out below 0, where a frame's breadth is
-// a width the waterline cuts and never negative; the centre of flotation then lies outside the
-// body. Both at a frame that is a plate laid flat (its offsets a hair off one line) or a far
+// Bodies the sample above met whose waterplane came out below 0, where a frame's breadth is
+// a width the waterline cuts and never negative; the centre of flotation then lay outside the
+// body. Each now gives the rule's waterplane. Both at a frame that is a plate laid flat (its offsets a hair off one line) or a far
 // flare's tip, where the waterline meets the keel line beside it.
 // - A plate heeled 90 degrees (spike then plate at the last frame, heel 90, trim -2.8134800252163421,
 //   draught -11.190972125738917): WPA -3.7892243433756554, LCF 47.998814021115756 (the body runs
@@ -337,14 +338,13 @@ TEST(CentreBoundsCases, CentreOfBuoyancyLiesWithinBodiesOfExtremeFrames)
 //   -12.1276 agree).
 // - A flare's tip 3.6e-7 under the waterline (plate keel and flare on one frame, heel -17.26,
 //   draught -362.11096017713174, trim 0): V 0 and WPA -2.9817740099235768e-18 for 0.
-// Disabled until the waterline's breadth keeps its sign there.
 struct NegativeWaterplane {
     const char* name;
     double draught, trim;
     Body body;
 };
 
-TEST(CentreBoundsCases, DISABLED_WaterplaneIsNotNegativeBesideAFlatPlateOrAFlareTip)
+TEST(CentreBoundsCases, WaterplaneIsNotNegativeBesideAFlatPlateOrAFlareTip)
 {
     const NegativeWaterplane cases[] = {
         {"plate heeled 90 degrees", -11.190972125738917, -2.8134800252163421,
@@ -385,6 +385,13 @@ TEST(CentreBoundsCases, DISABLED_WaterplaneIsNotNegativeBesideAFlatPlateOrAFlare
         if (std::fabs(one.WPA) > 1e-9) {
             EXPECT_GE(one.LCF, e.minY) << c.name << ", the body alone";
             EXPECT_LE(one.LCF, e.maxY) << c.name << ", the body alone";
+        }
+        // The rule's own computation.
+        const framerule::Figures want = framerule::Appendage(c.body, c.draught, c.trim);
+        EXPECT_NEAR(one.WPA, want.WPA, 1e-9 * std::max(1.0, std::fabs(want.WPA))) << c.name;
+        EXPECT_NEAR(one.volume, want.V, 1e-9 * std::max(1.0, std::fabs(want.V))) << c.name;
+        if (want.WPA > 1e-9) {
+            EXPECT_NEAR(one.LCF, want.LCF, 1e-9 * 100) << c.name;
         }
     }
 }
