@@ -479,9 +479,10 @@ public:
     long long ReadAheadChars() const { return readAheadChars_; }
     // Characters a tick of the idle read reads (the rest of a line when little more is left).
     static constexpr std::size_t kReadAheadSlice = 64 * 1024;
-    // A line this long or longer is read through where it is added, as its store takes it
-    // whole: a first move to its end, before the idle read got there, would read it all.
-    static constexpr std::size_t kReadWhereAdded = std::size_t(4) << 20;
+    // A line this long or longer is read through where it is added or loaded, as its store
+    // takes it whole: a first move to its end before the idle read got there would read it
+    // all then (a shorter line's read costs a move a few milliseconds at most).
+    static constexpr std::size_t kReadWhereAdded = std::size_t(16) << 20;
     std::string FormatLineNumber(int& x, int number) const;
     void ThemeAdapt();
     virtual void LoadStyle() {}
