@@ -2,7 +2,8 @@
 // A map of this file, top to bottom:
 // - Styles at a line's start: PrepareTokenizer, GetUpStyle, ReadToLineEnd, ReadOn (from
 //   the nearest resume point), KeptMarks.
-// - The idle read of long lines: ReadsAhead, WantReadAhead, ReadAheadStep.
+// - Long lines read ahead of the paint: ReadsAhead, WantReadAhead, ReadLineAhead,
+//   ReadVeryLongLine (where added), ReadAheadStep (in idle time).
 // - Paint, FreshLineBitmap, DrawGutter, SwapColors, DrawMargin.
 // - A line: RunColors, DrawRun, DrawLine.
 // - Line numbers and the gutter's own drawing: FormatLineNumber, ExSyntaxMemoGutterDraw.
