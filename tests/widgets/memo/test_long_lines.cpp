@@ -2452,8 +2452,8 @@ TEST(MemoLongLines, QuickStepsMakeTheResumePointsOfAReadStepByStep)
     }
 }
 
-// A line of kReadWhereAdded characters or more is read through where it is added, before any
-// paint and without counting as a paint's read: each resume point it keeps resumes as a read
+// A line of kReadWhereAdded characters or more is read through where it is added or loaded
+// from a file, before any paint and without counting as a paint's read: each resume point it keeps resumes as a read
 // step by step from the line's start goes on, its end state is that read's, and the first End
 // then reads near the view only and draws what an editor that read the line from its start
 // in that paint draws, with URL detection on and off and with an escape character.
@@ -2463,9 +2463,11 @@ TEST(MemoLongLines, AVeryLongLineIsReadWhereItIsAddedAsFromItsStart)
         bool urls;
         const char* escape;
         unsigned rare;
+        bool loaded;  // from a file, else added
     };
-    for (const Case& c : {Case{true, "", 400}, Case{false, "\\", 8}, Case{true, "\\", 40}}) {
-        SCOPED_TRACE(std::string("URLs ") + (c.urls ? "on" : "off") + ", escape '" + c.escape + "'");
+    for (const Case& c : {Case{true, "", 400, false}, Case{false, "\\", 8, false}, Case{true, "\\", 40, true}}) {
+        SCOPED_TRACE(std::string("URLs ") + (c.urls ? "on" : "off") + ", escape '" + c.escape + "'" +
+                     (c.loaded ? ", loaded" : ""));
         std::mt19937 rnd(c.rare * 7919u + (c.urls ? 1u : 2u));
         std::string line = RandomRuns(rnd, TExCustomMemo::kReadWhereAdded + rnd() % 100000, c.rare);
         if (!c.urls)
@@ -2474,7 +2476,21 @@ TEST(MemoLongLines, AVeryLongLineIsReadWhereItIsAddedAsFromItsStart)
         e.memo->SetUrlAware(c.urls);
         e.styler->EscapeChar = c.escape;
         const long long painted = e.memo->TokenizedChars(), ahead = e.memo->ReadAheadChars();
-        e.SetLines({line});
+        if (c.loaded) {
+            const std::string path = testing::TempDir() + "very_long_line.txt";
+            {
+                std::FILE* f = std::fopen(path.c_str(), "wb");
+                ASSERT_TRUE(f);
+                std::fwrite(line.data(), 1, line.size(), f);
+                std::fclose(f);
+            }
+            ASSERT_TRUE(e.memo->Lines()->LoadFromFile(path));
+            std::remove(path.c_str());
+            ASSERT_EQ(e.memo->Lines()->Count(), 1);
+            ASSERT_TRUE(e.memo->Lines()->Get(0) == line);
+        } else {
+            e.SetLines({line});
+        }
         EXPECT_EQ(e.memo->TokenizedChars(), painted);
         EXPECT_GE(e.memo->ReadAheadChars() - ahead, (long long)line.size() - 100000);
         const TLineProp* p = e.memo->Lines()->GetLineProp(0);
