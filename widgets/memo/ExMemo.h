@@ -749,7 +749,8 @@ protected:
     // Reads line l on from its last resume point, a slice (npos: to its end); false when its
     // end state was known already.
     bool ReadLineAhead(int l, std::size_t slice);
-    // Line l read through at once when it is kReadWhereAdded long or longer.
+    // Line l read through at once when it is kReadWhereAdded long or longer and not wrapped,
+    // keeping a fourth of the resume points the read makes.
     void ReadVeryLongLine(int l);
     bool swallowSpace_ = false;  // the blank of the Ctrl+Space that opened the list
     std::vector<std::string> html_;

@@ -227,7 +227,10 @@ bool TExCustomMemo::ReadLineAhead(int l, std::size_t slice)
 
 void TExCustomMemo::ReadVeryLongLine(int l)
 {
-    if (l < 0 || l >= lines_->Count() || lines_->LockCount() > 0) return;
+    constexpr std::size_t kThinnedTo = 4;
+    // Wrapped, the line is shown row by row and a move reads no further than the rows it
+    // passes; the points kept would only weigh on its edits.
+    if (wordWrap_ != wwNone || l < 0 || l >= lines_->Count() || lines_->LockCount() > 0) return;
     if (std::size_t(lines_->LineLength(l)) < kReadWhereAdded) return;
     if (FCharHeight == 0) ApplyFont();
     PrepareTokenizer();
@@ -235,6 +238,15 @@ void TExCustomMemo::ReadVeryLongLine(int l)
     // Counted as read ahead: no paint asked for it.
     const long long counted = tokenizedChars_;
     ReadLineAhead(l, std::string_view::npos);
+    // A few of its points are enough for a paint to read near the view; every point kept
+    // weighs on the line's cuts and joins.
+    if (TLineProp* p = lines_->GetLineProp(l); p && p->FMarks.hasEnd) {
+        std::vector<TTokenMark>& m = p->FMarks.marks;
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < m.size(); ++k)
+            if (k % kThinnedTo == kThinnedTo - 1 || k + 1 == m.size()) m[kept++] = m[k];
+        m.resize(kept);
+    }
     readAheadChars_ += tokenizedChars_ - counted;
     tokenizedChars_ = counted;
 }
