@@ -750,7 +750,7 @@ protected:
     // end state was known already.
     bool ReadLineAhead(int l, std::size_t slice);
     // Line l read through at once when it is kReadWhereAdded long or longer and not wrapped,
-    // keeping a fourth of the resume points the read makes.
+    // keeping every other resume point the read makes.
     void ReadVeryLongLine(int l);
     bool swallowSpace_ = false;  // the blank of the Ctrl+Space that opened the list
     std::vector<std::string> html_;

@@ -227,7 +227,7 @@ bool TExCustomMemo::ReadLineAhead(int l, std::size_t slice)
 
 void TExCustomMemo::ReadVeryLongLine(int l)
 {
-    constexpr std::size_t kThinnedTo = 4;
+    constexpr std::size_t kThinnedTo = 2;
     // Wrapped, the line is shown row by row and a move reads no further than the rows it
     // passes; the points kept would only weigh on its edits.
     if (wordWrap_ != wwNone || l < 0 || l >= lines_->Count() || lines_->LockCount() > 0) return;
@@ -238,14 +238,15 @@ void TExCustomMemo::ReadVeryLongLine(int l)
     // Counted as read ahead: no paint asked for it.
     const long long counted = tokenizedChars_;
     ReadLineAhead(l, std::string_view::npos);
-    // A few of its points are enough for a paint to read near the view; every point kept
-    // weighs on the line's cuts and joins.
+    // Every other point still lets a paint read near the view; every point kept weighs on
+    // the line's cuts and joins.
     if (TLineProp* p = lines_->GetLineProp(l); p && p->FMarks.hasEnd) {
         std::vector<TTokenMark>& m = p->FMarks.marks;
         std::size_t kept = 0;
         for (std::size_t k = 0; k < m.size(); ++k)
             if (k % kThinnedTo == kThinnedTo - 1 || k + 1 == m.size()) m[kept++] = m[k];
         m.resize(kept);
+        m.shrink_to_fit();
     }
     readAheadChars_ += tokenizedChars_ - counted;
     tokenizedChars_ = counted;

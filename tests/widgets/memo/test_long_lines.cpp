@@ -2496,7 +2496,7 @@ TEST(MemoLongLines, AVeryLongLineIsReadWhereItIsAddedAsFromItsStart)
         const TLineProp* p = e.memo->Lines()->GetLineProp(0);
         ASSERT_TRUE(p && p->FMarks.valid && p->FMarks.hasEnd) << "read through where added";
         const TTokenMarks kept = p->FMarks;
-        ASSERT_GT(kept.marks.size(), line.size() / (8 * TLineTokenizer::kMarkEvery));
+        ASSERT_GT(kept.marks.size(), line.size() / (4 * TLineTokenizer::kMarkEvery));
 
         TTokenizerSetup setup;
         setup.styler = e.styler;
