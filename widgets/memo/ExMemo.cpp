@@ -192,13 +192,14 @@ std::size_t TExCustomMemo::ScanSettlesAt(const std::function<char(std::size_t)>&
     return SettlesAt(*tokenizer_, at, length, editAt, erased, inserted, marks);
 }
 
-void TExCustomMemo::LinesAdded(int)
+void TExCustomMemo::LinesAdded(int index)
 {
     // A line added with word wrap on is wrapped at once. Left unwrapped until a resize or an
     // edit, its end would lie past the right edge with no horizontal scroll bar to reach it
     // (wrap hides that bar): the log window adds its lines this way.
     if (!HoldsRows()) LayOutRows(-1, -1);
     LinesChanged();
+    ReadVeryLongLine(index);
 }
 
 void TExCustomMemo::LinesCleared()
@@ -245,6 +246,8 @@ void TExCustomMemo::AfterLoad()
     FNotify = true;
     LinesChanged();
     UpdateWrap();
+    if (std::size_t(lines_->MaxLength()) >= kReadWhereAdded)
+        for (int l = 0; l < lines_->Count(); ++l) ReadVeryLongLine(l);
     Invalidate();
 }
 

@@ -474,10 +474,15 @@ public:
     // that a key waits for one slice at most), to know their resume points and end states
     // before a move or a paint asks for them.
     bool ReadsAhead() const;
-    // Characters read in idle time so far (not counted in TokenizedChars).
+    // Characters read ahead of any paint so far, in idle time or where a line was added (not
+    // counted in TokenizedChars).
     long long ReadAheadChars() const { return readAheadChars_; }
     // Characters a tick of the idle read reads (the rest of a line when little more is left).
     static constexpr std::size_t kReadAheadSlice = 64 * 1024;
+    // A line this long or longer is read through where it is added or loaded, as its store
+    // takes it whole: a first move to its end before the idle read got there would read it
+    // all then (a shorter line's read costs a move a few milliseconds at most).
+    static constexpr std::size_t kReadWhereAdded = std::size_t(16) << 20;
     std::string FormatLineNumber(int& x, int number) const;
     void ThemeAdapt();
     virtual void LoadStyle() {}
@@ -741,6 +746,12 @@ protected:
     long long readAheadChars_ = 0;
     void WantReadAhead();
     void ReadAheadStep();
+    // Reads line l on from its last resume point, a slice (npos: to its end); false when its
+    // end state was known already.
+    bool ReadLineAhead(int l, std::size_t slice);
+    // Line l read through at once when it is kReadWhereAdded long or longer and not wrapped,
+    // keeping every other resume point the read makes.
+    void ReadVeryLongLine(int l);
     bool swallowSpace_ = false;  // the blank of the Ctrl+Space that opened the list
     std::vector<std::string> html_;
     std::string htmlSaveError_;

@@ -2,7 +2,8 @@
 // A map of this file, top to bottom:
 // - Styles at a line's start: PrepareTokenizer, GetUpStyle, ReadToLineEnd, ReadOn (from
 //   the nearest resume point), KeptMarks.
-// - The idle read of long lines: ReadsAhead, WantReadAhead, ReadAheadStep.
+// - Long lines read ahead of the paint: ReadsAhead, WantReadAhead, ReadLineAhead,
+//   ReadVeryLongLine (where added), ReadAheadStep (in idle time).
 // - Paint, FreshLineBitmap, DrawGutter, SwapColors, DrawMargin.
 // - A line: RunColors, DrawRun, DrawLine.
 // - Line numbers and the gutter's own drawing: FormatLineNumber, ExSyntaxMemoGutterDraw.
@@ -199,6 +200,58 @@ void TExCustomMemo::WantReadAhead()
     readAhead_->SetEnabled(true);
 }
 
+bool TExCustomMemo::ReadLineAhead(int l, std::size_t slice)
+{
+    // The line's resume points as the painter keeps them: for its start state, read on
+    // from the last.
+    TStyle start;
+    GetUpStyle(l, start);
+    TLineProp* p = lines_->GetLineProp(l);
+    if (!p) p = lines_->CreateProp(l);
+    TTokenMarks& marks = p->FMarks;
+    std::string setup = tokenizer_->Fingerprint();
+    if (!marks.valid || !(marks.start == start) || marks.setup != setup) marks.Restart(start, std::move(setup));
+    if (marks.hasEnd) return false;
+    const std::size_t len = std::size_t(lines_->LineLength(l));
+    const std::size_t last = marks.marks.empty() ? 0 : marks.marks.back().at;
+    TTokenMark from;
+    from.state = start;
+    const TLineTokenizer tok(*tokenizer_);
+    const bool sliced = slice != std::string_view::npos && last + slice < len;
+    ReadOn(l, tok, marks, from, sliced ? last + slice : std::string_view::npos);
+    // A slice that made no point further on reads the rest, so that every tick gets on.
+    if (!marks.hasEnd && (marks.marks.empty() || marks.marks.back().at <= last))
+        ReadOn(l, tok, marks, from, std::string_view::npos);
+    return true;
+}
+
+void TExCustomMemo::ReadVeryLongLine(int l)
+{
+    constexpr std::size_t kThinnedTo = 2;
+    // Wrapped, the line is shown row by row and a move reads no further than the rows it
+    // passes; the points kept would only weigh on its edits.
+    if (wordWrap_ != wwNone || l < 0 || l >= lines_->Count() || lines_->LockCount() > 0) return;
+    if (std::size_t(lines_->LineLength(l)) < kReadWhereAdded) return;
+    if (FCharHeight == 0) ApplyFont();
+    PrepareTokenizer();
+    if (FCharWidth <= 0 || !tokenizer_->styler) return;
+    // Counted as read ahead: no paint asked for it.
+    const long long counted = tokenizedChars_;
+    ReadLineAhead(l, std::string_view::npos);
+    // Every other point still lets a paint read near the view; every point kept weighs on
+    // the line's cuts and joins.
+    if (TLineProp* p = lines_->GetLineProp(l); p && p->FMarks.hasEnd) {
+        std::vector<TTokenMark>& m = p->FMarks.marks;
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < m.size(); ++k)
+            if (k % kThinnedTo == kThinnedTo - 1 || k + 1 == m.size()) m[kept++] = m[k];
+        m.resize(kept);
+        m.shrink_to_fit();
+    }
+    readAheadChars_ += tokenizedChars_ - counted;
+    tokenizedChars_ = counted;
+}
+
 void TExCustomMemo::ReadAheadStep()
 {
     // Lines looked at per tick for one to read.
@@ -209,35 +262,16 @@ void TExCustomMemo::ReadAheadStep()
     for (int looked = 0; looked < kLinesLooked && readAheadLine_ < lines_->Count(); ++looked) {
         const int l = readAheadLine_;
         const std::size_t len = std::size_t(lines_->LineLength(l));
-        if (FCharWidth <= 0 || len <= 2 * TLineTokenizer::kMarkEvery) {
+        if (FCharWidth <= 0 || len <= 2 * TLineTokenizer::kMarkEvery || !ReadLineAhead(l, kReadAheadSlice)) {
             ++readAheadLine_;
             continue;
         }
-        // The line's resume points as the painter keeps them: for its start state, read on
-        // from the last.
-        TStyle start;
-        GetUpStyle(l, start);
-        TLineProp* p = lines_->GetLineProp(l);
-        if (!p) p = lines_->CreateProp(l);
-        TTokenMarks& marks = p->FMarks;
-        std::string setup = tokenizer_->Fingerprint();
-        if (!marks.valid || !(marks.start == start) || marks.setup != setup) marks.Restart(start, std::move(setup));
-        if (marks.hasEnd) {
-            ++readAheadLine_;
-            continue;
-        }
-        const std::size_t last = marks.marks.empty() ? 0 : marks.marks.back().at;
-        TTokenMark from;
-        from.state = start;
-        const TLineTokenizer tok(*tokenizer_);
-        ReadOn(l, tok, marks, from, last + kReadAheadSlice < len ? last + kReadAheadSlice : std::string_view::npos);
-        // A slice that made no point further on reads the rest, so that every tick gets on.
-        if (!marks.hasEnd && (marks.marks.empty() || marks.marks.back().at <= last))
-            ReadOn(l, tok, marks, from, std::string_view::npos);
         readAheadChars_ += tokenizedChars_ - counted;
         tokenizedChars_ = counted;
         return;
     }
+    readAheadChars_ += tokenizedChars_ - counted;
+    tokenizedChars_ = counted;
     if (readAheadLine_ >= lines_->Count()) readAhead_->SetEnabled(false);
 }
 

@@ -43,11 +43,37 @@ bool IsUrlDelimiter(char c) { return c == ' ' || c == '"' || c == '\'' || c == '
 // Steps over the run of URL delimiters or of other characters that goes on at from (that
 // starts there unless continued), to where it ends or, short of that, to the first step
 // boundary at or past limit; ended tells which.
+// The URL delimiters by character.
+const std::array<bool, 256> kUrlDelimiter = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[std::size_t(c)] = IsUrlDelimiter(char(c));
+    return t;
+}();
+
 template <class Text>
 std::size_t UrlRunScan(const Text& s, std::size_t from, char escape, std::size_t limit, bool continued, bool& ended)
 {
     std::size_t i = from;
     ended = true;
+    if (escape == 0) {
+        // Every character is a step: the run goes on while the kind stays, by the table.
+        const std::size_t size = s.size();
+        if (i >= size) return size;
+        if (!continued) {
+            if (i >= limit) {
+                ended = false;
+                return i;
+            }
+            if (++i >= size) return size;
+        }
+        const std::array<bool, 256>& delimiter = kUrlDelimiter;
+        const bool d = delimiter[static_cast<unsigned char>(s[i - 1])];
+        const std::size_t stop = std::min(limit, size);
+        while (i < stop && delimiter[static_cast<unsigned char>(s[i])] == d) ++i;
+        if (i >= size) return size;
+        if (delimiter[static_cast<unsigned char>(s[i])] == d) ended = false;
+        return i;
+    }
     while (i < s.size()) {
         if ((i > from || continued) && IsUrlDelimiter(s[i]) != IsUrlDelimiter(s[i - 1])) return i;
         if (i >= limit) {
@@ -61,13 +87,6 @@ std::size_t UrlRunScan(const Text& s, std::size_t from, char escape, std::size_t
     }
     return s.size();
 }
-
-// The URL delimiters by character.
-const std::array<bool, 256> kUrlDelimiter = [] {
-    std::array<bool, 256> t{};
-    for (int c = 0; c < 256; ++c) t[std::size_t(c)] = IsUrlDelimiter(char(c));
-    return t;
-}();
 
 // The same without an escape character, a table look per character.
 std::size_t UrlRunEndPlain(const TLineText& s, std::size_t from)

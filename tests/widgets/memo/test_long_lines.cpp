@@ -2451,3 +2451,98 @@ TEST(MemoLongLines, QuickStepsMakeTheResumePointsOfAReadStepByStep)
         }
     }
 }
+
+// A line of kReadWhereAdded characters or more is read through where it is added or loaded
+// from a file, before any paint and without counting as a paint's read: each resume point it keeps resumes as a read
+// step by step from the line's start goes on, its end state is that read's, and the first End
+// then reads near the view only and draws what an editor that read the line from its start
+// in that paint draws, with URL detection on and off and with an escape character.
+TEST(MemoLongLines, AVeryLongLineIsReadWhereItIsAddedAsFromItsStart)
+{
+    struct Case {
+        bool urls;
+        const char* escape;
+        unsigned rare;
+        bool loaded;  // from a file, else added
+    };
+    for (const Case& c : {Case{true, "", 400, false}, Case{false, "\\", 8, false}, Case{true, "\\", 40, true}}) {
+        SCOPED_TRACE(std::string("URLs ") + (c.urls ? "on" : "off") + ", escape '" + c.escape + "'" +
+                     (c.loaded ? ", loaded" : ""));
+        std::mt19937 rnd(c.rare * 7919u + (c.urls ? 1u : 2u));
+        std::string line = RandomRuns(rnd, TExCustomMemo::kReadWhereAdded + rnd() % 100000, c.rare);
+        if (!c.urls)
+            for (std::size_t p = line.find("//"); p != std::string::npos; p = line.find("//", p)) line[p + 1] = '.';
+        LogEditor e(520);
+        e.memo->SetUrlAware(c.urls);
+        e.styler->EscapeChar = c.escape;
+        const long long painted = e.memo->TokenizedChars(), ahead = e.memo->ReadAheadChars();
+        if (c.loaded) {
+            const std::string path = testing::TempDir() + "very_long_line.txt";
+            {
+                std::FILE* f = std::fopen(path.c_str(), "wb");
+                ASSERT_TRUE(f);
+                std::fwrite(line.data(), 1, line.size(), f);
+                std::fclose(f);
+            }
+            ASSERT_TRUE(e.memo->Lines()->LoadFromFile(path));
+            std::remove(path.c_str());
+            ASSERT_EQ(e.memo->Lines()->Count(), 1);
+            ASSERT_TRUE(e.memo->Lines()->Get(0) == line);
+        } else {
+            e.SetLines({line});
+        }
+        EXPECT_EQ(e.memo->TokenizedChars(), painted);
+        EXPECT_GE(e.memo->ReadAheadChars() - ahead, (long long)line.size() - 100000);
+        const TLineProp* p = e.memo->Lines()->GetLineProp(0);
+        ASSERT_TRUE(p && p->FMarks.valid && p->FMarks.hasEnd) << "read through where added";
+        const TTokenMarks kept = p->FMarks;
+        ASSERT_GT(kept.marks.size(), line.size() / (4 * TLineTokenizer::kMarkEvery));
+
+        TTokenizerSetup setup;
+        setup.styler = e.styler;
+        setup.urlAware = c.urls;
+        setup.isURL = [&e](std::string_view s) { return e.memo->WordIsURL(s); };
+        setup.urlReads = e.memo->WordIsURLReads();
+        setup.Prepare();
+        TLineTokenizer stepwise(setup);
+        stepwise.SetQuick(false);
+        const ReadResult whole = ReadByGoals(stepwise, line, TStyle{}, {std::string_view::npos}, nullptr);
+        ASSERT_TRUE(kept.end == whole.end) << "end state";
+        auto styles = [&](const TTokenMark& from, std::size_t stop) {
+            std::vector<TStyle> out;
+            TStyle st;
+            stepwise.Line(TLineText(line), st,
+                          [&](std::string_view run, const TStyle& s, bool) { out.insert(out.end(), run.size(), s); }, stop,
+                          from, nullptr);
+            return out;
+        };
+        std::size_t ref = 0;
+        for (const TTokenMark& m : kept.marks) {
+            while (ref < whole.marks.size() && whole.marks[ref].at <= m.at) ++ref;
+            const TTokenMark from = ref > 0 ? whole.marks[ref - 1] : TTokenMark{};
+            const std::vector<TStyle> expected = styles(from, m.at + 300), resumed = styles(m, m.at + 300);
+            for (std::size_t k = 0; k < resumed.size() && m.at + k < line.size(); ++k) {
+                ASSERT_LT(m.at - from.at + k, expected.size()) << "point " << m.at;
+                ASSERT_TRUE(resumed[k] == expected[m.at - from.at + k]) << "point " << m.at << ", column " << m.at + k;
+            }
+        }
+
+        const long long before = e.memo->TokenizedChars();
+        SendKey(e.memo, VK_END);
+        auto atEnd = PaintToBitmap(e.memo);
+        EXPECT_GT(e.memo->LeftCol(), int(line.size()) - 1000);
+        EXPECT_LT(e.memo->TokenizedChars() - before, 40000) << "the first End";
+        // The same line added in an update, which leaves it to the paint.
+        LogEditor fresh(520);
+        fresh.memo->SetUrlAware(c.urls);
+        fresh.styler->EscapeChar = c.escape;
+        fresh.memo->Lines()->BeginUpdate();
+        fresh.SetLines({line});
+        fresh.memo->Lines()->EndUpdate();
+        const TLineProp* q = fresh.memo->Lines()->GetLineProp(0);
+        ASSERT_FALSE(q && q->FMarks.valid && q->FMarks.hasEnd) << "left to the paint";
+        fresh.memo->SetLeftCol(e.memo->LeftCol());
+        auto read = PaintToBitmap(fresh.memo);
+        EXPECT_TRUE(SamePixels(*atEnd, *read, e.memo->EditorRect()));
+    }
+}

@@ -1,6 +1,10 @@
 // The line tokenizer with the log styler and a styler with comments and numbers.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "base/StrUtils.h"
 #include "widgets/memo/MemoStyler.h"
 #include "widgets/memo/Tokenizer.h"
@@ -140,6 +144,58 @@ TEST(Tokenizer, UrlRunsAlternateDelimitersAndText)
     std::vector<std::string> runs;
     for (auto r : SplitUrlRuns("a,\"b\"", 0)) runs.emplace_back(r);
     EXPECT_EQ(runs, (std::vector<std::string>{"a", ",\"", "b", "\""}));
+}
+
+// On random text, with and without an escape character: the runs split where the kind of
+// character changes (an escaped pair counted as its first character's kind), and a read
+// with resume points draws exactly the runs that begin with an address as one, however
+// long, wherever the points fall.
+TEST(Tokenizer, UrlRunsSplitWhereTheKindChangesOnRandomText)
+{
+    TExHTMLMemoStyler styler;
+    SetupLogStyler(styler);
+    for (int run = 0; run < 40; ++run) {
+        SCOPED_TRACE("seed " + std::to_string(run));
+        std::mt19937 rnd(unsigned(run) * 2654435761u + 5u);
+        const char escape = run % 2 ? '\\' : 0;
+        static const char* const kBits[] = {"a", "bc", " ", ",", "\"", "'", "\\", "http://x", "  ,"};
+        std::string s;
+        const std::size_t size = run % 4 == 3 ? 20000 : 200;
+        while (s.size() < size) {
+            if (rnd() % 50 == 0) s.append(rnd() % 9000, "a.b/"[rnd() % 4]);
+            s += kBits[rnd() % (sizeof kBits / sizeof *kBits)];
+        }
+        std::vector<std::string_view> expected;
+        for (std::size_t start = 0, i = 0; start < s.size(); start = i) {
+            i = start;
+            do i += escape != 0 && s[i] == escape && i + 1 < s.size() ? 2 : 1;
+            while (i < s.size() && IsUrlDelimiter(s[i]) == IsUrlDelimiter(s[i - 1]));
+            expected.push_back(std::string_view(s).substr(start, i - start));
+        }
+        EXPECT_EQ(SplitUrlRuns(s, escape), expected);
+
+        styler.EscapeChar = escape ? "\\" : "";
+        TTokenizerSetup setup;
+        setup.styler = &styler;
+        setup.isURL = [](std::string_view w) { return w.substr(0, 7) == "http://"; };
+        setup.urlReads = 7;
+        setup.Prepare();
+        std::string shown(s.size(), '-'), url(s.size(), '-');
+        for (std::string_view r : expected)
+            if (r.substr(0, 7) == "http://") url.replace(std::size_t(r.data() - s.data()), r.size(), r.size(), 'U');
+        const TLineTokenizer tok(setup);
+        std::vector<TTokenMark> marks;
+        TStyle st;
+        std::size_t at = 0;
+        tok.Line(s, st,
+                 [&](std::string_view text, const TStyle& style, bool) {
+                     if (style.IsURL) shown.replace(at, text.size(), text.size(), 'U');
+                     at += text.size();
+                 },
+                 std::string_view::npos, TTokenMark{}, &marks);
+        EXPECT_EQ(at, s.size());
+        EXPECT_EQ(shown, url);
+    }
 }
 
 // The steps of a piece's scan, each on its own, with the log styler and a hexadecimal
