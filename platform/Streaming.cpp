@@ -1636,7 +1636,12 @@ void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Listed)
     case tkFloat: {
         if (!P.GetFloat || !P.SetFloat) return;
         const double v = P.GetFloat();
-        put = through([v](TReader&, const TPropInfo& p) {
+        const bool derived = P.Given && P.Derive && !P.Given();
+        put = through([v, derived](TReader&, const TPropInfo& p) {
+            if (derived && p.Given && p.Derive) {
+                if (p.Given()) p.Derive();
+                return;
+            }
             if (p.SetFloat && !(p.GetFloat && p.GetFloat() == v)) p.SetFloat(v);
         });
         break;
