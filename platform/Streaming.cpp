@@ -1720,6 +1720,19 @@ void TReader::KeepPart(const TPropInfo& P)
                         }});
 }
 
+void TReader::KeepAbsentParts(const TPropertyList& List)
+{
+    if (!keepTop_) return;
+    // A part made on use (with any part it holds) is removed again.
+    for (const TPropInfo& q : List.Items()) {
+        if (!q.Exists || !q.SetNil || q.Exists()) continue;
+        journal_.push_back({keepTop_, keepPath_, q.Name, [name = q.Name](TReader& back, TPersistent& o) {
+                                const TPropInfo* p = back.ListedOf(o).Find(name);
+                                if (p && p->Exists && p->SetNil && p->Exists()) p->SetNil();
+                            }});
+    }
+}
+
 namespace {
 
 // What the defined property Name of o writes now; none where it cannot.
@@ -2008,6 +2021,7 @@ void TReader::ReadProperty(TPersistent* Instance)
             PutLines(*p, std::move(lines));
             return;
         }
+        if (p->MakeObject && p->Exists && !p->Exists()) KeepAbsentParts(list);
         TPersistent* sub = p->MakeObject ? p->MakeObject() : p->GetObject ? p->GetObject() : nullptr;
         if (!sub) throw EReadError("Property " + path + " does not exist");
         obj = sub;
