@@ -1117,6 +1117,9 @@ void TChartSeries::GetPublished(TPropertyList& L)
     TPropInfo& source = L.Reference(
         "DataSource",
         [this] {
+            // While a stream is read, the name Loaded is to find.
+            if ((ComponentState() & platform::TComponent::csLoading) && PendingSourceNames)
+                return PendingSourceNames->size() == 1 ? PendingSourceNames->front() : std::string();
             if (DataSources().size() != 1) return std::string();
             if (BeingWritten(this)) return NameThatFinds(Owner(), *DataSources().front(), "DataSource");
             return DataSources().front()->Name();
