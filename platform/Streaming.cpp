@@ -1357,6 +1357,14 @@ void TReader::ReadSignature()
 namespace {
 
 // Sets the state and tells a component that listens when csLoading comes or goes.
+// Whether Part is owned by Owner or by one of the components it owns, at any depth.
+bool OwnsDeep(const TComponent& Owner, const TComponent* Part)
+{
+    for (int j = 0; j < Owner.ComponentCount(); ++j)
+        if (Owner.Components(j) == Part || OwnsDeep(*Owner.Components(j), Part)) return true;
+    return false;
+}
+
 void SetLoadingState(TComponent* c, unsigned s)
 {
     const bool was = c->ComponentState() & TComponent::csLoading, now = s & TComponent::csLoading;
@@ -1507,10 +1515,7 @@ void TReader::Undo(TComponent* ARoot)
                     back.listedFor_ = nullptr;
                     obj = nullptr;
                     // An inner part its owner freed (a radio group's button) takes nothing back.
-                    bool alive = !it->Within;
-                    for (int j = 0; !alive && j < it->Within->ComponentCount(); ++j)
-                        alive = it->Within->Components(j) == it->Top;
-                    if (alive) obj = SubObject(it->Top, it->Path);
+                    if (!it->Within || OwnsDeep(*it->Within, it->Top)) obj = SubObject(it->Top, it->Path);
                 }
                 if (obj) it->Put(back, *obj);
             } catch (...) {
@@ -1929,17 +1934,20 @@ TComponent* TReader::ReadComponent(TComponent* Component)
             TDefinedList defined(none);
             Component->DefineProperties(&defined);
             for (const auto& [name, write] : defined.Items) KeepDefined(name, write);
-            // Its inner parts (an edit's label) too, put back after it: their settings follow
-            // its own.
-            for (int i = 0; i < Component->ComponentCount(); ++i)
-                if (TComponent* part = Component->Components(i); part->IsSubComponent()) {
-                    keepTop_ = part;
-                    keepPath_.clear();
-                    const std::size_t first = journal_.size();
-                    KeepPublished(*part, "", 0);
-                    // A part the read freed (a radio group's button) has nothing to take back.
-                    for (std::size_t k = first; k < journal_.size(); ++k) journal_[k].Within = Component;
-                }
+            // Its inner parts (an edit's label) and theirs too, put back after it: their settings
+            // follow its own.
+            std::vector<TComponent*> owners{Component};
+            for (std::size_t o = 0; o < owners.size() && o < 64; ++o)
+                for (int i = 0; i < owners[o]->ComponentCount(); ++i)
+                    if (TComponent* part = owners[o]->Components(i); part->IsSubComponent()) {
+                        keepTop_ = part;
+                        keepPath_.clear();
+                        const std::size_t first = journal_.size();
+                        KeepPublished(*part, "", 0);
+                        // A part the read freed (a radio group's button) has nothing to take back.
+                        for (std::size_t k = first; k < journal_.size(); ++k) journal_[k].Within = Component;
+                        owners.push_back(part);
+                    }
         }
         std::reverse(journal_.begin(), journal_.end());
         journal_.insert(journal_.end(), all.begin(), all.end());
