@@ -1356,7 +1356,6 @@ void TReader::ReadSignature()
 
 namespace {
 
-// Sets the state and tells a component that listens when csLoading comes or goes.
 // Whether Part is owned by Owner or by one of the components it owns, at any depth.
 bool OwnsDeep(const TComponent& Owner, const TComponent* Part)
 {
@@ -1365,6 +1364,7 @@ bool OwnsDeep(const TComponent& Owner, const TComponent* Part)
     return false;
 }
 
+// Sets the state and tells a component that listens when csLoading comes or goes.
 void SetLoadingState(TComponent* c, unsigned s)
 {
     const bool was = c->ComponentState() & TComponent::csLoading, now = s & TComponent::csLoading;
