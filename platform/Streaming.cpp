@@ -1356,6 +1356,14 @@ void TReader::ReadSignature()
 
 namespace {
 
+// Whether Part is owned by Owner or by one of the components it owns, at any depth.
+bool OwnsDeep(const TComponent& Owner, const TComponent* Part)
+{
+    for (int j = 0; j < Owner.ComponentCount(); ++j)
+        if (Owner.Components(j) == Part || OwnsDeep(*Owner.Components(j), Part)) return true;
+    return false;
+}
+
 // Sets the state and tells a component that listens when csLoading comes or goes.
 void SetLoadingState(TComponent* c, unsigned s)
 {
@@ -1507,10 +1515,7 @@ void TReader::Undo(TComponent* ARoot)
                     back.listedFor_ = nullptr;
                     obj = nullptr;
                     // An inner part its owner freed (a radio group's button) takes nothing back.
-                    bool alive = !it->Within;
-                    for (int j = 0; !alive && j < it->Within->ComponentCount(); ++j)
-                        alive = it->Within->Components(j) == it->Top;
-                    if (alive) obj = SubObject(it->Top, it->Path);
+                    if (!it->Within || OwnsDeep(*it->Within, it->Top)) obj = SubObject(it->Top, it->Path);
                 }
                 if (obj) it->Put(back, *obj);
             } catch (...) {
@@ -1636,7 +1641,12 @@ void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Listed)
     case tkFloat: {
         if (!P.GetFloat || !P.SetFloat) return;
         const double v = P.GetFloat();
-        put = through([v](TReader&, const TPropInfo& p) {
+        const bool derived = P.Given && P.Derive && !P.Given();
+        put = through([v, derived](TReader&, const TPropInfo& p) {
+            if (derived && p.Given && p.Derive) {
+                if (p.Given()) p.Derive();
+                return;
+            }
             if (p.SetFloat && !(p.GetFloat && p.GetFloat() == v)) p.SetFloat(v);
         });
         break;
@@ -1713,6 +1723,19 @@ void TReader::KeepPart(const TPropInfo& P)
                             else if (p->MakeObject) p->MakeObject();
                             else if (p->GetObject) p->GetObject();
                         }});
+}
+
+void TReader::KeepAbsentParts(const TPropertyList& List)
+{
+    if (!keepTop_) return;
+    // A part made on use (with any part it holds) is removed again.
+    for (const TPropInfo& q : List.Items()) {
+        if (!q.Exists || !q.SetNil || q.Exists()) continue;
+        journal_.push_back({keepTop_, keepPath_, q.Name, [name = q.Name](TReader& back, TPersistent& o) {
+                                const TPropInfo* p = back.ListedOf(o).Find(name);
+                                if (p && p->Exists && p->SetNil && p->Exists()) p->SetNil();
+                            }});
+    }
 }
 
 namespace {
@@ -1911,17 +1934,20 @@ TComponent* TReader::ReadComponent(TComponent* Component)
             TDefinedList defined(none);
             Component->DefineProperties(&defined);
             for (const auto& [name, write] : defined.Items) KeepDefined(name, write);
-            // Its inner parts (an edit's label) too, put back after it: their settings follow
-            // its own.
-            for (int i = 0; i < Component->ComponentCount(); ++i)
-                if (TComponent* part = Component->Components(i); part->IsSubComponent()) {
-                    keepTop_ = part;
-                    keepPath_.clear();
-                    const std::size_t first = journal_.size();
-                    KeepPublished(*part, "", 0);
-                    // A part the read freed (a radio group's button) has nothing to take back.
-                    for (std::size_t k = first; k < journal_.size(); ++k) journal_[k].Within = Component;
-                }
+            // Its inner parts (an edit's label) and theirs too, put back after it: their settings
+            // follow its own.
+            std::vector<TComponent*> owners{Component};
+            for (std::size_t o = 0; o < owners.size() && o < 64; ++o)
+                for (int i = 0; i < owners[o]->ComponentCount(); ++i)
+                    if (TComponent* part = owners[o]->Components(i); part->IsSubComponent()) {
+                        keepTop_ = part;
+                        keepPath_.clear();
+                        const std::size_t first = journal_.size();
+                        KeepPublished(*part, "", 0);
+                        // A part the read freed (a radio group's button) has nothing to take back.
+                        for (std::size_t k = first; k < journal_.size(); ++k) journal_[k].Within = Component;
+                        owners.push_back(part);
+                    }
         }
         std::reverse(journal_.begin(), journal_.end());
         journal_.insert(journal_.end(), all.begin(), all.end());
@@ -2003,6 +2029,7 @@ void TReader::ReadProperty(TPersistent* Instance)
             PutLines(*p, std::move(lines));
             return;
         }
+        if (p->MakeObject && p->Exists && !p->Exists()) KeepAbsentParts(list);
         TPersistent* sub = p->MakeObject ? p->MakeObject() : p->GetObject ? p->GetObject() : nullptr;
         if (!sub) throw EReadError("Property " + path + " does not exist");
         obj = sub;

@@ -458,6 +458,9 @@ private:
     // Listed: the list P was found in, that of the object at keepPath_, where the caller has it.
     void KeepValue(const TPropInfo& P, const TPropertyList* Listed = nullptr);
     void KeepPart(const TPropInfo& P);
+    // Before a part is made on use: the removable parts of the object at keepTop_/keepPath_
+    // that are absent, removed again by the undo.
+    void KeepAbsentParts(const TPropertyList& List);
     void KeepDefined(const std::string& Name, const std::function<void(TWriter&)>& Write);
     void KeepPublished(TPersistent& Object, const std::string& Path, int Depth);
     // The refused read undone; rethrows the refusal, with a second failure added to it.

@@ -125,6 +125,9 @@ protected:
     virtual std::u16string ShownItemText(int Index) const;
     virtual std::u16string ShownEditText(const std::string& text) const;
     void ShownTextChanged();
+    // Places the edit and the list in the client area; a class that draws its own borders
+    // places them there.
+    virtual void LayoutParts();
 
 private:
     class TComboEdit;
@@ -132,7 +135,6 @@ private:
     friend class TComboEdit;
     friend class TComboList;
     void RecreateParts();
-    void LayoutParts();
     void ShowItemText();
     void MoveSelection(int index);  // as the keys do: selects and notifies
     void DrawListItem(TCanvas* target, int Index, const TRect& Rect, TOwnerDrawState State);

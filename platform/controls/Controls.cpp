@@ -347,6 +347,14 @@ void TControl::CMParentColorChanged(TMessage&)
 
 void TControl::CMParentFontChanged(TMessage&) { ParentFontChanged(); }
 
+void TControl::FollowParentBiDiMode()
+{
+    if (ParentBiDiMode && parent_) BiDiMode = parent_->BiDiMode;
+    if (auto* w = dynamic_cast<TWinControl*>(this))
+        for (int i = 0; i < w->ControlCount(); ++i)
+            if (TControl* c = w->Controls(i); c->ParentBiDiMode) c->FollowParentBiDiMode();
+}
+
 void TControl::CMParentShowHintChanged(TMessage&)
 {
     // Followed down: the controls inside that take theirs from this one follow too.

@@ -221,6 +221,9 @@ public:
     bool ParentCtl3D = true;
     TBiDiMode BiDiMode = bdLeftToRight;
     bool ParentBiDiMode = true;
+    // With ParentBiDiMode, takes the parent's BiDiMode; the controls inside that take theirs
+    // from this one follow.
+    void FollowParentBiDiMode();
     int HelpContext = 0;
 
     // Component streaming: Left, Top, Width and Height (Published.h gives a class the rest of

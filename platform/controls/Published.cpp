@@ -323,6 +323,7 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
                              [c](int v) {
                                  c->BiDiMode = TBiDiMode(v);
                                  c->ParentBiDiMode = false;
+                                 c->FollowParentBiDiMode();
                              })
             .SetDefault(bdLeftToRight);
     if (N == "ParentBiDiMode")
@@ -330,7 +331,7 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
         return L.Boolean(N, [c] { return c->ParentBiDiMode; },
                          [c](bool v) {
                              c->ParentBiDiMode = v;
-                             if (v && c->Parent()) c->BiDiMode = c->Parent()->BiDiMode;
+                             if (v) c->FollowParentBiDiMode();
                          })
             .SetDefault(1);
     if (N == "Caption" || N == "Text")

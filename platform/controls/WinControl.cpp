@@ -455,6 +455,7 @@ void TWinControl::InsertControl(TControl* c)
         c->Perform(CM_COLORCHANGED);
     }
     if (c->parentShowHint_) c->Perform(CM_PARENTSHOWHINTCHANGED);
+    if (c->ParentBiDiMode) c->FollowParentBiDiMode();
     if (auto* wc = dynamic_cast<TWinControl*>(c)) {
         if (wc->impl_->widget) {
             if (impl_->widget) {

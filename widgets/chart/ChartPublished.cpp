@@ -691,7 +691,9 @@ void TChartAxis::GetPublished(TPropertyList& L)
     Kept(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), *this);
     // Kept at the front (or, on the other side, at the back) unless moved; a depth axis never writes it.
     L.Float("ZPosition", [this] { return ZPosition(); }, Finite([this](double v) { SetZPosition(v); }))
-        .SetStored([this] { return !IsDepthAxis && (OtherSide() ? ZPosition() != 100 : ZPosition() > 0.011); });
+        .SetStored([this] { return !IsDepthAxis && (OtherSide() ? ZPosition() != 100 : ZPosition() > 0.011); })
+        // Exactly 0 only as made: the setter gives 0.01 for it.
+        .SetDerived([this] { return zPosition_ != 0; }, [this] { Set(zPosition_, 0.0); });
 }
 
 // ---------------------------------------------------------------- panels and the chart
@@ -1115,6 +1117,9 @@ void TChartSeries::GetPublished(TPropertyList& L)
     TPropInfo& source = L.Reference(
         "DataSource",
         [this] {
+            // While a stream is read, the name Loaded is to find.
+            if ((ComponentState() & platform::TComponent::csLoading) && PendingSourceNames)
+                return PendingSourceNames->size() == 1 ? PendingSourceNames->front() : std::string();
             if (DataSources().size() != 1) return std::string();
             if (BeingWritten(this)) return NameThatFinds(Owner(), *DataSources().front(), "DataSource");
             return DataSources().front()->Name();

@@ -1,5 +1,7 @@
 #include "widgets/edit/EditLabel.h"
 
+#include <utility>
+
 #include "platform/controls/StdCtrls.h"
 
 namespace edit {
@@ -88,6 +90,15 @@ void TAttachedLabel::SetTransparent(bool v)
 void TAttachedLabel::SetParent(TWinControl* parent)
 {
     if (label_) label_->SetParent(parent);
+}
+
+std::function<void()> TAttachedLabel::KeepAbsence(std::function<void()> Then)
+{
+    if (label_) return Then;
+    return [this, Then = std::move(Then)] {
+        if (Then) Then();
+        if (TLabel* l = std::exchange(label_, nullptr)) l->Free();
+    };
 }
 
 void TAttachedLabel::SetEnabled(bool e)

@@ -1,5 +1,6 @@
 #pragma once
 // The caption label that an edit or a combo box carries beside itself.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,9 @@ public:
     void SetEnabled(bool e);
     void SetVisible(bool v);
     platform::TNotifyEvent OnClick, OnDblClick;
+    // For a refused read of the control: Then (the control's own put-back) and, where there
+    // is no label yet, the label such a read made freed.
+    std::function<void()> KeepAbsence(std::function<void()> Then);
 
 private:
     platform::TWinControl* control_;

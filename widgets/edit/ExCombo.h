@@ -58,6 +58,11 @@ public:
     void SetEnabled(bool e) override { SetEnabledEx(e); }
     void SetBounds(int l, int t, int w, int h) override;
     void SetParent(platform::TWinControl* p) override;
+    // A label a refused read made goes with it.
+    std::function<void()> KeepBeyondSettings() override
+    {
+        return label_.KeepAbsence(platform::TCustomComboBox::KeepBeyondSettings());
+    }
     void SetVisible(bool v) override;
 
     platform::TNotifyEvent OnDropUp;

@@ -163,6 +163,11 @@ public:
     void SetVisible(bool v) override;
     void SetBounds(int l, int t, int w, int h) override;
     void SetParent(platform::TWinControl* p) override;
+    // A label a refused read made goes with it.
+    std::function<void()> KeepBeyondSettings() override
+    {
+        return label_.KeepAbsence(platform::TCustomEdit::KeepBeyondSettings());
+    }
     platform::TColor DisabledColor() const { return disabledColor_; }
     void SetDisabledColor(platform::TColor c);
     bool Flat() const { return flat_; }

@@ -65,6 +65,11 @@ public:
     void SetVisible(bool v) override;
     void SetBounds(int l, int t, int w, int h) override;
     void SetParent(platform::TWinControl* p) override;
+    // A label a refused read made goes with it.
+    std::function<void()> KeepBeyondSettings() override
+    {
+        return label_.KeepAbsence(platform::TMaskEdit::KeepBeyondSettings());
+    }
     bool GetModified() const { return Modified(); }
     void SetModifiedFlag(bool v);
     // The end of loading: colours, border and flat look taken, the label placed.

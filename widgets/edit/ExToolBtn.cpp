@@ -251,6 +251,17 @@ void TExToolButton::Loaded()
     Invalidate();
 }
 
+std::function<void()> TExToolButton::KeepBeyondSettings()
+{
+    return [this, then = TGraphicControl::KeepBeyondSettings(), down = down_, state = state_] {
+        if (then) then();
+        if (down_ == down && state_ == state) return;
+        down_ = down;
+        state_ = state;
+        Invalidate();
+    };
+}
+
 void TExToolButton::SetGlyphDisabled(const TBitmap* b) { glyphDisabled_.SetGlyph(b); }
 void TExToolButton::SetGlyphHot(const TBitmap* b) { glyphHot_.SetGlyph(b); }
 void TExToolButton::SetGlyphDown(const TBitmap* b) { glyphDown_.SetGlyph(b); }

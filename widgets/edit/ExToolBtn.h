@@ -88,6 +88,8 @@ public:
     void GetPublished(platform::TPropertyList& L) override;
     // Read from a form: the glyph read makes its shade and grey glyph as setting it does.
     void Loaded() override;
+    // Down as it was, which its setter will not let go of without AllowAllUp.
+    std::function<void()> KeepBeyondSettings() override;
     void LoadingChanged(bool loading) override
     {
         TGraphicControl::LoadingChanged(loading);

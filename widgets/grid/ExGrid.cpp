@@ -188,6 +188,14 @@ void TExStringGrid::Loaded()
     lastWidth_ = ClientWidth();
 }
 
+std::function<void()> TExStringGrid::KeepBeyondSettings()
+{
+    return [then = TBaseGrid::KeepBeyondSettings(), panel = floatingFooter_->KeepUnplaced()] {
+        if (then) then();
+        if (panel) panel();
+    };
+}
+
 void TExStringGrid::Resize()
 {
     // The stretched column fills the new client width first.

@@ -595,6 +595,8 @@ public:
     void Resize() override;
     // After the form has set the properties: headers shown, sizing limits set.
     void Loaded() override;
+    // The floating footer's panel goes off the grid again where a refused read put it there.
+    std::function<void()> KeepBeyondSettings() override;
     void LoadingChanged(bool loading) override
     {
         TBaseGrid::LoadingChanged(loading);

@@ -153,6 +153,14 @@ TFloatingFooter::~TFloatingFooter() = default;
 
 bool TFloatingFooter::PanelShown() const { return panel_->Visible() && panel_->Height() > 0; }
 
+std::function<void()> TFloatingFooter::KeepUnplaced() const
+{
+    if (panel_->Parent()) return {};
+    return [panel = panel_] {
+        if (panel->Parent()) panel->SetParent(nullptr);
+    };
+}
+
 void TFloatingFooter::Update()
 {
     grid_->FooterRowCovered = Active();

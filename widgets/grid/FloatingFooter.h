@@ -47,6 +47,8 @@ public:
     void Invalidate();
     TFooterPanel* Panel() const { return panel_; }
     bool PanelShown() const;
+    // For a refused read: takes the panel off the grid again where it stands on none now.
+    std::function<void()> KeepUnplaced() const;
     // Template text with each "<#n>" replaced by column n of the current row.
     std::string HTMLColReplace(const std::string& Template) const;
 

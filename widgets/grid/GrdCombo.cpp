@@ -25,6 +25,7 @@ void TFlatCombo<Base>::SetFlat(bool Value)
     if (Value == flat_) return;
     flat_ = Value;
     this->SetCtl3D(!Value);
+    LayoutParts();
     this->Invalidate();
 }
 
@@ -153,6 +154,13 @@ template <class Base>
 void TFlatCombo<Base>::WMSize(TWMSize& m)
 {
     Base::WMSize(m);
+    PlaceEdit();
+}
+
+template <class Base>
+void TFlatCombo<Base>::LayoutParts()
+{
+    Base::LayoutParts();
     PlaceEdit();
 }
 

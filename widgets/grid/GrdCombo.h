@@ -51,6 +51,8 @@ protected:
     void DrawButton(platform::HDC dc);
     // Repaints frame and client, which redraws the borders.
     void RedrawBorders();
+    // The platform's places, then the edit inside the flat borders.
+    void LayoutParts() override;
 
 private:
     void PlaceEdit();

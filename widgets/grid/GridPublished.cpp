@@ -501,7 +501,10 @@ void TExStringGrid::GetPublished(TPropertyList& L)
     L.Boolean("ExcelStyleDecimalSeparator", ExcelStyleDecimalSeparator).SetDefault(0);
     // Written once it holds a condition.
     L.Object("Filter", [this] { return &Filter(); }).SetStored([this] { return Filter().Count() > 0; });
-    Bool(L, "FilterActive", this, &TExStringGrid::FilterActive, &TExStringGrid::SetFilterActive).SetDefault(0);
+    // While a stream is read, the value Loaded is to apply.
+    L.Boolean("FilterActive", [this] { return ComponentState() & csLoading ? filterState_.activeOnLoad : FilterActive(); },
+              [this](bool v) { SetFilterActive(v); })
+        .SetDefault(0);
     L.Boolean("FixedAsButtons", FixedAsButtons).SetDefault(0);
     L.Boolean("FixedColAlways", [this] { return FixedColAlways(); }, [this](bool v) { SetFixedColAlways(v); })
         .SetDefault(0);

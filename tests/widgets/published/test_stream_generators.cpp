@@ -6,7 +6,8 @@
 //   this binary writes the same bytes again;
 // - hostile variants of each class's stream (cut short, bytes changed, a bad value type, a
 //   name given twice) read into a component that exists are refused with the read error and
-//   leave it as it was, or are read whole.
+//   leave it as it was, or are read whole; with no stand-in read first too, the read's own
+//   undo alone giving back what it touched.
 // make test runs a fixed sample; KORVELO_STREAM_FORMS=n and KORVELO_STREAM_VARIANTS=n run n
 // forms, and n variants of each class (tests/README.md).
 #include <gtest/gtest.h>
@@ -630,7 +631,7 @@ std::string Parted(const std::string& before, const std::string& after)
 // KORVELO_STREAM_STAND_IN=0 runs the reads with no stand-in read first, the read's own undo
 // alone giving back what it touched.
 struct StandInSwitch {
-    StandInSwitch() { platform::SetStandInCheck(FromEnv("KORVELO_STREAM_STAND_IN", 1) != 0); }
+    explicit StandInSwitch(bool on) { platform::SetStandInCheck(on); }
     ~StandInSwitch() { platform::SetStandInCheck(true); }
     StandInSwitch(const StandInSwitch&) = delete;
     StandInSwitch& operator=(const StandInSwitch&) = delete;
@@ -713,13 +714,15 @@ std::string HostileVariants(const std::string& cls, int first, int count)
 
 }  // namespace
 
-TEST(StreamGenerators, ARefusedReadIntoAComponentLeavesItAsItWas)
+namespace {
+
+// The classes whose variants read into one of them alone are not refused cleanly.
+std::vector<std::string> RefusedAlone(bool standIn)
 {
-    platform::EnsurePlatform();
     const int count = FromEnv("KORVELO_STREAM_VARIANTS", 6);
     // KORVELO_STREAM_VARIANT_FIRST: the first variant of a long run (0), so that runs go on.
     const int from = FromEnv("KORVELO_STREAM_VARIANT_FIRST", 0);
-    const StandInSwitch standIn;
+    const StandInSwitch check(standIn);
     // KORVELO_STREAM_CLASS=name runs the variants of that class only.
     const char* only = std::getenv("KORVELO_STREAM_CLASS");
     std::vector<std::string> problems;
@@ -730,6 +733,23 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentLeavesItAsItWas)
             testsupport::RunForked([&cls, from, count] { return HostileVariants(cls, from, count); }, 60 + 3 * count);
         if (!r.ok()) problems.push_back(cls + ": " + r.Describe());
     }
+    return problems;
+}
+
+}  // namespace
+
+TEST(StreamGenerators, ARefusedReadIntoAComponentLeavesItAsItWas)
+{
+    platform::EnsurePlatform();
+    const std::vector<std::string> problems = RefusedAlone(FromEnv("KORVELO_STREAM_STAND_IN", 1) != 0);
+    EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
+}
+
+// The same with no stand-in read first: the read's own undo gives back all it touched.
+TEST(StreamGenerators, ARefusedReadIntoAComponentUndoesItselfWithNoStandIn)
+{
+    platform::EnsurePlatform();
+    const std::vector<std::string> problems = RefusedAlone(false);
     EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
 }
 
@@ -898,11 +918,13 @@ std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32
 
 }  // namespace
 
-TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormLeavesTheFormAsItWas)
+namespace {
+
+// The classes whose variants read into one of them on a form are not refused cleanly.
+std::vector<std::string> RefusedOnForms(bool standIn)
 {
-    platform::EnsurePlatform();
     const int count = FromEnv("KORVELO_STREAM_OWNED_VARIANTS", 2);
-    const StandInSwitch standIn;
+    const StandInSwitch check(standIn);
     const char* only = std::getenv("KORVELO_STREAM_CLASS");
     std::vector<std::string> problems;
     // Each class starts at another kind of variant, past KORVELO_STREAM_VARIANT_FIRST (0).
@@ -923,6 +945,23 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormLeavesTheFormAsItWas)
             60 + 3 * count);
         if (!r.ok()) problems.push_back(cls + ": " + r.Describe());
     }
+    return problems;
+}
+
+}  // namespace
+
+TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormLeavesTheFormAsItWas)
+{
+    platform::EnsurePlatform();
+    const std::vector<std::string> problems = RefusedOnForms(FromEnv("KORVELO_STREAM_STAND_IN", 1) != 0);
+    EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
+}
+
+// The same with no stand-in read first.
+TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormUndoesItselfWithNoStandIn)
+{
+    platform::EnsurePlatform();
+    const std::vector<std::string> problems = RefusedOnForms(false);
     EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
 }
 
