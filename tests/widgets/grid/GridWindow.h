@@ -38,8 +38,12 @@ struct GridWindow {
         for (int c = 1; numbered && c < cols; ++c)
             for (int r = 1; r < rows; ++r) g->SetCells(c, r, std::to_string(c * 10 + r));
         form->Show();
+        // On a real X server the window's map and focus events come late under load: they
+        // are handled here, not in the middle of the test's first edit.
+        platform::SyncWithServer();
         g->SetFocus();
         if (!platform::ProcessUntil([&] { return g->Focused(); })) return false;
+        platform::SyncWithServer();
         g->SetCol(1);
         g->SetRow(1);
         return true;

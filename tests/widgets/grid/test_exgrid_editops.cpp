@@ -746,6 +746,9 @@ TEST_P(RefusedLoads, ARefusedLoadLeavesTheOpenEditorAsItWas)
         JudgeEvery(judged, true);
         kind.give(*this);
         if (HasFatalFailure()) return;
+        platform::SyncWithServer();
+        ASSERT_TRUE(g->EditActive());
+        ASSERT_EQ(judged, 0);
         TWinControl* ed = FindFocusedControl();
         const std::vector<std::string> before = Texts(g);
         if (refusal.raises) {
