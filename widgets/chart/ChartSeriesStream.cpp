@@ -430,6 +430,9 @@ void TChartSeries::Loaded()
                 if (!c) continue;
                 if (c == this) throw ChartException(ChartFormat(ChartMsg_SeriesInvDataSource, n));
                 if (FeedsInto(this, c)) throw ChartException(ChartMsg_CircularSeries);
+                // What the chart would refuse as a source when set is refused when read too.
+                if (ParentChart() && !ParentChart()->IsValidDataSource(this, c))
+                    throw ChartException(ChartFormat(ChartMsg_SeriesInvDataSource, n));
                 found.push_back(c);
             }
             ClearDataSources();

@@ -233,6 +233,23 @@ void RunLoadedRefusals(bool unlisted)
              c2->SetParent(f.form.get());
              c2->SetBounds(0, 210, 300, 200);
          }},
+        {"into S1: DataSource Edit1, no source a chart takes",
+         "S1",
+         [defaultsChanged](ChartForm& f) {
+             f.s1->SetTitle("CHANGED");
+             defaultsChanged(*f.s1);
+             f.Source(*f.s1);
+         },
+         {{"QSrcA", "Edit1"}},
+         "No valid DataSource: Edit1"},
+        {"into Form1: every component changed, S2's DataSource Edit1",
+         "Form1",
+         [everyComponentChanged](ChartForm& f) {
+             everyComponentChanged(f);
+             f.Source(*f.s2);
+         },
+         {{"QSrcA", "Edit1"}},
+         "No valid DataSource: Edit1"},
         {"into S1: DataSource S2, which S1 feeds",
          "S1",
          [](ChartForm& f) {
