@@ -614,6 +614,10 @@ struct SweepTally {
     double vcbFall = 0;
     std::string vcbFallWhere;  // the sweep and draught of the largest fall
     double vcbAbove = -1e300;  // the largest height of VCB over the waterline at the LCB
+    // The largest step of VCB beyond what the layer added alone gives, (waterline at the LCF
+    // - VCB) dV / V, over the column's largest, and the sweep and draught where it is.
+    double vcbBeyond = 0;
+    std::string vcbBeyondWhere;
 };
 
 // One sweep of a hull at a trim: through each hand-over, steps of 1e-4 m from 3 mm below it
@@ -669,8 +673,19 @@ void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double t
         for (int k : kSwept) {
             if (!held(k, got[i], got[i + 1])) continue;
             const double bound = 1e-3 * largest[k];
-            if (!FlatEdgeBetween(lines, ds[i], ds[i + 1], tanT) && !LevelLineBetween(levels, ds[i], ds[i + 1]))
+            if (!FlatEdgeBetween(lines, ds[i], ds[i + 1], tanT) && !LevelLineBetween(levels, ds[i], ds[i + 1])) {
                 tally.step[k] = std::max(tally.step[k], std::fabs(got[i + 1][k] - got[i][k]) / largest[k]);
+                if (k == framehulls::VCB) {
+                    const Columns& c = got[i];
+                    const double layer = (ds[i] + c[framehulls::LCF] * tanT - c[framehulls::VCB]) *
+                                         (got[i + 1][framehulls::V] - c[framehulls::V]) / c[framehulls::V];
+                    const double beyond = std::fabs(got[i + 1][k] - c[k] - layer) / largest[k];
+                    if (beyond > tally.vcbBeyond) {
+                        tally.vcbBeyond = beyond;
+                        tally.vcbBeyondWhere = what + " at draught " + std::to_string(ds[i]);
+                    }
+                }
+            }
             double a = ds[i], b = ds[i + 1];
             Columns ca = got[i], cb = got[i + 1];
             if (!(std::fabs(cb[k] - ca[k]) > bound)) continue;
@@ -776,6 +791,8 @@ TEST(HydrostaticsGenerators, SweepsThroughEveryHandOverDoNotJump)
         for (int k : kSwept) std::printf(" %s %.3g", kColumnNames[k], tally.worst[k]);
         std::printf("; largest step of 1e-4 m:");
         for (int k : kSwept) std::printf(" %s %.3g", kColumnNames[k], tally.step[k]);
+        std::printf("; VCB's largest step beyond the layer added %.3g (%s)", tally.vcbBeyond,
+                    tally.vcbBeyondWhere.c_str());
         std::printf("; VCB at most %.3g m over the waterline at the LCB", tally.vcbAbove);
         std::printf("; largest fall of VCB at zero trim %.3g of the depth (%s); at a level keel or deck line alone %d "
                     "jumps, the largest WPA %.3g, KMT %.3g\n",
