@@ -136,8 +136,8 @@ struct SeriesForm {
     }
 };
 
-const char* const kSeriesClasses[] = {"TLineSeries",     "TBarSeries",       "THorizBarSeries",
-                                      "TPointSeries",    "TAreaSeries",      "TFastLineSeries",
+const char* const kSeriesClasses[] = {"TLineSeries",      "TBarSeries",       "THorizBarSeries",
+                                      "TPointSeries",     "TAreaSeries",      "TFastLineSeries",
                                       "THorizLineSeries", "THorizAreaSeries", "TPieSeries"};
 
 bool OnCustomAxes(const std::string& cls) { return cls != "TPieSeries"; }
@@ -153,6 +153,7 @@ void RunLoadedRefusals(bool open)
         std::vector<std::string> sources;  // the names S1's data sources are given in the stream
         const char* said;                  // nullptr: taken
         bool open = false;                 // not met by the present code
+        const char* rename = nullptr;      // the name S1 is given in the stream
     };
     const Names names[] = {
         {"DataSource names S1 itself", {"S1"}, "No valid DataSource: S1"},
@@ -161,6 +162,7 @@ void RunLoadedRefusals(bool open)
         {"DataSources name one found nowhere, then S1", {"NoSrc", "S1"}, "No valid DataSource: S1"},
         {"DataSources name an edit, then S1", {"Edit1", "S1"}, "No valid DataSource: Edit1", true},
         {"DataSource names one found nowhere", {"NoSrc"}, nullptr},
+        {"S1 renamed S9, DataSource names S9", {"S9"}, "No valid DataSource: S9", false, "S9"},
     };
     for (const bool trial : {true, false})
         for (const char* cls : kSeriesClasses)
@@ -193,6 +195,9 @@ void RunLoadedRefusals(bool open)
                             }
                             bytes = Write(intoForm ? static_cast<TComponent&>(*w.form) : *w.s1);
                         }
+                        if (n.rename) {
+                            ASSERT_TRUE(ReplaceFirst(bytes, Short("S1"), Short(n.rename)));
+                        }
                         for (std::size_t i = 0; i < n.sources.size(); ++i)
                             ASSERT_TRUE(ReplaceFirst(bytes, Short("QSrc" + std::to_string(i)), Short(n.sources[i])));
                         if (intoForm) {
@@ -203,8 +208,7 @@ void RunLoadedRefusals(bool open)
                             keep->SetParent(form.get());
                             keep->SetText("kept");
                             Deep(*form);
-                            const std::string before = Deep(*form), stream = Write(*form),
-                                              order = ChildOrder(*form);
+                            const std::string before = Deep(*form), stream = Write(*form), order = ChildOrder(*form);
                             const auto getters = Getters(*form);
                             const std::string said = ReadInto(bytes, form.get());
                             if (!n.said) {
@@ -228,8 +232,7 @@ void RunLoadedRefusals(bool open)
                         SeriesForm f(cls);
                         if (OnCustomAxes(cls)) f.s1->SetCustomVertAxis(f.chart->CustomAxes().Get(0));
                         Deep(*f.form);  // parts made on first use are made before the picture is taken
-                        const std::string before = Deep(*f.form), stream = Write(*f.form),
-                                          order = ChildOrder(*f.form);
+                        const std::string before = Deep(*f.form), stream = Write(*f.form), order = ChildOrder(*f.form);
                         const auto getters = Getters(*f.form);
                         const int owned = f.form->ComponentCount();
                         const std::string said = ReadInto(bytes, f.s1);
@@ -240,6 +243,7 @@ void RunLoadedRefusals(bool open)
                             return;
                         }
                         EXPECT_NE(said.find(n.said), std::string::npos) << said;
+                        EXPECT_EQ(f.s1->Name(), "S1");
                         EXPECT_EQ(f.s1->Title(), "T0");
                         EXPECT_EQ(f.s1->Depth(), -1);
                         EXPECT_TRUE(f.s1->ShowInLegend());
@@ -262,13 +266,13 @@ void RunLoadedRefusals(bool open)
 }  // namespace
 
 // S1 read from a stream of itself changed (its title, settings at their defaults, its custom
-// axis) whose data source names S1 itself, or a name found nowhere and then S1: refused with
-// "No valid DataSource" and the name, and the form is as before: its stream, every getter of
-// every component, the children of each control and the series of the chart in their order,
-// S1 titled "T0" on its first custom axis and S2 fed by S1. The same for the form's stream
-// read into a form that stands with a control of its own. A name found nowhere alone is
-// skipped: the read is taken and S1 has no data source. Each with the trial on a stand-in and
-// without it.
+// axis) whose data source names S1 itself, or a name found nowhere and then S1, or which
+// renames S1 and names it so: refused with "No valid DataSource" and the name, and the form is
+// as before: its stream, every getter of every component, the children of each control and
+// the series of the chart in their order, S1 named S1, titled "T0", on its first custom axis
+// and S2 fed by S1. The same for the form's stream read into a form that stands with a control
+// of its own. A name found nowhere alone is skipped: the read is taken and S1 has no data
+// source. Each with the trial on a stand-in and without it.
 TEST(StreamIssueCases, ARefusedReadInLoadedLeavesEverythingAsBefore) { RunLoadedRefusals(false); }
 
 // Shows a fault: a data source naming a component that is no series (an edit, the chart) is
@@ -325,7 +329,8 @@ TEST(StreamIssueCases, ALoadedRefusalPutsBackAndRunsLoadedOnceMore)
         for (const Case& k : cases)
             [&] {
                 StandInTrial on(trial);
-                SCOPED_TRACE(std::string(TrialName(trial)) + ", Loaded refuses " + std::to_string(k.refusals) + " time(s)");
+                SCOPED_TRACE(std::string(TrialName(trial)) + ", Loaded refuses " + std::to_string(k.refusals) +
+                             " time(s)");
                 auto form = NewForm();
                 auto* e = new TEdit(form.get());
                 e->SetName("Edit1");
@@ -381,8 +386,7 @@ TEST(StreamIssueCases, ASeriesOnACustomAxisReadsItsOwnStreamBack)
                     [&] {
                         if (!OnCustomAxes(cls)) return;
                         StandInTrial on(trial);
-                        SCOPED_TRACE(std::string(TrialName(trial)) + ", " + cls + " " + at.what + ", " +
-                                     intoNames[to]);
+                        SCOPED_TRACE(std::string(TrialName(trial)) + ", " + cls + " " + at.what + ", " + intoNames[to]);
                         auto form = NewForm();
                         auto* c = new chart::TChart(form.get());
                         c->SetName("Chart1");
@@ -561,40 +565,46 @@ TEST(StreamIssueCases, APageControlWithNoActivePageReadsBackWithNone)
 
 // An edit 48 high beside a flat combo box on a panel: the form written three times gives the
 // same bytes whether nothing is asked between the writes, the combo's drop-down width is
-// asked, or every getter of every component is; the edit stays 48 high.
+// asked, or every getter of every component is, with the form's window made first or not;
+// where it is not, the edit stays 48 high.
 TEST(StreamIssueCases, WritingAFormChangesNothingWhateverGetterIsAsked)
 {
     enum Ask { Nothing, DropDownWidth, EveryGetter };
     const char* const askNames[] = {"nothing asked", "the drop-down width asked", "every getter asked"};
     for (const char* cls : {"TEdit", "TExEdit", "TMaskEdit", "TGrdSpinEdit", "TExMaskSpinEdit"})
         for (const Ask ask : {Nothing, DropDownWidth, EveryGetter})
-            [&] {
-                SCOPED_TRACE(std::string(cls) + ", " + askNames[ask]);
-                auto form = NewForm();
-                auto* panel = new TPanel(form.get());
-                panel->SetName("Panel1");
-                panel->SetParent(form.get());
-                panel->SetBounds(8, 8, 400, 200);
-                auto* edit = dynamic_cast<TControl*>(Make(cls, form.get()));
-                ASSERT_NE(edit, nullptr);
-                edit->SetName("Edit1");
-                edit->SetParent(panel);
-                edit->SetBounds(8, 8, 120, 48);
-                auto* combo = new chart::TComboFlat(form.get());
-                combo->SetName("Combo1");
-                combo->SetParent(panel);
-                combo->SetBounds(8, 80, 120, 21);
-                std::string first;
-                for (int n = 1; n <= 3; ++n) {
-                    SCOPED_TRACE("write " + std::to_string(n));
-                    if (ask == DropDownWidth) combo->DropDownWidth();
-                    if (ask == EveryGetter) Getters(*form);
-                    const std::string bytes = Write(*form);
-                    if (n == 1) first = bytes;
-                    EXPECT_TRUE(bytes == first) << FirstDifference(first, bytes);
-                    EXPECT_EQ(edit->Height(), 48);
-                }
-            }();
+            for (const bool made : {false, true})
+                [&] {
+                    SCOPED_TRACE(std::string(cls) + ", " + askNames[ask] + (made ? ", the window made first" : ""));
+                    auto form = NewForm();
+                    auto* panel = new TPanel(form.get());
+                    panel->SetName("Panel1");
+                    panel->SetParent(form.get());
+                    panel->SetBounds(8, 8, 400, 200);
+                    auto* edit = dynamic_cast<TControl*>(Make(cls, form.get()));
+                    ASSERT_NE(edit, nullptr);
+                    edit->SetName("Edit1");
+                    edit->SetParent(panel);
+                    edit->SetBounds(8, 8, 120, 48);
+                    auto* combo = new chart::TComboFlat(form.get());
+                    combo->SetName("Combo1");
+                    combo->SetParent(panel);
+                    combo->SetBounds(8, 80, 120, 21);
+                    if (made) form->HandleNeeded();
+                    std::string first;
+                    for (int n = 1; n <= 3; ++n) {
+                        SCOPED_TRACE("write " + std::to_string(n));
+                        if (ask == DropDownWidth) combo->DropDownWidth();
+                        if (ask == EveryGetter) Getters(*form);
+                        const std::string bytes = Write(*form);
+                        if (n == 1) first = bytes;
+                        EXPECT_TRUE(bytes == first) << FirstDifference(first, bytes);
+                        // A window made fits an edit that sizes itself to its font.
+                        if (!made) {
+                            EXPECT_EQ(edit->Height(), 48);
+                        }
+                    }
+                }();
 }
 
 // A themed component (AutoThemeAdapt on) given a setting the theme also gives: written in a
@@ -661,15 +671,16 @@ TEST(StreamIssueCases, ASettingAThemeAlsoGivesTravelsAsSet)
             }();
 }
 
-// A control of each kind the form owns and no control holds, beside an edit on the form:
-// read as a new form and into an empty form that stands, with the form's window made before
-// the write or not, it has no parent and the form writes the same bytes.
+// A control of each kind the form owns and no control holds, beside an edit on the form and
+// holding a button where it takes controls: read as a new form and into an empty form that
+// stands, with the form's window made before the write or not, it has no parent, the button
+// is still inside it, and the form writes the same bytes.
 TEST(StreamIssueCases, AControlWithNoParentReadsBackWithNone)
 {
-    const char* const classes[] = {"TPanel",     "TEdit",    "TButton",  "TLabel",     "TCheckBox",  "TGroupBox",
-                                   "TChart",     "TComboFlat", "TExPageControl", "TExStringGrid", "TExMemo",
-                                   "TExPanel",   "TFlatPanel", "TImage",   "TSplitter",  "TTabSheet",  "TExTabSheet",
-                                   "TToolBar",   "TStatusBar", "TExEdit"};
+    const char* const classes[] = {"TPanel",    "TEdit",       "TButton",    "TLabel",         "TCheckBox",
+                                   "TGroupBox", "TChart",      "TComboFlat", "TExPageControl", "TExStringGrid",
+                                   "TExMemo",   "TExPanel",    "TFlatPanel", "TImage",         "TSplitter",
+                                   "TTabSheet", "TExTabSheet", "TToolBar",   "TStatusBar",     "TExEdit"};
     for (const char* cls : classes)
         for (const bool intoStanding : {false, true})
             for (const bool made : {false, true})
@@ -685,6 +696,14 @@ TEST(StreamIssueCases, AControlWithNoParentReadsBackWithNone)
                     ASSERT_NE(x, nullptr);
                     x->SetName("Loose1");
                     x->SetBounds(20, 30, 90, 40);
+                    // A control inside it, where it holds controls (a page control holds only its sheets).
+                    const bool holds = dynamic_cast<TWinControl*>(x) && (x->ControlStyle & csAcceptsControls) != 0 &&
+                                       std::string(cls) != "TExPageControl";
+                    if (holds) {
+                        auto* inner = new TButton(form.get());
+                        inner->SetName("Inner1");
+                        inner->SetParent(dynamic_cast<TWinControl*>(x));
+                    }
                     if (made) form->HandleNeeded();
                     ASSERT_EQ(x->Parent(), nullptr);
                     const std::string bytes = Write(*form);
@@ -700,6 +719,11 @@ TEST(StreamIssueCases, AControlWithNoParentReadsBackWithNone)
                     auto* rx = dynamic_cast<TControl*>(back->FindComponent("Loose1"));
                     ASSERT_NE(rx, nullptr);
                     EXPECT_EQ(rx->Parent() ? rx->Parent()->Name() : "none", "none");
+                    if (holds) {
+                        auto* inner = dynamic_cast<TControl*>(back->FindComponent("Inner1"));
+                        ASSERT_NE(inner, nullptr);
+                        EXPECT_EQ(inner->Parent(), rx);
+                    }
                     const std::string again = Write(*back);
                     EXPECT_TRUE(again == bytes) << FirstDifference(bytes, again);
                 }();
@@ -710,10 +734,11 @@ TEST(StreamIssueCases, AControlWithNoParentReadsBackWithNone)
 // empty form that stands it holds the dialog of its class and writes the same bytes.
 TEST(StreamIssueCases, AFormHoldingAPictureOrFolderDialogIsWrittenAndReadBack)
 {
-    const std::vector<std::vector<std::string>> cases = {{"TOpenPictureDialog"},
-                                                         {"TSavePictureDialog"},
-                                                         {"TBrowseFolderDialog"},
-                                                         {"TOpenPictureDialog", "TSavePictureDialog", "TBrowseFolderDialog"}};
+    const std::vector<std::vector<std::string>> cases = {
+        {"TOpenPictureDialog"},
+        {"TSavePictureDialog"},
+        {"TBrowseFolderDialog"},
+        {"TOpenPictureDialog", "TSavePictureDialog", "TBrowseFolderDialog"}};
     for (const auto& classes : cases)
         for (const bool intoStanding : {false, true})
             [&] {
