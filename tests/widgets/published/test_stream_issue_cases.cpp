@@ -275,8 +275,7 @@ void RunLoadedRefusals(bool open)
 // source. Each with the trial on a stand-in and without it.
 TEST(StreamIssueCases, ARefusedReadInLoadedLeavesEverythingAsBefore) { RunLoadedRefusals(false); }
 
-// Shows a fault: a data source naming a component that is no series (an edit, the chart) is
-// taken by Loaded instead of refused with "No valid DataSource", and the series keeps it.
+// Shows a fault: Loaded takes an edit or the chart named as data source instead of refusing it.
 TEST(StreamIssueCases, DISABLED_ADataSourceThatIsNoSeriesIsRefusedAndLeavesEverythingAsBefore)
 {
     RunLoadedRefusals(true);
