@@ -275,8 +275,8 @@ void RunLoadedRefusals(bool open)
 // source. Each with the trial on a stand-in and without it.
 TEST(StreamIssueCases, ARefusedReadInLoadedLeavesEverythingAsBefore) { RunLoadedRefusals(false); }
 
-// Shows a fault: Loaded takes an edit or the chart named as data source instead of refusing it.
-TEST(StreamIssueCases, DISABLED_ADataSourceThatIsNoSeriesIsRefusedAndLeavesEverythingAsBefore)
+// An edit or the chart named as data source is refused as when set, the first such name told.
+TEST(StreamIssueCases, ADataSourceThatIsNoSeriesIsRefusedAndLeavesEverythingAsBefore)
 {
     RunLoadedRefusals(true);
 }
