@@ -28,6 +28,7 @@
 #include "SweptClasses.h"
 #include "platform/Streaming.h"
 #include "platform/TestRig.h"
+#include "platform/controls/Buttons.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Menus.h"
@@ -380,10 +381,11 @@ TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
     // chosen read with the first; a mask's literals in an upper-case edit read in the mask's case; a
     // spin edit below the height its parent's font needs; a mask edit's length read before its
     // mask; a partnered splitter hidden in a collapsed panel read shown; a control's own font at
-    // its built value under a parent of another font read with the parent's.
+    // its built value under a parent of another font read with the parent's; a left-to-right
+    // control not following its right-to-left parent read with the parent's mode.
     for (std::uint32_t once : {1033u, 1269u, 1281u, 1374u, 1404u, 1461u, 2086u, 2097u, 3304u, 3351u, 3583u, 2356u,
                                2564u, 3311u, 4792u, 5754u, 7127u, 7569u, 7802u, 10685u, 1529u, 1922u, 4019u, 1220u,
-                               4867u, 10994u, 37322u})
+                               4867u, 10994u, 37322u, 1065u, 5040u, 20084u})
         if (once < first || once >= first + std::uint32_t(forms)) seeds.push_back(once);
     for (const std::uint32_t seed : seeds) {
         const testsupport::ForkedResult r = testsupport::RunForked([seed] {
@@ -963,6 +965,107 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormUndoesItselfWithNoStandI
     platform::EnsurePlatform();
     const std::vector<std::string> problems = RefusedOnForms(false);
     EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
+}
+
+// Variants once refused with the form left changed when no stand-in was read first: stylers
+// whose elements their second Loaded emptied, controls whose read re-laid out a neighbour.
+TEST(StreamGenerators, RefusedVariantsOnAFormOnceNotUndoneAreUndoneWithNoStandIn)
+{
+    platform::EnsurePlatform();
+    const StandInSwitch check(false);
+    const struct {
+        const char* cls;
+        std::uint32_t k;
+    } once[] = {
+        {"TExHTMLMemoStyler", 78}, {"TExHTMLMemoStyler", 88}, {"TExJSMemoStyler", 58}, {"TExWebMemoStyler", 108},
+        {"TStatusBar", 152},
+    };
+    std::vector<std::string> problems;
+    for (const auto& [cls, k] : once) {
+        const std::string name = cls;
+        const std::uint32_t variant = k;
+        const testsupport::ForkedResult r = testsupport::RunForked(
+            [name, variant] {
+                int read = 0, refused = 0;
+                const std::string p = OwnedVariant(name, 2000u + variant / 4u, variant, read, refused);
+                if (p.empty() && refused == 0) return std::string("read whole, no longer refused");
+                return p;
+            },
+            60);
+        if (!r.ok()) problems.push_back(name + " variant " + std::to_string(k) + ": " + r.Describe());
+    }
+    EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
+}
+
+// Two buttons of one group on a form, the first down: a read into the second that sets its
+// Down and is refused gives the first its Down back. Every registered kind of grouped button.
+TEST(StreamGenerators, ARefusedReadIntoAGroupedButtonGivesTheGroupBackItsDownButton)
+{
+    platform::EnsurePlatform();
+    const StandInSwitch check(false);
+    const auto set = [](TComponent& c, const char* prop, std::int64_t v) {
+        const platform::TPropertyList list = platform::PublishedOf(c);
+        if (const platform::TPropInfo* p = list.Find(prop); p && p->SetOrd) p->SetOrd(v);
+    };
+    const auto down = [](TComponent& c) {
+        const platform::TPropertyList list = platform::PublishedOf(c);
+        const platform::TPropInfo* p = list.Find("Down");
+        return p && p->GetOrd && p->GetOrd() != 0;
+    };
+    std::vector<std::string> problems;
+    int kinds = 0;
+    for (const std::string& cls : Classes()) {
+        auto form = std::make_unique<platform::TForm>(nullptr);
+        form->SetName("Form1");
+        const auto make = [&](TComponent* owner, const char* name) -> platform::TControl* {
+            try {
+                TComponent* c = platform::FindClass(cls)(owner);
+                auto* b = dynamic_cast<platform::TControl*>(c);
+                if (!b || !dynamic_cast<platform::IGroupedButton*>(c)) {
+                    delete c;
+                    return nullptr;
+                }
+                b->SetName(name);
+                return b;
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+        };
+        platform::TControl* first = make(form.get(), "Down1");
+        if (!first) continue;
+        // A grouped button that publishes no group (a part of an edit) is not read so.
+        const platform::TPropertyList published = platform::PublishedOf(*first);
+        if (!published.Find("Down") || !published.Find("GroupIndex")) continue;
+        ++kinds;
+        platform::TControl* second = make(form.get(), "Up1");
+        for (platform::TControl* b : {first, second}) {
+            b->SetParent(form.get());
+            set(*b, "GroupIndex", 1);
+        }
+        set(*first, "Down", 1);
+        // The second's stream with Down set, cut short before its end.
+        std::unique_ptr<platform::TControl> alone(make(nullptr, "Up1"));
+        set(*alone, "GroupIndex", 1);
+        set(*alone, "Down", 1);
+        std::string bytes = pubtest::Write(*alone);
+        bytes.resize(bytes.size() - 2);
+        if (!down(*first) || !down(*alone)) {
+            problems.push_back(cls + ": not down as set");
+            continue;
+        }
+        const std::string before = Deep(*form);
+        platform::TMemoryStream m(bytes);
+        try {
+            m.ReadComponent(second);
+            problems.push_back(cls + ": a stream cut short was read");
+            continue;
+        } catch (const platform::EReadError&) {
+        }
+        if (!down(*first) || down(*second)) problems.push_back(cls + ": the group's Down moved");
+        if (const std::string after = Deep(*form); after != before) problems.push_back(cls + ": " + Parted(before, after));
+    }
+    EXPECT_GE(kinds, 4);
+    EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
 }
 
 namespace {
