@@ -1,8 +1,6 @@
 #include "platform/controls/Buttons.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "platform/controls/FrameControl.h"
 #include "platform/forms/Forms.h"
@@ -228,25 +226,6 @@ void TSpeedButton::SetTransparent(bool v)
     if (v) ControlStyle &= ~csOpaque;
     else ControlStyle |= csOpaque;
     Invalidate();
-}
-
-std::function<void()> KeepButtonGroup(TControl& Button, std::function<void()> Then)
-{
-    TWinControl* parent = Button.Parent();
-    if (!parent) return Then;
-    std::vector<std::pair<TControl*, std::function<void()>>> kept;
-    for (int i = 0; i < parent->ControlCount(); ++i)
-        if (auto* g = dynamic_cast<IGroupedButton*>(parent->Controls(i))) kept.push_back({parent->Controls(i), g->KeepGroupState()});
-    return [parent, kept = std::move(kept), Then = std::move(Then)] {
-        if (Then) Then();
-        // Only those still on the parent (what the read made is gone).
-        for (const auto& [c, put] : kept)
-            for (int i = 0; i < parent->ControlCount(); ++i)
-                if (parent->Controls(i) == c) {
-                    put();
-                    break;
-                }
-    };
 }
 
 std::function<void()> TSpeedButton::KeepGroupState()

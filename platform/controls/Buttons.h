@@ -41,20 +41,6 @@ private:
     TNumGlyphs numGlyphs_ = 1;
 };
 
-// A button of a group (GroupIndex, Down, AllowAllUp), of whatever kind: pressing one tells
-// the others on its parent, which may let go of Down and take AllowAllUp.
-class IGroupedButton {
-public:
-    virtual ~IGroupedButton() = default;
-    // Down, the state shown and AllowAllUp as they stand, as a call that puts them back
-    // without telling the group.
-    virtual std::function<void()> KeepGroupState() = 0;
-};
-
-// Before a read into Button: the group state of every grouped button on its parent (Button's
-// own too), as a call that puts them back after Then; Then alone where Button has no parent.
-std::function<void()> KeepButtonGroup(TControl& Button, std::function<void()> Then);
-
 // A windowless button. With a GroupIndex, the buttons of one parent that share it are
 // exclusive: pressing one releases the other (unless AllowAllUp lets the down one up).
 class TSpeedButton : public TGraphicControl, public IGroupedButton {
