@@ -445,9 +445,23 @@ void TControl::BringToFront()
     Invalidate();
 }
 
+std::function<void()> TControl::KeepBeyondSettings()
+{
+    return [this, color = parentColor_, font = parentFont_, hint = parentShowHint_, bidi = ParentBiDiMode] {
+        if (color != parentColor_) SetParentColor(color);
+        if (font != parentFont_) SetParentFont(font);
+        if (hint != parentShowHint_) SetParentShowHint(hint);
+        if (bidi != ParentBiDiMode) {
+            ParentBiDiMode = bidi;
+            if (bidi) FollowParentBiDiMode();
+        }
+    };
+}
+
 std::function<void()> TWinControl::KeepBeyondSettings()
 {
-    return [this, order = controls_] {
+    return [this, flags = TControl::KeepBeyondSettings(), order = controls_] {
+        flags();
         if (controls_ == order) return;
         // Only those still its controls (what the read made is gone), brought forward in turn.
         for (TControl* c : order)

@@ -354,6 +354,9 @@ public:
     // Read while its parent is not: the parent holds off aligning until the read ends, then
     // aligns only where what it aligns by (bounds, Align, visibility) changed.
     void LoadingChanged(bool Loading) override;
+    // Its Parent flags (colour, font, hint, bidi mode) as they were: a setting read clears its
+    // flag, which a class need not publish.
+    std::function<void()> KeepBeyondSettings() override;
 
     // The window that shows this control (itself when windowed), and this control's
     // offset inside that window's client area.
