@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -978,7 +979,7 @@ TEST(StreamGenerators, RefusedVariantsOnAFormOnceNotUndoneAreUndoneWithNoStandIn
         std::uint32_t k;
     } once[] = {
         {"TExHTMLMemoStyler", 78}, {"TExHTMLMemoStyler", 88}, {"TExJSMemoStyler", 58}, {"TExWebMemoStyler", 108},
-        {"TStatusBar", 152},
+        {"TStatusBar", 152}, {"TFlatPanel", 157}, {"TFlatPanel", 189}, {"TRadioButton", 268},
     };
     std::vector<std::string> problems;
     for (const auto& [cls, k] : once) {
@@ -997,19 +998,20 @@ TEST(StreamGenerators, RefusedVariantsOnAFormOnceNotUndoneAreUndoneWithNoStandIn
     EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
 }
 
-// Two buttons of one group on a form, the first down: a read into the second that sets its
-// Down and is refused gives the first its Down back. Every registered kind of grouped button.
+// Two buttons of one group on a form, the first down (or checked): a read into the second that
+// sets its Down (Checked) and is refused gives the first its Down back. Every registered kind
+// of grouped button, radio buttons too.
 TEST(StreamGenerators, ARefusedReadIntoAGroupedButtonGivesTheGroupBackItsDownButton)
 {
     platform::EnsurePlatform();
     const StandInSwitch check(false);
-    const auto set = [](TComponent& c, const char* prop, std::int64_t v) {
+    const auto set = [](TComponent& c, const std::string& prop, std::int64_t v) {
         const platform::TPropertyList list = platform::PublishedOf(c);
         if (const platform::TPropInfo* p = list.Find(prop); p && p->SetOrd) p->SetOrd(v);
     };
-    const auto down = [](TComponent& c) {
+    const auto get = [](TComponent& c, const std::string& prop) {
         const platform::TPropertyList list = platform::PublishedOf(c);
-        const platform::TPropInfo* p = list.Find("Down");
+        const platform::TPropInfo* p = list.Find(prop);
         return p && p->GetOrd && p->GetOrd() != 0;
     };
     std::vector<std::string> problems;
@@ -1033,24 +1035,27 @@ TEST(StreamGenerators, ARefusedReadIntoAGroupedButtonGivesTheGroupBackItsDownBut
         };
         platform::TControl* first = make(form.get(), "Down1");
         if (!first) continue;
-        // A grouped button that publishes no group (a part of an edit) is not read so.
+        // Down in a group by GroupIndex, else Checked among the parent's; a grouped button that
+        // publishes neither (a part of an edit) is not read so.
         const platform::TPropertyList published = platform::PublishedOf(*first);
-        if (!published.Find("Down") || !published.Find("GroupIndex")) continue;
+        const bool indexed = published.Find("Down") && published.Find("GroupIndex");
+        if (!indexed && !published.Find("Checked")) continue;
+        const std::string down = indexed ? "Down" : "Checked";
         ++kinds;
         platform::TControl* second = make(form.get(), "Up1");
         for (platform::TControl* b : {first, second}) {
             b->SetParent(form.get());
             set(*b, "GroupIndex", 1);
         }
-        set(*first, "Down", 1);
+        set(*first, down, 1);
         // The second's stream with Down set, cut short before its end.
         std::unique_ptr<platform::TControl> alone(make(nullptr, "Up1"));
         set(*alone, "GroupIndex", 1);
-        set(*alone, "Down", 1);
+        set(*alone, down, 1);
         std::string bytes = pubtest::Write(*alone);
         bytes.resize(bytes.size() - 2);
-        if (!down(*first) || !down(*alone)) {
-            problems.push_back(cls + ": not down as set");
+        if (!get(*first, down) || !get(*alone, down)) {
+            problems.push_back(cls + ": not " + down + " as set");
             continue;
         }
         const std::string before = Deep(*form);
@@ -1061,10 +1066,62 @@ TEST(StreamGenerators, ARefusedReadIntoAGroupedButtonGivesTheGroupBackItsDownBut
             continue;
         } catch (const platform::EReadError&) {
         }
-        if (!down(*first) || down(*second)) problems.push_back(cls + ": the group's Down moved");
+        if (!get(*first, down) || get(*second, down)) problems.push_back(cls + ": the group's " + down + " moved");
         if (const std::string after = Deep(*form); after != before) problems.push_back(cls + ": " + Parted(before, after));
     }
-    EXPECT_GE(kinds, 4);
+    EXPECT_GE(kinds, 5);
+    EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
+}
+
+// A number at -0 that a refused read set to 0 is given back as -0, bit for bit: every
+// number of every registered class that holds -0 and writes 0 (one whose default is not 0).
+TEST(StreamGenerators, ARefusedReadThatSetZeroGivesBackMinusZero)
+{
+    platform::EnsurePlatform();
+    const StandInSwitch check(false);
+    std::vector<std::string> problems;
+    int checked = 0;
+    const auto make = [](const std::string& cls) -> std::unique_ptr<TComponent> {
+        try {
+            std::unique_ptr<TComponent> c(platform::FindClass(cls)(nullptr));
+            if (c) c->SetName("Zero1");
+            return c;
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    };
+    for (const std::string& cls : Classes()) {
+        std::unique_ptr<TComponent> probe = make(cls);
+        if (!probe) continue;
+        const platform::TPropertyList list = platform::PublishedOf(*probe);
+        for (const platform::TPropInfo& p : list.Items()) {
+            if (p.Kind != platform::tkFloat || !p.SetFloat || !p.GetFloat || !p.FloatDefault || *p.FloatDefault == 0 ||
+                (p.Stored && !p.Stored()))
+                continue;
+            std::unique_ptr<TComponent> into = make(cls), alone = make(cls);
+            const platform::TPropertyList in = platform::PublishedOf(*into), other = platform::PublishedOf(*alone);
+            try {
+                in.Find(p.Name)->SetFloat(-0.0);
+                other.Find(p.Name)->SetFloat(0.0);
+            } catch (const std::exception&) {
+                continue;
+            }
+            const double was = in.Find(p.Name)->GetFloat();
+            if (was != 0 || !std::signbit(was) || other.Find(p.Name)->GetFloat() != 0) continue;
+            std::string bytes = pubtest::Write(*alone);
+            bytes.resize(bytes.size() - 2);
+            platform::TMemoryStream m(bytes);
+            try {
+                m.ReadComponent(into.get());
+                continue;
+            } catch (const std::exception&) {
+            }
+            ++checked;
+            const double now = platform::PublishedOf(*into).Find(p.Name)->GetFloat();
+            if (now != 0 || !std::signbit(now)) problems.push_back(cls + "." + p.Name + ": " + std::to_string(now));
+        }
+    }
+    EXPECT_GE(checked, 1);
     EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
 }
 
