@@ -1588,6 +1588,12 @@ bool TReader::KeepTakenOut(std::function<void()> PutBack, std::function<void()> 
     return true;
 }
 
+namespace {
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
 void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Listed)
 {
     if (!keepTop_) return;
@@ -1647,7 +1653,8 @@ void TReader::KeepValue(const TPropInfo& P, const TPropertyList* Listed)
                 if (p.Given()) p.Derive();
                 return;
             }
-            if (p.SetFloat && !(p.GetFloat && p.GetFloat() == v)) p.SetFloat(v);
+            // Bit for bit: -0 is put back as -0, a NaN as itself.
+            if (p.SetFloat && !(p.GetFloat && SameBits(p.GetFloat(), v))) p.SetFloat(v);
         });
         break;
     }
@@ -1776,7 +1783,10 @@ void TReader::KeepDefined(const std::string& Name, const std::function<void(TWri
         if (TPersistent* obj = SubObject(keepTop_, keepPath_)) KeepPublished(*obj, keepPath_, 0);
         return;
     }
-    journal_.push_back({keepTop_, keepPath_, Name, [Name, bytes = m.DataString()](TReader& back, TPersistent& o) {
+    // Kept with the whole settings, put back after Loaded as well (a Loaded that empties what
+    // no read set).
+    const std::string prop = keepingAll ? kWhole + Name : Name;
+    journal_.push_back({keepTop_, keepPath_, prop, [Name, bytes = m.DataString()](TReader& back, TPersistent& o) {
                             if (WritesNow(o, Name, back.Root) == bytes) return;
                             TMemoryStream m(bytes);
                             TReader r(m);
@@ -1955,7 +1965,10 @@ TComponent* TReader::ReadComponent(TComponent* Component)
     }
     SetLoadingState(Component, state | TComponent::csLoading | TComponent::csReading);
     {
-        base::ScopeFail undo([&] { SetLoadingState(Component, state); });
+        // One that stood before the read loads on while the undo gives it back what it held.
+        base::ScopeFail undo([&] {
+            if (!stood) SetLoadingState(Component, state);
+        });
         // Set before the children are read, so that a child meets its parent's name.
         if (!name.empty() && name != Component->Name()) {
             if (keep)

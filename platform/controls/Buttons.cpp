@@ -228,6 +228,22 @@ void TSpeedButton::SetTransparent(bool v)
     Invalidate();
 }
 
+std::function<void()> TSpeedButton::KeepGroupState()
+{
+    return [this, down = down_, state = state_, allUp = allowAllUp_] {
+        if (down_ == down && state_ == state && allowAllUp_ == allUp) return;
+        down_ = down;
+        state_ = state;
+        allowAllUp_ = allUp;
+        Invalidate();
+    };
+}
+
+std::function<void()> TSpeedButton::KeepBeyondSettings()
+{
+    return KeepButtonGroup(*this, TGraphicControl::KeepBeyondSettings());
+}
+
 // Tells the other buttons of the group (on the same parent) that this one is down.
 void TSpeedButton::UpdateExclusive()
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Buttons with pictures: the speed button (windowless, in groups, down state, flat look)
 // and the bit button (a push button with a glyph and standard kinds).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,7 +43,7 @@ private:
 
 // A windowless button. With a GroupIndex, the buttons of one parent that share it are
 // exclusive: pressing one releases the other (unless AllowAllUp lets the down one up).
-class TSpeedButton : public TGraphicControl {
+class TSpeedButton : public TGraphicControl, public IGroupedButton {
 public:
     explicit TSpeedButton(TComponent* AOwner);
     ~TSpeedButton() override;
@@ -83,6 +84,9 @@ public:
     void CMMouseEnter(TMessage& m) override;
     void CMMouseLeave(TMessage& m) override;
     void CMEnabledChanged(TMessage& m) override;
+    std::function<void()> KeepGroupState() override;
+    // A refused read gives the group's other buttons their Down back too.
+    std::function<void()> KeepBeyondSettings() override;
 
 protected:
     TButtonGlyph& ButtonGlyph() { return glyph_; }

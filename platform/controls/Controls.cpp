@@ -152,15 +152,50 @@ TControl::~TControl()
         hostDockSite_ = nullptr;
         std::erase(host->dockClients_, this);
     }
+    // Going while read: the parent aligns again as its removal asks, no longer held off.
+    if (alignHeldBy_ == parent_ && parent_ && parent_->alignLevel_ > 0) --parent_->alignLevel_;
+    alignHeldBy_ = nullptr;
     if (parent_) parent_->RemoveControl(this);
 }
 
 void TControl::NotifyFontChanged() { Perform(CM_FONTCHANGED); }
 
+void TControl::LoadingChanged(bool Loading)
+{
+    TComponent::LoadingChanged(Loading);
+    if (!Loading) {
+        ReleaseAlignHold();
+        return;
+    }
+    if (alignHeldBy_ || !parent_ || (parent_->ComponentState() & csLoading)) return;
+    alignHeldBy_ = parent_;
+    heldBounds_ = BoundsRect();
+    heldAlign_ = align_;
+    heldVisible_ = visible_;
+    parent_->DisableAlign();
+}
+
+void TControl::ReleaseAlignHold()
+{
+    TWinControl* p = alignHeldBy_;
+    if (!p) return;
+    alignHeldBy_ = nullptr;
+    if (p != parent_) return;  // it left that parent, whose removal aligned it
+    // What the parent aligns by: the same as setting it would have realigned for.
+    const bool changed = align_ != heldAlign_ ||
+                         (align_ != alNone && (BoundsRect() != heldBounds_ || visible_ != heldVisible_));
+    if (p->alignLevel_ > 0 && --p->alignLevel_ == 0 && changed) p->Realign();
+}
+
 void TControl::SetParent(TWinControl* p)
 {
     if (p == parent_) return;
     if (p == this) throw base::EInvalidOperation("A control cannot have itself as its parent");
+    if (alignHeldBy_) {
+        // Put elsewhere while read: its old parent stops holding off aligning.
+        if (alignHeldBy_ == parent_ && parent_->alignLevel_ > 0) --parent_->alignLevel_;
+        alignHeldBy_ = nullptr;
+    }
     if (parent_) parent_->RemoveControl(this);
     if (p) p->InsertControl(this);
     // Put elsewhere than in its dock site, a docked control leaves the site.
@@ -410,9 +445,23 @@ void TControl::BringToFront()
     Invalidate();
 }
 
+std::function<void()> TControl::KeepBeyondSettings()
+{
+    return [this, color = parentColor_, font = parentFont_, hint = parentShowHint_, bidi = ParentBiDiMode] {
+        if (color != parentColor_) SetParentColor(color);
+        if (font != parentFont_) SetParentFont(font);
+        if (hint != parentShowHint_) SetParentShowHint(hint);
+        if (bidi != ParentBiDiMode) {
+            ParentBiDiMode = bidi;
+            if (bidi) FollowParentBiDiMode();
+        }
+    };
+}
+
 std::function<void()> TWinControl::KeepBeyondSettings()
 {
-    return [this, order = controls_] {
+    return [this, flags = TControl::KeepBeyondSettings(), order = controls_] {
+        flags();
         if (controls_ == order) return;
         // Only those still its controls (what the read made is gone), brought forward in turn.
         for (TControl* c : order)

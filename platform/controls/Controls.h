@@ -351,6 +351,12 @@ public:
     virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
     virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
     virtual void Resize();
+    // Read while its parent is not: the parent holds off aligning until the read ends, then
+    // aligns only where what it aligns by (bounds, Align, visibility) changed.
+    void LoadingChanged(bool Loading) override;
+    // Its Parent flags (colour, font, hint, bidi mode) as they were: a setting read clears its
+    // flag, which a class need not publish.
+    std::function<void()> KeepBeyondSettings() override;
 
     // The window that shows this control (itself when windowed), and this control's
     // offset inside that window's client area.
@@ -383,6 +389,12 @@ private:
     // aligned by (its bottom or right) for the order of the next alignment.
     static constexpr int kNoAlignEdge = INT_MIN;
     int alignEdge_ = kNoAlignEdge;
+    // The parent holding off aligning while this control is read, and what it aligned by then.
+    TWinControl* alignHeldBy_ = nullptr;
+    TRect heldBounds_{};
+    TAlign heldAlign_ = alNone;
+    bool heldVisible_ = false;
+    void ReleaseAlignHold();
     TWinControl* hostDockSite_ = nullptr;
     bool ctl3D_ = true;
     bool floatingAlone_ = false;  // floated as a window of its own

@@ -318,14 +318,18 @@ TPropInfo& PublishProperty(TPropertyList& L, TControl& C, const std::string& N)
         return L.Set(N, kAnchors, [c] { return std::uint32_t(c->Anchors()); },
                      [c](std::uint32_t v) { c->SetAnchors(TAnchors(v & 15u)); })
             .SetDefault(akLeft | akTop);
-    if (N == "BiDiMode")
-        return L.Enumeration(N, kBiDiModes, [c] { return int(c->BiDiMode); },
-                             [c](int v) {
-                                 c->BiDiMode = TBiDiMode(v);
-                                 c->ParentBiDiMode = false;
-                                 c->FollowParentBiDiMode();
-                             })
-            .SetDefault(bdLeftToRight);
+    if (N == "BiDiMode") {
+        TPropInfo& p = L.Enumeration(N, kBiDiModes, [c] { return int(c->BiDiMode); },
+                                     [c](int v) {
+                                         c->BiDiMode = TBiDiMode(v);
+                                         c->ParentBiDiMode = false;
+                                         c->FollowParentBiDiMode();
+                                     });
+        // A read child takes its parent's mode first: under a parent of another mode it does
+        // not follow, left to right is written too.
+        if (c->ParentBiDiMode || !c->Parent() || c->Parent()->BiDiMode == bdLeftToRight) p.SetDefault(bdLeftToRight);
+        return p;
+    }
     if (N == "ParentBiDiMode")
         // Taken from the parent, as the other Parent flags.
         return L.Boolean(N, [c] { return c->ParentBiDiMode; },

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
+#include <vector>
 
 #include "platform/controls/FrameControl.h"
 #include "platform/forms/Forms.h"
@@ -496,6 +498,41 @@ void UpdateRadioTabStops(TWinControl* parent, TRadioButton* leaving = nullptr)
 }
 
 }  // namespace
+
+std::function<void()> KeepButtonGroup(TControl& Button, std::function<void()> Then)
+{
+    TWinControl* parent = Button.Parent();
+    if (!parent) return Then;
+    std::vector<std::pair<TControl*, std::function<void()>>> kept;
+    for (int i = 0; i < parent->ControlCount(); ++i)
+        if (auto* g = dynamic_cast<IGroupedButton*>(parent->Controls(i))) kept.push_back({parent->Controls(i), g->KeepGroupState()});
+    return [parent, kept = std::move(kept), Then = std::move(Then)] {
+        if (Then) Then();
+        // Only those still on the parent (what the read made is gone).
+        for (const auto& [c, put] : kept)
+            for (int i = 0; i < parent->ControlCount(); ++i)
+                if (parent->Controls(i) == c) {
+                    put();
+                    break;
+                }
+    };
+}
+
+std::function<void()> TRadioButton::KeepGroupState()
+{
+    return [this, checked = checked_, tabStop = TabStop()] {
+        if (checked_ != checked) {
+            checked_ = checked;
+            Invalidate();
+        }
+        if (TabStop() != tabStop) SetTabStop(tabStop);
+    };
+}
+
+std::function<void()> TRadioButton::KeepBeyondSettings()
+{
+    return KeepButtonGroup(*this, TButtonControl::KeepBeyondSettings());
+}
 
 TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner)
 {

@@ -145,7 +145,21 @@ public:
 // Checking one radio button clears the others with the same parent. The buttons of one
 // parent are one Tab stop: the checked one, or the first when none is; the arrow keys move
 // the focus and the check through them.
-class TRadioButton : public TButtonControl {
+// A button of a group on one parent, of whatever kind (speed and tool buttons by GroupIndex,
+// radio buttons): pressing or checking one tells the others, which may let go of theirs.
+class IGroupedButton {
+public:
+    virtual ~IGroupedButton() = default;
+    // What the group may change of it (Down, the state shown, AllowAllUp; Checked, TabStop) as
+    // it stands, as a call that puts it back without telling the group.
+    virtual std::function<void()> KeepGroupState() = 0;
+};
+
+// Before a read into Button: the group state of every grouped button on its parent (Button's
+// own too), as a call that puts them back after Then; Then alone where Button has no parent.
+std::function<void()> KeepButtonGroup(TControl& Button, std::function<void()> Then);
+
+class TRadioButton : public TButtonControl, public IGroupedButton {
 public:
     explicit TRadioButton(TComponent* AOwner);
     void GetPublished(TPropertyList& L) override;
@@ -159,6 +173,9 @@ public:
     void SetParent(TWinControl* p) override;
     void WMGetDlgCode(TWMGetDlgCode& m) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
+    std::function<void()> KeepGroupState() override;
+    // A refused read gives the other radio buttons of its parent their Checked back too.
+    std::function<void()> KeepBeyondSettings() override;
 
 private:
     bool checked_ = false;

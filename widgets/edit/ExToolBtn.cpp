@@ -253,11 +253,16 @@ void TExToolButton::Loaded()
 
 std::function<void()> TExToolButton::KeepBeyondSettings()
 {
-    return [this, then = TGraphicControl::KeepBeyondSettings(), down = down_, state = state_] {
-        if (then) then();
-        if (down_ == down && state_ == state) return;
+    return platform::KeepButtonGroup(*this, TGraphicControl::KeepBeyondSettings());
+}
+
+std::function<void()> TExToolButton::KeepGroupState()
+{
+    return [this, down = down_, state = state_, allUp = allowAllUp_] {
+        if (down_ == down && state_ == state && allowAllUp_ == allUp) return;
         down_ = down;
         state_ = state;
+        allowAllUp_ = allUp;
         Invalidate();
     };
 }

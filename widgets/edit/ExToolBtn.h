@@ -23,7 +23,7 @@ enum TExToolButtonStyle { tasButton, tasCheck };
 void DrawButtonGradient(platform::TCanvas* c, platform::TColor from, platform::TColor to, int steps,
                         const platform::TRect& r, bool horizontal, platform::TColor border);
 
-class TExToolButton : public platform::TGraphicControl {
+class TExToolButton : public platform::TGraphicControl, public platform::IGroupedButton {
 public:
     explicit TExToolButton(platform::TComponent* AOwner);
     ~TExToolButton() override;
@@ -88,8 +88,10 @@ public:
     void GetPublished(platform::TPropertyList& L) override;
     // Read from a form: the glyph read makes its shade and grey glyph as setting it does.
     void Loaded() override;
-    // Down as it was, which its setter will not let go of without AllowAllUp.
+    // Down as it was, which its setter will not let go of without AllowAllUp, and the group's
+    // other buttons' too.
     std::function<void()> KeepBeyondSettings() override;
+    std::function<void()> KeepGroupState() override;
     void LoadingChanged(bool loading) override
     {
         TGraphicControl::LoadingChanged(loading);

@@ -206,6 +206,14 @@ void TExCustomMemoStyler::Loaded()
     Update();
 }
 
+std::function<void()> TExCustomMemoStyler::KeepBeyondSettings()
+{
+    return [this, then = TComponent::KeepBeyondSettings(), modified = allStyles_.Modified()] {
+        if (then) then();
+        allStyles_.SetModified(modified);
+    };
+}
+
 void TExCustomMemoStyler::Notification(TComponent* c, TOperation op)
 {
     TComponent::Notification(c, op);

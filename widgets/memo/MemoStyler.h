@@ -139,6 +139,8 @@ public:
     // What every styler of this folder publishes; AllStyles travels as a collection of its own.
     void GetPublished(platform::TPropertyList& L) override;
     void DefineProperties(platform::TFiler* Filer) override;
+    // Whether its elements were read or changed, as it was before a refused read.
+    std::function<void()> KeepBeyondSettings() override;
     void Update();
 
     std::string LineComment, MultiCommentLeft, MultiCommentRight;

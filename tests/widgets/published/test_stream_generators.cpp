@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "SweptClasses.h"
 #include "platform/Streaming.h"
 #include "platform/TestRig.h"
+#include "platform/controls/Buttons.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Menus.h"
@@ -380,10 +382,11 @@ TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
     // chosen read with the first; a mask's literals in an upper-case edit read in the mask's case; a
     // spin edit below the height its parent's font needs; a mask edit's length read before its
     // mask; a partnered splitter hidden in a collapsed panel read shown; a control's own font at
-    // its built value under a parent of another font read with the parent's.
+    // its built value under a parent of another font read with the parent's; a left-to-right
+    // control not following its right-to-left parent read with the parent's mode.
     for (std::uint32_t once : {1033u, 1269u, 1281u, 1374u, 1404u, 1461u, 2086u, 2097u, 3304u, 3351u, 3583u, 2356u,
                                2564u, 3311u, 4792u, 5754u, 7127u, 7569u, 7802u, 10685u, 1529u, 1922u, 4019u, 1220u,
-                               4867u, 10994u, 37322u})
+                               4867u, 10994u, 37322u, 1065u, 5040u, 20084u})
         if (once < first || once >= first + std::uint32_t(forms)) seeds.push_back(once);
     for (const std::uint32_t seed : seeds) {
         const testsupport::ForkedResult r = testsupport::RunForked([seed] {
@@ -963,6 +966,163 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormUndoesItselfWithNoStandI
     platform::EnsurePlatform();
     const std::vector<std::string> problems = RefusedOnForms(false);
     EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
+}
+
+// Variants once refused with the form left changed when no stand-in was read first: stylers
+// whose elements their second Loaded emptied, controls whose read re-laid out a neighbour.
+TEST(StreamGenerators, RefusedVariantsOnAFormOnceNotUndoneAreUndoneWithNoStandIn)
+{
+    platform::EnsurePlatform();
+    const StandInSwitch check(false);
+    const struct {
+        const char* cls;
+        std::uint32_t k;
+    } once[] = {
+        {"TExHTMLMemoStyler", 78}, {"TExHTMLMemoStyler", 88}, {"TExJSMemoStyler", 58}, {"TExWebMemoStyler", 108},
+        {"TStatusBar", 152}, {"TFlatPanel", 157}, {"TFlatPanel", 189}, {"TRadioButton", 268},
+    };
+    std::vector<std::string> problems;
+    for (const auto& [cls, k] : once) {
+        const std::string name = cls;
+        const std::uint32_t variant = k;
+        const testsupport::ForkedResult r = testsupport::RunForked(
+            [name, variant] {
+                int read = 0, refused = 0;
+                const std::string p = OwnedVariant(name, 2000u + variant / 4u, variant, read, refused);
+                if (p.empty() && refused == 0) return std::string("read whole, no longer refused");
+                return p;
+            },
+            60);
+        if (!r.ok()) problems.push_back(name + " variant " + std::to_string(k) + ": " + r.Describe());
+    }
+    EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
+}
+
+// Two buttons of one group on a form, the first down (or checked): a read into the second that
+// sets its Down (Checked) and is refused gives the first its Down back. Every registered kind
+// of grouped button, radio buttons too.
+TEST(StreamGenerators, ARefusedReadIntoAGroupedButtonGivesTheGroupBackItsDownButton)
+{
+    platform::EnsurePlatform();
+    const StandInSwitch check(false);
+    const auto set = [](TComponent& c, const std::string& prop, std::int64_t v) {
+        const platform::TPropertyList list = platform::PublishedOf(c);
+        if (const platform::TPropInfo* p = list.Find(prop); p && p->SetOrd) p->SetOrd(v);
+    };
+    const auto get = [](TComponent& c, const std::string& prop) {
+        const platform::TPropertyList list = platform::PublishedOf(c);
+        const platform::TPropInfo* p = list.Find(prop);
+        return p && p->GetOrd && p->GetOrd() != 0;
+    };
+    std::vector<std::string> problems;
+    int kinds = 0;
+    for (const std::string& cls : Classes()) {
+        auto form = std::make_unique<platform::TForm>(nullptr);
+        form->SetName("Form1");
+        const auto make = [&](TComponent* owner, const char* name) -> platform::TControl* {
+            try {
+                TComponent* c = platform::FindClass(cls)(owner);
+                auto* b = dynamic_cast<platform::TControl*>(c);
+                if (!b || !dynamic_cast<platform::IGroupedButton*>(c)) {
+                    delete c;
+                    return nullptr;
+                }
+                b->SetName(name);
+                return b;
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+        };
+        platform::TControl* first = make(form.get(), "Down1");
+        if (!first) continue;
+        // Down in a group by GroupIndex, else Checked among the parent's; a grouped button that
+        // publishes neither (a part of an edit) is not read so.
+        const platform::TPropertyList published = platform::PublishedOf(*first);
+        const bool indexed = published.Find("Down") && published.Find("GroupIndex");
+        if (!indexed && !published.Find("Checked")) continue;
+        const std::string down = indexed ? "Down" : "Checked";
+        ++kinds;
+        platform::TControl* second = make(form.get(), "Up1");
+        for (platform::TControl* b : {first, second}) {
+            b->SetParent(form.get());
+            set(*b, "GroupIndex", 1);
+        }
+        set(*first, down, 1);
+        // The second's stream with Down set, cut short before its end.
+        std::unique_ptr<platform::TControl> alone(make(nullptr, "Up1"));
+        set(*alone, "GroupIndex", 1);
+        set(*alone, down, 1);
+        std::string bytes = pubtest::Write(*alone);
+        bytes.resize(bytes.size() - 2);
+        if (!get(*first, down) || !get(*alone, down)) {
+            problems.push_back(cls + ": not " + down + " as set");
+            continue;
+        }
+        const std::string before = Deep(*form);
+        platform::TMemoryStream m(bytes);
+        try {
+            m.ReadComponent(second);
+            problems.push_back(cls + ": a stream cut short was read");
+            continue;
+        } catch (const platform::EReadError&) {
+        }
+        if (!get(*first, down) || get(*second, down)) problems.push_back(cls + ": the group's " + down + " moved");
+        if (const std::string after = Deep(*form); after != before) problems.push_back(cls + ": " + Parted(before, after));
+    }
+    EXPECT_GE(kinds, 5);
+    EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
+}
+
+// A number at -0 that a refused read set to 0 is given back as -0, bit for bit: every
+// number of every registered class that holds -0 and writes 0 (one whose default is not 0).
+TEST(StreamGenerators, ARefusedReadThatSetZeroGivesBackMinusZero)
+{
+    platform::EnsurePlatform();
+    const StandInSwitch check(false);
+    std::vector<std::string> problems;
+    int checked = 0;
+    const auto make = [](const std::string& cls) -> std::unique_ptr<TComponent> {
+        try {
+            std::unique_ptr<TComponent> c(platform::FindClass(cls)(nullptr));
+            if (c) c->SetName("Zero1");
+            return c;
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    };
+    for (const std::string& cls : Classes()) {
+        std::unique_ptr<TComponent> probe = make(cls);
+        if (!probe) continue;
+        const platform::TPropertyList list = platform::PublishedOf(*probe);
+        for (const platform::TPropInfo& p : list.Items()) {
+            if (p.Kind != platform::tkFloat || !p.SetFloat || !p.GetFloat || !p.FloatDefault || *p.FloatDefault == 0 ||
+                (p.Stored && !p.Stored()))
+                continue;
+            std::unique_ptr<TComponent> into = make(cls), alone = make(cls);
+            const platform::TPropertyList in = platform::PublishedOf(*into), other = platform::PublishedOf(*alone);
+            try {
+                in.Find(p.Name)->SetFloat(-0.0);
+                other.Find(p.Name)->SetFloat(0.0);
+            } catch (const std::exception&) {
+                continue;
+            }
+            const double was = in.Find(p.Name)->GetFloat();
+            if (was != 0 || !std::signbit(was) || other.Find(p.Name)->GetFloat() != 0) continue;
+            std::string bytes = pubtest::Write(*alone);
+            bytes.resize(bytes.size() - 2);
+            platform::TMemoryStream m(bytes);
+            try {
+                m.ReadComponent(into.get());
+                continue;
+            } catch (const std::exception&) {
+            }
+            ++checked;
+            const double now = platform::PublishedOf(*into).Find(p.Name)->GetFloat();
+            if (now != 0 || !std::signbit(now)) problems.push_back(cls + "." + p.Name + ": " + std::to_string(now));
+        }
+    }
+    EXPECT_GE(checked, 1);
+    EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
 }
 
 namespace {
