@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartAxisPanel.h"
@@ -82,6 +84,30 @@ void TCustomSeries::SetStacked(TCustomSeriesStack v)
         for (TChartSeries* s : ParentChart()->SeriesList())
             if (auto* c = dynamic_cast<TCustomSeries*>(s)) c->stacked_ = v;
     Repaint();
+}
+
+std::function<void()> TCustomSeries::KeepBeyondSettings()
+{
+    std::vector<std::pair<TCustomSeries*, TCustomSeriesStack>> kept{{this, stacked_}};
+    TCustomAxisPanel* chart = ParentChart();
+    if (chart)
+        for (TChartSeries* s : chart->SeriesList())
+            if (auto* c = dynamic_cast<TCustomSeries*>(s); c && c != this) kept.push_back({c, c->stacked_});
+    return [this, chart, kept = std::move(kept), then = TCustomLineSeries::KeepBeyondSettings()] {
+        if (then) then();
+        bool changed = false;
+        for (const auto& [c, v] : kept) {
+            // Only series still in the chart (what the read made is gone).
+            if (c != this && (!chart || std::find(chart->SeriesList().begin(), chart->SeriesList().end(), c) ==
+                                            chart->SeriesList().end()))
+                continue;
+            if (c->stacked_ != v) {
+                c->stacked_ = v;
+                changed = true;
+            }
+        }
+        if (changed) Repaint();
+    };
 }
 
 void TCustomSeries::LinePrepareCanvas(TCanvas3D& c, TColor v)

@@ -71,7 +71,9 @@ public:
     const TSeriesPointer& Pointer() const { return *pointer_; }
     TChartShadow& Shadow() { return *shadow_; }
     TCustomSeriesStack Stacked() const { return stacked_; }
-    void SetStacked(TCustomSeriesStack v);
+    void SetStacked(TCustomSeriesStack v);  // the chart's other such series take it too
+    // A refused read gives the chart's other such series their Stacked back too.
+    std::function<void()> KeepBeyondSettings() override;
     bool Stairs() const { return stairs_; }
     void SetStairs(bool v) { SetBooleanProperty(stairs_, v); }
     virtual TChartTransparency GetTransparency() const { return transparency_; }

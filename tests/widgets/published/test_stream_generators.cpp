@@ -969,7 +969,8 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormUndoesItselfWithNoStandI
 }
 
 // Variants once refused with the form left changed when no stand-in was read first: stylers
-// whose elements their second Loaded emptied, controls whose read re-laid out a neighbour.
+// whose elements their second Loaded emptied, controls whose read re-laid out a neighbour,
+// Parent flags and radio buttons, series whose stacking moved their neighbours'.
 TEST(StreamGenerators, RefusedVariantsOnAFormOnceNotUndoneAreUndoneWithNoStandIn)
 {
     platform::EnsurePlatform();
@@ -979,7 +980,7 @@ TEST(StreamGenerators, RefusedVariantsOnAFormOnceNotUndoneAreUndoneWithNoStandIn
         std::uint32_t k;
     } once[] = {
         {"TExHTMLMemoStyler", 78}, {"TExHTMLMemoStyler", 88}, {"TExJSMemoStyler", 58}, {"TExWebMemoStyler", 108},
-        {"TStatusBar", 152}, {"TFlatPanel", 157}, {"TFlatPanel", 189}, {"TRadioButton", 268},
+        {"TStatusBar", 152}, {"TFlatPanel", 157}, {"TFlatPanel", 189}, {"TRadioButton", 268}, {"TLineSeries", 383},
     };
     std::vector<std::string> problems;
     for (const auto& [cls, k] : once) {
