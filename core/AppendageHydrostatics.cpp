@@ -307,10 +307,12 @@ public:
         const double theta = trim * kPi * (1.0 / 180);
         tan_ = std::tan(theta);
         cos_ = std::cos(theta);
+        level_ = cos_ == 1;
         rho_ = body.density;
     }
 
-    void Run();
+    // firstPair, lastPair: the body's first and last pairs of frames that have a length.
+    void Run(std::size_t firstPair, std::size_t lastPair);
 
 private:
     void Pair(FrameAtWater& f0, FrameAtWater& f1, double y0, double y1, bool first, bool last);
@@ -324,6 +326,9 @@ private:
 
     const Appendage& body_;
     double d_, tan_, cos_, rho_;
+    bool level_ = false;  // cos_ is 1
+    // A length along the inclined waterplane: dY / cos(trim), dY itself when level.
+    double Along(double y) const { return level_ ? y : y / cos_; }
     Reference x0_;
     HydroData& r_;
     bool curves_;
@@ -464,10 +469,11 @@ void Integrator::Part(double ya, double yb, const Record& a, const Record& b, co
     fallBm_ += h * (a.fallBm + b.fallBm) * 0.5;
     boundWaterplane_ += h * std::max({std::fabs(a.minX), std::fabs(a.maxX), std::fabs(b.minX), std::fabs(b.maxX)});
     if (a.b > kPierce || b.b > kPierce) {
-        if (!ySeen_ || ya / cos_ < r_.waterlineMinY)
-            r_.waterlineMinY = ya / cos_;
-        if (!ySeen_ || yb / cos_ > r_.waterlineMaxY)
-            r_.waterlineMaxY = yb / cos_;
+        const double ys = Along(ya), ye = Along(yb);
+        if (!ySeen_ || ys < r_.waterlineMinY)
+            r_.waterlineMinY = ys;
+        if (!ySeen_ || ye > r_.waterlineMaxY)
+            r_.waterlineMaxY = ye;
         ySeen_ = true;
         WidenX(a);
         WidenX(b);
@@ -554,16 +560,9 @@ void Integrator::Pair(FrameAtWater& f0, FrameAtWater& f1, double y0, double y1, 
     }
 }
 
-void Integrator::Run()
+void Integrator::Run(std::size_t firstPair, std::size_t lastPair)
 {
     const std::vector<Section>& frames = body_.Frames();
-    // The body's first and last pairs that have a length: the curves' ends.
-    std::size_t firstPair = frames.size(), lastPair = 0;
-    for (std::size_t i = 0; i + 1 < frames.size(); ++i)
-        if (frames[i + 1].GetY() > frames[i].GetY()) {
-            firstPair = std::min(firstPair, i);
-            lastPair = i;
-        }
     FrameAtWater at[2];
     at[0].Set(frames[0], d_ + frames[0].GetY() * tan_, x0_, deck_);
     for (std::size_t i = 1; i < frames.size(); ++i) {
@@ -666,11 +665,22 @@ bool Appendage::GetHydroStatics(double draught, double trim, HydroData& result, 
 
 bool Appendage::GetHydroStatics(double draught, double trim, HydroData& result, HydroScope scope) const
 {
-    // The strips between frames out of order would add up to a wrong volume.
-    if (frames.size() < 2 || !FramesAscend())
+    // The strips between frames out of order would add up to a wrong volume. In the same pass,
+    // the first and last pairs that have a length: the curves' ends.
+    if (frames.size() < 2)
         return false;
+    std::size_t firstPair = frames.size(), lastPair = 0;
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        const double y0 = frames[i].GetY(), y1 = frames[i + 1].GetY();
+        if (!(y0 <= y1))
+            return false;
+        if (y1 > y0) {
+            firstPair = std::min(firstPair, i);
+            lastPair = i;
+        }
+    }
     result.draught = draught;
-    Integrator(*this, draught, trim, scope, result).Run();
+    Integrator(*this, draught, trim, scope, result).Run(firstPair, lastPair);
     result.trim = trim;
     return true;
 }
