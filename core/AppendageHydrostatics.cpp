@@ -4,6 +4,7 @@
 // their keels or tops (core/README.md, the hydrostatics rule).
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -133,6 +134,12 @@ struct Record {
     }
     void DropWaterline() { b = bm = bi = minX = maxX = fallB = fallBm = 0; }
 };
+
+// The pairs read as two lanes lie side by side.
+static_assert(offsetof(Record, mz) == offsetof(Record, mx) + sizeof(double));
+static_assert(offsetof(Record, zc) == offsetof(Record, midX) + sizeof(double));
+static_assert(offsetof(Record, cz) == offsetof(Record, cx) + sizeof(double));
+static_assert(offsetof(Record, hz) == offsetof(Record, hx) + sizeof(double));
 
 inline double Lerp(double u, double v, double t) { return u + t * (v - u); }
 
