@@ -4,12 +4,14 @@
 // their keels or tops (core/README.md, the hydrostatics rule).
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <vector>
 
 #include "core/Appendage.h"
 #include "core/HydroData.h"
 #include "core/ImmersedSection.h"
+#include "core/TwoLanes.h"
 
 namespace core {
 
@@ -35,15 +37,16 @@ struct Reference {
 // vanish with it), the centre of its wet rectangle (keel to the cut, or to the top; the middle
 // of its X extent) and the centre the cross terms read, its waterline's breadth, moment about
 // X = 0, inertia about the body's reference X and extent.
+// Each X and Z pair lies X first, side by side, to be read as two lanes.
 struct Record {
     double a = 0, mx = 0, mz = 0;
-    double zc = 0, midX = 0;
+    double midX = 0, zc = 0;
     // The centre the strips read: the wet rectangle's moved toward the centroid by the area over
     // kThin times the square of the cut's height (of the frame's width for X), at most all the
     // way, and kept within the rectangle; so a frame thin across that direction shows its
     // rectangle's centre, whatever its shape. A split carries the centre running straight
     // between the records it blends. hz, hx: the rectangle's half height and half width.
-    double cz = 0, cx = 0, hz = 0, hx = 0;
+    double cx = 0, cz = 0, hx = 0, hz = 0;
     double b = 0, bm = 0, bi = 0, minX = 0, maxX = 0;
     // A top's waterline shrinks to its deck's as the waterline rises to it: the breadth and
     // moment that deck's waterline gains per metre the waterline falls, which weigh the centre
@@ -52,9 +55,9 @@ struct Record {
 
     // An area no larger than round-off of the cut's own extent and its distance from X = 0 is
     // none: a plate's, whose sides meet.
-    static Record Of(const ImmersedSection& c, const Section& f, double z, Reference& x0)
+    // Fills r, every field, in place.
+    static void Of(Record& r, const ImmersedSection& c, const Section& f, double z, Reference& x0)
     {
-        Record r;
         const double keel = f.GetMinZ(), cut = std::min(z, f.GetMaxZ());
         r.zc = (keel + cut) * 0.5;
         r.midX = (f.GetMinX() + f.GetMaxX()) * 0.5;
@@ -65,18 +68,15 @@ struct Record {
         double scale = reach(f.GetMinX(), f.GetMaxX()) * height;
         // The frame's extent bounds the cut's: only an area within round-off of it asks for
         // the cut's own.
-        if (c.area > 0 && std::isfinite(scale) && c.area <= kRoundOff * scale) {
-            ImmersedSection again;
-            std::vector<double> xs, zs;
-            (void)f.ClipAtWaterline(z, again, xs, zs);
-            const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
-            scale = xs.empty() ? 0 : reach(*lo, *hi) * height;
-        }
+        if (c.area > 0 && std::isfinite(scale) && c.area <= kRoundOff * scale)
+            scale = CutScale(f, z, height);
         const bool area = !(std::isfinite(scale) && c.area <= kRoundOff * scale);  // a NaN stays to be seen
         if (area) {
             r.a = c.area;
             r.mx = c.area * c.centroidX;
             r.mz = c.area * c.centroidZ;
+        } else {
+            r.a = r.mx = r.mz = 0;
         }
         const double width = f.GetMaxX() - f.GetMinX();
         r.hz = height * 0.5;
@@ -94,25 +94,52 @@ struct Record {
         }
         r.minX = c.waterlineMinX;
         r.maxX = c.waterlineMaxX;
+        r.fallB = r.fallBm = 0;
+    }
+    static Record Of(const ImmersedSection& c, const Section& f, double z, Reference& x0)
+    {
+        Record r;
+        Of(r, c, f, z, x0);
         return r;
     }
+    // The reach of the cut's own points times height: asked for only where the area is within
+    // round-off of the frame's extent, rarely.
+    [[gnu::noinline, gnu::cold]] static double CutScale(const Section& f, double z, double height)
+    {
+        ImmersedSection again;
+        std::vector<double> xs, zs;
+        (void)f.ClipAtWaterline(z, again, xs, zs);
+        if (xs.empty())
+            return 0;
+        const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
+        return (*hi - *lo + std::max(std::fabs(*lo), std::fabs(*hi))) * height;
+    }
+    // Both centres at once, X and Z in two lanes.
     void Centre()
     {
-        auto pull = [this](double m, double mid, double half) {
-            const double d = std::max({a, kThin * 4 * half * half, std::numeric_limits<double>::min()});
-            return mid + std::clamp((m - a * mid) / d, -half, half);
-        };
-        cz = pull(mz, zc, hz);
-        cx = pull(mx, midX, hx);
+        using namespace lanes;
+        const Two area = {a, a};
+        const Two half = Load(&hx);
+        const Two mid = Load(&midX);
+        const Two d = Max(Max(area, kThin * 4 * half * half), Two{std::numeric_limits<double>::min(),
+                                                                    std::numeric_limits<double>::min()});
+        Store(&cx, mid + Clamp((Load(&mx) - area * mid) / d, -half, half));
     }
     // Without its waterline: where the waterline lies above the top.
     Record Under() const
     {
         Record r = *this;
-        r.b = r.bm = r.bi = r.minX = r.maxX = r.fallB = r.fallBm = 0;
+        r.DropWaterline();
         return r;
     }
+    void DropWaterline() { b = bm = bi = minX = maxX = fallB = fallBm = 0; }
 };
+
+// The pairs read as two lanes lie side by side.
+static_assert(offsetof(Record, mz) == offsetof(Record, mx) + sizeof(double));
+static_assert(offsetof(Record, zc) == offsetof(Record, midX) + sizeof(double));
+static_assert(offsetof(Record, cz) == offsetof(Record, cx) + sizeof(double));
+static_assert(offsetof(Record, hz) == offsetof(Record, hx) + sizeof(double));
 
 inline double Lerp(double u, double v, double t) { return u + t * (v - u); }
 
@@ -131,9 +158,8 @@ struct Motion {
 
 // Field by field, the moments those of an area and a centre running straight from one record
 // to the other.
-Record Blend(const Record& p, const Record& q, double t)
+void BlendInto(Record& r, const Record& p, const Record& q, double t)
 {
-    Record r;
     const double cross = t * (1 - t) * (q.a - p.a);
     r.a = Lerp(p.a, q.a, t);
     r.mx = Lerp(p.mx, q.mx, t) - cross * (q.cx - p.cx);
@@ -151,6 +177,12 @@ Record Blend(const Record& p, const Record& q, double t)
     r.maxX = Lerp(p.maxX, q.maxX, t);
     r.fallB = Lerp(p.fallB, q.fallB, t);
     r.fallBm = Lerp(p.fallBm, q.fallBm, t);
+}
+
+Record Blend(const Record& p, const Record& q, double t)
+{
+    Record r;
+    BlendInto(r, p, q, t);
     return r;
 }
 
@@ -175,19 +207,24 @@ public:
             rec_ = Record();
         } else if (w > t_) {
             wet_ = Wet::Submerged;
-            rec_ = Whole().Under();
+            CutInto(std::numeric_limits<double>::infinity(), rec_);
+            rec_.DropWaterline();
         } else {
             // A top on the waterline still pierces it: the limit from below, with its deck.
             wet_ = Wet::Pierces;
             if (w < k_ + band_) {
                 // Ramped from the keel's limit (no area) to the cut a band above the keel.
-                rec_ = Blend(Keel(), keelCut_, (w - k_) / band_);
+                const Record& keel = Keel();
+                BlendInto(rec_, keel, keelCut_, (w - k_) / band_);
             } else if (w > t_ - band_) {
                 // Ramped from the cut a band below the top to the top's limit (the whole).
                 const Record& top = Top();
-                rec_ = w == t_ ? top : Blend(top, TopCut(), (t_ - w) / band_);
+                if (w == t_)
+                    rec_ = top;
+                else
+                    BlendInto(rec_, top, TopCut(), (t_ - w) / band_);
             } else {
-                rec_ = Cut(w);
+                CutInto(w, rec_);
             }
         }
     }
@@ -200,7 +237,7 @@ public:
     const Record& Keel()
     {
         if (!haveKeel_) {
-            keelCut_ = Cut(k_ + band_);
+            CutInto(k_ + band_, keelCut_);
             keel_ = keelCut_;
             keel_.a = keel_.mx = keel_.mz = 0;
             keel_.zc = keel_.cz = k_;
@@ -217,7 +254,7 @@ public:
             f_->CutAtWaterline(std::numeric_limits<double>::infinity(), whole);
             if (deck_)
                 f_->TopWaterline(band_, whole.clockwise, deck, &foot);
-            top_ = Record::Of(deck, *f_, t_, *x0_);
+            Record::Of(top_, deck, *f_, t_, *x0_);
             const Record w = Record::Of(whole, *f_, std::numeric_limits<double>::infinity(), *x0_);
             top_.a = w.a;
             top_.mx = w.mx;
@@ -238,7 +275,7 @@ public:
     const Record& TopCut()
     {
         if (!haveTopCut_) {
-            topCut_ = Cut(t_ - band_);
+            CutInto(t_ - band_, topCut_);
             haveTopCut_ = true;
         }
         return topCut_;
@@ -246,11 +283,11 @@ public:
     double Width() const { return f_->GetMaxX() - f_->GetMinX(); }
 
 private:
-    Record Cut(double z) const
+    void CutInto(double z, Record& r) const
     {
         ImmersedSection c;
         f_->CutAtWaterline(z, c);
-        Record r = Record::Of(c, *f_, z, *x0_);
+        Record::Of(r, c, *f_, z, *x0_);
         // A cut of no area (a plate laid flat, cut within round-off of its depth) has no way
         // round of its own to take its waterline by: it spans its widths.
         if (r.a == 0 && r.b < 0) {
@@ -258,9 +295,7 @@ private:
             r.bm = -r.bm;
             r.bi = -r.bi;
         }
-        return r;
     }
-    Record Whole() const { return Cut(std::numeric_limits<double>::infinity()); }
 
     const Section* f_ = nullptr;
     Reference* x0_ = nullptr;
@@ -279,10 +314,12 @@ public:
         const double theta = trim * kPi * (1.0 / 180);
         tan_ = std::tan(theta);
         cos_ = std::cos(theta);
+        level_ = cos_ == 1;
         rho_ = body.density;
     }
 
-    void Run();
+    // firstPair, lastPair: the body's first and last pairs of frames that have a length.
+    void Run(std::size_t firstPair, std::size_t lastPair);
 
 private:
     void Pair(FrameAtWater& f0, FrameAtWater& f1, double y0, double y1, bool first, bool last);
@@ -296,6 +333,9 @@ private:
 
     const Appendage& body_;
     double d_, tan_, cos_, rho_;
+    bool level_ = false;  // cos_ is 1
+    // A length along the inclined waterplane: dY / cos(trim), dY itself when level.
+    double Along(double y) const { return level_ ? y : y / cos_; }
     Reference x0_;
     HydroData& r_;
     bool curves_;
@@ -414,14 +454,17 @@ void Integrator::Part(double ya, double yb, const Record& a, const Record& b, co
     // The cross term reads the centres the ends carry, their first moments the centroids: where
     // an end's centre stands far from its centroid (a spike's deep rectangle), the two pull the
     // part's centre past both ends. It is held within the ends' wet rectangles.
-    auto held = [v](double m, double lo0, double hi0, double lo1, double hi1) {
-        const double lo = std::min(lo0, lo1) * v, hi = std::max(hi0, hi1) * v;
-        return lo <= hi ? std::clamp(m, lo, hi) : m;  // a NaN stays to be seen
-    };
-    ax_ += held(h * (a.mx + b.mx) * 0.5 + cross * (b.cx - a.cx), a.midX - a.hx, a.midX + a.hx, b.midX - b.hx,
-                b.midX + b.hx);
-    az_ += held(h * (a.mz + b.mz) * 0.5 + cross * (b.cz - a.cz), a.zc - a.hz, a.zc + a.hz, b.zc - b.hz,
-                b.zc + b.hz);
+    {
+        // X and Z in two lanes.
+        using namespace lanes;
+        const Two midA = Load(&a.midX), halfA = Load(&a.hx), midB = Load(&b.midX), halfB = Load(&b.hx);
+        const Two vv = {v, v};
+        const Two lo = Min(midA - halfA, midB - halfB) * vv, hi = Max(midA + halfA, midB + halfB) * vv;
+        const Two m = h * (Load(&a.mx) + Load(&b.mx)) * 0.5 + cross * (Load(&b.cx) - Load(&a.cx));
+        const Two held = Select(lo <= hi, Clamp(m, lo, hi), m);  // a NaN stays to be seen
+        ax_ += held[0];
+        az_ += held[1];
+    }
     b_ += h * (a.b + b.b) * 0.5;
     by_ += h6 * (a.b * (2 * ya + yb) + b.b * (ya + 2 * yb));
     byy_ += h * (1.0 / 12) *
@@ -433,10 +476,11 @@ void Integrator::Part(double ya, double yb, const Record& a, const Record& b, co
     fallBm_ += h * (a.fallBm + b.fallBm) * 0.5;
     boundWaterplane_ += h * std::max({std::fabs(a.minX), std::fabs(a.maxX), std::fabs(b.minX), std::fabs(b.maxX)});
     if (a.b > kPierce || b.b > kPierce) {
-        if (!ySeen_ || ya / cos_ < r_.waterlineMinY)
-            r_.waterlineMinY = ya / cos_;
-        if (!ySeen_ || yb / cos_ > r_.waterlineMaxY)
-            r_.waterlineMaxY = yb / cos_;
+        const double ys = Along(ya), ye = Along(yb);
+        if (!ySeen_ || ys < r_.waterlineMinY)
+            r_.waterlineMinY = ys;
+        if (!ySeen_ || ye > r_.waterlineMaxY)
+            r_.waterlineMaxY = ye;
         ySeen_ = true;
         WidenX(a);
         WidenX(b);
@@ -523,16 +567,9 @@ void Integrator::Pair(FrameAtWater& f0, FrameAtWater& f1, double y0, double y1, 
     }
 }
 
-void Integrator::Run()
+void Integrator::Run(std::size_t firstPair, std::size_t lastPair)
 {
     const std::vector<Section>& frames = body_.Frames();
-    // The body's first and last pairs that have a length: the curves' ends.
-    std::size_t firstPair = frames.size(), lastPair = 0;
-    for (std::size_t i = 0; i + 1 < frames.size(); ++i)
-        if (frames[i + 1].GetY() > frames[i].GetY()) {
-            firstPair = std::min(firstPair, i);
-            lastPair = i;
-        }
     FrameAtWater at[2];
     at[0].Set(frames[0], d_ + frames[0].GetY() * tan_, x0_, deck_);
     for (std::size_t i = 1; i < frames.size(); ++i) {
@@ -635,11 +672,22 @@ bool Appendage::GetHydroStatics(double draught, double trim, HydroData& result, 
 
 bool Appendage::GetHydroStatics(double draught, double trim, HydroData& result, HydroScope scope) const
 {
-    // The strips between frames out of order would add up to a wrong volume.
-    if (frames.size() < 2 || !FramesAscend())
+    // The strips between frames out of order would add up to a wrong volume. In the same pass,
+    // the first and last pairs that have a length: the curves' ends.
+    if (frames.size() < 2)
         return false;
+    std::size_t firstPair = frames.size(), lastPair = 0;
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        const double y0 = frames[i].GetY(), y1 = frames[i + 1].GetY();
+        if (!(y0 <= y1))
+            return false;
+        if (y1 > y0) {
+            firstPair = std::min(firstPair, i);
+            lastPair = i;
+        }
+    }
     result.draught = draught;
-    Integrator(*this, draught, trim, scope, result).Run();
+    Integrator(*this, draught, trim, scope, result).Run(firstPair, lastPair);
     result.trim = trim;
     return true;
 }

@@ -60,24 +60,29 @@ base::Result<> CurveSet::BuildFinalCurve()
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
-    const std::size_t m = ys.size();
-    std::vector<double> values(m, 0.0);
+    std::vector<double> values(ys.size(), 0.0);
     for (const LongitudinalCurve& c : curves) {
-        const std::size_t n = c.Y.size();
-        if (n == 0)
+        if (c.Y.empty())
             continue;
-        std::size_t i = 0;
-        for (std::size_t k = 0; k < m; ++k) {
-            const double y = ys[k];
-            if (c.Y[0] > y || !(y <= c.Y[n - 1]))
+        const double first = c.Y.front(), last = c.Y.back();
+        // The points of c at or before y, and the one after, walked forward with the Ys.
+        auto yi = c.Y.begin(), vi = c.value.begin();
+        const auto yEnd = c.Y.end() - 1;  // the last point
+        auto out = values.begin();
+        for (auto k = ys.begin(); k != ys.end(); ++k, ++out) {
+            const double y = *k;
+            if (first > y || !(y <= last))
                 continue;
-            while (i + 1 < n && c.Y[i + 1] <= y)
-                ++i;
-            if (c.Y[i] == y)
-                values[k] += c.value[i];
-            else
-                values[k] += c.value[i + 1] - (c.value[i + 1] - c.value[i]) * (c.Y[i + 1] - y) /
-                                                  (c.Y[i + 1] - c.Y[i]);
+            while (yi != yEnd && yi[1] <= y) {
+                ++yi;
+                ++vi;
+            }
+            if (*yi == y) {
+                *out += *vi;
+            } else {
+                const double y0 = yi[0], y1 = yi[1], v0 = vi[0], v1 = vi[1];
+                *out += v1 - (v1 - v0) * (y1 - y) / (y1 - y0);
+            }
         }
     }
     finalCurve.Y.assign(ys.begin(), ys.end());

@@ -39,12 +39,13 @@ base::Result<double> DraughtSearch::Find(double target, double tolerance, unsign
     closest_ = 0;
     if (evaluations)
         *evaluations = 0;
-    const std::string t = base::FloatToStr(target) + " t";
+    // The target as the failures name it, written only for one.
+    const auto t = [target] { return base::FloatToStr(target) + " t"; };
     if (!(target >= 0))
-        return base::Result<double>::Failure("No draught is searched for a displacement of " + t);
+        return base::Result<double>::Failure("No draught is searched for a displacement of " + t());
     const double tol = target * tolerance * 0.01;
     if (!(tol >= 1e-6))
-        return base::Result<double>::Failure("A tolerance of " + base::FloatToStr(tolerance) + " % of " + t +
+        return base::Result<double>::Failure("A tolerance of " + base::FloatToStr(tolerance) + " % of " + t() +
                                              " is too fine to search for");
 
     Pass pass{target, tol};
@@ -59,10 +60,10 @@ base::Result<double> DraughtSearch::Find(double target, double tolerance, unsign
     if (pass.converged)
         return draught;
     if (pass.refused)
-        return base::Result<double>::Failure("No hydrostatics to search the draught for " + t + " with");
+        return base::Result<double>::Failure("No hydrostatics to search the draught for " + t() + " with");
     if (pass.tooHeavy)
-        return base::Result<double>::Failure("No draught floats " + t);
-    return base::Result<double>::Failure("No draught floats " + t + " within " + base::FloatToStr(tolerance) +
+        return base::Result<double>::Failure("No draught floats " + t());
+    return base::Result<double>::Failure("No draught floats " + t() + " within " + base::FloatToStr(tolerance) +
                                          " %; the closest is " + base::FloatToStr(draught) + " m");
 }
 

@@ -172,7 +172,9 @@ base::Result<void, HydroFault> Hullform::SumHydrostatics(double draught, double 
     double x0 = 0;
     bool x0Set = false;
     bool waterlineSeen = false;
-    HydroData h;
+    // Each body's figures, reset before each: kept from call to call, so that its curves' storage
+    // is not made anew for every calculation.
+    thread_local HydroData h;
     for (const Appendage& a : appendages) {
         if (!a.active)
             continue;

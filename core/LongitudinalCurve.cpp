@@ -9,31 +9,30 @@ namespace core {
 base::Result<> LongitudinalCurve::Insert(double y, double v)
 {
     // Points come mostly in order: the end is looked at first, the rest searched.
-    const std::size_t n = Y.size();
-    if (n == 0 || Y[n - 1] < y) {
+    if (Y.empty() || Y.back() < y) {
         Y.push_back(y);
         value.push_back(v);
         return base::Result<>::Success();
     }
-    if (Y[n - 1] == y) {
-        value[n - 1] += v;
+    if (Y.back() == y) {
+        value.back() += v;
         return base::Result<>::Success();
     }
-    if (Y[0] > y) {
+    if (Y.front() > y) {
         Y.push_front(y);
         value.push_front(v);
         return base::Result<>::Success();
     }
-    const auto at = std::lower_bound(Y.begin(), Y.end(), y);  // Y[0] <= y < Y[n - 1]: inside
+    const auto at = std::lower_bound(Y.begin(), Y.end(), y);  // front <= y < back: inside
     if (at == Y.end() || !(*at >= y))
         return base::Result<>::Failure("ERROR: Add Area failed at Y=" + base::FloatToStr(y));
-    const auto i = at - Y.begin();
+    const auto vat = value.begin() + (at - Y.begin());
     if (*at == y) {
-        value[static_cast<std::size_t>(i)] += v;
+        *vat += v;
         return base::Result<>::Success();
     }
     Y.insert(at, y);
-    value.insert(value.begin() + i, v);
+    value.insert(vat, v);
     return base::Result<>::Success();
 }
 
@@ -46,21 +45,24 @@ bool LongitudinalCurve::AddArea(double y, double v, std::string& message)
 
 double LongitudinalCurve::GetArea(double y, std::string& message) const
 {
-    const std::size_t n = Y.size();
-    if (n == 0) {
+    if (Y.empty()) {
         message = "Error: Get area from curve failed. No data in curve";
         return 0.0;
     }
-    if (Y[0] > y || !(y <= Y[n - 1]))
+    if (Y.front() > y || !(y <= Y.back()))
         return 0.0;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        if (Y[i] < y && y < Y[i + 1])
-            return value[i + 1] - (value[i + 1] - value[i]) * (Y[i + 1] - y) / (Y[i + 1] - Y[i]);
-        if (Y[i] == y)
-            return value[i];
+    auto yi = Y.begin(), vi = value.begin();
+    for (auto next = yi + 1; next != Y.end(); yi = next++, ++vi) {
+        const double y0 = *yi, y1 = *next;
+        if (y0 < y && y < y1) {
+            const double v0 = vi[0], v1 = vi[1];
+            return v1 - (v1 - v0) * (y1 - y) / (y1 - y0);
+        }
+        if (y0 == y)
+            return *vi;
     }
-    if (Y[n - 1] == y)
-        return value[n - 1];
+    if (Y.back() == y)
+        return value.back();
     message = "ERROR: Get Area from curve failed at Y=" + base::FloatToStr(y);
     return 0.0;
 }
@@ -68,8 +70,16 @@ double LongitudinalCurve::GetArea(double y, std::string& message) const
 double LongitudinalCurve::GetTotalArea() const
 {
     double area = 0.0;
-    for (std::size_t i = 0; i + 1 < Y.size(); ++i)
-        area += (Y[i + 1] - Y[i]) * ((value[i] + value[i + 1]) * 0.5);
+    if (Y.size() < 2)
+        return area;
+    auto yi = Y.begin(), vi = value.begin();
+    double y0 = *yi, v0 = *vi;
+    for (++yi, ++vi; yi != Y.end(); ++yi, ++vi) {
+        const double y1 = *yi, v1 = *vi;
+        area += (y1 - y0) * ((v0 + v1) * 0.5);
+        y0 = y1;
+        v0 = v1;
+    }
     return area;
 }
 
@@ -77,11 +87,18 @@ double LongitudinalCurve::GetCentroid(std::string& message) const
 {
     double moment = 0.0;
     double area = 0.0;
-    for (std::size_t i = 0; i + 1 < Y.size(); ++i) {
-        const double a = (Y[i + 1] - Y[i]) * ((value[i + 1] + value[i]) * 0.5);
-        const double m = Y[i] + (Y[i + 1] - Y[i]) * 0.5;
-        moment += m * a;
-        area += a;
+    if (Y.size() >= 2) {
+        auto yi = Y.begin(), vi = value.begin();
+        double y0 = *yi, v0 = *vi;
+        for (++yi, ++vi; yi != Y.end(); ++yi, ++vi) {
+            const double y1 = *yi, v1 = *vi;
+            const double a = (y1 - y0) * ((v1 + v0) * 0.5);
+            const double m = y0 + (y1 - y0) * 0.5;
+            moment += m * a;
+            area += a;
+            y0 = y1;
+            v0 = v1;
+        }
     }
     if (area >= 1e-8)
         return moment / area;

@@ -1,7 +1,8 @@
 #pragma once
-// Two doubles handled as one, by the compiler's vector extension, for the turn of a heeled
-// copy's frames (SectionShape::TurnFrom). Select, Max, Min and Abs are the ternary, std::max,
-// std::min and std::fabs lane by lane, to the bit.
+// Two doubles handled as one, by the compiler's vector extension: the turn of a heeled copy's
+// frames (SectionShape::TurnFrom), a frame's two centres and a strip's X and Z moments. Select,
+// Max, Min, Clamp and Abs are the ternary, std::max, std::min, std::clamp and std::fabs lane by
+// lane, to the bit.
 #include <cstdint>
 #include <cstring>
 
@@ -20,6 +21,7 @@ inline void Store(double* p, Two v) { std::memcpy(p, &v, sizeof v); }
 inline Two Select(Mask m, Two a, Two b) { return m ? a : b; }
 inline Two Max(Two a, Two b) { return a < b ? b : a; }
 inline Two Min(Two a, Two b) { return b < a ? b : a; }
+inline Two Clamp(Two v, Two lo, Two hi) { return Min(Max(v, lo), hi); }
 inline Two Abs(Two v)
 {
     const Mask sign = {INT64_MIN, INT64_MIN};
