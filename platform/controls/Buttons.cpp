@@ -230,13 +230,7 @@ void TSpeedButton::SetTransparent(bool v)
 
 std::function<void()> TSpeedButton::KeepGroupState()
 {
-    return [this, down = down_, state = state_, allUp = allowAllUp_] {
-        if (down_ == down && state_ == state && allowAllUp_ == allUp) return;
-        down_ = down;
-        state_ = state;
-        allowAllUp_ = allUp;
-        Invalidate();
-    };
+    return KeepDownState(*this, down_, state_, allowAllUp_);
 }
 
 std::function<void()> TSpeedButton::KeepBeyondSettings()

@@ -155,6 +155,20 @@ public:
     virtual std::function<void()> KeepGroupState() = 0;
 };
 
+// A button's Down, the state it shows and AllowAllUp as they stand, as a call that puts them
+// back and repaints it where they changed.
+template <class State>
+std::function<void()> KeepDownState(TControl& Button, bool& Down, State& Shown, bool& AllowAllUp)
+{
+    return [&Button, &Down, &Shown, &AllowAllUp, down = Down, shown = Shown, allUp = AllowAllUp] {
+        if (Down == down && Shown == shown && AllowAllUp == allUp) return;
+        Down = down;
+        Shown = shown;
+        AllowAllUp = allUp;
+        Button.Invalidate();
+    };
+}
+
 // Before a read into Button: the group state of every grouped button on its parent (Button's
 // own too), as a call that puts them back after Then; Then alone where Button has no parent.
 std::function<void()> KeepButtonGroup(TControl& Button, std::function<void()> Then);

@@ -258,13 +258,7 @@ std::function<void()> TExToolButton::KeepBeyondSettings()
 
 std::function<void()> TExToolButton::KeepGroupState()
 {
-    return [this, down = down_, state = state_, allUp = allowAllUp_] {
-        if (down_ == down && state_ == state && allowAllUp_ == allUp) return;
-        down_ = down;
-        state_ = state;
-        allowAllUp_ = allUp;
-        Invalidate();
-    };
+    return platform::KeepDownState(*this, down_, state_, allowAllUp_);
 }
 
 void TExToolButton::SetGlyphDisabled(const TBitmap* b) { glyphDisabled_.SetGlyph(b); }
