@@ -153,8 +153,7 @@ TControl::~TControl()
         std::erase(host->dockClients_, this);
     }
     // Going while read: the parent aligns again as its removal asks, no longer held off.
-    if (alignHeldBy_ == parent_ && parent_ && parent_->alignLevel_ > 0) --parent_->alignLevel_;
-    alignHeldBy_ = nullptr;
+    DropAlignHold();
     if (parent_) parent_->RemoveControl(this);
 }
 
@@ -175,6 +174,12 @@ void TControl::LoadingChanged(bool Loading)
     parent_->DisableAlign();
 }
 
+void TControl::DropAlignHold()
+{
+    if (alignHeldBy_ && alignHeldBy_ == parent_ && parent_->alignLevel_ > 0) --parent_->alignLevel_;
+    alignHeldBy_ = nullptr;
+}
+
 void TControl::ReleaseAlignHold()
 {
     TWinControl* p = alignHeldBy_;
@@ -182,20 +187,20 @@ void TControl::ReleaseAlignHold()
     alignHeldBy_ = nullptr;
     if (p != parent_) return;  // it left that parent, whose removal aligned it
     // What the parent aligns by: the same as setting it would have realigned for.
-    const bool changed = align_ != heldAlign_ ||
-                         (align_ != alNone && (BoundsRect() != heldBounds_ || visible_ != heldVisible_));
-    if (p->alignLevel_ > 0 && --p->alignLevel_ == 0 && changed) p->Realign();
+    const bool moved = BoundsRect() != heldBounds_ || visible_ != heldVisible_;
+    const bool changed = align_ != heldAlign_ || (align_ != alNone && moved);
+    if (p->alignLevel_ > 0 && --p->alignLevel_ == 0) {
+        if (changed) p->Realign();
+        if (moved) p->LoadedChildMoved(this);
+    }
 }
 
 void TControl::SetParent(TWinControl* p)
 {
     if (p == parent_) return;
     if (p == this) throw base::EInvalidOperation("A control cannot have itself as its parent");
-    if (alignHeldBy_) {
-        // Put elsewhere while read: its old parent stops holding off aligning.
-        if (alignHeldBy_ == parent_ && parent_->alignLevel_ > 0) --parent_->alignLevel_;
-        alignHeldBy_ = nullptr;
-    }
+    // Put elsewhere while read: its old parent stops holding off aligning.
+    DropAlignHold();
     if (parent_) parent_->RemoveControl(this);
     if (p) p->InsertControl(this);
     // Put elsewhere than in its dock site, a docked control leaves the site.

@@ -395,6 +395,8 @@ private:
     TAlign heldAlign_ = alNone;
     bool heldVisible_ = false;
     void ReleaseAlignHold();
+    // Ends the hold without aligning: the control leaves its parent, which aligns for that.
+    void DropAlignHold();
     TWinControl* hostDockSite_ = nullptr;
     bool ctl3D_ = true;
     bool floatingAlone_ = false;  // floated as a window of its own
@@ -458,11 +460,15 @@ public:
 
     void DisableAlign() { ++alignLevel_; }
     void EnableAlign();
+    bool AlignDisabled() const { return alignLevel_ > 0; }
     void Realign();
     // While a stream is read into it, its children keep the bounds the stream holds: it aligns
     // them once loading ends.
     void LoadingChanged(bool Loading) override;
     virtual void AlignControls(TControl* aControl, TRect& rect);
+    // A child read from a stream while this was not ends the read with other bounds or
+    // visibility (after aligning again, where its alignment asks for it).
+    virtual void LoadedChildMoved(TControl* child) { (void)child; }
     // Narrows the area that aligned children share (a panel's bevel and border).
     virtual void AdjustClientRect(TRect& rect) { (void)rect; }
     void SetBounds(int l, int t, int w, int h) override;

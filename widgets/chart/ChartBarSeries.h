@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "widgets/chart/ChartFont.h"
@@ -47,6 +48,8 @@ protected:
 public:
     void Assign(const platform::TPersistent& source) override;
     void SetParentChart(TCustomAxisPanel* chart) override;
+    // The slot settings its setters write into the bars of its class beside it too.
+    std::function<void()> KeepBeyondSettings() override;
 
     bool AutoBarSize() const { return autoBarSize_; }
     void SetAutoBarSize(bool v) { SetBooleanProperty(autoBarSize_, v); }

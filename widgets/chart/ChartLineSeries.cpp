@@ -88,26 +88,10 @@ void TCustomSeries::SetStacked(TCustomSeriesStack v)
 
 std::function<void()> TCustomSeries::KeepBeyondSettings()
 {
-    std::vector<std::pair<TCustomSeries*, TCustomSeriesStack>> kept{{this, stacked_}};
-    TCustomAxisPanel* chart = ParentChart();
-    if (chart)
-        for (TChartSeries* s : chart->SeriesList())
-            if (auto* c = dynamic_cast<TCustomSeries*>(s); c && c != this) kept.push_back({c, c->stacked_});
-    return [this, chart, kept = std::move(kept), then = TCustomLineSeries::KeepBeyondSettings()] {
-        if (then) then();
-        bool changed = false;
-        for (const auto& [c, v] : kept) {
-            // Only series still in the chart (what the read made is gone).
-            if (c != this && (!chart || std::find(chart->SeriesList().begin(), chart->SeriesList().end(), c) ==
-                                            chart->SeriesList().end()))
-                continue;
-            if (c->stacked_ != v) {
-                c->stacked_ = v;
-                changed = true;
-            }
-        }
-        if (changed) Repaint();
-    };
+    return KeepKinSettings<TCustomSeries, TCustomSeriesStack>(
+        *this, [](const TCustomSeries&, TChartSeries* s) { return dynamic_cast<TCustomSeries*>(s) != nullptr; },
+        [](const TCustomSeries& c) { return c.stacked_; }, [](TCustomSeries& c, const TCustomSeriesStack& v) { c.stacked_ = v; },
+        TCustomLineSeries::KeepBeyondSettings());
 }
 
 void TCustomSeries::LinePrepareCanvas(TCanvas3D& c, TColor v)

@@ -96,6 +96,16 @@ void TCircledSeries::SetCircled(bool v)
         }
 }
 
+std::function<void()> TCircledSeries::KeepBeyondSettings()
+{
+    using State = std::tuple<bool, int, int>;
+    return KeepKinSettings<TCircledSeries, State>(
+        *this, [](const TCircledSeries& self, TChartSeries* s) { return self.IsCircledKin(s); },
+        [](const TCircledSeries& c) { return State{c.circled_, c.customXRadius_, c.customYRadius_}; },
+        [](TCircledSeries& c, const State& v) { std::tie(c.circled_, c.customXRadius_, c.customYRadius_) = v; },
+        TChartSeries::KeepBeyondSettings());
+}
+
 void TCircledSeries::SetCustomXRadius(int v)
 {
     SetIntegerProperty(customXRadius_, v);

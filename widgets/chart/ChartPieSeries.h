@@ -3,6 +3,7 @@
 // absolute value, exploded slices, a donut hole, patterns, a shadow and an "other" slice.
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "widgets/chart/ChartFont.h"
@@ -32,6 +33,8 @@ public:
     void SetParentChart(TCustomAxisPanel* chart) override;
     void Removed() override;
     void GetPublished(platform::TPropertyList& L) override;
+    // Circled and the radii, which its setters write into the circled series beside it too.
+    std::function<void()> KeepBeyondSettings() override;
 
     TColor CircleBackColor() const { return circleBackColor_; }
     void SetCircleBackColor(TColor v) { SetColorProperty(circleBackColor_, v); }

@@ -1,6 +1,7 @@
 #pragma once
 // Series: chart elements holding points (X, Y, further values, labels and colours), the
 // notices a change sends, and how a series sits on its axes, in depth and in the legend.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -428,5 +429,33 @@ private:
     void AxisFreed(const void* axis);
     TChartReferences axisWatch_{[this](const void* a) { AxisFreed(a); }};
 };
+
+// What a series' setters also write into its kin in the chart (stacking, a circle, the slot of
+// a bar): kept for itself and each kin series before a read, and put back by the hook returned,
+// directly and into those still in the chart, after `then`. The series repaints if any changed.
+template <class S, class State>
+std::function<void()> KeepKinSettings(S& self, bool (*kin)(const S&, TChartSeries*), State (*get)(const S&),
+                                      void (*put)(S&, const State&), std::function<void()> then)
+{
+    std::vector<std::pair<S*, State>> kept{{&self, get(self)}};
+    auto* chart = self.ParentChart();
+    if (chart)
+        for (TChartSeries* s : chart->SeriesList())
+            if (s != &self && kin(self, s)) kept.push_back({static_cast<S*>(s), get(*static_cast<S*>(s))});
+    return [&self, chart, kept = std::move(kept), get, put, then = std::move(then)] {
+        if (then) then();
+        bool changed = false;
+        for (const auto& [c, v] : kept) {
+            // What the read made is gone.
+            if (c != &self && (!chart || std::find(chart->SeriesList().begin(), chart->SeriesList().end(),
+                                                   static_cast<TChartSeries*>(c)) == chart->SeriesList().end()))
+                continue;
+            if (get(*c) == v) continue;
+            put(*c, v);
+            changed = true;
+        }
+        if (changed) self.Repaint();
+    };
+}
 
 }  // namespace chart

@@ -458,8 +458,14 @@ public:
     bool DoMouseWheelUp(platform::TShiftState Shift, platform::TPoint MousePos) override;
     void Notification(platform::TComponent* AComponent, TOperation Operation) override;
 
+protected:
+    void AlignControls(platform::TControl* aControl, TRect& rect) override;
+    void LoadedChildMoved(platform::TControl* child) override;
+
 private:
     void ArrangeControlsVert();
+    // The bar and the arrangement follow a panel changed while aligning was held off.
+    void FollowChangedPanel();
     void ArrangeControlsHorz();
     void Renumber();
     std::vector<TCustomExPanel*> ChildPanels() const;
@@ -470,6 +476,9 @@ private:
     platform::TScrollBar* scrollBar_ = nullptr;
     int updateCount_ = 0;
     bool arranging_ = false, arrangeByIndex_ = false;
+    // A panel changed while aligning was held off (one read from a stream): the bar and the
+    // arrangement follow when the group aligns again.
+    bool panelChanged_ = false;
 };
 
 enum TExPanelStyle { psXP, psFlat, psMetal, psClassic };

@@ -214,6 +214,11 @@ void TExPanelGroup::UpdateScrollbar()
 
 void TExPanelGroup::ChildPanelChanged(TCustomExPanel*)
 {
+    // A refused read puts the panel back as it was, and nothing is aligned again then.
+    if (AlignDisabled()) {
+        panelChanged_ = true;
+        return;
+    }
     UpdateScrollbar();
     ArrangeControls();
 }
@@ -224,6 +229,26 @@ void TExPanelGroup::UpdateGroup()
     UpdateScrollbar();
     SetHeight(Height() + 1);
     SetHeight(Height() - 1);
+}
+
+void TExPanelGroup::FollowChangedPanel()
+{
+    if (!panelChanged_ || AlignDisabled()) return;
+    panelChanged_ = false;
+    UpdateScrollbar();
+    ArrangeControls();
+}
+
+void TExPanelGroup::AlignControls(TControl* aControl, TRect& rect)
+{
+    TExPanel::AlignControls(aControl, rect);
+    FollowChangedPanel();
+}
+
+void TExPanelGroup::LoadedChildMoved(TControl* child)
+{
+    TExPanel::LoadedChildMoved(child);
+    FollowChangedPanel();
 }
 
 void TExPanelGroup::Loaded()

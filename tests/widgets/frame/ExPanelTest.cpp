@@ -565,6 +565,68 @@ TEST_F(PanelFixture, GroupArrangesItsPanels)
     EXPECT_EQ(group->PanelCount(), 0);
 }
 
+// A stream read into a group's panel that turns on AutoSize (neither side sized to its text),
+// so that the panel tells the group of its size: refused, it leaves the group's scroll bar and
+// the other panels as they were, the bar hidden with the Max it had; taken, the group lays its
+// panels out and shows the bar once the read ends.
+TEST_F(PanelFixture, AReadIntoAGroupsPanelMovesTheGroupOnlyWhenTaken)
+{
+    auto* group = Add<TExPanelGroup>(0, 0, 200, 400);
+    group->SetBevelOuter(bvNone);
+    std::vector<TExPanel*> ps;
+    for (int i = 0; i < 3; ++i) ps.push_back(Add<TExPanel>(0, 10 + i * 100, 100, 50, group));
+    TExPanel* first = ps[0];
+    first->AutoSize().Width = false;
+    first->AutoSize().Height = false;
+    first->SetHeight(600);
+    first->AutoSize().SetEnabled(true);
+    ASSERT_TRUE(group->GroupScrollBar()->Visible());
+    TMemoryStream taken;
+    taken.WriteComponent(first);
+    first->AutoSize().SetEnabled(false);
+    // The hidden bar keeps the Max of the last height too tall for the group, not the stream's.
+    first->SetHeight(300);
+    group->UpdateScrollbar();
+    ASSERT_TRUE(group->GroupScrollBar()->Visible());
+    first->SetHeight(50);
+    group->UpdateScrollbar();
+    group->ArrangeControls();
+    ASSERT_FALSE(group->GroupScrollBar()->Visible());
+    std::string bytes = taken.DataString();
+    // A setting the stream holds after AutoSize, misnamed.
+    const std::size_t version = bytes.find("\x07Version");
+    ASSERT_GT(version, bytes.find("AutoSize.Enabled"));
+    bytes[version + 2] = 'x';
+
+    const auto state = [&] {
+        TScrollBar* bar = group->GroupScrollBar();
+        std::string s = "bar " + std::to_string(bar->Visible()) + " " + std::to_string(bar->Max()) + " " +
+                        std::to_string(bar->PageSize()) + " " + std::to_string(bar->Position()) + " " +
+                        std::to_string(bar->Left()) + "," + std::to_string(bar->Top()) + "," +
+                        std::to_string(bar->Width()) + "," + std::to_string(bar->Height()) + ";";
+        for (TExPanel* p : ps)
+            s += " " + std::to_string(p->Left()) + "," + std::to_string(p->Top()) + "," + std::to_string(p->Width()) +
+                 "," + std::to_string(p->Height());
+        return s;
+    };
+    const std::string before = state();
+    // With a stand-in tried first and with the read's own undo alone.
+    for (const bool standIn : {true, false}) {
+        SetStandInCheck(standIn);
+        TMemoryStream refused(bytes);
+        EXPECT_THROW(refused.ReadComponent(first), EReadError);
+        SetStandInCheck(true);
+        EXPECT_EQ(state(), before) << "stand-in " << standIn;
+    }
+
+    taken.SetPosition(0);
+    taken.ReadComponent(first);
+    ASSERT_EQ(first->Height(), 600);
+    EXPECT_TRUE(group->GroupScrollBar()->Visible());
+    EXPECT_EQ(group->GroupScrollBar()->Max(), group->PanelHeights());
+    EXPECT_EQ(ps[1]->Top(), first->Top() + first->Height() + 8);
+}
+
 TEST_F(PanelFixture, StylerRestylesItsPanels)
 {
     auto* styler = new TExPanelStyler(form);

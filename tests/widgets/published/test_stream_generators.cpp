@@ -970,7 +970,8 @@ TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormUndoesItselfWithNoStandI
 
 // Variants once refused with the form left changed when no stand-in was read first: stylers
 // whose elements their second Loaded emptied, controls whose read re-laid out a neighbour,
-// Parent flags and radio buttons, series whose stacking moved their neighbours'.
+// Parent flags and radio buttons, series whose stacking moved their neighbours', panels whose
+// group set its hidden scroll bar.
 TEST(StreamGenerators, RefusedVariantsOnAFormOnceNotUndoneAreUndoneWithNoStandIn)
 {
     platform::EnsurePlatform();
@@ -981,6 +982,7 @@ TEST(StreamGenerators, RefusedVariantsOnAFormOnceNotUndoneAreUndoneWithNoStandIn
     } once[] = {
         {"TExHTMLMemoStyler", 78}, {"TExHTMLMemoStyler", 88}, {"TExJSMemoStyler", 58}, {"TExWebMemoStyler", 108},
         {"TStatusBar", 152}, {"TFlatPanel", 157}, {"TFlatPanel", 189}, {"TRadioButton", 268}, {"TLineSeries", 383},
+        {"TExPanel", 337},   {"TExPanel", 339},
     };
     std::vector<std::string> problems;
     for (const auto& [cls, k] : once) {
@@ -1071,6 +1073,88 @@ TEST(StreamGenerators, ARefusedReadIntoAGroupedButtonGivesTheGroupBackItsDownBut
         if (const std::string after = Deep(*form); after != before) problems.push_back(cls + ": " + Parted(before, after));
     }
     EXPECT_GE(kinds, 5);
+    EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
+}
+
+// Two series of one class in a chart, the first given a setting while alone there: a read into
+// the second that sets that setting to another value and is refused leaves the first as it
+// was, though the setter writes it into the chart's series of its kind (stacking, a circle and
+// its radii, a bar's slot). Every registered series, every published number and choice.
+TEST(StreamGenerators, ARefusedReadIntoASeriesGivesTheChartsOtherSeriesTheirSettingsBack)
+{
+    platform::EnsurePlatform();
+    const StandInSwitch check(false);
+    std::vector<std::string> problems;
+    int series = 0, settings = 0;
+    for (const std::string& cls : Classes()) {
+        const auto make = [&cls](TComponent* owner, const char* name) -> chart::TChartSeries* {
+            try {
+                TComponent* c = platform::FindClass(cls)(owner);
+                auto* s = dynamic_cast<chart::TChartSeries*>(c);
+                if (!s) {
+                    delete c;
+                    return nullptr;
+                }
+                s->SetName(name);
+                return s;
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+        };
+        std::unique_ptr<chart::TChartSeries> probe(make(nullptr, "B1"));
+        if (!probe) continue;
+        ++series;
+        std::vector<std::string> names;
+        const platform::TPropertyList own = platform::PublishedOf(*probe);
+        for (const platform::TPropInfo& p : own.Items())
+            if ((p.Kind == platform::tkEnumeration || p.Kind == platform::tkInteger || p.Kind == platform::tkSet) &&
+                p.SetOrd && p.GetOrd)
+                names.push_back(p.Name);
+        for (const std::string& name : names) {
+            auto form = std::make_unique<platform::TForm>(nullptr);
+            form->SetName("Form1");
+            auto* ch = new chart::TChart(form.get());
+            ch->SetName("Chart1");
+            ch->SetParent(form.get());
+            chart::TChartSeries* first = make(form.get(), "A1");
+            first->SetParentChart(ch);
+            // Changes the setting to the first value that takes; false where none does.
+            const auto change = [&name](chart::TChartSeries& s, const std::string& from) {
+                const platform::TPropertyList list = platform::PublishedOf(s);
+                const platform::TPropInfo* p = list.Find(name);
+                for (auto& set : pubtest::Candidates(*p)) {
+                    try {
+                        set(*p);
+                    } catch (const std::exception&) {
+                        continue;
+                    }
+                    if (std::to_string(p->GetOrd()) != from) return true;
+                }
+                return false;
+            };
+            if (!change(*first, pubtest::ValueAt(*first, name))) continue;
+            chart::TChartSeries* second = make(form.get(), "B1");
+            second->SetParentChart(ch);
+            // The second's stream with the setting another than its own, cut short.
+            std::unique_ptr<chart::TChartSeries> alone(make(nullptr, "B1"));
+            if (!change(*alone, pubtest::ValueAt(*second, name))) continue;
+            std::string bytes = pubtest::Write(*alone);
+            bytes.resize(bytes.size() - 2);
+            ++settings;
+            const std::string before = Deep(*form);
+            platform::TMemoryStream m(bytes);
+            try {
+                m.ReadComponent(second);
+                problems.push_back(cls + "." + name + ": a stream cut short was read");
+                continue;
+            } catch (const platform::EReadError&) {
+            }
+            if (const std::string after = Deep(*form); after != before)
+                problems.push_back(cls + "." + name + ": " + Parted(before, after));
+        }
+    }
+    EXPECT_GE(series, 10);
+    EXPECT_GE(settings, 100);
     EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
 }
 
