@@ -781,7 +781,8 @@ TEST(HydrostaticsGenerators, SweepsThroughEveryHandOverDoNotJump)
             const std::vector<Body> turned = framehulls::BodiesOf(*heeled);
             for (double trim : trims) Sweep(*heeled, turned, trim, Where(h, 0, trim, heel), tally);
         }
-        if (HasFailure()) break;
+        // The long run sweeps every hull, so that its figures are those of all of them.
+        if (HasFailure() && !longRun) break;
     }
     EXPECT_GE(tally.sweeps, 8 * hulls);
     if (longRun) {

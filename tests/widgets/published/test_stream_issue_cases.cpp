@@ -95,6 +95,16 @@ std::unique_ptr<TForm> ReadIntoEmptyForm(const std::string& bytes, std::string& 
     return form;
 }
 
+// A form's bytes read as a new form, or into an empty form that stands: none where refused, and
+// why in why.
+std::unique_ptr<TComponent> ReadFormBack(const std::string& bytes, bool intoStanding, std::string& why)
+{
+    if (!intoStanding) return ReadNew(bytes, why);
+    std::unique_ptr<TComponent> form = ReadIntoEmptyForm(bytes, why);
+    if (why != "taken") form.reset();
+    return form;
+}
+
 // Form1: Edit1, Chart1 with two custom axes, S1 of the class asked (titled "T0", two points)
 // and S2, a line series fed by S1.
 struct SeriesForm {
@@ -408,11 +418,7 @@ TEST(StreamIssueCases, ASeriesOnACustomAxisReadsItsOwnStreamBack)
                         const std::string formBytes = Write(*form);
                         if (to == AnEmptyForm || to == ANewForm) {
                             std::string why;
-                            std::unique_ptr<TComponent> back;
-                            if (to == ANewForm)
-                                back = ReadNew(formBytes, why);
-                            else if (back = ReadIntoEmptyForm(formBytes, why); why != "taken")
-                                back.reset();
+                            std::unique_ptr<TComponent> back = ReadFormBack(formBytes, to == AnEmptyForm, why);
                             ASSERT_NE(back, nullptr) << "refused: " << why;
                             auto* rc = dynamic_cast<chart::TChart*>(back->FindComponent("Chart1"));
                             auto* rs = dynamic_cast<chart::TChartSeries*>(back->FindComponent("S1"));
@@ -546,15 +552,12 @@ TEST(StreamIssueCases, APageControlWithNoActivePageReadsBackWithNone)
                 const std::string formBytes = Write(*form);
                 std::unique_ptr<TComponent> back;
                 std::string said;
-                if (to == ANewForm) {
-                    back = ReadNew(formBytes, said);
-                    ASSERT_NE(back, nullptr) << "refused: " << said;
-                } else if (to == AnEmptyForm) {
-                    back = ReadIntoEmptyForm(formBytes, said);
-                    ASSERT_EQ(said, "taken");
-                } else {
+                if (to == Itself) {
                     ASSERT_EQ(ReadInto(Write(*pc), pc), "taken");
                     back = std::move(form);
+                } else {
+                    back = ReadFormBack(formBytes, to == AnEmptyForm, said);
+                    ASSERT_NE(back, nullptr) << "refused: " << said;
                 }
                 EXPECT_EQ(active(*back), "none");
                 const std::string again = Write(*back);
@@ -651,16 +654,13 @@ TEST(StreamIssueCases, ASettingAThemeAlsoGivesTravelsAsSet)
                 const std::string bytes = Write(*form);
                 std::unique_ptr<TComponent> back;
                 std::string said;
-                if (to == ANewForm) {
-                    back = ReadNew(bytes, said);
-                    ASSERT_NE(back, nullptr) << "refused: " << said;
-                } else if (to == AnEmptyForm) {
-                    back = ReadIntoEmptyForm(bytes, said);
-                    ASSERT_EQ(said, "taken");
-                } else {
+                if (to == OneThatStands) {
                     auto standing = NewForm();
                     ASSERT_EQ(ReadInto(Write(*c), place(*standing)), "taken");
                     back = std::move(standing);
+                } else {
+                    back = ReadFormBack(bytes, to == AnEmptyForm, said);
+                    ASSERT_NE(back, nullptr) << "refused: " << said;
                 }
                 TComponent* into = back->FindComponent("Themed1");
                 ASSERT_NE(into, nullptr);
@@ -706,15 +706,9 @@ TEST(StreamIssueCases, AControlWithNoParentReadsBackWithNone)
                     if (made) form->HandleNeeded();
                     ASSERT_EQ(x->Parent(), nullptr);
                     const std::string bytes = Write(*form);
-                    std::unique_ptr<TComponent> back;
                     std::string said;
-                    if (intoStanding) {
-                        back = ReadIntoEmptyForm(bytes, said);
-                        ASSERT_EQ(said, "taken");
-                    } else {
-                        back = ReadNew(bytes, said);
-                        ASSERT_NE(back, nullptr) << "refused: " << said;
-                    }
+                    std::unique_ptr<TComponent> back = ReadFormBack(bytes, intoStanding, said);
+                    ASSERT_NE(back, nullptr) << "refused: " << said;
                     auto* rx = dynamic_cast<TControl*>(back->FindComponent("Loose1"));
                     ASSERT_NE(rx, nullptr);
                     EXPECT_EQ(rx->Parent() ? rx->Parent()->Name() : "none", "none");
@@ -760,15 +754,9 @@ TEST(StreamIssueCases, AFormHoldingAPictureOrFolderDialogIsWrittenAndReadBack)
                 } catch (const std::exception& e) {
                     FAIL() << "refused at the write: " << e.what();
                 }
-                std::unique_ptr<TComponent> back;
                 std::string said;
-                if (intoStanding) {
-                    back = ReadIntoEmptyForm(bytes, said);
-                    ASSERT_EQ(said, "taken");
-                } else {
-                    back = ReadNew(bytes, said);
-                    ASSERT_NE(back, nullptr) << "refused: " << said;
-                }
+                std::unique_ptr<TComponent> back = ReadFormBack(bytes, intoStanding, said);
+                ASSERT_NE(back, nullptr) << "refused: " << said;
                 EXPECT_EQ(back->ComponentCount(), int(classes.size()) + 1);
                 for (std::size_t i = 0; i < classes.size(); ++i) {
                     TComponent* d = back->FindComponent("Dialog" + std::to_string(i + 1));
