@@ -1001,6 +1001,28 @@ TEST(StreamGenerators, RefusedVariantsOnAFormOnceNotUndoneAreUndoneWithNoStandIn
     EXPECT_TRUE(problems.empty()) << pubtest::Listed(problems);
 }
 
+namespace {
+
+// A component of the class named, named so, where it is a T and passes also; else none, and
+// nothing made is kept.
+template <class T>
+T* MakeAs(const std::string& cls, TComponent* owner, const std::string& name,
+          const std::function<bool(TComponent&)>& also = {})
+{
+    try {
+        std::unique_ptr<TComponent> c(platform::FindClass(cls)(owner));
+        auto* t = dynamic_cast<T*>(c.get());
+        if (!t || (also && !also(*c))) return nullptr;
+        t->SetName(name);
+        c.release();
+        return t;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
 // Two buttons of one group on a form, the first down (or checked): a read into the second that
 // sets its Down (Checked) and is refused gives the first its Down back. Every registered kind
 // of grouped button, radio buttons too.
@@ -1022,19 +1044,10 @@ TEST(StreamGenerators, ARefusedReadIntoAGroupedButtonGivesTheGroupBackItsDownBut
     for (const std::string& cls : Classes()) {
         auto form = std::make_unique<platform::TForm>(nullptr);
         form->SetName("Form1");
-        const auto make = [&](TComponent* owner, const char* name) -> platform::TControl* {
-            try {
-                TComponent* c = platform::FindClass(cls)(owner);
-                auto* b = dynamic_cast<platform::TControl*>(c);
-                if (!b || !dynamic_cast<platform::IGroupedButton*>(c)) {
-                    delete c;
-                    return nullptr;
-                }
-                b->SetName(name);
-                return b;
-            } catch (const std::exception&) {
-                return nullptr;
-            }
+        const auto make = [&](TComponent* owner, const char* name) {
+            return MakeAs<platform::TControl>(cls, owner, name, [](TComponent& c) {
+                return dynamic_cast<platform::IGroupedButton*>(&c) != nullptr;
+            });
         };
         platform::TControl* first = make(form.get(), "Down1");
         if (!first) continue;
@@ -1087,19 +1100,8 @@ TEST(StreamGenerators, ARefusedReadIntoASeriesGivesTheChartsOtherSeriesTheirSett
     std::vector<std::string> problems;
     int series = 0, settings = 0;
     for (const std::string& cls : Classes()) {
-        const auto make = [&cls](TComponent* owner, const char* name) -> chart::TChartSeries* {
-            try {
-                TComponent* c = platform::FindClass(cls)(owner);
-                auto* s = dynamic_cast<chart::TChartSeries*>(c);
-                if (!s) {
-                    delete c;
-                    return nullptr;
-                }
-                s->SetName(name);
-                return s;
-            } catch (const std::exception&) {
-                return nullptr;
-            }
+        const auto make = [&cls](TComponent* owner, const char* name) {
+            return MakeAs<chart::TChartSeries>(cls, owner, name);
         };
         std::unique_ptr<chart::TChartSeries> probe(make(nullptr, "B1"));
         if (!probe) continue;
