@@ -464,9 +464,9 @@ protected:
 
 private:
     void ArrangeControlsVert();
+    void ArrangeControlsHorz();
     // The bar and the arrangement follow a panel changed while aligning was held off.
     void FollowChangedPanel();
-    void ArrangeControlsHorz();
     void Renumber();
     std::vector<TCustomExPanel*> ChildPanels() const;
     TGroupStyle groupStyle_ = gsVertical;
