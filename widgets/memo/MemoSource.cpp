@@ -144,7 +144,8 @@ void TExCustomMemo::AttachDocument(TExMemoStrings* lines, TExUndoList* undo, TEx
         ownStyler_ = nullptr;
     }
     if (styler_) styler_->AllStyles().SetMemo(this);
-    useStyler_ = styler_ != nullptr;
+    // A stream holds UseStyler itself: a document attached while it is read leaves it as read.
+    if (!(ComponentState() & csLoading)) useStyler_ = styler_ != nullptr;
     delimitersCached_ = false;
     upStyleLine_ = -1;
     lines_->DropStylesFrom(0);

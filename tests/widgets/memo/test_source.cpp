@@ -52,6 +52,31 @@ TEST_F(MemoTest, SourceLendsItsDocumentAndKeepsItsViewAndHistory)
     EXPECT_EQ(Text(), "own text");
 }
 
+// An editor on a source without a styler that uses a styler all the same (UseStyler at its
+// default, so not written) reads back using it: attaching the source's document while it is
+// read leaves UseStyler as read.
+TEST_F(MemoTest, UseStylerReadBesideASourceStaysAsRead)
+{
+    memo->SetName("Memo1");
+    auto* src = new TExMemoSource(owner.get());
+    src->SetName("Source1");
+    memo->SetMemoSource(src);
+    ASSERT_FALSE(memo->UseStyler());
+    memo->SetUseStyler(true);
+    TMemoryStream written;
+    written.WriteComponent(memo);
+    memo->SetMemoSource(nullptr);
+    memo->SetName("Before1");
+    auto* back = new TExMemo(owner.get());
+    TMemoryStream in(written.DataString());
+    in.ReadComponent(back);
+    EXPECT_EQ(back->MemoSource(), src);
+    EXPECT_TRUE(back->UseStyler());
+    TMemoryStream again;
+    again.WriteComponent(back);
+    EXPECT_EQ(again.DataString(), written.DataString());
+}
+
 TEST_F(MemoTest, LinesSetWhileASourceIsAttachedGoToTheSource)
 {
     SetText({"own text"});

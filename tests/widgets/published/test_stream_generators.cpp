@@ -383,10 +383,11 @@ TEST(StreamGenerators, ARandomFormWrittenReadAndWrittenAgainGivesTheSameBytes)
     // spin edit below the height its parent's font needs; a mask edit's length read before its
     // mask; a partnered splitter hidden in a collapsed panel read shown; a control's own font at
     // its built value under a parent of another font read with the parent's; a left-to-right
-    // control not following its right-to-left parent read with the parent's mode.
+    // control not following its right-to-left parent read with the parent's mode; an editor's
+    // UseStyler at its default, given up when its document source was attached.
     for (std::uint32_t once : {1033u, 1269u, 1281u, 1374u, 1404u, 1461u, 2086u, 2097u, 3304u, 3351u, 3583u, 2356u,
                                2564u, 3311u, 4792u, 5754u, 7127u, 7569u, 7802u, 10685u, 1529u, 1922u, 4019u, 1220u,
-                               4867u, 10994u, 37322u, 1065u, 5040u, 20084u})
+                               4867u, 10994u, 37322u, 1065u, 5040u, 20084u, 75216u})
         if (once < first || once >= first + std::uint32_t(forms)) seeds.push_back(once);
     for (const std::uint32_t seed : seeds) {
         const testsupport::ForkedResult r = testsupport::RunForked([seed] {
