@@ -93,16 +93,6 @@ int TCustomBarSeries::SeriesIndex() const
     return int(std::find(l.begin(), l.end(), this) - l.begin());
 }
 
-std::function<void()> TCustomBarSeries::KeepBeyondSettings()
-{
-    using State = std::tuple<TMultiBar, bool, bool>;
-    return KeepKinSettings<TCustomBarSeries, State>(
-        *this, [](const TCustomBarSeries& self, TChartSeries* s) { return self.SameClass(s); },
-        [](const TCustomBarSeries& b) { return State{b.multiBar_, b.sideMargins_, b.LimitToVisibleRange}; },
-        [](TCustomBarSeries& b, const State& v) { std::tie(b.multiBar_, b.sideMargins_, b.LimitToVisibleRange) = v; },
-        TChartSeries::KeepBeyondSettings());
-}
-
 void TCustomBarSeries::SetOtherBars(bool copy)
 {
     if (!ParentChart()) return;

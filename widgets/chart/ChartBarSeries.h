@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "widgets/chart/ChartFont.h"
@@ -48,8 +47,6 @@ protected:
 public:
     void Assign(const platform::TPersistent& source) override;
     void SetParentChart(TCustomAxisPanel* chart) override;
-    // The slot settings its setters write into the bars of its class beside it too.
-    std::function<void()> KeepBeyondSettings() override;
 
     bool AutoBarSize() const { return autoBarSize_; }
     void SetAutoBarSize(bool v) { SetBooleanProperty(autoBarSize_, v); }

@@ -430,8 +430,8 @@ private:
     TChartReferences axisWatch_{[this](const void* a) { AxisFreed(a); }};
 };
 
-// What a series' setters also write into its kin in the chart (stacking, a circle, the slot of
-// a bar): kept for itself and each kin series before a read, and put back by the hook returned,
+// What a series' setters also write into its kin in the chart (stacking, a circle and its
+// radii): kept for itself and each kin series before a read, and put back by the hook returned,
 // directly and into those still in the chart, after `then`. The series repaints if any changed.
 template <class S, class State>
 std::function<void()> KeepKinSettings(S& self, bool (*kin)(const S&, TChartSeries*), State (*get)(const S&),
