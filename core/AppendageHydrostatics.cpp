@@ -34,19 +34,20 @@ struct Reference {
 };
 
 // What a strip reads of a frame at one waterline: its immersed area and first moments (which
-// vanish with it), the centre of its wet rectangle (keel to the cut, or to the top; the middle
-// of its X extent) and the centre the cross terms read, its waterline's breadth, moment about
-// X = 0, inertia about the body's reference X and extent.
+// vanish with it), its wet rectangle (keel to the cut, or to the top, across the frame's X
+// extent), the centre the cross terms read, its waterline's breadth, moment about X = 0,
+// inertia about the body's reference X and extent.
 // Each X and Z pair lies X first, side by side, to be read as two lanes.
 struct Record {
     double a = 0, mx = 0, mz = 0;
-    double midX = 0, zc = 0;
+    // The wet rectangle: its centre and its half width and half height.
+    double rectX = 0, rectZ = 0;
     // The centre the strips read: the wet rectangle's moved toward the centroid by the area over
     // kThin times the square of the cut's height (of the frame's width for X), at most all the
     // way, and kept within the rectangle; so a frame thin across that direction shows its
     // rectangle's centre, whatever its shape. A split carries the centre running straight
-    // between the records it blends. hz, hx: the rectangle's half height and half width.
-    double cx = 0, cz = 0, hx = 0, hz = 0;
+    // between the records it blends.
+    double centreX = 0, centreZ = 0, halfX = 0, halfZ = 0;
     double b = 0, bm = 0, bi = 0, minX = 0, maxX = 0;
     // A top's waterline shrinks to its deck's as the waterline rises to it: the breadth and
     // moment that deck's waterline gains per metre the waterline falls, which weigh the centre
@@ -59,8 +60,8 @@ struct Record {
     static void Of(Record& r, const ImmersedSection& c, const Section& f, double z, Reference& x0)
     {
         const double keel = f.GetMinZ(), cut = std::min(z, f.GetMaxZ());
-        r.zc = (keel + cut) * 0.5;
-        r.midX = (f.GetMinX() + f.GetMaxX()) * 0.5;
+        r.rectZ = (keel + cut) * 0.5;
+        r.rectX = (f.GetMinX() + f.GetMaxX()) * 0.5;
         const double height = cut - keel;
         // The shoelace's round-off grows with the X of its points too: a plate off X = 0 leaves
         // some of its products.
@@ -79,8 +80,8 @@ struct Record {
             r.a = r.mx = r.mz = 0;
         }
         const double width = f.GetMaxX() - f.GetMinX();
-        r.hz = height * 0.5;
-        r.hx = width * 0.5;
+        r.halfZ = height * 0.5;
+        r.halfX = width * 0.5;
         r.Centre();
         // The cut's inertia is about its waterline's centre: moved to the body's reference.
         r.b = c.waterlineBreadth;
@@ -119,11 +120,11 @@ struct Record {
     {
         using namespace lanes;
         const Two area = {a, a};
-        const Two half = Load(&hx);
-        const Two mid = Load(&midX);
+        const Two half = Load(&halfX);
+        const Two mid = Load(&rectX);
         const Two d = Max(Max(area, kThin * 4 * half * half), Two{std::numeric_limits<double>::min(),
                                                                     std::numeric_limits<double>::min()});
-        Store(&cx, mid + Clamp((Load(&mx) - area * mid) / d, -half, half));
+        Store(&centreX, mid + Clamp((Load(&mx) - area * mid) / d, -half, half));
     }
     // Without its waterline: where the waterline lies above the top.
     Record Under() const
@@ -137,9 +138,9 @@ struct Record {
 
 // The pairs read as two lanes lie side by side.
 static_assert(offsetof(Record, mz) == offsetof(Record, mx) + sizeof(double));
-static_assert(offsetof(Record, zc) == offsetof(Record, midX) + sizeof(double));
-static_assert(offsetof(Record, cz) == offsetof(Record, cx) + sizeof(double));
-static_assert(offsetof(Record, hz) == offsetof(Record, hx) + sizeof(double));
+static_assert(offsetof(Record, rectZ) == offsetof(Record, rectX) + sizeof(double));
+static_assert(offsetof(Record, centreZ) == offsetof(Record, centreX) + sizeof(double));
+static_assert(offsetof(Record, halfZ) == offsetof(Record, halfX) + sizeof(double));
 
 inline double Lerp(double u, double v, double t) { return u + t * (v - u); }
 
@@ -162,14 +163,14 @@ void BlendInto(Record& r, const Record& p, const Record& q, double t)
 {
     const double cross = t * (1 - t) * (q.a - p.a);
     r.a = Lerp(p.a, q.a, t);
-    r.mx = Lerp(p.mx, q.mx, t) - cross * (q.cx - p.cx);
-    r.mz = Lerp(p.mz, q.mz, t) - cross * (q.cz - p.cz);
-    r.cz = Lerp(p.cz, q.cz, t);
-    r.cx = Lerp(p.cx, q.cx, t);
-    r.hz = Lerp(p.hz, q.hz, t);
-    r.hx = Lerp(p.hx, q.hx, t);
-    r.zc = Lerp(p.zc, q.zc, t);
-    r.midX = Lerp(p.midX, q.midX, t);
+    r.mx = Lerp(p.mx, q.mx, t) - cross * (q.centreX - p.centreX);
+    r.mz = Lerp(p.mz, q.mz, t) - cross * (q.centreZ - p.centreZ);
+    r.centreZ = Lerp(p.centreZ, q.centreZ, t);
+    r.centreX = Lerp(p.centreX, q.centreX, t);
+    r.halfZ = Lerp(p.halfZ, q.halfZ, t);
+    r.halfX = Lerp(p.halfX, q.halfX, t);
+    r.rectZ = Lerp(p.rectZ, q.rectZ, t);
+    r.rectX = Lerp(p.rectX, q.rectX, t);
     r.b = Lerp(p.b, q.b, t);
     r.bm = Lerp(p.bm, q.bm, t);
     r.bi = Lerp(p.bi, q.bi, t);
@@ -240,9 +241,9 @@ public:
             CutInto(k_ + band_, keelCut_);
             keel_ = keelCut_;
             keel_.a = keel_.mx = keel_.mz = 0;
-            keel_.zc = keel_.cz = k_;
-            keel_.hz = 0;
-            keel_.cx = keel_.midX;
+            keel_.rectZ = keel_.centreZ = k_;
+            keel_.halfZ = 0;
+            keel_.centreX = keel_.rectX;
             haveKeel_ = true;
         }
         return keel_;
@@ -259,8 +260,8 @@ public:
             top_.a = w.a;
             top_.mx = w.mx;
             top_.mz = w.mz;
-            top_.cz = w.cz;
-            top_.cx = w.cx;
+            top_.centreZ = w.centreZ;
+            top_.centreX = w.centreX;
             // The band's ramp runs from this waterline to the one a band below; one no broader
             // than round-off of its crossings' X (a plate's sides) gives nothing.
             const double footReach = std::max(std::fabs(foot.waterlineMinX), std::fabs(foot.waterlineMaxX));
@@ -457,10 +458,10 @@ void Integrator::Part(double ya, double yb, const Record& a, const Record& b, co
     {
         // X and Z in two lanes.
         using namespace lanes;
-        const Two midA = Load(&a.midX), halfA = Load(&a.hx), midB = Load(&b.midX), halfB = Load(&b.hx);
+        const Two midA = Load(&a.rectX), halfA = Load(&a.halfX), midB = Load(&b.rectX), halfB = Load(&b.halfX);
         const Two vv = {v, v};
         const Two lo = Min(midA - halfA, midB - halfB) * vv, hi = Max(midA + halfA, midB + halfB) * vv;
-        const Two m = h * (Load(&a.mx) + Load(&b.mx)) * 0.5 + cross * (Load(&b.cx) - Load(&a.cx));
+        const Two m = h * (Load(&a.mx) + Load(&b.mx)) * 0.5 + cross * (Load(&b.centreX) - Load(&a.centreX));
         const Two held = Select(lo <= hi, Clamp(m, lo, hi), m);  // a NaN stays to be seen
         ax_ += held[0];
         az_ += held[1];
