@@ -201,7 +201,11 @@ public:
         deck_ = deck;
         k_ = f.GetMinZ();
         t_ = f.GetMaxZ();
-        band_ = std::min(kBand, (t_ - k_) * 0.5);
+        // A frame whose offsets lie at one height, to round-off of its coordinates, is flat:
+        // no band, and its one height's breadth is the waterline of both its limits.
+        const double reach = std::max({std::fabs(f.GetMinX()), std::fabs(f.GetMaxX()), std::fabs(k_), std::fabs(t_)});
+        flat_ = t_ - k_ <= kRoundOff * reach;
+        band_ = flat_ ? 0 : std::min(kBand, (t_ - k_) * 0.5);
         haveKeel_ = haveTop_ = haveTopCut_ = false;
         if (!(w > k_)) {
             wet_ = Wet::Dry;
@@ -213,7 +217,9 @@ public:
         } else {
             // A top on the waterline still pierces it: the limit from below, with its deck.
             wet_ = Wet::Pierces;
-            if (w < k_ + band_) {
+            if (flat_) {
+                rec_ = Top();
+            } else if (w < k_ + band_) {
                 // Ramped from the keel's limit (no area) to the cut a band above the keel.
                 const Record& keel = Keel();
                 BlendInto(rec_, keel, keelCut_, (w - k_) / band_);
@@ -238,7 +244,10 @@ public:
     const Record& Keel()
     {
         if (!haveKeel_) {
-            CutInto(k_ + band_, keelCut_);
+            if (flat_)
+                Record::Of(keelCut_, FlatCut(), *f_, k_, *x0_);
+            else
+                CutInto(k_ + band_, keelCut_);
             keel_ = keelCut_;
             keel_.a = keel_.mx = keel_.mz = 0;
             keel_.rectZ = keel_.centreZ = k_;
@@ -253,7 +262,9 @@ public:
         if (!haveTop_) {
             ImmersedSection whole, deck, foot;
             f_->CutAtWaterline(std::numeric_limits<double>::infinity(), whole);
-            if (deck_)
+            if (deck_ && flat_)
+                deck = FlatCut();
+            else if (deck_)
                 f_->TopWaterline(band_, whole.clockwise, deck, &foot);
             Record::Of(top_, deck, *f_, t_, *x0_);
             const Record w = Record::Of(whole, *f_, std::numeric_limits<double>::infinity(), *x0_);
@@ -284,6 +295,21 @@ public:
     double Width() const { return f_->GetMaxX() - f_->GetMinX(); }
 
 private:
+    // A flat frame at its one height: no area, the waterline across its width, as every
+    // thickened form of it has from just inside.
+    ImmersedSection FlatCut() const
+    {
+        ImmersedSection c;
+        const double lo = f_->GetMinX(), hi = f_->GetMaxX(), width = hi - lo;
+        c.waterlineZ = k_;
+        c.waterlineBreadth = width;
+        c.breadthMoment = width * ((lo + hi) * 0.5);
+        c.breadthInertia = width * width * width * (1.0 / 12);
+        c.waterlineMinX = lo;
+        c.waterlineMaxX = hi;
+        c.crossings = 2;
+        return c;
+    }
     void CutInto(double z, Record& r) const
     {
         ImmersedSection c;
@@ -301,6 +327,7 @@ private:
     const Section* f_ = nullptr;
     Reference* x0_ = nullptr;
     double k_ = 0, t_ = 0, band_ = 0;
+    bool flat_ = false;
     bool deck_ = true;
     Wet wet_ = Wet::Dry;
     Record rec_, keel_, keelCut_, top_, topCut_;

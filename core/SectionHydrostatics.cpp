@@ -416,12 +416,15 @@ void SectionShape::TopWaterline(double band, bool clockwise, ImmersedSection& r,
     }
     // Each crossing carried on to the top along the line through its places at both heights,
     // kept in order; where the outline changes its crossings between them, those nearer the top.
-    bool alike = at[0].Size() == nc;
+    // The heights as they round: a band of a few units in the last place of the top rounds
+    // its half far from the middle.
+    bool alike = at[0].Size() == nc && high > low;
     for (std::size_t i = 0; alike && i < nc; ++i)
         alike = lo[i].rises == hi[i].rises;
+    const double on = alike ? (top - high) / (high - low) : 0;
     if (alike)
         for (std::size_t i = 0; i < nc; ++i) {
-            hi[i].x += hi[i].x - lo[i].x;
+            hi[i].x += (hi[i].x - lo[i].x) * on;
             if (i > 0 && hi[i].x < hi[i - 1].x)
                 hi[i].x = hi[i - 1].x;
         }
