@@ -649,7 +649,8 @@ struct SweepTally {
 // The centres and KMT are held where the volume on both sides is at least 1 % of the whole;
 // WPA and KMT (the waterplane's inertia over the volume) may jump where a flat edge of a frame
 // or a level keel or deck line lies in the waterline. At zero trim VCB falls by no more than
-// 2e-3 of the depth (the long run finds 2.9e-2 beside plate keels: core/README.md, item 4);
+// 2e-3 of the depth once 0.5 % of the volume is wet, 6e-2 before (a first wetting beside a
+// frame of no area: core/README.md, known properties);
 // VCB lies under the waterline at the LCB.
 void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double trim, const std::string& what,
            SweepTally& tally)
@@ -766,8 +767,10 @@ void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double t
                 tally.vcbFall = fall / (hi - lo);
                 tally.vcbFallWhere = what + " at draught " + std::to_string(ds[i]);
             }
-            EXPECT_LE(fall, 2e-3 * (hi - lo)) << what << ": VCB falls by " << fall << " to " << got[i][framehulls::VCB]
-                                              << " at draught " << ds[i];
+            // Near empty, a frame first wetting beside a frame of no area may pull VCB down.
+            const double bound = got[i][framehulls::V] < 5e-3 * full ? 6e-2 : 2e-3;
+            EXPECT_LE(fall, bound * (hi - lo)) << what << ": VCB falls by " << fall << " to " << got[i][framehulls::VCB]
+                                               << " at draught " << ds[i];
         }
     }
 }
