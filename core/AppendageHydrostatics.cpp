@@ -83,19 +83,23 @@ struct Record {
         r.halfZ = height * 0.5;
         r.halfX = width * 0.5;
         r.Centre();
-        // The cut's inertia is about its waterline's centre: moved to the body's reference.
-        r.b = c.waterlineBreadth;
-        r.bm = c.breadthMoment;
-        r.bi = c.breadthInertia;
-        if (std::fabs(r.b) > 1e-10) {
+        r.Waterline(c, x0);
+    }
+    // The waterline of c, its inertia (about its own centre) moved to the body's reference.
+    void Waterline(const ImmersedSection& c, Reference& x0)
+    {
+        b = c.waterlineBreadth;
+        bm = c.breadthMoment;
+        bi = c.breadthInertia;
+        if (std::fabs(b) > 1e-10) {
             if (!x0.set)
-                x0 = {r.bm / r.b, true};
-            const double off = r.bm / r.b - x0.x;
-            r.bi += off * off * r.b;
+                x0 = {bm / b, true};
+            const double off = bm / b - x0.x;
+            bi += off * off * b;
         }
-        r.minX = c.waterlineMinX;
-        r.maxX = c.waterlineMaxX;
-        r.fallB = r.fallBm = 0;
+        minX = c.waterlineMinX;
+        maxX = c.waterlineMaxX;
+        fallB = fallBm = 0;
     }
     static Record Of(const ImmersedSection& c, const Section& f, double z, Reference& x0)
     {
@@ -193,7 +197,7 @@ enum class Wet { Dry, Pierces, Submerged };
 // keel and top, found when a split asks for them.
 class FrameAtWater {
 public:
-    // deck: whether a top's limit reads its deck's waterline (not for the volume alone).
+    // deck: whether the waterlines are read, a top's limit its deck's (not for the volume alone).
     void Set(const Section& f, double w, Reference& x0, bool deck)
     {
         f_ = &f;
@@ -203,7 +207,8 @@ public:
         t_ = f.GetMaxZ();
         // A frame whose offsets lie at one height, to round-off of its coordinates, is flat:
         // no band, and its one height's breadth is the waterline of both its limits.
-        const double reach = std::max({std::fabs(f.GetMinX()), std::fabs(f.GetMaxX()), std::fabs(k_), std::fabs(t_)});
+        // The greatest |coordinate|: the extents are in order, so no absolute values are needed.
+        const double reach = std::max(std::max(-f.GetMinX(), f.GetMaxX()), std::max(-k_, t_));
         flat_ = t_ - k_ <= kRoundOff * reach;
         band_ = flat_ ? 0 : std::min(kBand, (t_ - k_) * 0.5);
         haveKeel_ = haveTop_ = haveTopCut_ = false;
@@ -266,13 +271,9 @@ public:
                 deck = FlatCut();
             else if (deck_)
                 f_->TopWaterline(band_, whole.clockwise, deck, &foot);
-            Record::Of(top_, deck, *f_, t_, *x0_);
-            const Record w = Record::Of(whole, *f_, std::numeric_limits<double>::infinity(), *x0_);
-            top_.a = w.a;
-            top_.mx = w.mx;
-            top_.mz = w.mz;
-            top_.centreZ = w.centreZ;
-            top_.centreX = w.centreX;
+            // The whole's area, moments, centres and wet rectangle (to the top), the deck's waterline.
+            Record::Of(top_, whole, *f_, std::numeric_limits<double>::infinity(), *x0_);
+            top_.Waterline(deck, *x0_);
             // The band's ramp runs from this waterline to the one a band below; one no broader
             // than round-off of its crossings' X (a plate's sides) gives nothing.
             const double footReach = std::max(std::fabs(foot.waterlineMinX), std::fabs(foot.waterlineMaxX));
@@ -313,7 +314,10 @@ private:
     void CutInto(double z, Record& r) const
     {
         ImmersedSection c;
-        f_->CutAtWaterline(z, c);
+        if (deck_)
+            f_->CutAtWaterline(z, c);
+        else
+            f_->CutAreaAtWaterline(z, c);
         Record::Of(r, c, *f_, z, *x0_);
         // A cut of no area (a plate laid flat, cut within round-off of its depth) has no way
         // round of its own to take its waterline by: it spans its widths.
@@ -353,6 +357,7 @@ private:
     void Pair(FrameAtWater& f0, FrameAtWater& f1, double y0, double y1, bool first, bool last);
     void Part(double ya, double yb, const Record& a, const Record& b);
     void Part(double ya, double yb, const Record& a, const Record& b, const Motion& ma, const Motion& mb);
+    void WaterplanePart(double ya, double yb, const Record& a, const Record& b);
     void DryPair(double y0, double y1, bool first, bool last);
     void Points(double ya, double yb, double areaA, double areaB);
     void AddPoint(double y, double area);
@@ -455,7 +460,7 @@ void Integrator::Part(double ya, double yb, const Record& a, const Record& b, co
     // the line or point a waterplane may shrink to.
     if (!(yb > ya)) {
         const double grow = mb.y - ma.y;
-        if (yb == ya && grow > 0) {
+        if (deck_ && yb == ya && grow > 0) {
             // A breadth no larger than round-off of its crossings' X (a plate's sides) is none.
             const double reach = std::max({std::fabs(a.minX), std::fabs(a.maxX), std::fabs(b.minX), std::fabs(b.maxX)});
             const double breadth = (a.b + b.b) * 0.5;
@@ -493,6 +498,18 @@ void Integrator::Part(double ya, double yb, const Record& a, const Record& b, co
         ax_ += held[0];
         az_ += held[1];
     }
+    // The volume alone reads no waterline.
+    if (deck_)
+        WaterplanePart(ya, yb, a, b);
+    Points(ya, yb, a.a, b.a);
+}
+
+// A part's waterplane: its breadth and moments, the band's rates, the waterline's bound and
+// extents.
+void Integrator::WaterplanePart(double ya, double yb, const Record& a, const Record& b)
+{
+    const double h = yb - ya;
+    const double h6 = h * (1.0 / 6);
     b_ += h * (a.b + b.b) * 0.5;
     by_ += h6 * (a.b * (2 * ya + yb) + b.b * (ya + 2 * yb));
     byy_ += h * (1.0 / 12) *
@@ -513,7 +530,6 @@ void Integrator::Part(double ya, double yb, const Record& a, const Record& b, co
         WidenX(a);
         WidenX(b);
     }
-    Points(ya, yb, a.a, b.a);
 }
 
 // The parts of one pair of frames (y0 < y1), the body's first or last such pair.

@@ -150,6 +150,11 @@ struct Offsets {
     Pair Zs(std::size_t k) const { return LoadPair(z + k); }
 };
 
+// The same offsets where only the cut's area and moments are asked for.
+struct OffsetsAreaOnly : Offsets {
+    static constexpr bool kWaterline = false;
+};
+
 // The edges of the run of offsets below w that starts at offset k, added to the sums;
 // returns the run's last offset. Kept apart from the cut, so that its sums stay in
 // registers; several edges at a time.
@@ -366,6 +371,11 @@ bool SectionShape::ClipAtWaterline(double z, ImmersedSection& r, std::vector<dou
 void SectionShape::CutAtWaterline(double z, ImmersedSection& r) const
 {
     Cut(Offsets{X.data(), Z.data()}, std::min(X.size(), Z.size()), z, r, nullptr, nullptr);
+}
+
+void SectionShape::CutAreaAtWaterline(double z, ImmersedSection& r) const
+{
+    Cut(OffsetsAreaOnly{{X.data(), Z.data()}}, std::min(X.size(), Z.size()), z, r, nullptr, nullptr);
 }
 
 void SectionShape::TopWaterline(double band, bool clockwise, ImmersedSection& r, ImmersedSection* foot) const
