@@ -34,19 +34,20 @@ struct Reference {
 };
 
 // What a strip reads of a frame at one waterline: its immersed area and first moments (which
-// vanish with it), the centre of its wet rectangle (keel to the cut, or to the top; the middle
-// of its X extent) and the centre the cross terms read, its waterline's breadth, moment about
-// X = 0, inertia about the body's reference X and extent.
+// vanish with it), its wet rectangle (keel to the cut, or to the top, across the frame's X
+// extent), the centre the cross terms read, its waterline's breadth, moment about X = 0,
+// inertia about the body's reference X and extent.
 // Each X and Z pair lies X first, side by side, to be read as two lanes.
 struct Record {
     double a = 0, mx = 0, mz = 0;
-    double midX = 0, zc = 0;
+    // The wet rectangle: its centre and its half width and half height.
+    double rectX = 0, rectZ = 0;
     // The centre the strips read: the wet rectangle's moved toward the centroid by the area over
     // kThin times the square of the cut's height (of the frame's width for X), at most all the
     // way, and kept within the rectangle; so a frame thin across that direction shows its
     // rectangle's centre, whatever its shape. A split carries the centre running straight
-    // between the records it blends. hz, hx: the rectangle's half height and half width.
-    double cx = 0, cz = 0, hx = 0, hz = 0;
+    // between the records it blends.
+    double centreX = 0, centreZ = 0, halfX = 0, halfZ = 0;
     double b = 0, bm = 0, bi = 0, minX = 0, maxX = 0;
     // A top's waterline shrinks to its deck's as the waterline rises to it: the breadth and
     // moment that deck's waterline gains per metre the waterline falls, which weigh the centre
@@ -59,8 +60,8 @@ struct Record {
     static void Of(Record& r, const ImmersedSection& c, const Section& f, double z, Reference& x0)
     {
         const double keel = f.GetMinZ(), cut = std::min(z, f.GetMaxZ());
-        r.zc = (keel + cut) * 0.5;
-        r.midX = (f.GetMinX() + f.GetMaxX()) * 0.5;
+        r.rectZ = (keel + cut) * 0.5;
+        r.rectX = (f.GetMinX() + f.GetMaxX()) * 0.5;
         const double height = cut - keel;
         // The shoelace's round-off grows with the X of its points too: a plate off X = 0 leaves
         // some of its products.
@@ -79,22 +80,26 @@ struct Record {
             r.a = r.mx = r.mz = 0;
         }
         const double width = f.GetMaxX() - f.GetMinX();
-        r.hz = height * 0.5;
-        r.hx = width * 0.5;
+        r.halfZ = height * 0.5;
+        r.halfX = width * 0.5;
         r.Centre();
-        // The cut's inertia is about its waterline's centre: moved to the body's reference.
-        r.b = c.waterlineBreadth;
-        r.bm = c.breadthMoment;
-        r.bi = c.breadthInertia;
-        if (std::fabs(r.b) > 1e-10) {
+        r.Waterline(c, x0);
+    }
+    // The waterline of c, its inertia (about its own centre) moved to the body's reference.
+    void Waterline(const ImmersedSection& c, Reference& x0)
+    {
+        b = c.waterlineBreadth;
+        bm = c.breadthMoment;
+        bi = c.breadthInertia;
+        if (std::fabs(b) > 1e-10) {
             if (!x0.set)
-                x0 = {r.bm / r.b, true};
-            const double off = r.bm / r.b - x0.x;
-            r.bi += off * off * r.b;
+                x0 = {bm / b, true};
+            const double off = bm / b - x0.x;
+            bi += off * off * b;
         }
-        r.minX = c.waterlineMinX;
-        r.maxX = c.waterlineMaxX;
-        r.fallB = r.fallBm = 0;
+        minX = c.waterlineMinX;
+        maxX = c.waterlineMaxX;
+        fallB = fallBm = 0;
     }
     static Record Of(const ImmersedSection& c, const Section& f, double z, Reference& x0)
     {
@@ -119,11 +124,11 @@ struct Record {
     {
         using namespace lanes;
         const Two area = {a, a};
-        const Two half = Load(&hx);
-        const Two mid = Load(&midX);
+        const Two half = Load(&halfX);
+        const Two mid = Load(&rectX);
         const Two d = Max(Max(area, kThin * 4 * half * half), Two{std::numeric_limits<double>::min(),
                                                                     std::numeric_limits<double>::min()});
-        Store(&cx, mid + Clamp((Load(&mx) - area * mid) / d, -half, half));
+        Store(&centreX, mid + Clamp((Load(&mx) - area * mid) / d, -half, half));
     }
     // Without its waterline: where the waterline lies above the top.
     Record Under() const
@@ -137,9 +142,9 @@ struct Record {
 
 // The pairs read as two lanes lie side by side.
 static_assert(offsetof(Record, mz) == offsetof(Record, mx) + sizeof(double));
-static_assert(offsetof(Record, zc) == offsetof(Record, midX) + sizeof(double));
-static_assert(offsetof(Record, cz) == offsetof(Record, cx) + sizeof(double));
-static_assert(offsetof(Record, hz) == offsetof(Record, hx) + sizeof(double));
+static_assert(offsetof(Record, rectZ) == offsetof(Record, rectX) + sizeof(double));
+static_assert(offsetof(Record, centreZ) == offsetof(Record, centreX) + sizeof(double));
+static_assert(offsetof(Record, halfZ) == offsetof(Record, halfX) + sizeof(double));
 
 inline double Lerp(double u, double v, double t) { return u + t * (v - u); }
 
@@ -162,14 +167,14 @@ void BlendInto(Record& r, const Record& p, const Record& q, double t)
 {
     const double cross = t * (1 - t) * (q.a - p.a);
     r.a = Lerp(p.a, q.a, t);
-    r.mx = Lerp(p.mx, q.mx, t) - cross * (q.cx - p.cx);
-    r.mz = Lerp(p.mz, q.mz, t) - cross * (q.cz - p.cz);
-    r.cz = Lerp(p.cz, q.cz, t);
-    r.cx = Lerp(p.cx, q.cx, t);
-    r.hz = Lerp(p.hz, q.hz, t);
-    r.hx = Lerp(p.hx, q.hx, t);
-    r.zc = Lerp(p.zc, q.zc, t);
-    r.midX = Lerp(p.midX, q.midX, t);
+    r.mx = Lerp(p.mx, q.mx, t) - cross * (q.centreX - p.centreX);
+    r.mz = Lerp(p.mz, q.mz, t) - cross * (q.centreZ - p.centreZ);
+    r.centreZ = Lerp(p.centreZ, q.centreZ, t);
+    r.centreX = Lerp(p.centreX, q.centreX, t);
+    r.halfZ = Lerp(p.halfZ, q.halfZ, t);
+    r.halfX = Lerp(p.halfX, q.halfX, t);
+    r.rectZ = Lerp(p.rectZ, q.rectZ, t);
+    r.rectX = Lerp(p.rectX, q.rectX, t);
     r.b = Lerp(p.b, q.b, t);
     r.bm = Lerp(p.bm, q.bm, t);
     r.bi = Lerp(p.bi, q.bi, t);
@@ -192,7 +197,7 @@ enum class Wet { Dry, Pierces, Submerged };
 // keel and top, found when a split asks for them.
 class FrameAtWater {
 public:
-    // deck: whether a top's limit reads its deck's waterline (not for the volume alone).
+    // deck: whether the waterlines are read, a top's limit its deck's (not for the volume alone).
     void Set(const Section& f, double w, Reference& x0, bool deck)
     {
         f_ = &f;
@@ -200,7 +205,12 @@ public:
         deck_ = deck;
         k_ = f.GetMinZ();
         t_ = f.GetMaxZ();
-        band_ = std::min(kBand, (t_ - k_) * 0.5);
+        // A frame whose offsets lie at one height, to round-off of its coordinates, is flat:
+        // no band, and its one height's breadth is the waterline of both its limits.
+        // The greatest |coordinate|: the extents are in order, so no absolute values are needed.
+        const double reach = std::max(std::max(-f.GetMinX(), f.GetMaxX()), std::max(-k_, t_));
+        flat_ = t_ - k_ <= kRoundOff * reach;
+        band_ = flat_ ? 0 : std::min(kBand, (t_ - k_) * 0.5);
         haveKeel_ = haveTop_ = haveTopCut_ = false;
         if (!(w > k_)) {
             wet_ = Wet::Dry;
@@ -212,7 +222,9 @@ public:
         } else {
             // A top on the waterline still pierces it: the limit from below, with its deck.
             wet_ = Wet::Pierces;
-            if (w < k_ + band_) {
+            if (flat_) {
+                rec_ = Top();
+            } else if (w < k_ + band_) {
                 // Ramped from the keel's limit (no area) to the cut a band above the keel.
                 const Record& keel = Keel();
                 BlendInto(rec_, keel, keelCut_, (w - k_) / band_);
@@ -237,12 +249,15 @@ public:
     const Record& Keel()
     {
         if (!haveKeel_) {
-            CutInto(k_ + band_, keelCut_);
+            if (flat_)
+                Record::Of(keelCut_, FlatCut(), *f_, k_, *x0_);
+            else
+                CutInto(k_ + band_, keelCut_);
             keel_ = keelCut_;
             keel_.a = keel_.mx = keel_.mz = 0;
-            keel_.zc = keel_.cz = k_;
-            keel_.hz = 0;
-            keel_.cx = keel_.midX;
+            keel_.rectZ = keel_.centreZ = k_;
+            keel_.halfZ = 0;
+            keel_.centreX = keel_.rectX;
             haveKeel_ = true;
         }
         return keel_;
@@ -252,15 +267,13 @@ public:
         if (!haveTop_) {
             ImmersedSection whole, deck, foot;
             f_->CutAtWaterline(std::numeric_limits<double>::infinity(), whole);
-            if (deck_)
+            if (deck_ && flat_)
+                deck = FlatCut();
+            else if (deck_)
                 f_->TopWaterline(band_, whole.clockwise, deck, &foot);
-            Record::Of(top_, deck, *f_, t_, *x0_);
-            const Record w = Record::Of(whole, *f_, std::numeric_limits<double>::infinity(), *x0_);
-            top_.a = w.a;
-            top_.mx = w.mx;
-            top_.mz = w.mz;
-            top_.cz = w.cz;
-            top_.cx = w.cx;
+            // The whole's area, moments, centres and wet rectangle (to the top), the deck's waterline.
+            Record::Of(top_, whole, *f_, std::numeric_limits<double>::infinity(), *x0_);
+            top_.Waterline(deck, *x0_);
             // The band's ramp runs from this waterline to the one a band below; one no broader
             // than round-off of its crossings' X (a plate's sides) gives nothing.
             const double footReach = std::max(std::fabs(foot.waterlineMinX), std::fabs(foot.waterlineMaxX));
@@ -283,10 +296,28 @@ public:
     double Width() const { return f_->GetMaxX() - f_->GetMinX(); }
 
 private:
+    // A flat frame at its one height: no area, the waterline across its width, as every
+    // thickened form of it has from just inside.
+    ImmersedSection FlatCut() const
+    {
+        ImmersedSection c;
+        const double lo = f_->GetMinX(), hi = f_->GetMaxX(), width = hi - lo;
+        c.waterlineZ = k_;
+        c.waterlineBreadth = width;
+        c.breadthMoment = width * ((lo + hi) * 0.5);
+        c.breadthInertia = width * width * width * (1.0 / 12);
+        c.waterlineMinX = lo;
+        c.waterlineMaxX = hi;
+        c.crossings = 2;
+        return c;
+    }
     void CutInto(double z, Record& r) const
     {
         ImmersedSection c;
-        f_->CutAtWaterline(z, c);
+        if (deck_)
+            f_->CutAtWaterline(z, c);
+        else
+            f_->CutAreaAtWaterline(z, c);
         Record::Of(r, c, *f_, z, *x0_);
         // A cut of no area (a plate laid flat, cut within round-off of its depth) has no way
         // round of its own to take its waterline by: it spans its widths.
@@ -300,6 +331,7 @@ private:
     const Section* f_ = nullptr;
     Reference* x0_ = nullptr;
     double k_ = 0, t_ = 0, band_ = 0;
+    bool flat_ = false;
     bool deck_ = true;
     Wet wet_ = Wet::Dry;
     Record rec_, keel_, keelCut_, top_, topCut_;
@@ -325,6 +357,7 @@ private:
     void Pair(FrameAtWater& f0, FrameAtWater& f1, double y0, double y1, bool first, bool last);
     void Part(double ya, double yb, const Record& a, const Record& b);
     void Part(double ya, double yb, const Record& a, const Record& b, const Motion& ma, const Motion& mb);
+    void WaterplanePart(double ya, double yb, const Record& a, const Record& b);
     void DryPair(double y0, double y1, bool first, bool last);
     void Points(double ya, double yb, double areaA, double areaB);
     void AddPoint(double y, double area);
@@ -427,7 +460,7 @@ void Integrator::Part(double ya, double yb, const Record& a, const Record& b, co
     // the line or point a waterplane may shrink to.
     if (!(yb > ya)) {
         const double grow = mb.y - ma.y;
-        if (yb == ya && grow > 0) {
+        if (deck_ && yb == ya && grow > 0) {
             // A breadth no larger than round-off of its crossings' X (a plate's sides) is none.
             const double reach = std::max({std::fabs(a.minX), std::fabs(a.maxX), std::fabs(b.minX), std::fabs(b.maxX)});
             const double breadth = (a.b + b.b) * 0.5;
@@ -457,14 +490,26 @@ void Integrator::Part(double ya, double yb, const Record& a, const Record& b, co
     {
         // X and Z in two lanes.
         using namespace lanes;
-        const Two midA = Load(&a.midX), halfA = Load(&a.hx), midB = Load(&b.midX), halfB = Load(&b.hx);
+        const Two midA = Load(&a.rectX), halfA = Load(&a.halfX), midB = Load(&b.rectX), halfB = Load(&b.halfX);
         const Two vv = {v, v};
         const Two lo = Min(midA - halfA, midB - halfB) * vv, hi = Max(midA + halfA, midB + halfB) * vv;
-        const Two m = h * (Load(&a.mx) + Load(&b.mx)) * 0.5 + cross * (Load(&b.cx) - Load(&a.cx));
+        const Two m = h * (Load(&a.mx) + Load(&b.mx)) * 0.5 + cross * (Load(&b.centreX) - Load(&a.centreX));
         const Two held = Select(lo <= hi, Clamp(m, lo, hi), m);  // a NaN stays to be seen
         ax_ += held[0];
         az_ += held[1];
     }
+    // The volume alone reads no waterline.
+    if (deck_)
+        WaterplanePart(ya, yb, a, b);
+    Points(ya, yb, a.a, b.a);
+}
+
+// A part's waterplane: its breadth and moments, the band's rates, the waterline's bound and
+// extents.
+void Integrator::WaterplanePart(double ya, double yb, const Record& a, const Record& b)
+{
+    const double h = yb - ya;
+    const double h6 = h * (1.0 / 6);
     b_ += h * (a.b + b.b) * 0.5;
     by_ += h6 * (a.b * (2 * ya + yb) + b.b * (ya + 2 * yb));
     byy_ += h * (1.0 / 12) *
@@ -485,7 +530,6 @@ void Integrator::Part(double ya, double yb, const Record& a, const Record& b, co
         WidenX(a);
         WidenX(b);
     }
-    Points(ya, yb, a.a, b.a);
 }
 
 // The parts of one pair of frames (y0 < y1), the body's first or last such pair.

@@ -40,6 +40,9 @@ void AddCurves(HydroData& h, bool ownDensity, double rho, HydroData& r)
 
 bool Finite(const LongitudinalCurve& c)
 {
+    // A curve without points (none asked for) has nothing to overflow, and no centroid to note.
+    if (c.Y.empty() && c.value.empty())
+        return true;
     for (double v : c.Y)
         if (!std::isfinite(v))
             return false;

@@ -111,6 +111,8 @@ public:
                          std::vector<double>& zs) const;
     // The same cut without the outline, for the hydrostatics.
     void CutAtWaterline(double z, ImmersedSection& record) const;
+    // The same cut's area and moments alone, its waterline left 0 (for the volume alone).
+    void CutAreaAtWaterline(double z, ImmersedSection& record) const;
     // The waterline a top on the waterline has, reached from below: each crossing a band and half
     // a band below the top carried on to it in a straight line (the deck's breadth where the
     // sides are straight there), the way round given; the waterline fields only. foot, when

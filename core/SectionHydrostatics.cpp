@@ -150,6 +150,11 @@ struct Offsets {
     Pair Zs(std::size_t k) const { return LoadPair(z + k); }
 };
 
+// The same offsets where only the cut's area and moments are asked for.
+struct OffsetsAreaOnly : Offsets {
+    static constexpr bool kWaterline = false;
+};
+
 // The edges of the run of offsets below w that starts at offset k, added to the sums;
 // returns the run's last offset. Kept apart from the cut, so that its sums stay in
 // registers; several edges at a time.
@@ -368,6 +373,11 @@ void SectionShape::CutAtWaterline(double z, ImmersedSection& r) const
     Cut(Offsets{X.data(), Z.data()}, std::min(X.size(), Z.size()), z, r, nullptr, nullptr);
 }
 
+void SectionShape::CutAreaAtWaterline(double z, ImmersedSection& r) const
+{
+    Cut(OffsetsAreaOnly{{X.data(), Z.data()}}, std::min(X.size(), Z.size()), z, r, nullptr, nullptr);
+}
+
 void SectionShape::TopWaterline(double band, bool clockwise, ImmersedSection& r, ImmersedSection* foot) const
 {
     r = ImmersedSection();
@@ -416,12 +426,15 @@ void SectionShape::TopWaterline(double band, bool clockwise, ImmersedSection& r,
     }
     // Each crossing carried on to the top along the line through its places at both heights,
     // kept in order; where the outline changes its crossings between them, those nearer the top.
-    bool alike = at[0].Size() == nc;
+    // The heights as they round: a band of a few units in the last place of the top rounds
+    // its half far from the middle.
+    bool alike = at[0].Size() == nc && high > low;
     for (std::size_t i = 0; alike && i < nc; ++i)
         alike = lo[i].rises == hi[i].rises;
+    const double on = alike ? (top - high) / (high - low) : 0;
     if (alike)
         for (std::size_t i = 0; i < nc; ++i) {
-            hi[i].x += hi[i].x - lo[i].x;
+            hi[i].x += (hi[i].x - lo[i].x) * on;
             if (i > 0 && hi[i].x < hi[i - 1].x)
                 hi[i].x = hi[i - 1].x;
         }

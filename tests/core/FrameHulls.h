@@ -133,7 +133,7 @@ struct RandomHulls {
         return o;
     }
 
-    // One to two bodies of 2 to 6 frames; a frame's keel or deck height repeats its
+    // One to two bodies of 2 to 40 frames (most of them 6 or fewer); a frame's keel or deck height repeats its
     // neighbour's now and then (a level keel or deck line), or else differs by at least a
     // tenth of their spacing.
     std::vector<Body> Bodies(bool symmetric)
@@ -141,7 +141,7 @@ struct RandomHulls {
         std::vector<Body> bodies(static_cast<std::size_t>(I(1, 2)));
         double y0 = U(-5, 5);
         for (Body& body : bodies) {
-            const int frames = I(2, 6);
+            const int frames = Chance(0.6) ? I(2, 6) : I(7, 40);
             double y = y0, keel = U(-0.5, 0.5), top = keel + U(1, 3);
             for (int k = 0; k < frames; ++k) {
                 body.push_back({y, FrameOutline(keel, top, symmetric)});
@@ -157,9 +157,10 @@ struct RandomHulls {
 };
 
 // Frames of no area, and the thin frames around them: a point, a centreline plate from keel to
-// top, a box on a plate keel.
-enum class Thin { Point, Plate, PlateKeel, kKinds };
-inline const char* const kThinNames[] = {"point", "plate", "plate keel"};
+// top, a box on a plate keel; and, where asked for, a plate laid flat across the frame at
+// mid-depth.
+enum class Thin { Point, Plate, PlateKeel, FlatPlate, kKinds };
+inline const char* const kThinNames[] = {"point", "plate", "plate keel", "flat plate"};
 
 // The frame of kind at centre cx from keel to top; with eps > 0 the same frame thickened by
 // eps in X as a rectangle (shape 0), a triangle (1) or a polygon with noise of eps (2).
@@ -187,6 +188,27 @@ inline fixtures::Offsets ThinFrame(Thin kind, double cx, double keel, double top
         o.push_back({cx, top});
         for (int k = 4; k > 0; --k) o.push_back({cx - eps * rnd.U(0, 1), keel + (top - keel) * k / 5});
         return o;
+    case Thin::FlatPlate: {
+        // Thickened with a flat bottom and top, as every thickened form whose limits are the
+        // flat plate's: a rectangle, a trapezoid, or a polygon with points along its faces and
+        // its ends bent out by up to eps.
+        const double hw = 0.5 + (top - keel) / 4;
+        if (eps == 0) return {{cx - hw, mid}, {cx, mid}, {cx + hw, mid}};
+        if (shape == 0) return {{cx - hw, mid - e}, {cx + hw, mid - e}, {cx + hw, mid + e}, {cx - hw, mid + e}};
+        if (shape == 1)
+            return {{cx - hw, mid - e}, {cx + hw, mid - e}, {cx + hw - eps, mid + e}, {cx - hw + eps, mid + e}};
+        std::vector<double> u = {rnd.U(-1, 1), rnd.U(-1, 1), rnd.U(-1, 1)};
+        std::sort(u.begin(), u.end());
+        o.push_back({cx - hw, mid - e});
+        for (double v : u) o.push_back({cx + hw * v, mid - e});
+        o.push_back({cx + hw, mid - e});
+        o.push_back({cx + hw + eps * rnd.U(0, 1), mid});
+        o.push_back({cx + hw, mid + e});
+        for (std::size_t k = u.size(); k-- > 0;) o.push_back({cx + hw * u[k] * 0.9, mid + e});
+        o.push_back({cx - hw, mid + e});
+        o.push_back({cx - hw - eps * rnd.U(0, 1), mid});
+        return o;
+    }
     case Thin::PlateKeel:
     case Thin::kKinds:
         break;
@@ -211,9 +233,12 @@ struct ThinAt {
 };
 
 // Some frames of the bodies made thin frames of no area (eps 0) from their own keel to top:
-// each body's first or last frame (a stem, a stern) or one between, now and then two.
-inline std::vector<ThinAt> ChooseThin(const std::vector<Body>& bodies, RandomHulls& rnd, bool symmetric)
+// each body's first or last frame (a stem, a stern) or one between, now and then two; flat
+// plates among them when flat is asked for.
+inline std::vector<ThinAt> ChooseThin(const std::vector<Body>& bodies, RandomHulls& rnd, bool symmetric,
+                                      bool flat = false)
 {
+    const int kinds = flat ? int(Thin::kKinds) : int(Thin::FlatPlate);
     std::vector<ThinAt> out;
     for (std::size_t b = 0; b < bodies.size(); ++b) {
         const std::size_t n = bodies[b].size();
@@ -225,7 +250,7 @@ inline std::vector<ThinAt> ChooseThin(const std::vector<Body>& bodies, RandomHul
                 k = std::min(k, z);
                 t = std::max(t, z);
             }
-            out.push_back({b, f, Thin(rnd.I(0, int(Thin::kKinds) - 1)), symmetric ? 0 : rnd.U(-0.3, 0.3), k, t});
+            out.push_back({b, f, Thin(rnd.I(0, kinds - 1)), symmetric ? 0 : rnd.U(-0.3, 0.3), k, t});
         }
     }
     return out;

@@ -148,6 +148,7 @@ inline Record Cut(const fixtures::Offsets& o, double z, double K, double T)
 struct Shape {
     const fixtures::Offsets* o;
     double y, K, T, band, mid, width;
+    bool flat = false;  // its offsets at one height, to round-off of its coordinates
     Record whole;  // A, Mx, Mz of the whole outline
     Record Cut(double z) const
     {
@@ -163,7 +164,7 @@ struct Shape {
 
 inline Shape ShapeOf(const Frame& f)
 {
-    Shape s{&f.offsets, f.y, 0, 0, 0, 0, 0, {}};
+    Shape s{&f.offsets, f.y, 0, 0, 0, 0, 0, false, {}};
     double lo = 0, hi = 0;
     if (!f.offsets.empty()) {
         s.K = lo = 1e300;
@@ -175,7 +176,8 @@ inline Shape ShapeOf(const Frame& f)
             hi = std::max(hi, x);
         }
     }
-    s.band = std::min(0.001, (s.T - s.K) / 2);
+    s.flat = s.T - s.K <= 1e-13 * std::max({std::fabs(lo), std::fabs(hi), std::fabs(s.K), std::fabs(s.T)});
+    s.band = s.flat ? 0 : std::min(0.001, (s.T - s.K) / 2);
     s.mid = (lo + hi) / 2;
     s.width = hi - lo;
     s.whole = s.Cut(1e300);
@@ -183,9 +185,20 @@ inline Shape ShapeOf(const Frame& f)
 }
 
 // No area, the waterline 1 mm up.
+// A flat frame's waterline at its one height: across its width.
+inline void FlatWaterline(const Shape& s, Record& r)
+{
+    r.B = s.width;
+    r.Bm = s.width * s.mid;
+    r.Bi = s.width * s.width * s.width / 12 + s.mid * s.mid * s.width;
+    r.minX = s.mid - s.width / 2;
+    r.maxX = s.mid + s.width / 2;
+}
+
 inline Record KeelLimit(const Shape& s)
 {
     Record r = s.Cut(s.K + s.band);
+    if (s.flat) FlatWaterline(s, r);
     r.A = r.Mx = r.Mz = 0;
     r.z = r.cz = s.K;
     r.hz = 0;
@@ -241,6 +254,7 @@ inline Record TopLimit(const Shape& s)
         r.minX = hi.front().first;
         r.maxX = hi.back().first;
     }
+    if (s.flat) r = Record(), FlatWaterline(s, r);
     r.A = s.whole.A;
     r.Mx = s.whole.Mx;
     r.Mz = s.whole.Mz;
@@ -311,6 +325,7 @@ inline Record RecordAt(const Shape& s, double w)
     case kPierces:
         break;
     }
+    if (s.flat) return TopLimit(s);
     if (w < s.K + s.band) return Blend(KeelLimit(s), s.Cut(s.K + s.band), (w - s.K) / s.band);
     if (w > s.T - s.band) return Blend(TopLimit(s), s.Cut(s.T - s.band), (s.T - w) / s.band);
     return s.Cut(w);

@@ -7,8 +7,8 @@
 //   negative and LCB, TCB lie within the body's extents, VCB between its lowest keel and the
 //   highest waterline over it, capped by its highest top; two bodies, and each alone.
 // - Waterplanes below 0 the long sample met (disabled, with their numbers).
-// - Nudges: every offset nudged moves V, LCB, VCB, TCB and KMT in proportion to the nudge (not
-//   yet beside a plate laid flat by a heel of 90 degrees: disabled, with its numbers).
+// - Nudges: every offset nudged moves V, LCB, VCB, TCB and KMT in proportion to the nudge (a
+//   plate laid flat: test_flat_frame_cases.cpp).
 // - History: the same body reached by edits and back, turned and back, saved and opened, or
 //   heeled by a copy gives the same columns to the bit.
 #include <gtest/gtest.h>
@@ -466,9 +466,8 @@ bool NearHandOver(const std::vector<Body>& bodies, double d, double trim, double
     return false;
 }
 
-// Hulls upright or heeled up to 60 degrees, or with laidFlat heeled 90 degrees (a centreline
-// plate then lies flat, its depth round-off), nudged by 1e-12 to 1e-3 of their size.
-void NudgeSample(unsigned seed, int hulls, bool laidFlat)
+// Hulls upright or heeled up to 60 degrees, nudged by 1e-12 to 1e-3 of their size.
+void NudgeSample(unsigned seed, int hulls)
 {
     RandomHulls r(seed);
     constexpr double G = 100;  // generous: the bounds below already take each sum at its largest
@@ -477,7 +476,7 @@ void NudgeSample(unsigned seed, int hulls, bool laidFlat)
     std::string worstAt[5];
     const char* const names[5] = {"V", "LCB", "VCB", "TCB", "KMT"};
     for (int h = 0; h < hulls; ++h) {
-        const double heel = laidFlat ? (r.Chance(0.5) ? 90 : -90) : r.Chance(0.5) ? 0 : r.U(-60, 60);
+        const double heel = r.Chance(0.5) ? 0 : r.U(-60, 60);
         Made m = MakeHull(r, r.Chance(0.3) ? 2 : 1, heel);
         const std::vector<Body> bodies = framehulls::BodiesOf(*m.hull);
         const double size = framehulls::SizeOf(bodies);
@@ -541,18 +540,11 @@ void NudgeSample(unsigned seed, int hulls, bool laidFlat)
         for (int k = 0; k < 5; ++k) std::printf("nudge: largest %s change over its bound %.3g: %s\n", names[k], worst[k], worstAt[k].c_str());
 }
 
-TEST(CentreBoundsCases, ColumnsMoveInProportionToANudgeOfEveryOffset) { NudgeSample(1581, Sample(120), false); }
+TEST(CentreBoundsCases, ColumnsMoveInProportionToANudgeOfEveryOffset) { NudgeSample(1581, Sample(120)); }
 
-// Heeled 90 degrees, a centreline plate lies flat, its depth the round-off of the turn (1e-13):
-// its band over the keel, half that depth, lies within the nudge, and the waterline its keel
-// limit takes (where the waterline meets the keel line beside it) is a cut through round-off:
-// between 0 and the plate's width as the nudge falls. Hull 2 of this sample (plates and plate
-// keels, heel -90, trim 0, draught -0.26778544042328556, nudge 1.08e-9): WPA 33.191404865650085
-// to 34.099638194045276, KMT 0.80809874344641663 to 0.82448919988062019, a change of 1.6e-2
-// against a bound of 7.8e-3. The rule written again in FrameRule.h gives the same numbers, so it
-// is the rule's keel limit, not its computation. Disabled until a frame flat to round-off has keel and top limits continuous in
-// its offsets.
-TEST(CentreBoundsCases, DISABLED_ColumnsMoveInProportionToANudgeBesideAPlateLaidFlat) { NudgeSample(1583, Sample(60), true); }
+// A plate laid flat by a heel of 90 degrees is nudged out of its one height by any nudge: below
+// it, the waterline its keel limit reads is then a cut through the nudges, not in proportion to
+// them. Its cases, against its thickened forms, are in test_flat_frame_cases.cpp.
 
 // ---------------------------------------------------------------------------------------
 // History

@@ -1,7 +1,7 @@
 // Frames of no area (a point, coincident offsets, a centreline plate, a plate keel) at either
 // end of a body or between two frames, on the centreline and off it: every column beside the
 // same frame thickened a few micrometres, and beside itself nudged. A deck or a corner lying in
-// the waterline against the columns just below it. Frames at one Y counted once; frames whose
+// the waterline against the columns just below it (frames at one Y: test_frames_at_one_y.cpp); frames whose
 // outlines cross themselves told. The centre of buoyancy of random bodies with thin frames as
 // the draught rises. Random samples are fixed; KORVELO_LONG_FRAME_RULE=1 runs the long ones.
 #include <gtest/gtest.h>
@@ -471,112 +471,6 @@ TEST(DegenerateFrameCases, ADeckOrCornerInTheWaterlineGivesTheColumnsJustBelowIt
 TEST(DegenerateFrameCases, AWaterplaneShrunkToAnEdgeKeepsItsCentre)
 {
     for (const DeckCase& c : EdgeCases()) RunDeckCase(c);
-}
-
-// ---------------------------------------------------------------------------------------
-// Frames at one Y inside a body count once: in the volume and, through the longitudinal
-// curve, in "Total Area" and "Long Cent".
-
-namespace {
-
-// The area curve encloses the volume, its moment the volume at the LCB.
-void ExpectCurveEnclosesTheVolume(const HydroData& r, const std::string& at)
-{
-    const core::LongitudinalCurve& area = r.areaCurves.finalCurve;
-    const double scale = std::max(1.0, r.volume);
-    EXPECT_NEAR(area.GetTotalArea(), r.volume, 1e-9 * scale) << at;
-    if (r.volume > 1e-6) {
-        EXPECT_NEAR(fixtures::CurveMoment(area) / r.volume, r.LCB, 1e-8 * std::max(1.0, std::fabs(r.LCB))) << at;
-    }
-    EXPECT_NEAR(r.buoyancyCurves.finalCurve.GetTotalArea(), 1.025 * r.volume, 1.025e-9 * scale) << at;
-}
-
-}  // namespace
-
-// A 2 x 2 box Y 0..5 and a 4 x 4 box (Z -1..3) Y 5..10, draught 1: V 50, LCB 6.5, and the curve
-// totals 50 with its centroid at 6.5 (not 55 and 6.193), the step either way round.
-TEST(DegenerateFrameCases, AStepOfTwoFramesAtOneYCountsOnceInTheCurve)
-{
-    const Offsets big = fixtures::BoxOffsets(-2, 2, -1, 3);
-    const struct {
-        const char* what;
-        Frames frames;
-        double lcb;
-    } cases[] = {
-        {"small box, then the big", {{0, kBox}, {5, kBox}, {5, big}, {10, big}}, 6.5},
-        {"big box, then the small", {{0, big}, {5, big}, {5, kBox}, {10, kBox}}, 3.5},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Hull h({c.frames});
-        const HydroData r = h.At(1, 0, true);
-        EXPECT_NEAR(r.volume, 50, 1e-9);
-        EXPECT_NEAR(r.LCB, c.lcb, 1e-9);
-        std::string note;
-        EXPECT_NEAR(r.areaCurves.finalCurve.GetTotalArea(), 50, 1e-9);
-        EXPECT_NEAR(r.areaCurves.finalCurve.GetCentroid(note), c.lcb, 1e-6);
-        ExpectCurveEnclosesTheVolume(r, "draught 1");
-        // Trimmed either way, at draughts that leave the small box dry or under water at one end.
-        for (double trim : {1.0, -1.0})
-            for (double d : {0.2, 1.0, 1.9, 2.5})
-                ExpectCurveEnclosesTheVolume(h.At(d, trim, true), "draught " + Num(d) + " trim " + Num(trim));
-    }
-}
-
-// 10,000 frames in pairs at 5,000 Y (boxes of half-breadth 1, 1.5 and 2 in turn, 0.01 m each,
-// a step at every Y between), level and trimmed: the curve encloses the volume at the LCB.
-TEST(DegenerateFrameCases, TenThousandFramesInPairsAtOneYCountOnce)
-{
-    Frames frames;
-    double volume = 0, moment = 0;
-    for (int k = 0; k < 5000; ++k) {
-        const double h = 1 + (k % 3) * 0.5, y0 = k * 0.01, y1 = (k + 1) * 0.01;
-        const Offsets o = fixtures::BoxOffsets(-h, h, 0, 2);
-        frames.push_back({y0, o});
-        frames.push_back({y1, o});
-        volume += 2 * h * 0.01;
-        moment += 2 * h * 0.01 * (y0 + y1) / 2;
-    }
-    const Hull hull({frames});
-    const HydroData r = hull.At(1, 0, true);
-    EXPECT_NEAR(r.volume, volume, 1e-9 * volume);
-    EXPECT_NEAR(r.LCB, moment / volume, 1e-9 * 25);
-    ExpectCurveEnclosesTheVolume(r, "draught 1");
-    for (double trim : {1.0, -1.0}) ExpectCurveEnclosesTheVolume(hull.At(1, trim, true), "trim " + Num(trim));
-}
-
-// Random bodies with every frame, or every other, given twice at its Y: every column as the
-// body's own, and the curve encloses the volume, level and trimmed.
-TEST(DegenerateFrameCases, AFrameGivenTwiceAtItsYChangesNothing)
-{
-    const int hulls = framehulls::LongRun() ? 400 : 20;
-    for (int h = 0; h < hulls; ++h) {
-        framehulls::RandomHulls rnd(static_cast<unsigned>(15800 + h));
-        const std::vector<Body> bodies = rnd.Bodies(h % 2 == 0);
-        std::vector<Frames> once, twice;
-        for (const Body& b : bodies) {
-            once.push_back(FramesOf(b));
-            Frames doubled;
-            for (std::size_t k = 0; k < b.size(); ++k) {
-                doubled.push_back({b[k].y, b[k].offsets});
-                if (h % 4 < 2 || k % 2 == 0) doubled.push_back({b[k].y, b[k].offsets});
-            }
-            twice.push_back(doubled);
-        }
-        const Hull a(once), b(twice);
-        for (int k = 0; k < 6; ++k) {
-            const double d = rnd.U(-1, 3.5), trim = k < 2 ? 0 : rnd.U(-3, 3);
-            const std::string at = "hull " + std::to_string(h) + " draught " + Num(d) + " trim " + Num(trim);
-            const HydroData ra = a.At(d, trim, true), rb = b.At(d, trim, true);
-            for (const Column& c : kColumns)
-                EXPECT_TRUE(Agree(ra.*c.field, rb.*c.field, 1e-12))
-                    << at << ": " << c.name << " " << Num(ra.*c.field) << " once, " << Num(rb.*c.field) << " twice";
-            ExpectCurveEnclosesTheVolume(rb, at);
-            EXPECT_NEAR(rb.areaCurves.finalCurve.GetTotalArea(), ra.areaCurves.finalCurve.GetTotalArea(),
-                        1e-9 * std::max(1.0, ra.volume))
-                << at;
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "core/Appendage.h"
 #include "core/Hullform.h"
 #include "core/HydroData.h"
+#include "core/ImmersedSection.h"
 
 namespace {
 
@@ -562,30 +563,6 @@ TEST(HydrostaticsCases, ADeckOnTheWaterlineKeepsItsWaterplane)
     EXPECT_EQ(Program(*vee, 2 + 1e-9, 0).c[kWPA], 0);
 }
 
-// Two frames at one Y count once on the curves: a 2 x 2 box at Y 0 and 5 beside a 4 x 4 box (Z
-// -1 to 3) at Y 5 and 10, draught 1: V 50, LCB 6.5, the curve enclosing 50 at its LCB; and
-// 10,000 frames in pairs the curve enclosing V.
-TEST(HydrostaticsCases, FramesAtOneYCountOnceOnTheCurves)
-{
-    const auto hull = MakeHull({{{0, Rect(-1, 1, 0, 2)}, {5, Rect(-1, 1, 0, 2)}, {5, Rect(-2, 2, -1, 3)},
-                                 {10, Rect(-2, 2, -1, 3)}}});
-    core::HydroData r;
-    ASSERT_TRUE(hull->GetHydroStatics(1, 0, r, true));
-    EXPECT_NEAR(r.volume, 50, 1e-12);
-    EXPECT_NEAR(r.LCB, 6.5, 1e-12);
-    EXPECT_NEAR(r.areaCurves.finalCurve.GetTotalArea(), 50, 1e-9);
-    EXPECT_NEAR(fixtures::CurveMoment(r.areaCurves.finalCurve) / 50, 6.5, 1e-9);
-    Body pairs;
-    for (int k = 0; k < 5000; ++k) {
-        const double half = 1 + 0.5 * std::sin(k * 0.01);
-        pairs.push_back({double(k), Rect(-half, half, 0, 2)});
-        pairs.push_back({double(k), Rect(-half * 0.9, half * 0.9, 0, 2)});
-    }
-    const auto many = MakeHull({pairs});
-    ASSERT_TRUE(many->GetHydroStatics(1, 0, r, true));
-    EXPECT_NEAR(r.areaCurves.finalCurve.GetTotalArea(), r.volume, 1e-9 * r.volume);
-}
-
 // Round-off is the cut's own: a 2 x 2 box frame with a spike of 1e-9 to X 1e13 at mid-depth
 // keeps its volume below the spike; a box 1e7 and 1e8 m off X = 0 keeps its KMT.
 TEST(HydrostaticsCases, RoundOffIsBoundedByTheCutsOwnExtent)
@@ -638,3 +615,38 @@ TEST(HydrostaticsCases, AFrameThatCrossesItselfIsKnown)
         EXPECT_EQ(s.CrossesItself(), c.crosses) << c.what;
     }
 }
+
+namespace {
+
+// examples/wigley.hll at 1 m: VCB 0.653853, 0.1 % under the plain trapezoid of first moments
+// (each strip h (Mz_a + Mz_b) / 2 from its frames' cuts), 0.654589. Its end frames are plates:
+// of no area, they read the centre of their wet rectangle, below the centroid of the frame
+// beside them, and each end strip's cross term carries the difference.
+TEST(HydrostaticsCases, WigleyVcbLiesUnderThePlainTrapezoidOfFirstMoments)
+{
+    fixtures::TempHull temp;
+    ASSERT_TRUE(temp.hull.OpenHullFile(std::string(KORVELO_SOURCE_DIR) + "/examples/wigley.hll").Ok());
+    const double d = 1;
+    double v = 0, mz = 0;
+    for (const core::Appendage& a : temp.hull.Appendages()) {
+        const std::vector<core::Section>& f = a.Frames();
+        std::vector<double> xs, zs;
+        for (std::size_t i = 0; i + 1 < f.size(); ++i) {
+            core::ImmersedSection c0, c1;
+            ASSERT_TRUE(f[i].ClipAtWaterline(d, c0, xs, zs));
+            ASSERT_TRUE(f[i + 1].ClipAtWaterline(d, c1, xs, zs));
+            const double h = f[i + 1].GetY() - f[i].GetY();
+            v += h * (c0.area + c1.area) / 2;
+            mz += h * (c0.area * c0.centroidZ + c1.area * c1.centroidZ) / 2;
+        }
+    }
+    const double trapezoid = mz / v;
+    EXPECT_NEAR(trapezoid, 0.654589, 5e-7);
+    core::HydroData r;
+    ASSERT_TRUE(temp.hull.GetHydroStatics(d, 0, r, false));
+    EXPECT_NEAR(r.volume, v, 1e-12 * v);
+    EXPECT_NEAR(r.VCB, 0.653853, 5e-7);
+    EXPECT_NEAR(r.VCB / trapezoid - 1, -1.1e-3, 1e-4);
+}
+
+}  // namespace

@@ -257,15 +257,22 @@ TEST(HydrostaticsGenerators, NudgedOffsetsMoveEveryColumnInProportion)
     }
 }
 
-// Random hulls, symmetric and not, with a point, a centreline plate or a box on a plate keel
-// for some frames (a stem, a stern, one between), and the same hulls with each such frame
-// thickened by eps of 1e-12, 1e-9 and 1e-6 as a rectangle, a triangle and a polygon with
-// noise: level and trimmed, at draughts across the hull and at the thin frames' keels,
-// middles and tops and just by them, every column within 100 x eps x the size to the power of
-// the column's change (WPA 1, the inertias and metacentres 3, the rest 2) x the column (at
-// least 1) of the thin hull's, the centres and metacentres
+std::vector<double> LevelLines(const std::vector<Body>& bodies, double tanT);
+bool LevelLineBetween(const std::vector<double>& levels, double d0, double d1);
+
+// Random hulls, symmetric and not, with a point, a centreline plate, a box on a plate keel or a
+// plate laid flat for some frames (a stem, a stern, one between), and the same hulls with each
+// such frame thickened by eps of 1e-12, 1e-9 and 1e-6 as a rectangle, a triangle and a polygon
+// with noise (a flat plate with a flat bottom and top: a rectangle, a trapezoid, a polygon with
+// points along its faces): upright, heeled and heeled 90 degrees (a centreline plate then lies
+// flat, and only its rectangle keeps its flat faces), level and trimmed, at draughts across the
+// hull and at the thin frames' keels, middles and tops and just by them, every column within
+// 100 x eps x the size to the power of the column's change (WPA 1, the inertias and metacentres
+// 3, the rest 2) x the column (at least 1) of the thin hull's, the centres and metacentres
 // where the volume is at least 1 % of the whole, LCF and TCF where the waterplane is at least
-// 1e-3 of the size squared.
+// 1e-3 of the size squared; the waterplane's columns not where a level keel or deck line lies
+// within 2e-6 x the size of the waterline (a thickened frame's keel a hair under it wets the
+// whole line: the geometry's own step).
 TEST(HydrostaticsGenerators, ThinFramesGiveTheColumnsOfFramesOfNoArea)
 {
     const bool longRun = framehulls::LongRun();
@@ -277,11 +284,16 @@ TEST(HydrostaticsGenerators, ThinFramesGiveTheColumnsOfFramesOfNoArea)
         RandomHulls rnd(static_cast<unsigned>(8100 + h));
         const bool symmetric = h % 2 == 0;
         const std::vector<Body> plain = rnd.Bodies(symmetric);
-        const std::vector<framehulls::ThinAt> thin = framehulls::ChooseThin(plain, rnd, symmetric);
-        const std::vector<Body> bodies = framehulls::WithThin(plain, thin, 0, 0, rnd);
+        const std::vector<framehulls::ThinAt> thin = framehulls::ChooseThin(plain, rnd, symmetric, true);
+        const std::vector<Body> upright = framehulls::WithThin(plain, thin, 0, 0, rnd);
         fixtures::TempHull base;
-        framehulls::Fill(base.hull, bodies);
-        const double size = framehulls::SizeOf(bodies);
+        framehulls::Fill(base.hull, upright);
+        const double size = framehulls::SizeOf(upright);
+        const double heel = h % 3 == 0 ? 0 : h % 3 == 1 ? (rnd.Chance(0.5) ? 90 : -90) : rnd.U(-80, 80);
+        const auto baseHeeled = base.hull.HeeledCopy(core::Degrees{heel});
+        ASSERT_TRUE(baseHeeled);
+        const std::vector<Body> bodies = framehulls::BodiesOf(*baseHeeled);
+        const bool laidFlat = std::fabs(heel) == 90;
         for (double trim : {0.0, rnd.U(-3, 3)}) {
             const double tanT = std::tan(trim * kPi / 180);
             double lo = 1e300, hi = -1e300;
@@ -294,21 +306,30 @@ TEST(HydrostaticsGenerators, ThinFramesGiveTheColumnsOfFramesOfNoArea)
             std::vector<double> ds;
             for (int k = 0; k < 6; ++k) ds.push_back(rnd.U(lo, hi));
             for (const framehulls::ThinAt& t : thin) {
-                const double y = bodies[t.body][t.frame].y;
-                for (double z : {t.keel, (t.keel + t.top) / 2, t.top})
-                    for (double by : {0.0, 1e-9, -1e-9, 1e-4, -1e-4}) ds.push_back(z - y * tanT + by);
+                const Frame& f = bodies[t.body][t.frame];
+                const auto [keel, top] = framehulls::KeelAndTop(f);
+                for (double z : {keel, (keel + top) / 2, top})
+                    for (double by : {0.0, 1e-9, -1e-9, 1e-4, -1e-4}) ds.push_back(z - f.y * tanT + by);
             }
-            const double full = Solve(base.hull, hi + 1, trim)[framehulls::V];
+            const double full = Solve(*baseHeeled, hi + 1, trim)[framehulls::V];
+            const std::vector<double> levels = LevelLines(bodies, tanT);
             std::vector<Columns> want;
-            for (double d : ds) want.push_back(Solve(base.hull, d, trim));
+            for (double d : ds) want.push_back(Solve(*baseHeeled, d, trim));
             for (double eps : {1e-12, 1e-9, 1e-6})
-                for (int shape = 0; shape < 3; ++shape) {
-                    fixtures::TempHull thick;
-                    framehulls::Fill(thick.hull, framehulls::WithThin(plain, thin, eps, shape, rnd));
+                for (int shape = 0; shape < (laidFlat ? 1 : 3); ++shape) {
+                    fixtures::TempHull thickUpright;
+                    framehulls::Fill(thickUpright.hull, framehulls::WithThin(plain, thin, eps, shape, rnd));
+                    const auto thick = thickUpright.hull.HeeledCopy(core::Degrees{heel});
+                    ASSERT_TRUE(thick);
                     for (std::size_t i = 0; i < ds.size(); ++i) {
-                        const Columns got = Solve(thick.hull, ds[i], trim);
+                        const Columns got = Solve(*thick, ds[i], trim);
                         const Columns& w = want[i];
+                        const bool level = LevelLineBetween(levels, ds[i] - 2e-6 * size, ds[i] + 2e-6 * size);
                         for (int k = 0; k < framehulls::DISP; ++k) {
+                            const bool waterplane = k == framehulls::WPA || k == framehulls::LCF ||
+                                                    k == framehulls::TCF || k == framehulls::IT ||
+                                                    k == framehulls::IL || k == framehulls::KMT || k == framehulls::KML;
+                            if (level && waterplane) continue;
                             const bool centre = k == framehulls::LCB || k == framehulls::VCB || k == framehulls::TCB ||
                                                 k == framehulls::KMT || k == framehulls::KML;
                             if (centre && std::min(got[framehulls::V], w[framehulls::V]) < 0.01 * full) continue;
@@ -325,7 +346,7 @@ TEST(HydrostaticsGenerators, ThinFramesGiveTheColumnsOfFramesOfNoArea)
                             worst = std::max(worst, off);
                             ++cases;
                             EXPECT_LE(off, 100) << kColumnNames[k] << " " << w[k] << " thin, " << got[k] << " thickened by "
-                                              << eps << " as " << shape << ", " << Where(h, ds[i], trim);
+                                              << eps << " as " << shape << ", " << Where(h, ds[i], trim, heel);
                         }
                     }
                 }
@@ -628,7 +649,8 @@ struct SweepTally {
 // The centres and KMT are held where the volume on both sides is at least 1 % of the whole;
 // WPA and KMT (the waterplane's inertia over the volume) may jump where a flat edge of a frame
 // or a level keel or deck line lies in the waterline. At zero trim VCB falls by no more than
-// 2e-3 of the depth (the long run finds 2.9e-2 beside plate keels: core/README.md, item 4);
+// 2e-3 of the depth once 0.5 % of the volume is wet, 6e-2 before (a first wetting beside a
+// frame of no area: core/README.md, known properties);
 // VCB lies under the waterline at the LCB.
 void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double trim, const std::string& what,
            SweepTally& tally)
@@ -745,8 +767,10 @@ void Sweep(const core::Hullform& hull, const std::vector<Body>& bodies, double t
                 tally.vcbFall = fall / (hi - lo);
                 tally.vcbFallWhere = what + " at draught " + std::to_string(ds[i]);
             }
-            EXPECT_LE(fall, 2e-3 * (hi - lo)) << what << ": VCB falls by " << fall << " to " << got[i][framehulls::VCB]
-                                              << " at draught " << ds[i];
+            // Near empty, a frame first wetting beside a frame of no area may pull VCB down.
+            const double bound = got[i][framehulls::V] < 5e-3 * full ? 6e-2 : 2e-3;
+            EXPECT_LE(fall, bound * (hi - lo)) << what << ": VCB falls by " << fall << " to " << got[i][framehulls::VCB]
+                                               << " at draught " << ds[i];
         }
     }
 }

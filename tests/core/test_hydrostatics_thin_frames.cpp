@@ -1,6 +1,6 @@
 // Hydrostatics of bodies with frames of no area (a point, a centreline plate, a plate keel)
-// beside the same bodies with those frames thickened; a deck lying on the waterline; two
-// frames at one Y; a thin spike far out on a frame; a frame whose outline crosses itself;
+// beside the same bodies with those frames thickened; a deck lying on the waterline; a thin
+// spike far out on a frame; a frame whose outline crosses itself;
 // bodies far from the origin. Each case a row of a table, its figures worked out by hand.
 #include <gtest/gtest.h>
 
@@ -241,63 +241,6 @@ TEST(HydrostaticsThinFrames, ADeckOnTheWaterlineKeepsItsWaterplane)
         // The row just below the deck reads the same.
         const HydroData below = Hydro(t.hull, c.draught - 1e-9);
         ExpectColumnsAgree(framehulls::Of(below), framehulls::Of(r), 1e-6, "1e-9 below the deck and on it");
-    }
-}
-
-// ---------------------------------------------------------------------------------------
-// Two frames at one Y inside a body (a step): the area curve encloses the volume once, with
-// its centroid at the LCB.
-
-struct StepCase {
-    const char* what;
-    Frames frames;
-    double draught;
-    double volume, lcb;
-};
-
-// A staircase of boxes 2 deep, one metre long each, half-breadth 1 + (k mod 3) / 2, every
-// inner Y holding the end of one and the start of the next.
-StepCase Staircase(int boxes)
-{
-    StepCase c{"a staircase of boxes in frames paired at one Y", {}, 1, 0, 0};
-    double moment = 0;
-    for (int k = 0; k < boxes; ++k) {
-        const double h = 1 + (k % 3) * 0.5;
-        const Offsets o = fixtures::BoxOffsets(-h, h, 0, 2);
-        c.frames.push_back({double(k), o});
-        c.frames.push_back({double(k + 1), o});
-        c.volume += 2 * h;
-        moment += 2 * h * (k + 0.5);
-    }
-    c.lcb = moment / c.volume;
-    return c;
-}
-
-TEST(HydrostaticsThinFrames, TwoFramesAtOneYCountOnceInTheCurves)
-{
-    const Offsets big = fixtures::BoxOffsets(-2, 2, -1, 3);
-    const StepCase cases[] = {
-        // 2 x 10 + 8 x 5 = 50 m3 (the 4 x 4 box 2 m deep at draught 1); LCB (10 x 2.5 + 40 x 7.5) / 50.
-        {"2 x 2 box Y 0..5, 4 x 4 box Y 5..10", {{0, kBox}, {5, kBox}, {5, big}, {10, big}}, 1, 50, 6.5},
-        {"the step the other way", {{0, big}, {5, big}, {5, kBox}, {10, kBox}}, 1, 50, 3.5},
-        {"a transom: two frames at the first Y", {{0, kBox}, {0, big}, {10, big}}, 1, 80, 5},
-        {"two frames at the last Y", {{0, big}, {10, big}, {10, kBox}}, 1, 80, 5},
-        Staircase(1000),
-    };
-    for (const StepCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        fixtures::TempHull t;
-        AddBody(t.hull, c.frames);
-        const HydroData r = Hydro(t.hull, c.draught);
-        const double tol = 1e-6 * c.volume;
-        EXPECT_NEAR(r.volume, c.volume, tol);
-        EXPECT_NEAR(r.LCB, c.lcb, 1e-9 * c.lcb + 1e-9);
-        const core::LongitudinalCurve& area = r.areaCurves.finalCurve;
-        std::string message;
-        EXPECT_NEAR(area.GetTotalArea(), c.volume, tol);
-        EXPECT_NEAR(area.GetCentroid(message), c.lcb, 1e-6);
-        EXPECT_NEAR(fixtures::CurveMoment(area) / c.volume, c.lcb, 1e-6);
-        EXPECT_NEAR(r.buoyancyCurves.finalCurve.GetTotalArea(), 1.025 * c.volume, 1.025 * tol);
     }
 }
 
