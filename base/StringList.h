@@ -39,7 +39,7 @@ public:
     int IndexOfName(const std::string& name) const;
     // The item at from goes to to; a list may carry what it keeps per item along.
     virtual void Move(int from, int to);
-    void Exchange(int a, int b);
+    virtual void Exchange(int a, int b);
 
     // "name=value" items.
     std::string Names(int index) const;
@@ -89,8 +89,9 @@ public:
 
     // Binary search on a sorted list; index is where s is or would go.
     bool Find(const std::string& s, int& index) const;
-    void Sort();
-    void CustomSort(const std::function<int(const TStringList&, int, int)>& compare);
+    // Virtual so that a list may carry what it keeps per item along.
+    virtual void Sort();
+    virtual void CustomSort(const std::function<int(const TStringList&, int, int)>& compare);
 
     bool Sorted() const { return sorted_; }
     void SetSorted(bool v);

@@ -731,25 +731,26 @@ int TCustomChartLegend::Clicked(int x, int y)
     for (int a = 0; a < RowCount; ++a) {
         const int top = FirstItemTop() + a * h + 1;
         if (top <= y && y <= top + h) {
-            row = inverted_ ? RowCount - a - 1 : a;
+            row = a;
             break;
         }
     }
-    if (GetVertical()) return row < 0 ? -1 : firstValue_ + row;
-    if (ColumnCount <= 0) return -1;
-    const int q = (r.Right - r.Left) / ColumnCount;
-    int result = -1;
-    for (int j = 0; j < ColumnCount; ++j) {
-        const int start = r.Left + j * q + 1;
-        if (x < start || x > start + q) continue;
-        if (row < 0) {
-            result = -1;
-            continue;
+    // The slot under the point, counted as DrawItems paints them, gives its item.
+    int slot = -1;
+    if (GetVertical()) {
+        slot = row;
+    } else {
+        if (ColumnCount <= 0) return -1;
+        const int q = (r.Right - r.Left) / ColumnCount;
+        for (int j = 0; j < ColumnCount; ++j) {
+            const int start = r.Left + j * q + 1;
+            if (x < start || x > start + q) continue;
+            slot = row < 0 ? -1 : row * ColumnCount + j;
         }
-        const int pos = inverted_ ? (row + 1) * ColumnCount - j - 1 : row * ColumnCount + j;
-        result = pos > ItemCount - 1 ? -1 : firstValue_ + pos;
     }
-    return result;
+    const int shown = std::min(LastItem - firstValue_ + 1, ItemCount);
+    if (slot < 0 || slot >= shown) return -1;
+    return inverted_ ? LastItem - slot : firstValue_ + slot;
 }
 
 bool TCustomChartLegend::DoMouseDown(int index)

@@ -24,7 +24,7 @@ const double DateTimeStep[dtNone + 1] = {
 
 std::string ChartFieldsSeparator = ";";
 
-std::string DateTimeDefaultFormat(double step) { return step > 1 ? base::ShortDateFormat() : base::LongTimeFormat(); }
+std::string DateTimeDefaultFormat(double step) { return step > 1 ? base::ShortDateFormat() : base::ShortTimeFormat(); }
 
 double NextDateTimeStep(double step)
 {

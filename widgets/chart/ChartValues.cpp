@@ -247,6 +247,7 @@ void TChartValueList::SetValueSource(const std::string& v)
 {
     if (valueSource_ == v) return;
     valueSource_ = v;
+    if (owner_) owner_->CheckDataSource();
 }
 
 void TChartValueList::ReadMultiplier(double value)

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
+#include <set>
 
 #include "base/FileUtils.h"
 #include "base/IniFile.h"
@@ -844,12 +846,30 @@ void TExEdit::LoadPersist()
     base::TIniFile ini(IniFileName());
     if (Lookup.Enabled && Lookup.History && !historyRead_) {
         historyRead_ = true;
-        // Each entry was written as a key of the section: a count beyond them is damaged and
-        // reads as its default.
+        // The loop runs from 1 to the count over the entries the section holds, so a count
+        // past them costs nothing; a count that is no count reads every entry held.
         base::TStringList keys;
         ini.ReadSection(Persistence.Section, keys);
-        const long long n = ini.ReadInteger(Persistence.Section, "LOOKUPCOUNT", 0, 0, keys.Count());
-        for (long long i = 1; i <= n; ++i) {
+        std::set<long long> held;
+        for (int k = 0; k < keys.Count(); ++k) {
+            const std::string key = base::UpperCase(keys.Get(k));
+            for (const char* prefix : {"LOOKUPVAL", "LOOKUPDISPL"}) {
+                const std::string pre(prefix);
+                if (key.size() <= pre.size() || key.compare(0, pre.size(), pre) != 0) continue;
+                const std::string digits = key.substr(pre.size());
+                if (digits.size() > 18 || digits[0] == '0' ||
+                    digits.find_first_not_of("0123456789") != std::string::npos)
+                    continue;
+                held.insert(std::stoll(digits));
+            }
+        }
+        long long n = 0;
+        if (ini.ValueExists(Persistence.Section, "LOOKUPCOUNT")) {
+            n = ini.ReadInteger(Persistence.Section, "LOOKUPCOUNT", -1);
+            if (n < 0) n = std::numeric_limits<long long>::max();
+        }
+        for (const long long i : held) {
+            if (i > n) break;
             const std::string v = ini.ReadString(Persistence.Section, "LOOKUPVAL" + std::to_string(i), "");
             if (!v.empty()) Lookup.ValueList->Add(v);
             const std::string d = ini.ReadString(Persistence.Section, "LOOKUPDISPL" + std::to_string(i), "");

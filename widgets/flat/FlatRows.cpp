@@ -38,78 +38,174 @@ void TItemMarks::Remap(const std::function<int(int)>& where)
         if (old[std::size_t(i)]) Set(where(i), true);
 }
 
-namespace {
-// Where index i goes when delta items are inserted (delta > 0) or deleted at at.
-int Shifted(int i, int at, int delta)
+void TRowItems::Track()
 {
-    if (i < at) return i;
-    if (delta < 0 && i < at - delta) return -1;
-    return i + delta;
+    if (tracking_) return;
+    tracking_ = true;
+    // Items added at the end since the change began are new.
+    origin_.resize(std::size_t(Count()));
+    for (int i = 0; i < Count(); ++i) origin_[std::size_t(i)] = i < firstCount_ ? i : -1;
 }
-}  // namespace
+
+void TRowItems::Inserted(int at)
+{
+    if (moving_) return;
+    if (!tracking_ && at >= Count()) return;  // an item added at the end moves none
+    Track();
+    origin_.insert(origin_.begin() + at, -1);
+}
+
+void TRowItems::ChangeBegins()
+{
+    firstCount_ = Count();
+    tracking_ = false;
+    origin_.clear();
+}
+
+bool TRowItems::ChangeEnds(std::vector<int>& where)
+{
+    where.clear();
+    if (!tracking_) return false;
+    tracking_ = false;
+    where.assign(std::size_t(firstCount_), -1);
+    // Out of step with the items (a change that bypassed these hooks), every item is lost.
+    if (int(origin_.size()) == Count())
+        for (int k = 0; k < Count(); ++k)
+            if (const int o = origin_[std::size_t(k)]; o >= 0 && o < firstCount_) where[std::size_t(o)] = k;
+    bool moved = false;
+    for (int i = 0; i < firstCount_ && !moved; ++i) moved = where[std::size_t(i)] != i;
+    origin_.clear();
+    firstCount_ = Count();
+    return moved;
+}
 
 void TRowItems::Move(int from, int to)
 {
-    if (from != to && from >= 0 && from < Count() && to >= 0 && to < Count() && OnMove) OnMove(from, to);
+    if (from == to || from < 0 || from >= Count() || to < 0 || to >= Count()) {
+        base::TStringList::Move(from, to);
+        return;
+    }
+    BeginUpdate();
+    base::ScopeExit end([&] { EndUpdate(); });
+    Track();
+    const int o = origin_[std::size_t(from)];
+    origin_.erase(origin_.begin() + from);
+    origin_.insert(origin_.begin() + to, o);
     moving_ = true;
     base::ScopeExit done([&] { moving_ = false; });
     base::TStringList::Move(from, to);
 }
 
+void TRowItems::Exchange(int a, int b)
+{
+    if (a == b || a < 0 || a >= Count() || b < 0 || b >= Count()) {
+        base::TStringList::Exchange(a, b);
+        return;
+    }
+    BeginUpdate();
+    base::ScopeExit end([&] { EndUpdate(); });
+    Track();
+    std::swap(origin_[std::size_t(a)], origin_[std::size_t(b)]);
+    base::TStringList::Exchange(a, b);
+}
+
 void TRowItems::Insert(int index, const std::string& s)
 {
-    if (!Sorted() && index >= 0 && index <= Count()) Shift(index, 1);
+    if (Sorted() || index < 0 || index > Count()) {
+        base::TStringList::Insert(index, s);  // refused
+        return;
+    }
+    BeginUpdate();
+    base::ScopeExit end([&] { EndUpdate(); });
+    Inserted(index);
     base::TStringList::Insert(index, s);
 }
 
 void TRowItems::Delete(int index)
 {
-    if (index >= 0 && index < Count()) Shift(index, -1);
+    if (index < 0 || index >= Count()) {
+        base::TStringList::Delete(index);  // refused
+        return;
+    }
+    BeginUpdate();
+    base::ScopeExit end([&] { EndUpdate(); });
+    if (!moving_) {
+        Track();
+        origin_.erase(origin_.begin() + index);
+    }
     base::TStringList::Delete(index);
 }
 
 void TRowItems::Clear()
 {
-    Shift(0, -Count());
+    if (Count() == 0) return;
+    BeginUpdate();
+    base::ScopeExit end([&] { EndUpdate(); });
+    tracking_ = true;
+    origin_.clear();
     base::TStringList::Clear();
 }
 
 int TRowItems::Add(const std::string& s)
 {
     int at = Count();
-    if (Sorted() && !(Find(s, at) && Duplicates() != base::TDuplicates::dupAccept)) Shift(at, 1);
+    if (Sorted() && Find(s, at) && Duplicates() != base::TDuplicates::dupAccept)
+        return base::TStringList::Add(s);  // ignored or refused
+    BeginUpdate();
+    base::ScopeExit end([&] { EndUpdate(); });
+    Inserted(at);
     return base::TStringList::Add(s);
 }
 
-void TRowItems::WatchOrder()
+std::vector<std::pair<std::string, void*>> TRowItems::Snapshot() const
 {
-    watching_ = !moving_;
-    shifted_ = false;
-    before_.clear();
-    if (!watching_) return;
-    for (int i = 0; i < Count(); ++i) before_.emplace_back(Get(i), GetObject(i));
+    std::vector<std::pair<std::string, void*>> items;
+    items.reserve(std::size_t(Count()));
+    for (int i = 0; i < Count(); ++i) items.emplace_back(Get(i), GetObject(i));
+    return items;
 }
 
-void TRowItems::OrderWatched()
+void TRowItems::Reordered(const std::vector<std::pair<std::string, void*>>& before)
 {
-    const bool watched = watching_ && !shifted_ && int(before_.size()) == Count();
-    watching_ = false;
-    std::vector<std::pair<std::string, void*>> before;
-    before.swap(before_);
-    if (!watched || !OnReorder) return;
     // Equal items keep their order among themselves (the sorts are stable).
     std::map<std::pair<std::string, void*>, std::deque<int>> at;
-    for (int i = 0; i < Count(); ++i) at[{Get(i), GetObject(i)}].push_back(i);
-    std::vector<int> where(before.size());
-    bool moved = false;
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        auto it = at.find(before[i]);
-        if (it == at.end() || it->second.empty()) return;  // items changed, not only reordered
-        where[i] = it->second.front();
+    for (int i = 0; i < int(before.size()); ++i) at[before[std::size_t(i)]].push_back(i);
+    Track();
+    if (int(origin_.size()) != Count()) return;  // out of step: ChangeEnds drops every item
+    std::vector<int> origin(origin_.size(), -1);
+    for (int k = 0; k < Count() && k < int(origin.size()); ++k) {
+        auto it = at.find({Get(k), GetObject(k)});
+        if (it == at.end() || it->second.empty()) continue;
+        origin[std::size_t(k)] = origin_[std::size_t(it->second.front())];
         it->second.pop_front();
-        moved = moved || where[i] != int(i);
     }
-    if (moved) OnReorder(where);
+    origin_.swap(origin);
+}
+
+void TRowItems::Sort()
+{
+    if (Count() < 2) {
+        base::TStringList::Sort();
+        return;
+    }
+    BeginUpdate();
+    base::ScopeExit end([&] { EndUpdate(); });
+    const auto before = Snapshot();
+    base::TStringList::Sort();
+    Reordered(before);
+}
+
+void TRowItems::CustomSort(const std::function<int(const TStringList&, int, int)>& compare)
+{
+    if (Sorted() || Count() < 2) {
+        base::TStringList::CustomSort(compare);
+        return;
+    }
+    BeginUpdate();
+    base::ScopeExit end([&] { EndUpdate(); });
+    const auto before = Snapshot();
+    base::TStringList::CustomSort(compare);
+    Reordered(before);
 }
 
 int TItemMarks::Count() const { return int(std::count(bits_.begin(), bits_.end(), true)); }
@@ -131,21 +227,12 @@ TFlatRowList::TFlatRowList(TComponent* AOwner, TRepeatTimer* repeat) : TCustomCo
     SetTabStop(true);
     SetColor(0xE1EAEB);
     SetParentColor(true);
-    items_.OnShift = [this](int at, int delta) {
-        if (!Enabled()) FollowItems([=](int i) { return Shifted(i, at, delta); });
-    };
-    items_.OnMove = [this](int from, int to) {
-        if (!Enabled()) FollowItems([=](int i) { return i == from ? to : Shifted(Shifted(i, from, -1), to, 1); });
-    };
-    // A disabled list's marks follow their items through a sort too.
-    items_.OnReorder = [this](const std::vector<int>& where) {
-        FollowItems([&where](int i) { return i >= 0 && i < int(where.size()) ? where[std::size_t(i)] : -1; });
-    };
-    items_.OnChanging = [this](base::TStringList&) {
-        if (!Enabled()) items_.WatchOrder();
-    };
+    items_.OnChanging = [this](base::TStringList&) { items_.ChangeBegins(); };
+    // A disabled list's marks follow their items through the whole change.
     items_.OnChange = [this](base::TStringList&) {
-        items_.OrderWatched();
+        std::vector<int> where;
+        if (items_.ChangeEnds(where) && !Enabled())
+            FollowItems([&where](int i) { return i >= 0 && i < int(where.size()) ? where[std::size_t(i)] : -1; });
         KeepTopInRange();
         ItemsChanged();
     };
@@ -156,9 +243,6 @@ TFlatRowList::~TFlatRowList()
 {
     items_.OnChange = nullptr;
     items_.OnChanging = nullptr;
-    items_.OnReorder = nullptr;
-    items_.OnShift = nullptr;
-    items_.OnMove = nullptr;
     ReleaseRepeat();
 }
 

@@ -37,8 +37,9 @@ private:
 
 class TFlatRowList;
 
-// The items of a row list: tells the list where items come and go before it hears of the
-// change, so that what it keeps per item can follow the items.
+// The items of a row list: keeps, through a change (one operation, or an update block from
+// OnChanging to OnChange), where each item that was there when the change began has gone, so
+// that what the list keeps per item can follow the items. A text put in place keeps its item.
 class TRowItems : public base::TStringList {
 public:
     void Insert(int index, const std::string& s) override;
@@ -46,25 +47,25 @@ public:
     void Clear() override;
     int Add(const std::string& s) override;
     void Move(int from, int to) override;
-    std::function<void(int at, int delta)> OnShift;
-    std::function<void(int from, int to)> OnMove;
-    // The items put in another order by a sort: the item at index i is now at where[i].
-    std::function<void(const std::vector<int>& where)> OnReorder;
-    // Around a change (OnChanging, OnChange): a change that only reorders the items, which
-    // no insertion, deletion or move accounts for, goes to OnReorder.
-    void WatchOrder();
-    void OrderWatched();
+    void Exchange(int a, int b) override;
+    void Sort() override;
+    void CustomSort(const std::function<int(const TStringList&, int, int)>& compare) override;
+    // Called from OnChanging.
+    void ChangeBegins();
+    // Called from OnChange: false when every item that was there is still where it was;
+    // otherwise where[i] is the index now of the item that was at i (-1: gone).
+    bool ChangeEnds(std::vector<int>& where);
 
 private:
-    void Shift(int at, int delta)
-    {
-        if (delta != 0 && !moving_) {
-            shifted_ = true;
-            if (OnShift) OnShift(at, delta);
-        }
-    }
-    bool moving_ = false, shifted_ = false, watching_ = false;
-    std::vector<std::pair<std::string, void*>> before_;
+    // Items that were there move or go: from here on each item's first index is kept.
+    void Track();
+    void Inserted(int at);
+    // The items put in another order by a sort, matched to the order before.
+    void Reordered(const std::vector<std::pair<std::string, void*>>& before);
+    std::vector<std::pair<std::string, void*>> Snapshot() const;
+    int firstCount_ = 0;
+    bool tracking_ = false, moving_ = false;
+    std::vector<int> origin_;  // while tracking: the item's index when the change began, -1 if new
 };
 
 // The timer that repeats a press on an arrow strip, and the list it scrolls.
@@ -152,8 +153,9 @@ protected:
     virtual void PaintRow(platform::TCanvas* c, int r, int item) = 0;
     // A change of Items; the top item is already back in range.
     virtual void ItemsChanged() = 0;
-    // Items inserted, deleted or moved, before ItemsChanged: the item at index i is now at
-    // where(i) (-1: deleted). A disabled list's marks follow their items.
+    // At the end of a change of the items that moved or dropped some, before ItemsChanged:
+    // the item at index i when the change began is now at where(i) (-1: deleted). Only a
+    // disabled list hears it: its marks follow their items.
     virtual void FollowItems(const std::function<int(int)>& where) = 0;
     // Drops the marks kept per item (checks, selection), enabled or not: a change of the
     // items' order leaves none on another item.

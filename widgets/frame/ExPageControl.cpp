@@ -569,34 +569,38 @@ void TExPageControl::Notification(TComponent* AComponent, TOperation Operation)
 
 // ---------------------------------------------------------------- margins and pictures
 
-int TExPageControl::MarginImagesExtent() const
+// The margin picture list is as long as the picture and the margins along the tab, at least
+// 1 pixel, and 1 pixel across it; it is worked out whole wherever one of them changes.
+TSize TExPageControl::MarginImagesSize(int left, int top, int right) const
 {
-    const TTabMargin& m = *tabMargin_;
-    if (Vertical()) return (exImages_ ? exImages_->Height() : 0) + m.RightMargin() + m.TopMargin();
-    return (exImages_ ? exImages_->Width() : 0) + m.RightMargin() + m.LeftMargin();
+    const bool vertical = Vertical();
+    const long long picture = exImages_ ? (vertical ? exImages_->Height() : exImages_->Width()) : 0;
+    const long long extent = std::clamp(picture + right + (vertical ? top : left), 1LL,
+                                        static_cast<long long>(std::numeric_limits<int>::max()));
+    return vertical ? TSize{1, int(extent)} : TSize{int(extent), 1};
+}
+
+void TExPageControl::ApplyMarginImages(TSize size)
+{
+    if (marginImages_->Width() != size.cx || marginImages_->Height() != size.cy)
+        marginImages_->SetSize(size.cx, size.cy);
+    if (!tabBorder3D_) SetImages(marginImages_.get());
+    Invalidate();
 }
 
 void TExPageControl::SetTabMargins()
 {
-    const int extent = std::max(1, MarginImagesExtent());
-    if (Vertical()) marginImages_->SetSize(std::max(1, marginImages_->Width()), extent);
-    else marginImages_->SetSize(extent, std::max(1, marginImages_->Height()));
-    if (!tabBorder3D_) SetImages(marginImages_.get());
-    Invalidate();
+    const TTabMargin& m = *tabMargin_;
+    ApplyMarginImages(MarginImagesSize(m.LeftMargin(), m.TopMargin(), m.RightMargin()));
 }
 
-void TExPageControl::MarginChanged(int newValue, int oldValue, int index)
+// Called before the margin object stores the new value.
+void TExPageControl::MarginChanged(int newValue, int, int index)
 {
     if (!loaded_) return;
-    const int picture = exImages_ ? (Vertical() ? exImages_->Height() : exImages_->Width()) : 0;
-    int w = marginImages_->Width(), h = marginImages_->Height();
-    if (index == 0 && !Vertical()) w = picture + tabMargin_->RightMargin() + newValue;
-    else if (index == 1 && Vertical()) h = picture + tabMargin_->RightMargin() + newValue;
-    else if (index == 2 && Vertical()) h += newValue - oldValue;
-    else if (index == 2) w += newValue - oldValue;
-    marginImages_->SetSize(std::max(1, w), std::max(1, h));
-    if (!tabBorder3D_) SetImages(marginImages_.get());
-    Invalidate();
+    const TTabMargin& m = *tabMargin_;
+    ApplyMarginImages(MarginImagesSize(index == 0 ? newValue : m.LeftMargin(), index == 1 ? newValue : m.TopMargin(),
+                                       index == 2 ? newValue : m.RightMargin()));
 }
 
 void TExPageControl::SetTabMargin(const TTabMargin& m)
@@ -609,8 +613,8 @@ void TExPageControl::SetExImages(TImageList* images)
 {
     Refer(exImages_, images);
     exImages_ = images;
+    SetTabMargins();
     if (tabBorder3D_) SetImages(exImages_);
-    else SetTabMargins();
 }
 
 void TExPageControl::SetExTabPosition(TTabPosition p)

@@ -273,7 +273,8 @@ private:
     void MarginChanged(int newValue, int oldValue, int index);
     void SetTabMargins();
     bool Vertical() const;
-    int MarginImagesExtent() const;
+    platform::TSize MarginImagesSize(int left, int top, int right) const;
+    void ApplyMarginImages(platform::TSize size);
     void InvalidateTab(int pageIndex);
     void CloseActiveTab();
     // The steps of DrawAllTabs.

@@ -153,6 +153,14 @@ std::string ReplaceEntities(std::string s, bool prefixAmp)
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
+        // A CONTROL tag's attribute values are read with their own entities turned back.
+        if (s[i] == '<' && FindNoCase(std::string_view(s).substr(i, 9), "<CONTROL ") == 0) {
+            const std::size_t gt = s.find('>', i);
+            const std::size_t end = gt == npos ? s.size() : gt + 1;
+            out.append(s, i, end - i);
+            i = end;
+            continue;
+        }
         const Entity* found = nullptr;
         if (s[i] == '&')
             for (const Entity& e : kEntities) {
@@ -280,6 +288,7 @@ struct PassState {
     bool inLink, hidden, shadow, errorLine, sub, sup;
     std::string ref;
     int linkCount, listLevel, imgCount;
+    int linkStartX, linkStartTop;  // the open link's start, with the link
 };
 
 class Engine {
@@ -314,7 +323,8 @@ private:
 
     PassState Save() const
     {
-        return {inLink_, hidden_, shadow_, errorLine_, sub_, sup_, ref_, linkCount_, listLevel_, imgCount_};
+        return {inLink_,    hidden_,     shadow_,    errorLine_,  sub_,         sup_,
+                ref_,       linkCount_,  listLevel_, imgCount_,   linkStartX_, linkStartTop_};
     }
     void Restore(const PassState& s)
     {
@@ -328,6 +338,8 @@ private:
         linkCount_ = s.linkCount;
         listLevel_ = s.listLevel;
         imgCount_ = s.imgCount;
+        linkStartX_ = s.linkStartX;
+        linkStartTop_ = s.linkStartTop;
     }
 
     void Line(std::string_view& s, LineCtx& L);
@@ -338,6 +350,10 @@ private:
     TurnedBox TurnedPiece(const std::string& piece);
     int DrawTurned(const std::string& piece, const TRect& pieceRect);
     int DrawLevel(const std::string& piece, const TRect& pieceRect);
+    // The width a level piece takes when drawn in pieceRect, without drawing it.
+    int LevelWidth(const std::string& whole, const TRect& pieceRect);
+    // The rectangle a piece is drawn in: raised or lowered for sub- and superscript and images.
+    TRect ShiftedPieceRect(const LineCtx& L) const;
     std::string ForEllipsis(const std::string& piece, int width);
     void DrawPiece(const std::string& piece, LineCtx& L);
     void ErrorUnderline(int left, int right, int bottom);
@@ -647,15 +663,21 @@ int Engine::DrawTurned(const std::string& piece, const TRect& pieceRect)
 
 // A level piece is drawn as the host draws a line of text, cut with an ellipsis where
 // it does not fit.
+int Engine::LevelWidth(const std::string& whole, const TRect& pieceRect)
+{
+    // The tree's line counts each piece whole, as its measure does.
+    if (Tree()) return TextWidthOf(C, whole);
+    int width = PieceWidth(ForEllipsis(whole, pieceRect.Width()), pieceRect);
+    // The host clips at the rectangle: an ellipsis wider than what is left of the line
+    // shows only up to its right edge.
+    if ((drawFlags_ & DT_END_ELLIPSIS) && !(drawFlags_ & DT_NOCLIP)) width = std::min(width, std::max(0, pieceRect.Width()));
+    return width;
+}
+
 int Engine::DrawLevel(const std::string& whole, const TRect& pieceRect)
 {
     const std::string piece = ForEllipsis(whole, pieceRect.Width());
-    // The tree's line counts each piece whole, as its measure does.
-    int width = Tree() ? TextWidthOf(C, whole) : PieceWidth(piece, pieceRect);
-    // The host clips at the rectangle: an ellipsis wider than what is left of the line
-    // shows only up to its right edge.
-    if (!Tree() && (drawFlags_ & DT_END_ELLIPSIS) && !(drawFlags_ & DT_NOCLIP))
-        width = std::min(width, std::max(0, pieceRect.Width()));
+    const int width = LevelWidth(whole, pieceRect);
     if (LeavesNoMark(piece)) return width;
     // A piece that fits needs no ellipsis, and the host need not measure it for one.
     UINT flags = drawFlags_;
@@ -686,13 +708,18 @@ int Engine::DrawLevel(const std::string& whole, const TRect& pieceRect)
     return width;
 }
 
-void Engine::DrawPiece(const std::string& piece, LineCtx& L)
+TRect Engine::ShiftedPieceRect(const LineCtx& L) const
 {
-    // The piece rectangle raised or lowered for sub- and superscript and images.
     TRect shifted = L.pieceRect;
     if (sup_) shifted.Bottom -= supShift_;
     if (sub_) shifted.Bottom += subShift_;
     shifted.Bottom -= imgShift_;
+    return shifted;
+}
+
+void Engine::DrawPiece(const std::string& piece, LineCtx& L)
+{
+    const TRect shifted = ShiftedPieceRect(L);
     const int right = shifted.Left + (Turned() ? DrawTurned(piece, shifted) : DrawLevel(piece, shifted));
     if (inLink_ && linkCount_ == p_.FocusLink + 1) r_.FocusAnchor = ref_;
     if (errorLine_) ErrorUnderline(shifted.Left, right, L.lineRect.Bottom);
@@ -753,8 +780,16 @@ void Engine::Line(std::string_view& s, LineCtx& L)
                 s.remove_prefix(rawLen);
                 skipFit = true;
             } else if (!L.drawing) {
-                pw = MeasurePiece(piece, L);
                 const int before = L.lw;
+                if (L.secondPass) {
+                    // A hit test lays the line out as its paint does, piece by piece.
+                    const TRect shifted = ShiftedPieceRect(L);
+                    pw = Turned() ? TurnedPiece(piece).width : LevelWidth(piece, shifted);
+                    L.pieceRect = L.pieceStart;
+                    L.pieceRect.Left = shifted.Left + pw;
+                } else {
+                    pw = MeasurePiece(piece, L);
+                }
                 L.lw += pw;
                 if (inLink_ && Placed(L)) {
                     const int x = p_.HitX - L.lineRect.Left;
@@ -1350,12 +1385,13 @@ void Engine::ThemedPart(const wchar_t* cls, int part, int state, const TRect& r)
 void Engine::Control(const std::string& tag, LineCtx& L)
 {
     if (Panel()) return;
-    const std::string_view a = std::string_view(tag).substr(8);
-    const std::string type = Upper(Attr(a, "TYPE=", nullptr, true));
-    const std::string id = Attr(a, "ID=", nullptr, true);
-    const std::string value = RestoreAngleBrackets(Attr(a, "VALUE=", nullptr, true));
+    // Read as the text operations read it: entities were left in place for this tag.
+    const TagAttributes a = ReadTagAttributes(tag, 8);
+    const std::string type = Upper(a.Get("TYPE"));
+    const std::string id = a.Get("ID");
+    const std::string value = a.Get("VALUE");
     bool hasWidth = false;
-    const std::string widthText = Attr(a, "WIDTH=", &hasWidth, true);
+    const std::string widthText = a.Get("WIDTH", &hasWidth);
     bool whole = false;
     const int width = Bounded(LenientStrToInt(widthText, &whole), kMaxOffset);
     if (hasWidth && whole) {

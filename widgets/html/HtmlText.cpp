@@ -136,20 +136,6 @@ struct ControlTag {
     std::string type, id, value, width, prop;
 };
 
-std::string AttrValue(std::string_view tag, std::string_view name)
-{
-    std::size_t p = FindNoCase(tag, name);
-    if (p == std::string_view::npos)
-        return {};
-    std::size_t q1 = tag.find('"', p + name.size());
-    if (q1 == std::string_view::npos)
-        return {};
-    std::size_t q2 = tag.find('"', q1 + 1);
-    if (q2 == std::string_view::npos)
-        return {};
-    return std::string(tag.substr(q1 + 1, q2 - q1 - 1));
-}
-
 // Finds the next "<CONTROL " tag at or after from; false when there is none.
 bool NextControl(std::string_view text, std::size_t from, ControlTag& c)
 {
@@ -158,14 +144,14 @@ bool NextControl(std::string_view text, std::size_t from, ControlTag& c)
         return false;
     std::size_t close = text.find('>', p);
     std::size_t tagEnd = close == std::string_view::npos ? text.size() : close;
-    std::string_view tag = text.substr(p, tagEnd - p);
+    const TagAttributes a = ReadTagAttributes(text.substr(p, tagEnd - p), 9);
     c.start = p;
     c.end = close == std::string_view::npos ? text.size() : close + 1;
-    c.type = ToUpper(AttrValue(tag, "TYPE="));
-    c.id = AttrValue(tag, "ID=");
-    c.value = RestoreAngleBrackets(AttrValue(tag, "VALUE="));
-    c.width = AttrValue(tag, "WIDTH=");
-    c.prop = AttrValue(tag, "PROP=");
+    c.type = ToUpper(a.Get("TYPE"));
+    c.id = a.Get("ID");
+    c.value = a.Get("VALUE");
+    c.width = a.Get("WIDTH");
+    c.prop = a.Get("PROP");
     return true;
 }
 
@@ -400,20 +386,93 @@ bool SetControlValue(std::string& text, std::string_view id, std::string_view va
     ControlTag c;
     if (!FindControl(text, id, c))
         return false;
-    std::string escaped;
-    if (variant == HTMLVariant::Grid) {
-        escaped = FixMarkup(value);
-    } else {
-        escaped = ReplaceAllExact(value, "<", "&lt;");
-        escaped = ReplaceAllExact(escaped, ">", "&gt;");
-    }
-    std::string tag = "<CONTROL ID=\"" + std::string(id) + "\" VALUE=\"" + escaped + "\" WIDTH=\"" + c.width +
-                      "\" TYPE=\"" + c.type + "\"";
-    if (variant == HTMLVariant::Grid && !c.prop.empty())
-        tag += " PROP=\"" + c.prop + "\"";
-    tag += ">";
+    const std::string tag =
+        WriteControlTag(id, value, c.width, c.type, variant == HTMLVariant::Grid ? c.prop : std::string());
     text.replace(c.start, c.end - c.start, tag);
     return true;
+}
+
+std::string TagAttributes::Get(std::string_view name, bool* found) const
+{
+    for (const auto& [n, v] : items)
+        if (n.size() == name.size() && FindNoCase(n, name) == 0) {
+            if (found)
+                *found = true;
+            return v;
+        }
+    if (found)
+        *found = false;
+    return {};
+}
+
+TagAttributes ReadTagAttributes(std::string_view tag, std::size_t from)
+{
+    const std::size_t gt = tag.find('>', from);
+    const std::string_view t = tag.substr(0, gt == std::string_view::npos ? tag.size() : gt);
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    TagAttributes a;
+    std::size_t i = std::min(from, t.size());
+    while (i < t.size()) {
+        if (blank(t[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t nameStart = i;
+        while (i < t.size() && !blank(t[i]) && t[i] != '=')
+            ++i;
+        std::string name(t.substr(nameStart, i - nameStart));
+        if (i >= t.size() || t[i] != '=')
+            continue;  // a word without a value
+        ++i;
+        std::string value;
+        if (i < t.size() && t[i] == '"') {
+            const std::size_t q = t.find('"', i + 1);
+            if (q == std::string_view::npos) {
+                i = t.size();  // unterminated: reads as empty
+            } else {
+                value = RestoreAttributeValue(t.substr(i + 1, q - i - 1));
+                i = q + 1;
+            }
+        } else {
+            while (i < t.size() && !blank(t[i]))
+                ++i;  // without quotes: reads as empty
+        }
+        a.items.emplace_back(std::move(name), std::move(value));
+    }
+    return a;
+}
+
+std::string WriteControlTag(std::string_view id, std::string_view value, std::string_view width,
+                            std::string_view type, std::string_view prop)
+{
+    std::string tag = "<CONTROL ID=\"" + FixMarkup(id) + "\" VALUE=\"" + FixMarkup(value) + "\" WIDTH=\"" +
+                      FixMarkup(width) + "\" TYPE=\"" + FixMarkup(ToUpper(type)) + "\"";
+    if (!prop.empty())
+        tag += " PROP=\"" + FixMarkup(prop) + "\"";
+    return tag + ">";
+}
+
+std::string RestoreAttributeValue(std::string_view text)
+{
+    if (text.find('&') == std::string_view::npos)
+        return std::string(text);
+    static constexpr std::pair<std::string_view, char> entities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&amp;", '&'}};
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        bool done = false;
+        for (const auto& [e, c] : entities)
+            if (text.compare(i, e.size(), e) == 0) {
+                out.push_back(c);
+                i += e.size();
+                done = true;
+                break;
+            }
+        if (!done)
+            out.push_back(text[i++]);
+    }
+    return out;
 }
 
 int VarPosNC(std::string_view sub, std::string_view text, int& pos)

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/Types.h"
 #include "widgets/html/HtmlVariant.h"
@@ -35,6 +37,23 @@ std::string FixMarkup(std::string_view text);
 // Every blank written as "&nbsp;".
 std::string FixNonBreaking(std::string_view text);
 
+// The attributes of one tag, in order: NAME=VALUE pairs, a value in double quotes (one
+// without them reads as empty), each value with its entities "&lt;", "&gt;", "&quot;" and
+// "&amp;" turned back (FixMarkup writes them). A value's text never counts as a name.
+struct TagAttributes {
+    std::vector<std::pair<std::string, std::string>> items;
+    // The first attribute of this name, without regard to case; empty when there is none.
+    std::string Get(std::string_view name, bool* found = nullptr) const;
+};
+// The attributes of tag from its index from (past the tag's name) to its first ">".
+TagAttributes ReadTagAttributes(std::string_view tag, std::size_t from = 0);
+// The CONTROL tag with its attributes in the fixed order: ID, VALUE, WIDTH, TYPE and, when
+// prop is not empty, PROP; every value written by FixMarkup, so that it reads back whole.
+std::string WriteControlTag(std::string_view id, std::string_view value, std::string_view width,
+                            std::string_view type, std::string_view prop);
+// The values a tag's reader turns back: each entity turned back once.
+std::string RestoreAttributeValue(std::string_view text);
+
 bool HasHTMLControl(std::string_view text);
 // ID of the next control after currentID (the first for an empty ID) whose TYPE is
 // not BUTTON, CHECK or RADIO; empty when there is none.
@@ -42,9 +61,8 @@ std::string GetNextControlID(std::string_view text, std::string_view currentID);
 // False, value untouched, when no control has the ID.
 bool GetControlValue(std::string_view text, std::string_view id, std::string& value);
 std::string GetControlProp(std::string_view text, std::string_view id);
-// Rewrites the control with that ID in the fixed attribute order; false and the text
-// unchanged when there is none. The grid escapes with FixMarkup and keeps PROP, the
-// tree escapes only the angle brackets and drops PROP.
+// Rewrites the control with that ID in the fixed attribute order (WriteControlTag); false
+// and the text unchanged when there is none. The grid keeps PROP, the tree drops it.
 bool SetControlValue(std::string& text, std::string_view id, std::string_view value,
                      HTMLVariant variant = HTMLVariant::Grid);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 
@@ -124,6 +125,17 @@ public:
             opens_[i + 1] = opens_[i] + (s_[i] == '(' ? 1 : 0);
             closes_[i + 1] = closes_[i] + (s_[i] == ')' ? 1 : 0);
         }
+        // Each "(" with the ")" that closes it, -1 for none.
+        match_.assign(s_.size(), -1);
+        std::vector<int> open;
+        for (int i = 0; i < static_cast<int>(s_.size()); ++i) {
+            if (s_[i] == '(') {
+                open.push_back(i);
+            } else if (s_[i] == ')' && !open.empty()) {
+                match_[static_cast<std::size_t>(open.back())] = i;
+                open.pop_back();
+            }
+        }
     }
 
     POperation Compile();
@@ -155,6 +167,33 @@ private:
     }
     bool Balanced(Span t) const {
         return opens_[t.pos + t.len] - opens_[t.pos] == closes_[t.pos + t.len] - closes_[t.pos];
+    }
+    // t is "(" ... ")" with the first bracket closed by the last.
+    bool Enclosed(Span t) const {
+        return t.len >= 2 && At(t, 0) == '(' && match_[static_cast<std::size_t>(t.pos)] == t.pos + t.len - 1;
+    }
+    // What is left of t once every bracket pair enclosing it whole is taken off: t is a
+    // bracket form, each pair of them, exactly when that is valid (an operator inside an
+    // enclosing pair splits no balanced operands, and no call has an empty name).
+    Span Innermost(Span t) const {
+        while (Enclosed(t)) t = Inner(t);
+        return t;
+    }
+    // False when no form can end as t does: with "*", "/", "^" or "(", with "," unless it
+    // is the decimal separator, or with a sign that is not a number of its own after an
+    // operator (the fixed syntax lets a lone sign be the number 0).
+    bool CanEnd(Span t) const {
+        const char last = At(t, t.len - 1);
+        if (last == '*' || last == '/' || last == '^' || last == '(') return false;
+        if (last == ',') return sep_ == ',';
+        if (last != '+' && last != '-') return true;
+        if (!pascal_) return false;
+        if (t.len == 1) return true;
+        const char before = At(t, t.len - 2);
+        if (before == '+' || before == '-' || before == '*' || before == '/' || before == '^') return true;
+        if (t.len < 4) return false;
+        const std::string_view word = View(Span{t.pos + t.len - 4, 3});
+        return word == "DIV" || word == "MOD";
     }
 
     template <typename E>
@@ -191,6 +230,7 @@ private:
     std::vector<int> occurrences_[kOperatorCount];
     std::vector<int> opens_;
     std::vector<int> closes_;
+    std::vector<int> match_;
     std::unordered_map<std::uint64_t, std::uint32_t> memo_;
     int depth_ = 0;
     long steps_ = 0;
@@ -203,6 +243,7 @@ private:
 bool Compiler::Is(Form f, Span t) {
     if (t.len <= 0 || !Plausible(f, t)) return false;
     if (f == fV) return Check(fV, t, nullptr, nullptr);
+    if (!CanEnd(t)) return false;
     const std::uint64_t key = (static_cast<std::uint64_t>(t.pos) << 32) | static_cast<std::uint32_t>(t.len);
     // Two bits per form: known, and the result. The reference survives rehashing.
     std::uint32_t& bits = memo_[key];
@@ -251,8 +292,10 @@ Form Compiler::Allowed(Span t, FormList list) {
 }
 
 Span Compiler::Strip(Span t) {
-    while (Is(fB, t)) t = Inner(t);
-    return t;
+    if (!Is(fB, t)) return t;
+    // Every enclosing pair is a bracket form when one is; a text left that is not enclosed
+    // whole is none.
+    return Innermost(t);
 }
 
 bool Compiler::Check(Form f, Span t, Texts* store, Match* match) {
@@ -263,7 +306,9 @@ bool Compiler::Check(Form f, Span t, Texts* store, Match* match) {
             return vars_.Find(View(t), i);
         }
         case fN: return Number(t, nullptr);
-        case fB: return t.len >= 2 && At(t, 0) == '(' && At(t, t.len - 1) == ')' && Is(fValid, Inner(t));
+        case fB:
+            if (Enclosed(t)) return Is(fValid, Innermost(t));
+            return t.len >= 2 && At(t, 0) == '(' && At(t, t.len - 1) == ')' && Is(fValid, Inner(t));
         case fU: return CheckNegation(t, store, match);
         case fF1: return CheckCallOne(t, store, match);
         case fF2: return CheckCallTwo(t, store, match);
@@ -344,7 +389,13 @@ bool Compiler::CheckSplit(Form f, Span t, Texts* store, Match* match) {
     const bool word = op.size() > 1;
     const int w = static_cast<int>(op.size());
     auto [b, e] = Occurrences(OperatorIndex(op), t);
-    for (const int* it = b; it != e; ++it) {
+    // Whether the form holds does not depend on which split is found, so a test of that
+    // alone tries the splits of the operators that group from the left from the right:
+    // a run of them then finds its split at once, as a run of "+" or "*" does from the left.
+    const bool fromRight = !store && !match && (f == fD || f == fI || f == fO || f == fQ);
+    const std::ptrdiff_t count = e - b;
+    for (std::ptrdiff_t n = 0; n < count; ++n) {
+        const int* it = fromRight ? e - 1 - n : b + n;
         const int i = *it - t.pos;
         Step();
         if (i == 0) {
@@ -359,12 +410,19 @@ bool Compiler::CheckSplit(Form f, Span t, Texts* store, Match* match) {
             store->right = right;
         }
         if (!Balanced(left) || !Balanced(right)) continue;
+        // Both operands must be allowed: the right, often refused at once, is asked first.
+        // A refused right leaves the left's stored text as the left's own test would: only a
+        // bracket form changes it.
+        const Form rf = Allowed(right, rule.right);
+        if (rf == fValid) {
+            if (store && At(left, 0) == '(' && At(left, left.len - 1) == ')' && Allowed(left, rule.left) == fB)
+                store->left = Strip(left);
+            continue;
+        }
         const Form lf = Allowed(left, rule.left);
         if (lf == fValid) continue;
         const Span l = lf == fB ? Strip(left) : left;
         if (store && lf == fB) store->left = l;
-        const Form rf = Allowed(right, rule.right);
-        if (rf == fValid) continue;
         const Span r = rf == fB ? Strip(right) : right;
         if (store && rf == fB) store->right = r;
         if (match) *match = Match{f, l, r, rf};

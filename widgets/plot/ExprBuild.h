@@ -139,7 +139,11 @@ void ParseFunction(std::string FunctionString, const TVariableTable& Variables,
 // a variable's storage.
 void FreeOperationList(POperation FirstOP);
 
-// Upper bounds that keep the compiler's recursion and work finite on any text.
+// Upper bounds that keep the compiler's recursion and work finite on any text. Bracket
+// pairs enclosing a text whole cost no depth, a text that no form can end as it does is
+// refused without recursion, and a split's right operand is asked first: most texts the
+// bounds stop are valid ones that the build's level limit refuses with the same message;
+// a fault deep inside a nest of calls or negations still meets the bound first.
 inline constexpr int MaxValidationDepth = 400;
 inline constexpr long MaxValidationSteps = 1000000;
 

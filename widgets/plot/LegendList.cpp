@@ -64,9 +64,13 @@ void TEGLegendList::UpdateList(int Index)
     if (Index != -1) return;
     const int oldCount = Items().Count();
     const int oldIndex = ItemIndex();
+    // Clearing the rows scrolls to the top: the rebuilt rows keep the scroll (a press on a
+    // check box that rebuilds them then selects the row it was on).
+    const int oldTop = TopIndex();
     Items().BeginUpdate();
-    auto finish = [this] {
+    auto finish = [this, oldTop] {
         Items().EndUpdate();
+        SetTopIndex(oldTop);
         if (OnChange) OnChange(this);
     };
     {

@@ -426,3 +426,79 @@ TEST_F(ChartControl, WheelStepsRaiseTheirEventsAndScrollUnlessTheWheelHandlerToo
         EXPECT_NEAR(l.Minimum(), lmin + (lmax - lmin) * c.shift, 1e-9) << c.delta;
     }
 }
+
+namespace {
+
+struct LegendClickRow {
+    TLegendAlignment alignment;
+    bool inverted, boxes;
+    int series;
+};
+
+class LegendClicks : public ::testing::TestWithParam<LegendClickRow>, public charttest::ChartOnHost {};
+
+std::string LegendClickName(const ::testing::TestParamInfo<LegendClickRow>& i)
+{
+    const char* sides[] = {"Left", "Right", "Top", "Bottom"};
+    return std::string(sides[i.param.alignment]) + (i.param.inverted ? "Inverted" : "") +
+           (i.param.boxes ? "Boxes" : "") + std::to_string(i.param.series);
+}
+
+}  // namespace
+
+// Each item painted, at the place the paint gave it, is the item a click there reports, and
+// a click there switches that very series on or off.
+TEST_P(LegendClicks, EveryPaintedItemIsTheOneClicked)
+{
+    const LegendClickRow& r = GetParam();
+    std::vector<TLineSeries*> all;
+    for (int k = 0; k < r.series; ++k) {
+        auto* s = new TLineSeries(host.get());
+        s->SetTitle("S" + std::to_string(k));
+        chart->AddSeries(s);
+        s->AddXY(0, k);
+        s->AddXY(1, k + 1);
+        all.push_back(s);
+    }
+    chart->Legend().SetAlignment(r.alignment);
+    chart->Legend().SetInverted(r.inverted);
+    chart->Legend().SetCheckBoxes(r.boxes);
+    struct Painted {
+        int index, x, y;
+    };
+    std::vector<Painted> painted;
+    chart->OnGetLegendPos = [&](TCustomChart*, int index, int& x, int& y, int&) { painted.push_back({index, x, y}); };
+    TBitmap bmp(400, 300);
+    chart->Draw(bmp.Canvas(), {0, 0, 400, 300});
+    chart->OnGetLegendPos = nullptr;
+    ASSERT_EQ(int(painted.size()), chart->Legend().LastItem - chart->Legend().FirstValue() + 1);
+    ASSERT_GE(painted.size(), 3u);
+    const int h = chart->Legend().CalcItemHeight();
+    std::vector<int> seen;
+    for (const Painted& p : painted) {
+        const int x = p.x + 2, y = p.y + h / 2 - 1;
+        EXPECT_EQ(chart->Legend().Clicked(x, y), p.index) << "item " << p.index << " at " << x << "," << y;
+        seen.push_back(p.index);
+        if (!r.boxes) continue;
+        std::vector<bool> before;
+        for (TLineSeries* s : all) before.push_back(s->Active());
+        SendMouse(chart, WM_LBUTTONDOWN, x, y);
+        SendMouse(chart, WM_LBUTTONUP, x, y);
+        for (int k = 0; k < r.series; ++k)
+            EXPECT_EQ(all[k]->Active(), k == p.index ? !before[k] : bool(before[k])) << "click on item " << p.index;
+        chart->Draw(bmp.Canvas(), {0, 0, 400, 300});
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LegendClicks,
+    ::testing::Values(LegendClickRow{laBottom, true, false, 6}, LegendClickRow{laBottom, false, false, 6},
+                      LegendClickRow{laTop, true, true, 7}, LegendClickRow{laTop, false, true, 7},
+                      LegendClickRow{laBottom, true, true, 9}, LegendClickRow{laTop, true, false, 3},
+                      LegendClickRow{laLeft, true, false, 6}, LegendClickRow{laLeft, false, true, 6},
+                      LegendClickRow{laRight, true, true, 7}, LegendClickRow{laRight, false, false, 7},
+                      LegendClickRow{laRight, true, false, 40}, LegendClickRow{laBottom, true, false, 40},
+                      LegendClickRow{laTop, false, true, 40}),
+    LegendClickName);

@@ -456,6 +456,32 @@ TEST(ChartCalculatedSeries, SourcesAreValidatedAndLinksFollowChanges)
     EXPECT_TRUE(s2->DataSources().empty());
 }
 
+// Naming the list a calculated series reads from its source computes the series again at
+// once (a name the source has no list of reads its values, as none does).
+TEST(ChartCalculatedSeries, ANewValueSourceComputesTheSeriesAgain)
+{
+    TestChart chart;
+    auto* src = chart.AddSeries(new TLineSeries());
+    src->AddXY(1, 10);
+    src->AddXY(2, 20);
+    auto* sum = chart.AddSeries(new TLineSeries());
+    auto* f = new TSumFunction();
+    f->SetParentSeries(sum);
+    sum->SetDataSource(src);
+    using PointList = std::vector<std::pair<double, double>>;
+    const PointList computed = Points(*sum);
+    ASSERT_EQ(computed, (PointList{{1.5, 30}}));
+    sum->Clear();
+    ASSERT_EQ(sum->Count(), 0);
+    sum->MandatoryValues().SetValueSource("Weight");
+    EXPECT_EQ(Points(*sum), computed);
+    sum->Clear();
+    sum->MandatoryValues().SetValueSource("Weight");  // the same name: nothing to do
+    EXPECT_EQ(sum->Count(), 0);
+    sum->MandatoryValues().SetValueSource("");
+    EXPECT_EQ(Points(*sum), computed);
+}
+
 TEST(ChartSeriesData, AStreamThatFeedsASeriesItselfIsRefused)
 {
     platform::TComponent owner;

@@ -25,6 +25,19 @@ TEST(ChartDateSteps, NextStepIsTheFollowingTableEntry)
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(NextDateTimeStep(c.step), c.next) << c.step;
 }
 
+// More than a day a label takes the short date, a day or less the short time.
+TEST(ChartDateSteps, DefaultFormatByStep)
+{
+    struct Case {
+        double step;
+        bool date;
+    } cases[] = {{1.0 / 86400, false}, {1.0 / 24, false}, {0.5, false}, {1, false},
+                 {1.0000001, true},    {2, true},         {365, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DateTimeDefaultFormat(c.step), c.date ? base::ShortDateFormat() : base::ShortTimeFormat()) << c.step;
+    EXPECT_NE(base::ShortTimeFormat(), base::LongTimeFormat());
+}
+
 TEST(ChartDateSteps, FindStepMatchesTheTable)
 {
     EXPECT_EQ(FindDateTimeStep(7), dtOneWeek);

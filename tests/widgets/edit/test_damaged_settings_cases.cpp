@@ -1,8 +1,9 @@
 // Settings files with damaged counts read by each loader of this folder: the edit list box's
-// items and the typed edit's history. A count that is no number, negative, past its type or
-// past the keys the section holds reads as the default; none is trusted by a loop (a count
-// such as 2147483647 trusted would not end). Each row gives the section's lines and what the
-// control then holds.
+// items and the typed edit's history. For the list a count that is no number, negative, past
+// its type or past the keys the section holds reads as the default; the history is read up to
+// its count, skipping missing entries, and a count that is no count reads every entry held.
+// None is trusted by a loop (a count such as 2147483647 trusted would not end). Each row gives
+// the section's lines and what the control then holds.
 #include "EditFixture.h"
 
 #include <chrono>
@@ -55,14 +56,29 @@ const CountRow kHistoryRows[] = {
     {"NoCount", HISTORY, ""},
     {"CountAsWritten", "LOOKUPCOUNT=2\n" HISTORY, "one|two"},
     {"CountOfOne", "LOOKUPCOUNT=1\n" HISTORY, "one"},
-    {"CountHuge", "LOOKUPCOUNT=9999999999999\n" HISTORY, ""},
-    {"CountLargestInteger", "LOOKUPCOUNT=2147483647\n" HISTORY, ""},
-    {"CountPastTheInteger", "LOOKUPCOUNT=4294967298\n" HISTORY, ""},
-    {"CountPastTheKeys", "LOOKUPCOUNT=7\n" HISTORY, ""},
-    {"CountNegative", "LOOKUPCOUNT=-5\n" HISTORY, ""},
-    {"CountSmallestInteger", "LOOKUPCOUNT=-2147483648\n" HISTORY, ""},
-    {"CountNoNumber", "LOOKUPCOUNT=abc\n" HISTORY, ""},
-    {"CountFraction", "LOOKUPCOUNT=1.5\n" HISTORY, ""},
+    {"CountZero", "LOOKUPCOUNT=0\n" HISTORY, ""},
+    {"CountOneMore", "LOOKUPCOUNT=3\n" HISTORY, "one|two"},
+    {"CountHuge", "LOOKUPCOUNT=9999999999999\n" HISTORY, "one|two"},
+    {"CountLargestInteger", "LOOKUPCOUNT=2147483647\n" HISTORY, "one|two"},
+    {"CountPastTheInteger", "LOOKUPCOUNT=4294967298\n" HISTORY, "one|two"},
+    {"CountLargestHex", "LOOKUPCOUNT=0x7FFFFFFFFFFFFFFF\n" HISTORY, "one|two"},
+    {"CountPastTheLargest", "LOOKUPCOUNT=99999999999999999999999\n" HISTORY, "one|two"},
+    {"CountFive", "LOOKUPCOUNT=5\n" HISTORY, "one|two"},
+    {"CountPastTheKeys", "LOOKUPCOUNT=7\n" HISTORY, "one|two"},
+    {"CountNegative", "LOOKUPCOUNT=-5\n" HISTORY, "one|two"},
+    {"CountSmallestInteger", "LOOKUPCOUNT=-2147483648\n" HISTORY, "one|two"},
+    {"CountNoNumber", "LOOKUPCOUNT=abc\n" HISTORY, "one|two"},
+    {"CountFraction", "LOOKUPCOUNT=1.5\n" HISTORY, "one|two"},
+    {"CountEmpty", "LOOKUPCOUNT=\n" HISTORY, "one|two"},
+    // Entries missing below the count are skipped; the ones past them are still read.
+    {"GapBelowTheCount", "LOOKUPCOUNT=5\nLOOKUPDISPL1=one\nLOOKUPDISPL4=four\nLOOKUPVAL1=1\nLOOKUPVAL4=4\n"
+                         "DraughtEdit=7\n", "one|four"},
+    {"EntryPastTheCount", "LOOKUPCOUNT=3\nLOOKUPDISPL1=one\nLOOKUPDISPL2=two\nLOOKUPDISPL9=nine\n"
+                          "LOOKUPVAL1=1\nLOOKUPVAL2=2\nDraughtEdit=7\n", "one|two"},
+    // Only the keys the count's loop would name: no leading zeros, any case.
+    {"LeadingZeroKey", "LOOKUPCOUNT=5\nLOOKUPDISPL01=zero\n" HISTORY, "one|two"},
+    {"LowerCaseKeys", "lookupcount=9\nlookupdispl1=one\nlookupdispl2=two\nlookupval1=1\nlookupval2=2\n"
+                      "DraughtEdit=7\n", "one|two"},
 };
 #undef HISTORY
 
@@ -96,7 +112,7 @@ protected:
 
 class HistoryCountCases : public HistoryEditTest, public ::testing::WithParamInterface<CountRow> {};
 
-TEST_P(HistoryCountCases, ADamagedCountReadsAsNone)
+TEST_P(HistoryCountCases, ADamagedCountLosesNoEntryTheFileHolds)
 {
     const CountRow& r = GetParam();
     testsupport::TempDir dir;
@@ -104,7 +120,11 @@ TEST_P(HistoryCountCases, ADamagedCountReadsAsNone)
     TExEdit* ed = HistoryEdit(dir.file("edits.ini"));
     ed->LoadPersist();
     EXPECT_EQ(Joined(*ed->Lookup.DisplayList), r.held);
-    const std::string values = std::string(r.held) == "one|two" ? "1|2" : std::string(r.held) == "one" ? "1" : "";
+    const std::string held = r.held;
+    const std::string values = held == "one|two"    ? "1|2"
+                               : held == "one"      ? "1"
+                               : held == "one|four" ? "1|4"
+                                                    : "";
     EXPECT_EQ(Joined(*ed->Lookup.ValueList), values);
     EXPECT_EQ(ed->Text(), "7");
     ed->Persistence.Enable = false;

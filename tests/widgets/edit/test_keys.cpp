@@ -195,15 +195,16 @@ TEST_F(EditTest, KeepsItsTextInTheIniStore)
     e->Persistence.Enable = again->Persistence.Enable = false;
 }
 
-// A damaged history count reads as none: loading ends at once and still reads the text.
-TEST_F(EditTest, ADamagedHistoryCountReadsAsItsDefault)
+// A damaged history count loses no entry the file holds: loading ends at once and still
+// reads the text.
+TEST_F(EditTest, ADamagedHistoryCountLosesNoEntry)
 {
     testsupport::TempDir dir;
     const std::string ini = dir.file("edits.ini");
     const struct {
         const char* count;
         int entries;
-    } rows[] = {{"9999999999999", 0}, {"2147483647", 0}, {"abc", 0}, {"-5", 0}, {"2", 2}};
+    } rows[] = {{"9999999999999", 2}, {"2147483647", 2}, {"abc", 2}, {"-5", 2}, {"2", 2}, {"1", 1}, {"0", 0}};
     for (const auto& r : rows) {
         std::ofstream(ini) << "[Fields]\nLOOKUPCOUNT=" << r.count
                            << "\nLOOKUPDISPL1=one\nLOOKUPDISPL2=two\nLOOKUPVAL1=1\nLOOKUPVAL2=2\nDraughtEdit=7\n";

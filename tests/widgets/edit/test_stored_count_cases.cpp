@@ -137,7 +137,16 @@ const std::vector<HistoryRow>& HistoryRows()
                  o << "LOOKUPDISPL1=d1\nLOOKUPVAL1=v1\nLOOKUPDISPL2=d2\nLOOKUPVAL2=v2\n";
              });
          },
-         0},
+         2},
+        // Entries numbered far past their count's reach in the file: the loop goes over the
+        // entries held, not up to the number.
+        {"LargestCountOverAFarEntry",
+         [](const std::string& f) {
+             WriteHistory(f, "LOOKUPCOUNT=2147483647\n", [](std::ostream& o) {
+                 o << "LOOKUPDISPL1=d1\nLOOKUPVAL1=v1\nLOOKUPDISPL2000000000=d2\nLOOKUPVAL2000000000=v2\n";
+             });
+         },
+         2},
     };
     return rows;
 }

@@ -201,3 +201,195 @@ TYPED_TEST(ListModelTest, RandomChangesMatchAListModel)
     }
     EXPECT_GT(steps, 0);
 }
+
+namespace {
+
+void AllowManyMarks(TFlatCheckListBox*) {}
+void AllowManyMarks(TFlatListBox* l) { l->SetMultiSelect(true); }
+
+}  // namespace
+
+// The case as a user meets it: a disabled list's marks and current item stay on their items
+// through an update block that adds and sorts.
+TYPED_TEST(ListModelTest, ABatchThatAddsAndSortsKeepsADisabledListsMarksOnTheirItems)
+{
+    auto* l = this->list;
+    AllowManyMarks(l);
+    for (const char* s : {"a", "b", "c", "d", "e"}) l->Items().Add(s);
+    l->SetItemIndex(0);
+    SetMark(l, 1);
+    SetMark(l, 3);
+    l->SetItemIndex(0);  // the list box marks its current item too
+    std::string marked;
+    for (int i = 0; i < l->Items().Count(); ++i)
+        if (Mark(l, i)) marked += l->Items()[i];
+    l->SetEnabled(false);
+    l->Items().BeginUpdate();
+    l->Items().Add("f");
+    l->Items().CustomSort([](const base::TStringList& s, int a, int b) { return base::CompareText(s[b], s[a]); });
+    l->Items().EndUpdate();
+    std::string order, after;
+    for (int i = 0; i < l->Items().Count(); ++i) {
+        order += l->Items()[i];
+        if (Mark(l, i)) after = l->Items()[i] + after;
+    }
+    EXPECT_EQ(order, "fedcba");
+    EXPECT_EQ(after, marked);
+    EXPECT_TRUE(Mark(l, 2));  // d
+    EXPECT_TRUE(Mark(l, 4));  // b
+    EXPECT_EQ(l->ItemIndex(), 5);
+}
+
+// Random update blocks of every kind of change (and single changes) on enabled and disabled
+// lists, sorted or not: after each block the items are the model's, and a disabled list's
+// marks and current item are on the items they were on before it (none when that item went);
+// an enabled list's marks are gone. KORVELO_GENERATOR_RUNS=n runs n seeds.
+TYPED_TEST(ListModelTest, RandomBatchesKeepADisabledListsMarksOnTheirItems)
+{
+    struct Item {
+        std::string text;
+        int id;
+    };
+    const unsigned runs = testsupport::GeneratorRuns(30);
+    long blocks = 0;
+    auto less = [](const Item& a, const Item& b) { return base::CompareText(a.text, b.text) < 0; };
+    for (unsigned seed = 0; seed < runs; ++seed) {
+        testsupport::TRandom r(seed + 1000);
+        auto* l = this->list;
+        AllowManyMarks(l);
+        l->SetEnabled(true);
+        l->SetSorted(false);
+        l->Items().Clear();
+        std::vector<Item> items;
+        int next = 0;
+        bool sorted = false;
+        auto fresh = [&] { return std::string(1, char('a' + r.Below(26))) + std::to_string(next++); };
+        auto addModel = [&](const std::string& s) {
+            const Item it{s, next++};
+            if (sorted) items.insert(std::upper_bound(items.begin(), items.end(), it, less), it);
+            else items.push_back(it);
+        };
+        for (int block = 0; block < 25; ++block, ++blocks) {
+            const int n0 = int(items.size());
+            // Between blocks: the list enabled or not, sorted or not, marks and the current item.
+            if (r.Chance(40)) l->SetEnabled(!l->Enabled());
+            if (r.Chance(10)) {
+                sorted = !sorted;
+                l->SetSorted(sorted);
+                if (sorted) std::stable_sort(items.begin(), items.end(), less);
+            }
+            const bool wasEnabled = l->Enabled();
+            for (int k = r.Below(4); k > 0 && n0 > 0; --k) SetMark(l, r.Below(n0));
+            if (n0 > 0 && r.Chance(70)) l->SetItemIndex(r.Below(n0));
+            std::vector<int> markedIds;
+            for (int i = 0; i < n0; ++i)
+                if (Mark(l, i)) markedIds.push_back(items[std::size_t(i)].id);
+            // An index left past the items by an earlier change names no item to follow.
+            const bool currentKnown = l->ItemIndex() >= -1 && l->ItemIndex() < n0;
+            const int currentId = l->ItemIndex() >= 0 && l->ItemIndex() < n0 ? items[std::size_t(l->ItemIndex())].id : -1;
+            const bool batch = r.Chance(75);
+            if (batch) l->Items().BeginUpdate();
+            std::string what;
+            bool noticed = batch;  // an update block tells its end even when nothing changed
+            for (int op = batch ? r.Between(1, 6) : 1; op > 0; --op) {
+                const int n = int(items.size());
+                int kind = r.Below(11);
+                if (n == 0 || (sorted && (kind == 1 || kind == 3 || kind == 4 || kind == 7))) kind = 0;  // add
+                auto& li = l->Items();
+                // What changes nothing tells nothing.
+                noticed = noticed || !((kind == 5 && (sorted || n < 2)) || (kind == 6 && n < 2));
+                if (kind == 0) {
+                    const std::string s = fresh();
+                    li.Add(s);
+                    --next;
+                    addModel(s);
+                    what += " add";
+                } else if (kind == 1) {
+                    const int at = r.Below(n + 1);
+                    const std::string s = fresh();
+                    li.Insert(at, s);
+                    items.insert(items.begin() + at, Item{s, next++});
+                    what += " insert" + std::to_string(at);
+                } else if (kind == 2) {
+                    const int at = r.Below(n);
+                    li.Delete(at);
+                    items.erase(items.begin() + at);
+                    what += " delete" + std::to_string(at);
+                } else if (kind == 3) {
+                    const int a = r.Below(n), b = r.Below(n);
+                    li.Move(a, b);
+                    if (a == b && !batch) noticed = false;
+                    const Item it = items[std::size_t(a)];
+                    items.erase(items.begin() + a);
+                    items.insert(items.begin() + b, it);
+                    what += " move" + std::to_string(a) + ">" + std::to_string(b);
+                } else if (kind == 4) {
+                    const int a = r.Below(n), b = r.Below(n);
+                    li.Exchange(a, b);
+                    std::swap(items[std::size_t(a)], items[std::size_t(b)]);
+                    what += " exchange";
+                } else if (kind == 5) {
+                    li.CustomSort([](const base::TStringList& s, int a, int b) { return base::CompareText(s[b], s[a]); });
+                    if (!sorted) std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return less(b, a); });
+                    what += " customsort";
+                } else if (kind == 6) {
+                    li.Sort();
+                    std::stable_sort(items.begin(), items.end(), less);
+                    what += " sort";
+                } else if (kind == 7) {
+                    const int at = r.Below(n);
+                    const std::string s = fresh();
+                    li.Put(at, s);
+                    items[std::size_t(at)].text = s;  // the same item, another text
+                    what += " put";
+                } else if (kind == 8) {
+                    base::TStringList other;
+                    items.clear();
+                    for (int k = r.Below(6); k > 0; --k) {
+                        const std::string s = fresh();
+                        other.Add(s);
+                        --next;
+                        addModel(s);
+                    }
+                    li.Assign(other);
+                    what += " assign";
+                } else if (kind == 9) {
+                    std::string text;
+                    items.clear();
+                    for (int k = r.Below(5); k > 0; --k) {
+                        const std::string s = fresh();
+                        text += s + "\r\n";
+                        --next;
+                        addModel(s);
+                    }
+                    li.SetText(text);
+                    what += " settext";
+                } else {
+                    li.Clear();
+                    items.clear();
+                    what += " clear";
+                }
+            }
+            if (batch) l->Items().EndUpdate();
+            const std::string at = "seed " + std::to_string(seed) + " block " + std::to_string(block) +
+                                   (wasEnabled ? " enabled" : " disabled") + (sorted ? " sorted" : "") + ":" + what;
+            ASSERT_EQ(l->Items().Count(), int(items.size())) << at;
+            for (int i = 0; i < int(items.size()); ++i) ASSERT_EQ(l->Items()[i], items[std::size_t(i)].text) << at;
+            const bool changed = noticed;
+            for (int i = 0; i < int(items.size()); ++i) {
+                const int id = items[std::size_t(i)].id;
+                const bool kept = !wasEnabled && std::find(markedIds.begin(), markedIds.end(), id) != markedIds.end();
+                if (changed || !wasEnabled) {
+                    ASSERT_EQ(Mark(l, i), kept) << at << ": mark " << i;
+                }
+            }
+            if (!wasEnabled && currentKnown) {
+                int want = -1;
+                for (int i = 0; i < int(items.size()); ++i)
+                    if (items[std::size_t(i)].id == currentId) want = i;
+                ASSERT_EQ(l->ItemIndex(), want) << at;
+            }
+        }
+    }
+    EXPECT_GT(blocks, 0);
+}

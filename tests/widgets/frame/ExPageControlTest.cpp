@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <random>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "FrameFixture.h"
 #include "base/Exception.h"
 #include "base/StringList.h"
+#include "platform/Streaming.h"
 #include "platform/TestRig.h"
 #include "platform/forms/Forms.h"
 #include "platform/controls/ExtCtrls.h"
@@ -733,4 +736,109 @@ TEST_F(PageFixture, AFreedClosedSheetLeavesTheClosedList)
         delete c;
         delete other;
     }
+}
+
+namespace {
+
+// The margin picture list's size by its rule: the picture (none here) and the margins along
+// the tab, at least 1, and 1 across.
+TSize MarginListByRule(const TExPageControl& pc)
+{
+    const TTabMargin& m = const_cast<TExPageControl&>(pc).TabMargin();
+    const bool vertical = pc.TabPosition() == tpLeft || pc.TabPosition() == tpRight;
+    const long long along = (long long)m.RightMargin() + (vertical ? m.TopMargin() : m.LeftMargin());
+    const int extent = int(std::clamp(along, 1LL, (long long)INT_MAX));
+    return vertical ? TSize{1, extent} : TSize{extent, 1};
+}
+
+TSize ListSize(const TExPageControl& pc) { return TSize{pc.Images()->Width(), pc.Images()->Height()}; }
+
+}  // namespace
+
+// Margins set in any order, repeated, negative or huge, and the tabs moved: the list is what
+// its rule gives and what a copy read from the control's stream works out; a top tab is as
+// wide as its caption and the list.
+TEST_F(PageFixture, MarginSequencesMatchACopyReadFromTheStream)
+{
+    const int plain = pc->TabRectEx(0).Width() - 1;
+    const char* env = std::getenv("KORVELO_PAGE_MARGIN_RUNS");
+    const int runs = env ? std::max(1, std::atoi(env)) : 6;
+    const int values[] = {0, 1, -5, 3, 12, -1, 40, INT_MAX, -2147483647, 7};
+    const TTabPosition positions[] = {tpTop, tpBottom, tpLeft, tpRight};
+    std::mt19937 rng(175);
+    // The same steps on a control without pages, whose stream a fresh control reads.
+    auto* bare = Add<TExPageControl>(10, 220, 300, 100);
+    bare->Loaded();
+    for (int run = 0; run < runs; ++run) {
+        for (TExPageControl* c : {pc, bare}) {
+            c->TabMargin().SetLeftMargin(0);
+            c->TabMargin().SetTopMargin(0);
+            c->TabMargin().SetRightMargin(0);
+            c->SetExTabPosition(tpTop);
+        }
+        std::string steps;
+        for (int step = 0; step < 25; ++step) {
+            const int kind = int(rng() % 5);
+            const int v = values[rng() % std::size(values)];
+            const TTabPosition p = positions[rng() % 4];
+            const int index = kind % 3;
+            for (TExPageControl* c : {pc, bare}) {
+                if (kind == 4) c->SetExTabPosition(p);
+                else c->TabMargin().SetMargin(index, v);
+            }
+            steps += kind == 4 ? " pos" + std::to_string(p) : " m" + std::to_string(index) + "=" + std::to_string(v);
+            const TSize want = MarginListByRule(*pc);
+            ASSERT_EQ(ListSize(*pc).cx, want.cx) << steps;
+            ASSERT_EQ(ListSize(*pc).cy, want.cy) << steps;
+            TMemoryStream m;
+            m.WriteComponent(bare);
+            m.SetPosition(0);
+            auto* copy = new TExPageControl(nullptr);
+            m.ReadComponent(copy);
+            EXPECT_EQ(copy->TabMargin().LeftMargin(), pc->TabMargin().LeftMargin()) << steps;
+            EXPECT_EQ(copy->TabMargin().RightMargin(), pc->TabMargin().RightMargin()) << steps;
+            EXPECT_EQ(copy->TabPosition(), pc->TabPosition()) << steps;
+            EXPECT_EQ(ListSize(*copy).cx, want.cx) << steps;
+            EXPECT_EQ(ListSize(*copy).cy, want.cy) << steps;
+            EXPECT_EQ(ListSize(*bare).cx, want.cx) << steps;
+            EXPECT_EQ(ListSize(*bare).cy, want.cy) << steps;
+            delete copy;
+            if (pc->TabPosition() == tpTop && want.cx < 1000) {
+                EXPECT_EQ(pc->TabRectEx(0).Width(), plain + want.cx) << steps;
+            }
+        }
+    }
+}
+
+// The cases as a user meets them.
+TEST_F(PageFixture, MarginListCases)
+{
+    const int plain = pc->TabRectEx(0).Width() - 1;
+    pc->TabMargin().SetRightMargin(1);
+    EXPECT_EQ(ListSize(*pc).cx, 1);
+    EXPECT_EQ(pc->TabRectEx(0).Width(), plain + 1);
+    pc->TabMargin().SetRightMargin(-5);
+    pc->TabMargin().SetRightMargin(1);
+    EXPECT_EQ(ListSize(*pc).cx, 1);
+    EXPECT_EQ(pc->TabRectEx(0).Width(), plain + 1);
+    pc->TabMargin().SetLeftMargin(3);
+    pc->TabMargin().SetRightMargin(12);
+    EXPECT_EQ(ListSize(*pc).cx, 15);
+    EXPECT_EQ(pc->TabRectEx(0).Width(), plain + 15);
+    pc->SetExTabPosition(tpLeft);
+    EXPECT_EQ(ListSize(*pc).cx, 1);
+    EXPECT_EQ(ListSize(*pc).cy, 12);
+    // Pictures count along the tab, whichever side it is on, and also while the tabs are 3D.
+    TImageList images(16, 20);
+    pc->SetExImages(&images);
+    EXPECT_EQ(ListSize(*pc).cy, 32);
+    pc->SetExTabPosition(tpTop);
+    EXPECT_EQ(ListSize(*pc).cx, 31);
+    pc->SetTabBorder3D(true);
+    EXPECT_EQ(pc->Images(), &images);
+    pc->SetExImages(nullptr);
+    pc->TabMargin().SetLeftMargin(4);
+    pc->SetTabBorder3D(false);
+    EXPECT_EQ(ListSize(*pc).cx, 16);
+    EXPECT_EQ(pc->TabRectEx(0).Width(), plain + 16);
 }

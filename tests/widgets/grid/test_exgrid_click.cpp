@@ -300,6 +300,33 @@ TEST_F(ClickTest, AnEditControlInACellIsEditedOverItAndItsValueGoesBackEscaped)
     EXPECT_EQ(done[0].substr(0, 13), "2,2 e1 EDIT a");
 }
 
+// Whatever is typed into an embedded edit is read back as typed, by the grid and by the edit
+// opened on it again, and reaches no other attribute of its tag.
+TEST_F(ClickTest, WhatIsTypedIntoAnEditControlComesBackAsTyped)
+{
+    g->SetColWidths(2, 200);
+    g->SetRowHeights(2, 30);
+    const char* typed[] = {"WIDTH=5", "TYPE=EDIT", "PROP=p", "x&y", "say \"hi\"", "&amp;", "a&lt;b", "again"};
+    g->SetCells(2, 2, "<CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"\" WIDTH=\"80\" PROP=\"pp\"><b>x</b>");
+    std::string before = "";
+    for (const char* t : typed) {
+        Paint();
+        ClickCell(2, 2, 10, 10);
+        ASSERT_TRUE(g->HTMLControlActive()) << t;
+        auto* ed = g->ControlEdit();
+        EXPECT_EQ(ed->Text(), before) << t;
+        EXPECT_EQ(ed->Width(), 80 - 4) << t;
+        ed->SetText(t);
+        g->SetFocus();
+        ProcessUntil([&] { return !g->HTMLControlActive(); }, 500);
+        EXPECT_EQ(g->GetCtrlVal(2, 2, "e1"), t) << g->Cells(2, 2);
+        EXPECT_EQ(html::GetControlProp(g->Cells(2, 2), "e1"), "pp") << g->Cells(2, 2);
+        EXPECT_NE(g->Cells(2, 2).find("WIDTH=\"80\" TYPE=\"EDIT\" PROP=\"pp\">"), std::string::npos) << g->Cells(2, 2);
+        EXPECT_EQ(html::HTMLStrip(g->Cells(2, 2)), "x");
+        before = t;
+    }
+}
+
 TEST_F(ClickTest, AMaskControlTakesOnlyTextThatFitsItsMask)
 {
     g->SetColWidths(2, 200);

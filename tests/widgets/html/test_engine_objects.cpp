@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
 #include "platform/graphics/ImageList.h"
 #include "platform/system/ShellIcons.h"
 #include "platform/system/VisualStyles.h"
@@ -543,4 +547,81 @@ TEST(HtmlEngineImages, ImageListStripsMasksAndDisabledImages)
     EXPECT_EQ(il.Count(), 5);
     il.SetSize(8, 8);
     EXPECT_EQ(il.Count(), 0);
+}
+
+namespace {
+
+// A value typed into an edit control, written into its tag, then read by the text
+// operations and by the engine's hit test: what was typed each time, and the tag's other
+// attributes untouched.
+void CheckTypedValue(const std::string& typed, HTMLVariant v)
+{
+    const std::string start = "pre<CONTROL TYPE=\"edit\" ID=\"c\" VALUE=\"\" WIDTH=\"60\" PROP=\"pp\">mid"
+                              "<CONTROL TYPE=\"EDIT\" ID=\"d\" VALUE=\"other\" WIDTH=\"30\">post";
+    const bool grid = v == HTMLVariant::Grid;
+    const std::string rest = "mid<CONTROL TYPE=\"EDIT\" ID=\"d\" VALUE=\"other\" WIDTH=\"30\">post";
+    std::string text = start;
+    ASSERT_TRUE(html::SetControlValue(text, "c", typed, v)) << typed;
+    std::string back;
+    ASSERT_TRUE(html::GetControlValue(text, "c", back)) << typed;
+    EXPECT_EQ(back, typed) << text;
+    EXPECT_EQ(html::GetControlProp(text, "c"), grid ? "pp" : "") << text;
+    EXPECT_EQ(html::GetNextControlID(text, ""), "c") << text;
+    EXPECT_EQ(html::GetNextControlID(text, "c"), "d") << text;
+    std::string other;
+    ASSERT_TRUE(html::GetControlValue(text, "d", other));
+    EXPECT_EQ(other, "other") << text;
+    EXPECT_EQ(text.substr(text.size() - rest.size()), rest) << text;
+    // Written again: the same tag, and another value after it keeps the rest whole.
+    std::string again = text;
+    ASSERT_TRUE(html::SetControlValue(again, "c", back, v));
+    EXPECT_EQ(again, text) << typed;
+    ASSERT_TRUE(html::SetControlValue(again, "c", "again", v));
+    EXPECT_EQ(again, std::string("pre<CONTROL ID=\"c\" VALUE=\"again\" WIDTH=\"60\" TYPE=\"EDIT\"") +
+                         (grid ? " PROP=\"pp\"" : "") + ">" + rest)
+        << typed;
+    // The engine reads the control as the text operations do.
+    Surface s(400, 60);
+    Call h(s, text, v, Rect(0, 0, 400, 60));
+    h.HitAt(s.TW("pre") + 20, 5).Run();
+    EXPECT_TRUE(h.hit) << text;
+    EXPECT_EQ(h.r.ControlID, "c") << text;
+    EXPECT_EQ(h.r.ControlValue, typed) << text;
+    EXPECT_EQ(h.r.ControlRect.Width(), 60) << text;
+    Call d(s, text, v, Rect(0, 0, 400, 60));
+    d.HitAt(s.TW("pre") + 60 + s.TW("mid") + 12, 5).Run();
+    EXPECT_EQ(d.r.ControlID, "d") << text;
+    EXPECT_EQ(d.r.ControlValue, "other") << text;
+}
+
+}  // namespace
+
+TEST(HtmlControlValues, WhatIsTypedReadsBackAsTyped)
+{
+    const char* typed[] = {"",          "plain",       "WIDTH=5",     "TYPE=EDIT",       "PROP=p",
+                           "ID=\"d\"",  "x&y",         "say \"hi\"",  "&amp;",           "&quot;",
+                           "&lt;b&gt;", "&sect; &#65;", "a>b<c",      " WIDTH=\"1\" ",  "\"",
+                           "&",         "VALUE=\"z\"", "<CONTROL ID=\"c\">", "=\"\"=", "&&amp;amp;"};
+    for (const HTMLVariant v : {HTMLVariant::Grid, HTMLVariant::Tree})
+        for (const char* t : typed) CheckTypedValue(t, v);
+}
+
+// Values made of the pieces that meet attributes and entities, in random order.
+TEST(HtmlControlValues, RandomValuesReadBackAsTyped)
+{
+    const char* pieces[] = {"&", "\"", "<", ">", "=", " ", "WIDTH=", "TYPE=", "ID=", "PROP=", "VALUE=",
+                            "&amp;", "&quot;", "&lt;", "&gt;", "x", "7", "\xE9", "'", "\t"};
+    const char* env = std::getenv("KORVELO_HTML_CONTROL_RUNS");
+    const int runs = env ? std::max(1, std::atoi(env)) : 300;
+    std::uint32_t seed = 175;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    for (int run = 0; run < runs; ++run) {
+        std::string typed;
+        for (int k = int(next() % 8); k > 0; --k) typed += pieces[next() % std::size(pieces)];
+        CheckTypedValue(typed, next() % 2 ? HTMLVariant::Grid : HTMLVariant::Tree);
+        if (HasFailure()) {
+            ADD_FAILURE() << "run " << run << ": \"" << typed << "\"";
+            return;
+        }
+    }
 }

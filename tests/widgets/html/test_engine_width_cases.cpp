@@ -150,3 +150,80 @@ INSTANTIATE_TEST_SUITE_P(Unwrapped, HtmlEngineRandomWidths, ::testing::Values(kU
 // counts only what shows, as the measure does (seed 78 painted 143 against 134).
 INSTANTIATE_TEST_SUITE_P(UnwrappedCut, HtmlEngineRandomWidths, ::testing::Values(kUnwrapped[0], kUnwrapped[2]),
                          LayoutName);
+
+namespace {
+
+// Paragraph alignment and indents, indents by <IND>, lists and links that follow each other
+// with nothing between, beside the words and markup above.
+const char* const kLayoutPieces[] = {"W", "WWWWWWWWWW", "i", " ", "l", "Hull", "draught ", "0.125", "<B>", "</B>",
+                                     "<BR>", "<A href=\"a\">", "<A href=\"b\">", "</A>", "</A><A href=\"c\">",
+                                     "<P align=\"right\">", "<P align=\"center\">", "<P align=\"left\">",
+                                     "<P indent=\"7\">", "<P indent=\"40\">", "<IND x=\"20\">", "<IND x=\"90\">",
+                                     "<UL>", "</UL>", "<OL>", "</OL>", "<LI>", "<FONT size=\"14\">", "</FONT>"};
+
+class HtmlEngineParagraphWidths : public ::testing::TestWithParam<Layout> {};
+
+const Layout kEveryLayout[] = {{"GridWrapped", HTMLVariant::Grid, true},     {"TreeWrapped", HTMLVariant::Tree, true},
+                               {"PanelWrapped", HTMLVariant::Panel, true},   {"GridUnwrapped", HTMLVariant::Grid, false},
+                               {"TreeUnwrapped", HTMLVariant::Tree, false}, {"PanelUnwrapped", HTMLVariant::Panel, false}};
+
+}  // namespace
+
+// The cases as found: a link whose line also opens the next link, hit on its second line;
+// a short line pushed past the rectangle's right by alignment and indent.
+TEST(HtmlEngineParagraphCases, OneLayoutForTheThreeCalls)
+{
+    const struct {
+        const char* name;
+        HTMLVariant v;
+        bool wrap;
+        std::string text;
+        int width, hitX, hitY;
+    } rows[] = {
+        {"adjacent links, tree", HTMLVariant::Tree, true, "W<A href=\"c\">WWWWWWWW</A><A href=\"d\">", 100, 3, 20},
+        {"adjacent links, grid", HTMLVariant::Grid, true, "W<A href=\"c\">WWWWWWWW</A><A href=\"d\">", 100, 3, 20},
+        {"pushed past the edge, grid", HTMLVariant::Grid, false, "l<P align=\"right\"><P indent=\"7\">", 44, 10, 5},
+        {"pushed past the edge, panel", HTMLVariant::Panel, false, "l<P align=\"right\"><P indent=\"7\">", 44, 10, 5},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(Disagreement(r.v, r.text, r.width, 100, r.wrap, r.hitX, r.hitY), "") << r.name;
+    Surface s;
+    EXPECT_EQ(Laid(Pass::HitTest, HTMLVariant::Grid, "l<P align=\"right\"><P indent=\"7\">", 44, 100, false, 10, 5).width,
+              s.TW("l"));
+    const Outcome link = Laid(Pass::HitTest, HTMLVariant::Tree, "W<A href=\"c\">WWWWWWWW</A><A href=\"d\">", 100, 100,
+                              true, 3, 20);
+    EXPECT_EQ(link.link, 1);
+    EXPECT_EQ(link.hover.Left, 1);
+}
+
+TEST_P(HtmlEngineParagraphWidths, RandomTextsReportOneWidthInEveryCall)
+{
+    const Layout& l = GetParam();
+    const unsigned runs = testsupport::GeneratorRuns(150);
+    const int failed = testsupport::RunSessions(runs, [&l](unsigned seed) -> std::string {
+        testsupport::TRandom r(seed + 175000);
+        std::string text;
+        for (int i = r.Between(1, 16); i > 0; --i) {
+            const char* piece = r.Pick(kLayoutPieces);
+            for (int k = r.Chance(10) ? r.Between(2, 40) : 1; k > 0; --k) text += piece;
+        }
+        const int width = r.Between(30, 400);
+        const int height = r.Between(14, 160);
+        const int hitX = r.Below(width + 60);
+        const int hitY = r.Below(height);
+        // A line moved by alignment or a paragraph indent is drawn, and hit by a hit test's
+        // second pass, away from where its measuring pass marks the link under the point:
+        // there only the widths are compared.
+        const bool moved = text.find("<P ") != std::string::npos;
+        const std::string said = enginetest::Disagreement(
+            [&](Pass k) { return Laid(k, l.v, text, width, height, l.wrap, hitX, hitY); },
+            [moved](const Outcome& a, const Outcome& b) { return moved ? a.width == b.width : Same(a, b); });
+        if (said.empty()) return "";
+        return "seed " + std::to_string(seed) + ", rectangle " + std::to_string(width) + " x " + std::to_string(height) +
+               ", point " + std::to_string(hitX) + ", " + std::to_string(hitY) + ": " + said + "\n  text: " +
+               text.substr(0, 200);
+    });
+    EXPECT_EQ(failed, 0) << "of " << runs << " texts";
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, HtmlEngineParagraphWidths, ::testing::ValuesIn(kEveryLayout), LayoutName);

@@ -209,7 +209,9 @@ TEST(HtmlText, ControlValues)
         {check, "c", "<&\">", HTMLVariant::Grid, true,
          "a<CONTROL ID=\"c\" VALUE=\"&lt;&amp;&quot;&gt;\" WIDTH=\"16\" TYPE=\"CHECK\">b"},
         {check, "c", "<&>", HTMLVariant::Tree, true,
-         "a<CONTROL ID=\"c\" VALUE=\"&lt;&&gt;\" WIDTH=\"16\" TYPE=\"CHECK\">b"},
+         "a<CONTROL ID=\"c\" VALUE=\"&lt;&amp;&gt;\" WIDTH=\"16\" TYPE=\"CHECK\">b"},
+        {check, "c", "<&\">", HTMLVariant::Tree, true,
+         "a<CONTROL ID=\"c\" VALUE=\"&lt;&amp;&quot;&gt;\" WIDTH=\"16\" TYPE=\"CHECK\">b"},
         {three, "e2", "z", HTMLVariant::Grid, true,
          "x<CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"1\" WIDTH=\"40\">"
          "<control type=\"button\" id=\"b1\" value=\"Go\">"
@@ -229,9 +231,7 @@ TEST(HtmlText, ControlValues)
         if (c.found) {
             std::string back;
             ASSERT_TRUE(GetControlValue(text, c.id, back));
-            if (c.variant == HTMLVariant::Grid && c.value.find_first_of("&\"") == std::string::npos) {
-                EXPECT_EQ(back, c.value);
-            }
+            EXPECT_EQ(back, c.value) << c.text;
         }
     }
 }

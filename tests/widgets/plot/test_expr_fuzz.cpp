@@ -222,19 +222,29 @@ TEST(ExprFuzz, PathologicalTextsReturn) {
         std::string text;
         std::string message;
     };
+    // What the rules give, whatever bounds the compiler keeps: brackets around a text add no
+    // level; a valid text past 20 levels is refused for its nestings; a text that no form
+    // can end as it does is a syntax error, however long.
+    const std::string syntax = "Error parsing expression:";
     const std::vector<Case> cases = {
-        {repeat("(", 100000) + "X" + repeat(")", 100000), "Expression contains too many nestings"},
+        {repeat("(", 100000) + "X" + repeat(")", 100000), "compiled"},
+        {repeat("(", 201) + "X" + repeat(")", 201), "compiled"},
+        {"X+" + repeat("(", 500) + "X" + repeat(")", 500), "compiled"},
         {repeat("SIN(", 20000) + "X" + repeat(")", 20000), "Expression contains too many nestings"},
         {repeat("-(", 20000) + "X" + repeat(")", 20000), "Expression contains too many nestings"},
         {"X" + repeat("+X", 20000), "Expression contains too many nestings"},
-        // Left-grouping runs cost work that grows with the square of their length:
-        // long ones still get the exact result, huge ones hit the work bound.
         {"X" + repeat("-X", 800), "Expression contains too many nestings"},
         {"X" + repeat("/X", 800), "Expression contains too many nestings"},
         {"X" + repeat("DIVX", 800), "Expression contains too many nestings"},
-        {"X" + repeat("-X", 20000), "Expression is too complex"},
+        {"X" + repeat("-X", 20000), "Expression contains too many nestings"},
         {"X" + repeat("*X", 20000), "Expression contains too many nestings"},
         {repeat("MAX(X,", 5000) + "X" + repeat(")", 5000), "Expression contains too many nestings"},
+        {repeat("X+", 402), syntax},
+        {repeat("X-", 1414), syntax},
+        {repeat("X-", 20000), syntax},
+        {repeat("X/", 20000), syntax},
+        {repeat("X+", 20000) + "X*", syntax},
+        {repeat("(", 300) + "X+" + repeat(")", 300), syntax},
         {repeat("(X", 5000) + repeat(")", 5000), ""},
         {repeat("X^", 5000) + "X", ""},
         {repeat("1", 200000), "compiled"},
@@ -251,6 +261,8 @@ TEST(ExprFuzz, PathologicalTextsReturn) {
         p.Value();
         if (c.message.empty()) {
             EXPECT_TRUE(KnownMessage(message)) << c.text.substr(0, 40);
+        } else if (c.message == syntax) {
+            EXPECT_EQ(message.substr(0, syntax.size()), syntax) << c.text.substr(0, 40);
         } else {
             EXPECT_EQ(message, c.message) << c.text.substr(0, 40);
         }

@@ -1,7 +1,9 @@
 // The legend list on a plot control.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "base/StringList.h"
 #include "platform/TestRig.h"
@@ -213,3 +215,74 @@ TEST_F(LegendTest, RowsOutOfStepWithTheSeriesRaiseTheListsIndexError)
 }
 
 }  // namespace
+
+namespace {
+
+// Thirty series in the list of the fixture, scrolled to row 10.
+class ScrolledLegendTest : public LegendTest {
+protected:
+    void SetUp() override
+    {
+        LegendTest::SetUp();
+        for (int i = 3; i < 30; ++i) {
+            graph->Series().Add();
+            graph->Series().GetSeries(i).SetCaption("S" + std::to_string(i));
+        }
+        list->SetPlotGraph(graph);
+        list->SetTopIndex(10);
+        ASSERT_EQ(list->TopIndex(), 10);
+        clicks = changes = 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(ScrolledLegendTest, ACheckBoxClickKeepsTheScrollAndSelectsItsRow)
+{
+    const bool before = graph->Series().GetSeries(12).Visible();
+    ClickAt(list, 8, 2 * 16 + 8);  // row 12's box
+    EXPECT_NE(graph->Series().GetSeries(12).Visible(), before);
+    EXPECT_EQ((list->ItemValue(12) & TEGLegendList::VisibleBit) != 0, !before);
+    for (int i = 0; i < 30; ++i) {
+        if (i != 12) {
+            EXPECT_EQ(graph->Series().GetSeries(i).Visible(), i != 1) << i;
+        }
+    }
+    EXPECT_EQ(list->TopIndex(), 10);
+    EXPECT_EQ(list->ItemIndex(), 12);
+    ClickAt(list, 40, 3 * 16 + 8);  // beside row 13's box
+    EXPECT_EQ(list->TopIndex(), 10);
+    EXPECT_EQ(list->ItemIndex(), 13);
+    EXPECT_TRUE(graph->Series().GetSeries(13).Visible());
+}
+
+TEST_F(ScrolledLegendTest, EverySeriesChangeKeepsTheScroll)
+{
+    const struct {
+        const char* what;
+        std::function<void(plot::TSeries&)> change;
+        int top;
+    } cases[] = {
+        {"colour", [](plot::TSeries& s) { s.GetSeries(4).SetColor(RGB(1, 2, 3)); }, 10},
+        {"caption", [](plot::TSeries& s) { s.GetSeries(11).SetCaption("renamed"); }, 10},
+        {"hidden", [](plot::TSeries& s) { s.GetSeries(11).SetVisible(false); }, 10},
+        {"shown", [](plot::TSeries& s) { s.GetSeries(11).SetVisible(true); }, 10},
+        {"function", [](plot::TSeries& s) { s.GetSeries(20).SetFunc("x*2"); }, 10},
+        {"point", [](plot::TSeries& s) { s.GetSeries(0).Add(9, 9); }, 10},
+        {"added", [](plot::TSeries& s) { s.Add(); }, 10},
+        {"deleted", [](plot::TSeries& s) { s.Delete(0); }, 10},
+    };
+    for (const auto& c : cases) {
+        c.change(graph->Series());
+        EXPECT_EQ(list->TopIndex(), c.top) << c.what;
+        EXPECT_EQ(list->Items().Count(), graph->Series().Count()) << c.what;
+    }
+    // Fewer rows than the scroll: the last rows fill the list.
+    while (graph->Series().Count() > 12) graph->Series().Delete(graph->Series().Count() - 1);
+    const int top = list->TopIndex();
+    EXPECT_GT(top, 0);
+    list->SetTopIndex(99);
+    EXPECT_EQ(list->TopIndex(), top);
+    graph->Series().Clear();
+    EXPECT_EQ(list->TopIndex(), 0);
+}
