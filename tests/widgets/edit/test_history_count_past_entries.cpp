@@ -15,7 +15,7 @@ using edittest::Joined;
 TEST_F(EditTest, AHistoryCountPastItsEntriesLosesNoEntry)
 {
     const char* counts[] = {"2", "3", "5", "7", "100", "2147483647"};
-    const char* besides[] = {"", "Other=1\n", "Ed=x\n", "LOOKUPVAL9=z\n"};
+    const char* besides[] = {"", "Other=1\n", "Ed=x\n", "LOOKUPDISPLAY=z\n"};
     for (const char* count : counts) {
         for (const char* beside : besides) {
             SCOPED_TRACE(std::string("LOOKUPCOUNT=") + count + " beside [" + beside + "]");
