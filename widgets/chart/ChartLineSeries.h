@@ -77,7 +77,11 @@ public:
     bool Stairs() const { return stairs_; }
     void SetStairs(bool v) { SetBooleanProperty(stairs_, v); }
     virtual TChartTransparency GetTransparency() const { return transparency_; }
-    virtual void SetTransparency(TChartTransparency v) { SetIntegerProperty(transparency_, v); }
+    virtual void SetTransparency(TChartTransparency v)
+    {
+        CheckSetting(v, kTransparencyRange);
+        SetIntegerProperty(transparency_, v);
+    }
     TChartTransparency Transparency() const { return GetTransparency(); }
     virtual TChartGradient& GetGradient() { return *gradient_; }
     TChartGradient& Gradient() { return GetGradient(); }

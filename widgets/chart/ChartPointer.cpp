@@ -39,12 +39,14 @@ void TSeriesPointer::Assign(const TPersistent& source)
 void TSeriesPointer::SetHorizSize(int v)
 {
     if (v <= 0) throw ChartException(ChartMsg_CheckPointerSize);
+    CheckSetting(v, SizeRange);
     Set(horizSize_, v);
 }
 
 void TSeriesPointer::SetVertSize(int v)
 {
     if (v <= 0) throw ChartException(ChartMsg_CheckPointerSize);
+    CheckSetting(v, SizeRange);
     Set(vertSize_, v);
 }
 

@@ -207,6 +207,15 @@ TPropInfo& IntegerSetting(TPropertyList& L, const char* name, T* self, int (T::*
                 *self);
 }
 
+// The same where the setter itself refuses what lies outside the setting's range.
+template <class T>
+TPropInfo& IntegerSetting(TPropertyList& L, const char* name, T* self, int (T::*get)() const, void (T::*set)(int))
+{
+    return Kept(L.Integer(name, [self, get] { return std::int64_t((self->*get)()); },
+                          [self, set](std::int64_t v) { (self->*set)(int(v)); }),
+                *self);
+}
+
 template <class T>
 TPropInfo& BooleanSetting(TPropertyList& L, const char* name, T* self, bool (T::*get)() const, void (T::*set)(bool))
 {
@@ -267,14 +276,11 @@ void TChartPen::GetPublished(TPropertyList& L)
                           [this](int v) { SetStyle(platform::TPenStyle(v)); }), *this);
     Kept(L.Boolean("SmallDots", [this] { return SmallDots(); }, [this](bool v) { SetSmallDots(v); }), *this);
     Kept(L.Integer("SmallSpace", [this] { return std::int64_t(SmallSpace()); },
-                   Within(0, 10000, [this](int v) { SetSmallSpace(v); })),
+                   [this](std::int64_t v) { SetSmallSpace(int(v)); }),
          *this);
     Kept(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), *this);
-    Kept(L.Integer("Width", [this] { return std::int64_t(Width()); },
-                      [this](std::int64_t v) {
-                          if (v < 0 || v > 1000) throw platform::EReadError("Invalid property value");
-                          SetWidth(int(v));
-                      }), *this);
+    Kept(L.Integer("Width", [this] { return std::int64_t(Width()); }, [this](std::int64_t v) { SetWidth(int(v)); }),
+         *this);
 }
 
 void TChartBrush::GetPublished(TPropertyList& L)
@@ -324,8 +330,8 @@ const std::vector<std::string> kGradientDirections{
 // The settings a bar gradient shares with the plain one.
 void GradientBalanceDirection(TPropertyList& L, TCustomChartGradient* g)
 {
-    Kept(L.Integer("Balance", [g] { return std::int64_t(g->Balance()); },
-                      Within(0, 100, [g](int v) { g->SetBalance(v); })), *g);
+    Kept(L.Integer("Balance", [g] { return std::int64_t(g->Balance()); }, [g](std::int64_t v) { g->SetBalance(int(v)); }),
+         *g);
     Kept(L.Enumeration("Direction", kGradientDirections, [g] { return int(g->Direction()); },
                           [g](int v) { g->SetDirection(TGradientDirection(v)); }), *g);
 }
@@ -350,10 +356,10 @@ void TCustomChartGradient::GetPublished(TPropertyList& L)
     GradientBalanceDirection(L, this);
     GradientColor(L, this, "EndColor", &TCustomChartGradient::EndColor, &TCustomChartGradient::SetEndColor);
     GradientColor(L, this, "MidColor", &TCustomChartGradient::MidColor, &TCustomChartGradient::SetMidColor);
-    Kept(L.Integer("RadialX", [this] { return std::int64_t(RadialX()); },
-                      Within(-100000, 100000, [this](int v) { SetRadialX(v); })), *this);
-    Kept(L.Integer("RadialY", [this] { return std::int64_t(RadialY()); },
-                      Within(-100000, 100000, [this](int v) { SetRadialY(v); })), *this);
+    Kept(L.Integer("RadialX", [this] { return std::int64_t(RadialX()); }, [this](std::int64_t v) { SetRadialX(int(v)); }),
+         *this);
+    Kept(L.Integer("RadialY", [this] { return std::int64_t(RadialY()); }, [this](std::int64_t v) { SetRadialY(int(v)); }),
+         *this);
     GradientColor(L, this, "StartColor", &TCustomChartGradient::StartColor, &TCustomChartGradient::SetStartColor);
     GradientVisible(L, this);
 }
@@ -370,14 +376,14 @@ void TChartShadow::GetPublished(TPropertyList& L)
     Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }),
          *this);
     Kept(L.Integer("HorizSize", [this] { return std::int64_t(HorizSize()); },
-                   Within(-10000, 10000, [this](int v) { SetHorizSize(v); })),
+                   [this](std::int64_t v) { SetHorizSize(int(v)); }),
          *this);
     Kept(L.Boolean("Smooth", [this] { return Smooth(); }, [this](bool v) { SetSmooth(v); }), *this);
     Kept(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
-                   Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); })),
+                   [this](std::int64_t v) { SetTransparency(TChartTransparency(v)); }),
          *this);
     Kept(L.Integer("VertSize", [this] { return std::int64_t(VertSize()); },
-                   Within(-10000, 10000, [this](int v) { SetVertSize(v); })),
+                   [this](std::int64_t v) { SetVertSize(int(v)); }),
          *this);
 }
 
@@ -408,7 +414,7 @@ namespace {
 void TransparencySetting(TPropertyList& L, TChartCustomShape* self)
 {
     L.Integer("Transparency", [self] { return std::int64_t(self->Transparency()); },
-              Within(0, 100, [self](int v) { self->SetTransparency(TChartTransparency(v)); }))
+              [self](std::int64_t v) { self->SetTransparency(TChartTransparency(v)); })
         .SetDefault(0);
 }
 
@@ -443,7 +449,7 @@ void BoxSettings(TPropertyList& L, TChartCustomShape* self)
                   [self](int v) { self->SetBevel(TBevelCut(v)); })
         .SetDefault(bvNone);
     L.Integer("BevelWidth", [self] { return std::int64_t(self->BevelWidth()); },
-              Within(0, 10000, [self](int v) { self->SetBevelWidth(v); }))
+              [self](std::int64_t v) { self->SetBevelWidth(int(v)); })
         .SetDefault(2);
     L.Enumeration("ShapeStyle", {"fosRectangle", "fosRoundRectangle"}, [self] { return int(self->ShapeStyle()); },
                   [self](int v) { self->SetShapeStyle(TChartObjectShapeStyle(v)); })
@@ -466,15 +472,9 @@ void TChartCustomShapePosition::GetPublished(TPropertyList& L)
     TChartCustomShape::GetPublished(L);
     L.Boolean("CustomPosition", [this] { return CustomPosition(); }, [this](bool v) { SetCustomPosition(v); })
         .SetStored([this] { return IsCustomStored(); });
-    auto coordinate = [](auto set) {
-        return [set](std::int64_t v) {
-            if (v < -100000 || v > 100000) throw platform::EReadError("Invalid property value");
-            set(int(v));
-        };
-    };
-    L.Integer("Left", [this] { return std::int64_t(Left()); }, coordinate([this](int v) { SetLeft(v); }))
+    L.Integer("Left", [this] { return std::int64_t(Left()); }, [this](std::int64_t v) { SetLeft(int(v)); })
         .SetStored([this] { return CustomPosition(); });
-    L.Integer("Top", [this] { return std::int64_t(Top()); }, coordinate([this](int v) { SetTop(v); }))
+    L.Integer("Top", [this] { return std::int64_t(Top()); }, [this](std::int64_t v) { SetTop(int(v)); })
         .SetStored([this] { return CustomPosition(); });
 }
 
@@ -499,11 +499,8 @@ void TCustomChartWall::GetPublished(TPropertyList& L)
     // The frame under its other name: read, not written.
     L.Object("Pen", [this] { return &Pen(); }).SetStored([] { return false; });
     TransparencySetting(L, this);
-    Kept(L.Integer("Size", [this] { return std::int64_t(Size()); },
-                      [this](std::int64_t v) {
-                          if (v < 0 || v > 10000) throw platform::EReadError("Invalid property value");
-                          SetSize(int(v));
-                      }), *this);
+    Kept(L.Integer("Size", [this] { return std::int64_t(Size()); }, [this](std::int64_t v) { SetSize(int(v)); }),
+         *this);
 }
 
 void TCustomChartLegend::GetPublished(TPropertyList& L)
@@ -706,18 +703,16 @@ void TCustomChartPanel::GetPublished(TPropertyList& L)
         L.Find(name)->SetDefault(value);
     EnumSetting(L, "BevelOuter", kBevels, this, &TCustomChartPanel::BevelOuter, &TCustomChartPanel::SetBevelOuter);
     EnumSetting(L, "BevelInner", kBevels, this, &TCustomChartPanel::BevelInner, &TCustomChartPanel::SetBevelInner);
-    IntegerSetting(L, "BevelWidth", this, &TCustomChartPanel::BevelWidth, &TCustomChartPanel::SetBevelWidth, 0, 1000);
+    IntegerSetting(L, "BevelWidth", this, &TCustomChartPanel::BevelWidth, &TCustomChartPanel::SetBevelWidth);
     L.Object("Border", [this] { return &Border(); });
-    IntegerSetting(L, "BorderRound", this, &TCustomChartPanel::BorderRound, &TCustomChartPanel::SetBorderRound, 0,
-                   100000);
-    IntegerSetting(L, "BorderWidth", this, &TCustomChartPanel::BorderWidth, &TCustomChartPanel::SetBorderWidth, 0,
-                   1000);
+    IntegerSetting(L, "BorderRound", this, &TCustomChartPanel::BorderRound, &TCustomChartPanel::SetBorderRound);
+    IntegerSetting(L, "BorderWidth", this, &TCustomChartPanel::BorderWidth, &TCustomChartPanel::SetBorderWidth);
     Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }),
          *this);
     const char* names[4] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
     for (int k = 0; k < 4; ++k)
         Kept(L.Integer(names[k], [this, k] { return std::int64_t(Margin(k)); },
-                       Within(-100000, 100000, [this, k](int v) { SetMargin(k, v); })),
+                       [this, k](std::int64_t v) { SetMargin(k, int(v)); }),
              *this);
     L.Boolean("Monochrome", [this] { return Monochrome(); }, [this](bool v) { SetMonochrome(v); }).SetDefault(0);
     Kept(L.Enumeration("MarginUnits", kUnits, [this] { return int(MarginUnits()); },
@@ -803,14 +798,15 @@ void TCustomChartPanelExtended::GetPublished(TPropertyList& L)
     L.Enumeration("AllowPanning", {"pmNone", "pmHorizontal", "pmVertical", "pmBoth"},
                   [this] { return int(AllowPanning); }, [this](int v) { AllowPanning = TPanningMode(v); })
         .SetDefault(pmBoth);
-    // The picture first: its settings below need it.
-    L.Object("BackImage", [this] { return &GetBackImage(); }).SetStored([this] { return HasBackImage(); });
+    // The picture first: its settings below need it. Its place, mode and Inside travel also
+    // without a graphic, set before one is loaded.
+    L.Object("BackImage", [this] { return &GetBackImage(); }).SetStored([this] { return backImage_ != nullptr; });
     L.Boolean("BackImageInside", [this] { return GetBackImageInside(); }, [this](bool v) { SetBackImageInside(v); })
         .SetStored([this] { return GetBackImageInside(); });
     L.Enumeration("BackImageMode", kBackImageModes,
-                  [this] { return int(HasBackImage() ? GetBackImageMode() : pbmStretch); },
+                  [this] { return int(backImage_ ? backImage_->Mode() : pbmStretch); },
                   [this](int v) { SetBackImageMode(TChartBackImageMode(v)); })
-        .SetStored([this] { return HasBackImage() && GetBackImageMode() != pbmStretch; });
+        .SetStored([this] { return backImage_ && backImage_->Mode() != pbmStretch; });
     L.Boolean("BackImageTransp", [this] { return GetBackImageTransp(); }, [this](bool v) { SetBackImageTransp(v); })
         .SetStored([this] { return GetBackImageTransp(); });
     L.Object("Gradient", [this] { return &Gradient(); }).SetStored([this] { return HasGradient(); });
@@ -1000,7 +996,7 @@ void TSeriesMarks::GetPublished(TPropertyList& L)
     L.Object("Symbol", [this] { return &Symbol(); }).SetStored([this] { return HasSymbol(); });
     TextFormatSetting(L, this);
     Kept(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
-                      Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); })), *this);
+                      [this](std::int64_t v) { SetTransparency(TChartTransparency(v)); }), *this);
 }
 
 void TSeriesMarksSymbol::GetPublished(TPropertyList& L)
@@ -1023,7 +1019,7 @@ void TSeriesMarksSymbol::GetPublished(TPropertyList& L)
                        [this](int v) { SetShapeStyle(TChartObjectShapeStyle(v)); }),
          *this);
     Kept(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
-                   Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); })),
+                   [this](std::int64_t v) { SetTransparency(TChartTransparency(v)); }),
          *this);
     L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }).SetDefault(0);
 }
@@ -1035,25 +1031,16 @@ void TSeriesPointer::GetPublished(TPropertyList& L)
     Kept(L.Boolean("Dark3D", [this] { return Dark3D(); }, [this](bool v) { SetDark3D(v); }), *this);
     Kept(L.Boolean("Draw3D", [this] { return Draw3D(); }, [this](bool v) { SetDraw3D(v); }), *this);
     L.Object("Gradient", [this] { return &Gradient(); });
-    Kept(L.Integer("HorizSize", [this] { return std::int64_t(HorizSize()); },
-                      [this](std::int64_t v) {
-                          if (v > 10000) throw platform::EReadError("Invalid property value");
-                          SetHorizSize(int(v));
-                      }), *this);
+    Kept(L.Integer("HorizSize", [this] { return std::int64_t(HorizSize()); }, [this](std::int64_t v) { SetHorizSize(int(v)); }),
+         *this);
     Kept(L.Boolean("InflateMargins", [this] { return InflateMargins(); }, [this](bool v) { SetInflate(v); }), *this);
     L.Object("Pen", [this] { return &Pen(); });
     Kept(L.Enumeration("Style", kPointerStyles, [this] { return int(Style()); },
                           [this](int v) { SetStyle(TSeriesPointerStyle(v)); }), *this);
     Kept(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
-                      [this](std::int64_t v) {
-                          if (v < 0 || v > 100) throw platform::EReadError("Invalid property value");
-                          SetTransparency(TChartTransparency(v));
-                      }), *this);
-    Kept(L.Integer("VertSize", [this] { return std::int64_t(VertSize()); },
-                      [this](std::int64_t v) {
-                          if (v > 10000) throw platform::EReadError("Invalid property value");
-                          SetVertSize(int(v));
-                      }), *this);
+                      [this](std::int64_t v) { SetTransparency(TChartTransparency(v)); }), *this);
+    Kept(L.Integer("VertSize", [this] { return std::int64_t(VertSize()); }, [this](std::int64_t v) { SetVertSize(int(v)); }),
+         *this);
     Kept(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), *this);
 }
 
@@ -1173,7 +1160,7 @@ void TPointSeries::GetPublished(TPropertyList& L)
     TCustomSeries::GetPublished(L);
     // The symbols' transparency, which the pointer carries: read, not written.
     L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
-              Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); }))
+              [this](std::int64_t v) { SetTransparency(TChartTransparency(v)); })
         .SetStored([] { return false; });
 }
 
@@ -1230,7 +1217,7 @@ void TAreaSeries::GetPublished(TPropertyList& L)
                   [this](int v) { SetMultiArea(TMultiArea(v)); })
         .SetStored([] { return false; });
     IntegerSetting<TCustomSeries>(L, "Transparency", this, &TCustomSeries::Transparency,
-                                  &TCustomSeries::SetTransparency, 0, 100);
+                                  &TCustomSeries::SetTransparency);
     L.Boolean("UseYOrigin", [this] { return UseYOrigin(); }, [this](bool v) { SetUseOrigin(v); }).SetDefault(0);
     L.Float("YOrigin", [this] { return YOrigin(); }, Finite([this](double v) { SetOrigin(v); })).SetFloatDefault(0);
 }

@@ -287,6 +287,10 @@ void TExMoneyEdit::GetPublished(TPropertyList& L)
     TPropInfo* readOnly = L.Find("ReadOnly");
     readOnly->Default.reset();
     readOnly->SetStored([this] { return ReadOnly() == EditorEnabled(); });
+    readOnly->SetOrd = [this, set = readOnly->SetOrd](std::int64_t v) {
+        if (Loading()) readOnlyRead_ = true;
+        set(v);
+    };
     text.SetStored([this] { return GetText() != "0"; });
     L.Add(std::move(text));
 }
