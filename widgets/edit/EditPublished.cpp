@@ -226,7 +226,8 @@ void TCalculatorLook::GetPublished(TPropertyList& L)
     L.Object("ButtonBkg", [this] {
          if (!ButtonBkg) ButtonBkg = std::make_shared<platform::TBitmap>();
          return static_cast<platform::TPersistent*>(ButtonBkg.get());
-     }).SetStored([this] { return ButtonBkg && !ButtonBkg->Empty(); });
+     })  // its transparency travels also without an image, set before one is loaded
+        .SetStored([this] { return ButtonBkg != nullptr; });
     L.Integer("ButtonWidth", ButtonWidth).SetDefault(24);
     L.Integer("ButtonHeight", ButtonHeight).SetDefault(24);
     ColField(L, "ButtonColor", ButtonColor).SetDefault(ColorValue(platform::clSilver));

@@ -29,17 +29,23 @@
 #include "platform/TestRig.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/PageControl.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
 #include "support/ForkedCase.h"
 #include "support/TestSupport.h"
 #include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartFunctions.h"
+#include "widgets/chart/ChartLegend.h"
 #include "widgets/chart/ChartLineSeries.h"
 #include "widgets/chart/ChartSeries.h"
 #include "widgets/edit/ExEdit.h"
+#include "widgets/edit/ExMaskEdit.h"
 #include "widgets/edit/ExToolBtn.h"
 #include "widgets/edit/MoneyEdit.h"
 #include "widgets/frame/ExMenuStylers.h"
+#include "widgets/frame/ExMenus.h"
 #include "widgets/frame/ExPageControl.h"
 
 namespace {
@@ -99,6 +105,17 @@ TComponent* Place(platform::TForm& form, const std::string& cls)
             auto* menu = new platform::TMainMenu(&form);
             menu->SetName("Menu1");
             menu->Items()->Add(item);
+        } else if (auto* sheet = dynamic_cast<frame::TExTabSheet*>(c)) {
+            // A sheet shows in its page control only.
+            auto* pages = new frame::TExPageControl(&form);
+            pages->SetName("Pages1");
+            pages->SetParent(&form);
+            sheet->SetExPageControl(pages);
+        } else if (auto* sheet = dynamic_cast<platform::TTabSheet*>(c)) {
+            auto* pages = new platform::TPageControl(&form);
+            pages->SetName("Pages1");
+            pages->SetParent(&form);
+            sheet->SetPageControl(pages);
         } else if (auto* ctl = dynamic_cast<platform::TControl*>(c)) {
             ctl->SetParent(&form);
             ctl->SetBounds(8, 8, 160, 90);
@@ -108,6 +125,27 @@ TComponent* Place(platform::TForm& form, const std::string& cls)
         delete c;
         return nullptr;
     }
+}
+
+// What reading and showing decide, as the Parts have it, made so on both sides of a trip: the
+// menus' Loaded turns OwnerDraw on; a label that sizes itself takes its text's size when it is
+// read (a width set after it is not kept); a parent lays out its aligned controls (a sheet
+// whose least width was lowered again keeps it until then); the form's window is made and
+// painted, which computes the ends of an automatic axis.
+void DecidedByReading(platform::TForm& form)
+{
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+        TComponent* c = form.Components(i);
+        if (auto* m = dynamic_cast<frame::TExMainMenu*>(c)) m->SetOwnerDraw(true);
+        if (auto* m = dynamic_cast<frame::TExPopupMenu*>(c)) m->SetOwnerDraw(true);
+        if (auto* l = dynamic_cast<platform::TCustomLabel*>(c); l && l->AutoSize()) {
+            l->SetAutoSize(false);
+            l->SetAutoSize(true);
+        }
+        if (auto* w = dynamic_cast<platform::TWinControl*>(c)) w->Realign();
+    }
+    form.HandleNeeded();
+    platform::PaintToBitmap(&form);
 }
 
 // A setting a sequence may set: its owner's path and its entry's name.
@@ -194,7 +232,7 @@ Made MakeSequence(const std::string& cls, std::uint32_t k)
             made.steps += " " + s.path + " refused;";
         }
     }
-    form->HandleNeeded();
+    DecidedByReading(*form);
     try {
         made.bytes = pubtest::Write(*form);
     } catch (const std::exception&) {
@@ -211,7 +249,7 @@ const char* const kDirVar = "KORVELO_SETTER_SEQUENCES_DIR";
 // its placed component.
 std::string ReadBack(TComponent& read, const std::string&)
 {
-    if (auto* w = dynamic_cast<platform::TWinControl*>(&read)) w->HandleNeeded();
+    if (auto* f = dynamic_cast<platform::TForm*>(&read)) DecidedByReading(*f);
     TComponent* c = read.FindComponent("Placed1");
     if (!c) return "refused: no Placed1";
     return pubtest::Join(pubtest::Snapshot(*c));
@@ -333,6 +371,12 @@ const std::vector<MadeBy>& StatesMadeOutOfOrder()
          [](TComponent& c) { dynamic_cast<TExMoneyEdit&>(c).SetEditorEnabled(false); }},
         {"a calculator edit read-only with its editor on", "TExMoneyEdit",
          [](TComponent& c) { dynamic_cast<TExMoneyEdit&>(c).SetReadOnly(true); }},
+        {"a calculator's button picture made transparent before a picture is loaded", "TExMoneyEdit",
+         [](TComponent& c) {
+             auto& look = dynamic_cast<TExMoneyEdit&>(c).CalculatorLook();
+             look.ButtonBkg = std::make_shared<platform::TBitmap>();
+             look.ButtonBkg->SetTransparentColor(0x00FF00);
+         }},
         {"a flat typed edit given a border, colours and the parent's colour after", "TExEdit",
          [](TComponent& c) {
              auto& e = dynamic_cast<TExEdit&>(c);
@@ -406,7 +450,7 @@ std::string MadeStream(const MadeBy& m, std::string& settings)
     TComponent* c = Place(*form, m.cls);
     if (!c) throw std::runtime_error(std::string("cannot place ") + m.cls);
     m.set(*c);
-    form->HandleNeeded();
+    DecidedByReading(*form);
     const std::string bytes = pubtest::Write(*form);
     settings = pubtest::Join(pubtest::Snapshot(*c));
     return bytes;
@@ -436,9 +480,10 @@ TEST(SetterSequences, StatesMadeInAnOrderTheStreamDoesNotKeepReadBack)
         auto form = streamtrip::NewForm();
         TComponent* c = Place(*form, cases[i].cls);
         cases[i].set(*c);
-        form->HandleNeeded();
+        DecidedByReading(*form);
         const std::string own = streamtrip::Write(*c);
         EXPECT_EQ(streamtrip::ReadInto(own, c), "taken");
+        DecidedByReading(*form);
         EXPECT_EQ(pubtest::Join(pubtest::Snapshot(*c)), settings);
     }
     ASSERT_TRUE(pubtest::InChild("SetterSequences.StatesMadeInAnOrderTheStreamDoesNotKeepReadBack", kCasesDirVar,
