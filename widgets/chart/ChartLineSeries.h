@@ -65,7 +65,8 @@ public:
     bool InvertedStairs() const { return invertedStairs_; }
     void SetInvertedStairs(bool v) { SetBooleanProperty(invertedStairs_, v); }
     int LineHeight() const { return lineHeight_; }
-    void SetLineHeight(int v) { SetIntegerProperty(lineHeight_, v); }
+    static constexpr TSettingRange LineHeightRange{-100000, 100000};
+    void SetLineHeight(int v) { CheckSetting(v, LineHeightRange), SetIntegerProperty(lineHeight_, v); }
     TChartHiddenPen& OutLine() { return *outline_; }
     TSeriesPointer& Pointer() { return *pointer_; }
     const TSeriesPointer& Pointer() const { return *pointer_; }

@@ -97,6 +97,8 @@ public:
     TArrowHeadStyle ArrowHead() const { return arrowHead_; }
     void SetArrowHead(TArrowHeadStyle v);
     int ArrowHeadSize() const { return arrowHeadSize_; }
+    static constexpr TSettingRange ArrowHeadSizeRange{0, 10000};
+    static constexpr TSettingRange DistanceRange{-10000, 10000};
     void SetArrowHeadSize(int v);
     int Distance() const { return distance_; }
     void SetDistance(int v);
@@ -117,6 +119,7 @@ public:
     explicit TMarksCallout(TChartSeries* series);
     void Assign(const platform::TPersistent& source) override;
     int Length() const { return length_; }
+    static constexpr TSettingRange LengthRange{-10000, 10000};
     void SetLength(int v);
     static constexpr int NewLength = 8;  // the length of a new callout
     int DefaultLength = NewLength;

@@ -512,7 +512,7 @@ void TCustomChartLegend::GetPublished(TPropertyList& L)
     EnumSetting(L, "CheckBoxesStyle", {"cbsCheck", "cbsRadio"}, this, &TCustomChartLegend::CheckBoxesStyle,
                 &TCustomChartLegend::SetCheckBoxesStyle);
     L.Integer("ColorWidth", [this] { return std::int64_t(Symbol().Width()); },
-              Within(0, 10000, [this](int v) { Symbol().SetWidth(v); }))
+              [this](std::int64_t v) { Symbol().SetWidth(int(v)); })
         .SetDefault(20);
     BooleanSetting(L, "CurrentPage", this, &TCustomChartLegend::CurrentPage, &TCustomChartLegend::SetCurrentPage);
     L.Object("DividingLines", [this] { return &DividingLines(); });
@@ -521,13 +521,11 @@ void TCustomChartLegend::GetPublished(TPropertyList& L)
         .SetDefault(0);
     BooleanSetting(L, "FontSeriesColor", this, &TCustomChartLegend::FontSeriesColor,
                    &TCustomChartLegend::SetFontSeriesColor);
-    IntegerSetting(L, "HorizMargin", this, &TCustomChartLegend::HorizMargin, &TCustomChartLegend::SetHorizMargin,
-                   -100000, 100000);
+    IntegerSetting(L, "HorizMargin", this, &TCustomChartLegend::HorizMargin, &TCustomChartLegend::SetHorizMargin);
     BooleanSetting(L, "Inverted", this, &TCustomChartLegend::Inverted, &TCustomChartLegend::SetInverted);
     Kept(L.Enumeration("LegendStyle", kLegendStyles, [this] { return int(LegendStyle()); },
                           [this](int v) { SetLegendStyle(TLegendStyle(v)); }), *this);
-    IntegerSetting(L, "MaxNumRows", this, &TCustomChartLegend::MaxNumRows, &TCustomChartLegend::SetMaxNumRows, 0,
-                   100000);
+    IntegerSetting(L, "MaxNumRows", this, &TCustomChartLegend::MaxNumRows, &TCustomChartLegend::SetMaxNumRows);
     BooleanSetting(L, "ResizeChart", this, &TCustomChartLegend::ResizeChart, &TCustomChartLegend::SetResizeChart);
     BoxSettings(L, this);
     ShapeSettings(L, this);
@@ -544,11 +542,9 @@ void TCustomChartLegend::GetPublished(TPropertyList& L)
     Kept(L.Enumeration("TextStyle", kTextStyles, [this] { return int(TextStyle()); },
                           [this](int v) { SetTextStyle(TLegendTextStyle(v)); }), *this);
     L.Object("Title", [this] { return &Title(); });
-    IntegerSetting(L, "TopPos", this, &TCustomChartLegend::TopPos, &TCustomChartLegend::SetTopPos, -100000, 100000);
-    IntegerSetting(L, "VertMargin", this, &TCustomChartLegend::VertMargin, &TCustomChartLegend::SetVertMargin,
-                   -100000, 100000);
-    IntegerSetting(L, "VertSpacing", this, &TCustomChartLegend::VertSpacing, &TCustomChartLegend::SetVertSpacing,
-                   -10000, 10000);
+    IntegerSetting(L, "TopPos", this, &TCustomChartLegend::TopPos, &TCustomChartLegend::SetTopPos);
+    IntegerSetting(L, "VertMargin", this, &TCustomChartLegend::VertMargin, &TCustomChartLegend::SetVertMargin);
+    IntegerSetting(L, "VertSpacing", this, &TCustomChartLegend::VertSpacing, &TCustomChartLegend::SetVertSpacing);
 }
 
 void TLegendTitle::GetPublished(TPropertyList& L)
@@ -574,7 +570,7 @@ void TLegendSymbol::GetPublished(TPropertyList& L)
         .SetDefault(spLeft);
     L.Boolean("Squared", [this] { return Squared(); }, [this](bool v) { SetSquared(v); }).SetDefault(0);
     L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }).SetDefault(1);
-    L.Integer("Width", [this] { return std::int64_t(Width()); }, Within(0, 10000, [this](int v) { SetWidth(v); }))
+    L.Integer("Width", [this] { return std::int64_t(Width()); }, [this](std::int64_t v) { SetWidth(int(v)); })
         .SetDefault(20);
     L.Enumeration("WidthUnits", {"lcsPercent", "lcsPixels"}, [this] { return int(WidthUnits()); },
                   [this](int v) { SetWidthUnits(TLegendSymbolSize(v)); })
@@ -645,7 +641,7 @@ void TChartAxis::GetPublished(TPropertyList& L)
                   SetLabelsSeparation(int(v));
               })
         .SetDefault(10);
-    IntegerSetting(L, "LabelsSize", this, &TChartAxis::LabelsSize, &TChartAxis::SetLabelsSize, 0, 100000);
+    IntegerSetting(L, "LabelsSize", this, &TChartAxis::LabelsSize, &TChartAxis::SetLabelsSize);
     L.Enumeration("LabelStyle", kLabelStyles, [this] { return int(LabelStyle()); },
                   [this](int v) { SetLabelStyle(TAxisLabelStyle(v)); })
         .SetDefault(talAuto);
@@ -656,18 +652,15 @@ void TChartAxis::GetPublished(TPropertyList& L)
             }))
         .SetFloatDefault(10);
     // The ends are kept only where they are fixed; automatic ones are computed again.
-    IntegerSetting(L, "MaximumOffset", this, &TChartAxis::MaximumOffset, &TChartAxis::SetMaximumOffset, -100000,
-                   100000);
+    IntegerSetting(L, "MaximumOffset", this, &TChartAxis::MaximumOffset, &TChartAxis::SetMaximumOffset);
     L.Float("Maximum", [this] { return Maximum(); }, [this](double v) { SetMaximum(v); })
         .SetStored([this] { return !Automatic() && !AutomaticMaximum(); });
     L.Float("Minimum", [this] { return Minimum(); }, [this](double v) { SetMinimum(v); })
         .SetStored([this] { return !Automatic() && !AutomaticMinimum(); });
-    IntegerSetting(L, "MinimumOffset", this, &TChartAxis::MinimumOffset, &TChartAxis::SetMinimumOffset, -100000,
-                   100000);
+    IntegerSetting(L, "MinimumOffset", this, &TChartAxis::MinimumOffset, &TChartAxis::SetMinimumOffset);
     L.Object("MinorGrid", [this] { return &MinorGrid(); });
-    IntegerSetting(L, "MinorTickCount", this, &TChartAxis::MinorTickCount, &TChartAxis::SetMinorTickCount, 0, 1000);
-    IntegerSetting(L, "MinorTickLength", this, &TChartAxis::MinorTickLength, &TChartAxis::SetMinorTickLength,
-                   -10000, 10000);
+    IntegerSetting(L, "MinorTickCount", this, &TChartAxis::MinorTickCount, &TChartAxis::SetMinorTickCount);
+    IntegerSetting(L, "MinorTickLength", this, &TChartAxis::MinorTickLength, &TChartAxis::SetMinorTickLength);
     L.Object("MinorTicks", [this] { return &MinorTicks(); });
     BooleanSetting(L, "OtherSide", this, &TChartAxis::OtherSide, &TChartAxis::SetOtherSide);
     L.Float("PositionPercent", [this] { return PositionPercent(); },
@@ -677,14 +670,13 @@ void TChartAxis::GetPublished(TPropertyList& L)
     BooleanSetting(L, "RoundFirstLabel", this, &TChartAxis::RoundFirstLabel, &TChartAxis::SetRoundFirstLabel);
     L.Float("StartPosition", [this] { return StartPosition(); }, Finite([this](double v) { SetStartPosition(v); }))
         .SetStored([this] { return IsStartStored(); });
-    IntegerSetting(L, "TickInnerLength", this, &TChartAxis::TickInnerLength, &TChartAxis::SetTickInnerLength,
-                   -10000, 10000);
-    IntegerSetting(L, "TickLength", this, &TChartAxis::TickLength, &TChartAxis::SetTickLength, -10000, 10000);
+    IntegerSetting(L, "TickInnerLength", this, &TChartAxis::TickInnerLength, &TChartAxis::SetTickInnerLength);
+    IntegerSetting(L, "TickLength", this, &TChartAxis::TickLength, &TChartAxis::SetTickLength);
     BooleanSetting(L, "TickOnLabelsOnly", this, &TChartAxis::TickOnLabelsOnly, &TChartAxis::SetTickOnLabelsOnly);
     L.Object("Ticks", [this] { return &Ticks(); });
     L.Object("TicksInner", [this] { return &TicksInner(); });
     L.Object("Title", [this] { return &Title(); });
-    IntegerSetting(L, "TitleSize", this, &TChartAxis::TitleSize, &TChartAxis::SetTitleSize, 0, 100000);
+    IntegerSetting(L, "TitleSize", this, &TChartAxis::TitleSize, &TChartAxis::SetTitleSize);
     Kept(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), *this);
     // Kept at the front (or, on the other side, at the back) unless moved; a depth axis never writes it.
     L.Float("ZPosition", [this] { return ZPosition(); }, Finite([this](double v) { SetZPosition(v); }))
@@ -977,14 +969,14 @@ void TSeriesMarks::GetPublished(TPropertyList& L)
         .SetMadeOnUse([this] { return HasCallout(); }, [this] { return &Callout().Arrow(); })
         .SetStored([] { return false; });
     L.Integer("ArrowLength", [this] { return std::int64_t(StoredArrowLength()); },
-              Within(-10000, 10000, [this](int v) { SetArrowLength(v); }))
+              [this](std::int64_t v) { SetArrowLength(int(v)); })
         .SetStored([] { return false; });
     L.Color("BackColor", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); })
         .SetStored([] { return false; });
     Kept(L.Enumeration("Bevel", kBevels, [this] { return int(Bevel()); },
                           [this](int v) { SetBevel(TBevelCut(v)); }), *this);
     Kept(L.Integer("BevelWidth", [this] { return std::int64_t(BevelWidth()); },
-                      Within(0, 10000, [this](int v) { SetBevelWidth(v); })), *this);
+                      [this](std::int64_t v) { SetBevelWidth(int(v)); }), *this);
     Kept(L.Boolean("Clip", [this] { return Clip(); }, [this](bool v) { SetClip(v); }), *this);
     Kept(L.Integer("DrawEvery", [this] { return std::int64_t(DrawEvery()); },
                       Within(INT32_MIN, INT32_MAX, [this](int v) { SetDrawEvery(v); })), *this);
@@ -1005,7 +997,7 @@ void TSeriesMarksSymbol::GetPublished(TPropertyList& L)
     Kept(L.Enumeration("Bevel", kBevels, [this] { return int(Bevel()); }, [this](int v) { SetBevel(TBevelCut(v)); }),
          *this);
     Kept(L.Integer("BevelWidth", [this] { return std::int64_t(BevelWidth()); },
-                   Within(0, 10000, [this](int v) { SetBevelWidth(v); })),
+                   [this](std::int64_t v) { SetBevelWidth(int(v)); }),
          *this);
     L.Object("Brush", [this] { return &Brush(); });
     L.Object("Frame", [this] { return &Frame(); });
@@ -1052,10 +1044,10 @@ void TCallout::GetPublished(TPropertyList& L)
                        [this](int v) { SetArrowHead(TArrowHeadStyle(v)); }),
          *this);
     Kept(L.Integer("ArrowHeadSize", [this] { return std::int64_t(ArrowHeadSize()); },
-                   Within(0, 10000, [this](int v) { SetArrowHeadSize(v); })),
+                   [this](std::int64_t v) { SetArrowHeadSize(int(v)); }),
          *this);
     Kept(L.Integer("Distance", [this] { return std::int64_t(Distance()); },
-                   Within(-10000, 10000, [this](int v) { SetDistance(v); })),
+                   [this](std::int64_t v) { SetDistance(int(v)); }),
          *this);
 }
 
@@ -1064,7 +1056,7 @@ void TMarksCallout::GetPublished(TPropertyList& L)
     TCallout::GetPublished(L);
     // Always written: a callout is written only where it exists, and reading it makes it.
     L.Integer("Length", [this] { return std::int64_t(Length()); },
-              Within(-10000, 10000, [this](int v) { SetLength(v); }));
+              [this](std::int64_t v) { SetLength(int(v)); });
 }
 
 void TChartSeries::GetPublished(TPropertyList& L)
@@ -1079,7 +1071,7 @@ void TChartSeries::GetPublished(TPropertyList& L)
          *this);
     L.Integer("Cursor", [this] { return std::int64_t(Cursor); }, Within(-32768, 32767, [this](int v) { Cursor = v; }))
         .SetDefault(0);
-    IntegerSetting(L, "Depth", this, &TChartSeries::Depth, &TChartSeries::SetDepth, -1, 100000);
+    IntegerSetting(L, "Depth", this, &TChartSeries::Depth, &TChartSeries::SetDepth);
     EnumSetting(L, "HorizAxis", {"aTopAxis", "aBottomAxis", "aBothHorizAxis", "aCustomHorizAxis"}, this,
                 &TChartSeries::HorizAxis, &TChartSeries::SetHorizAxis);
     L.Object("Marks", [this] { return &Marks(); });
@@ -1148,7 +1140,7 @@ void TCustomSeries::GetPublished(TPropertyList& L)
     BooleanSetting(L, "ColorEachLine", this, &TCustomSeries::ColorEachLine, &TCustomSeries::SetColorEachLine);
     BooleanSetting(L, "Dark3D", this, &TCustomSeries::Dark3D, &TCustomSeries::SetDark3D);
     BooleanSetting(L, "InvertedStairs", this, &TCustomSeries::InvertedStairs, &TCustomSeries::SetInvertedStairs);
-    IntegerSetting(L, "LineHeight", this, &TCustomSeries::LineHeight, &TCustomSeries::SetLineHeight, -100000, 100000);
+    IntegerSetting(L, "LineHeight", this, &TCustomSeries::LineHeight, &TCustomSeries::SetLineHeight);
     L.Object("Pointer", [this] { return &Pointer(); });
     EnumSetting(L, "Stacked", {"cssNone", "cssOverlap", "cssStack", "cssStack100"}, this, &TCustomSeries::Stacked,
                 &TCustomSeries::SetStacked);
@@ -1239,24 +1231,21 @@ void TCustomBarSeries::GetPublished(TPropertyList& L)
         if (TPropInfo* p = L.Find(own)) p->SetStored([] { return false; });
     L.Object("BarBrush", [this] { return &BarBrush(); });
     L.Object("BarPen", [this] { return &BarPen(); });
-    IntegerSetting(L, "BevelSize", this, &TCustomBarSeries::BevelSize, &TCustomBarSeries::SetBevelSize, 0, 1000);
+    IntegerSetting(L, "BevelSize", this, &TCustomBarSeries::BevelSize, &TCustomBarSeries::SetBevelSize);
     BooleanSetting(L, "AutoBarSize", this, &TCustomBarSeries::AutoBarSize, &TCustomBarSeries::SetAutoBarSize);
     BooleanSetting(L, "AutoMarkPosition", this, &TCustomBarSeries::AutoMarkPosition, &TCustomBarSeries::SetAutoMarkPosition);
     EnumSetting(L, "BarStyle", kBarStyles, this, &TCustomBarSeries::BarStyle, &TCustomBarSeries::SetBarStyle);
     IntegerSetting(L, "BarWidthPercent", this, &TCustomBarSeries::BarWidthPercent,
-                   &TCustomBarSeries::SetBarWidthPercent, 1, 100);
+                   &TCustomBarSeries::SetBarWidthPercent);
     BooleanSetting(L, "Dark3D", this, &TCustomBarSeries::Dark3D, &TCustomBarSeries::SetDark3D);
-    IntegerSetting(L, "DepthPercent", this, &TCustomBarSeries::DepthPercent, &TCustomBarSeries::SetDepthPercent, 0,
-                   100);
+    IntegerSetting(L, "DepthPercent", this, &TCustomBarSeries::DepthPercent, &TCustomBarSeries::SetDepthPercent);
     L.Object("Gradient", [this] { return &Gradient(); });
     Kept(L.Enumeration("MultiBar", kMultiBars, [this] { return int(MultiBar()); },
                        [this](int v) { SetMultiBar(TMultiBar(v)); }),
          *this);
-    IntegerSetting(L, "OffsetPercent", this, &TCustomBarSeries::OffsetPercent, &TCustomBarSeries::SetOffsetPercent,
-                   -100, 100);
+    IntegerSetting(L, "OffsetPercent", this, &TCustomBarSeries::OffsetPercent, &TCustomBarSeries::SetOffsetPercent);
     Kept(L.Boolean("SideMargins", [this] { return SideMargins(); }, [this](bool v) { SetSideMargins(v); }), *this);
-    IntegerSetting(L, "StackGroup", this, &TCustomBarSeries::StackGroup, &TCustomBarSeries::SetStackGroup, 0,
-                   100000);
+    IntegerSetting(L, "StackGroup", this, &TCustomBarSeries::StackGroup, &TCustomBarSeries::SetStackGroup);
     L.Object("TickLines", [this] { return &TickLines(); });
     BooleanSetting(L, "UseYOrigin", this, &TCustomBarSeries::UseYOrigin, &TCustomBarSeries::SetUseYOrigin);
     L.Float("YOrigin", [this] { return YOrigin(); }, Finite([this](double v) { SetYOrigin(v); }));
@@ -1276,7 +1265,7 @@ void TBarSeries::GetPublished(TPropertyList& L)
 {
     TCustomBarSeries::GetPublished(L);
     L.Integer("CustomBarWidth", [this] { return std::int64_t(CustomBarWidth()); },
-              Within(0, 100000, [this](int v) { SetCustomBarWidth(v); }))
+              [this](std::int64_t v) { SetCustomBarWidth(int(v)); })
         .SetDefault(0);
 }
 
@@ -1284,7 +1273,7 @@ void THorizBarSeries::GetPublished(TPropertyList& L)
 {
     TCustomBarSeries::GetPublished(L);
     L.Integer("CustomBarHeight", [this] { return std::int64_t(CustomBarHeight()); },
-              Within(0, 100000, [this](int v) { SetCustomBarHeight(v); }))
+              [this](std::int64_t v) { SetCustomBarHeight(int(v)); })
         .SetDefault(0);
 }
 
@@ -1293,10 +1282,10 @@ void TCircledSeries::GetPublished(TPropertyList& L)
     TChartSeries::GetPublished(L);
     L.Boolean("Circled", [this] { return Circled(); }, [this](bool v) { SetCircled(v); }).SetDefault(0);
     L.Integer("CustomXRadius", [this] { return std::int64_t(CustomXRadius()); },
-              Within(0, 100000, [this](int v) { SetCustomXRadius(v); }))
+              [this](std::int64_t v) { SetCustomXRadius(int(v)); })
         .SetDefault(0);
     L.Integer("CustomYRadius", [this] { return std::int64_t(CustomYRadius()); },
-              Within(0, 100000, [this](int v) { SetCustomYRadius(v); }))
+              [this](std::int64_t v) { SetCustomYRadius(int(v)); })
         .SetDefault(0);
 }
 
@@ -1327,15 +1316,15 @@ void TPieSeries::GetPublished(TPropertyList& L)
     // The Y list and the pen go by the pie's names for them.
     for (const char* own : {"YValues", "Pen"})
         if (TPropInfo* p = L.Find(own)) p->SetStored([] { return false; });
-    IntegerSetting(L, "AngleSize", this, &TPieSeries::AngleSize, &TPieSeries::SetAngleSize, -100000, 100000);
+    IntegerSetting(L, "AngleSize", this, &TPieSeries::AngleSize, &TPieSeries::SetAngleSize);
     BooleanSetting(L, "AutoMarkPosition", this, &TPieSeries::AutoMarkPosition, &TPieSeries::SetAutoMarkPosition);
     L.Color("CircleBackColor", [this] { return std::int64_t(CircleBackColor()); },
             [this](std::int64_t v) { SetCircleBackColor(TColor(v)); })
         .SetDefault(clUseSeriesColor);
     BooleanSetting(L, "Dark3D", this, &TPieSeries::Dark3D, &TPieSeries::SetDark3D);
-    IntegerSetting(L, "DarkPen", this, &TPieSeries::DarkPen, &TPieSeries::SetDarkPen, -100000, 100000);
+    IntegerSetting(L, "DarkPen", this, &TPieSeries::DarkPen, &TPieSeries::SetDarkPen);
     L.Integer("ExplodeBiggest", [this] { return std::int64_t(ExplodeBiggest()); },
-              Within(-100000, 100000, [this](int v) { SetExplodeBiggest(v); }))
+              [this](std::int64_t v) { SetExplodeBiggest(int(v)); })
         .SetDefault(0);
     L.Object("Gradient", [this] { return &CircleGradient(); });
     L.Enumeration("MultiPie", {"mpAutomatic", "mpDisabled"}, [this] { return int(MultiPie()); },
@@ -1345,7 +1334,7 @@ void TPieSeries::GetPublished(TPropertyList& L)
     L.Object("PiePen", [this] { return &PiePen(); });
     L.Object("PieValues", [this] { return &GetPieValues(); });
     L.Integer("RotationAngle", [this] { return std::int64_t(RotationAngle()); },
-              Within(-100000, 100000, [this](int v) { SetRotationAngle(v); }))
+              [this](std::int64_t v) { SetRotationAngle(int(v)); })
         .SetDefault(0);
     L.Object("Shadow", [this] { return &Shadow(); });
     BooleanSetting(L, "UsePatterns", this, &TPieSeries::UsePatterns, &TPieSeries::SetUsePatterns);

@@ -35,6 +35,7 @@
 #include "support/ForkedCase.h"
 #include "support/TestSupport.h"
 #include "widgets/chart/Chart.h"
+#include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartFont.h"
 #include "widgets/chart/ChartFunctions.h"
 #include "widgets/chart/ChartLegend.h"
@@ -529,6 +530,13 @@ const std::vector<ChartSetter>& ChartSetters()
         {"LeftWall.Size", [](TChart& c, int v) { c.Walls().Left().SetSize(v); }},
         {"BackWall.Transparency", [](TChart& c, int v) { c.BackWall().SetTransparency(v); }},
         {"Title.Shadow.HorizSize", [](TChart& c, int v) { c.Title().Shadow()->SetHorizSize(v); }},
+        {"Legend.Symbol.Width", [](TChart& c, int v) { c.Legend().Symbol().SetWidth(v); }},
+        {"Legend.TopPos", [](TChart& c, int v) { c.Legend().SetTopPos(v); }},
+        {"Legend.VertSpacing", [](TChart& c, int v) { c.Legend().SetVertSpacing(v); }},
+        {"LeftAxis.TickLength", [](TChart& c, int v) { c.LeftAxis().SetTickLength(v); }},
+        {"LeftAxis.MaximumOffset", [](TChart& c, int v) { c.LeftAxis().SetMaximumOffset(v); }},
+        {"LeftAxis.MinorTickCount", [](TChart& c, int v) { c.LeftAxis().SetMinorTickCount(v); }},
+        {"BottomAxis.TitleSize", [](TChart& c, int v) { c.BottomAxis().SetTitleSize(v); }},
     };
     return setters;
 }
