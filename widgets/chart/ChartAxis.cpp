@@ -165,8 +165,8 @@ void TChartAxis::SetHorizontal(bool v)
 
 void TChartAxis::SetInverted(bool v) { Set(inverted_, v); }
 void TChartAxis::SetOtherSide(bool v) { Set(otherSide_, v); }
-void TChartAxis::SetMaximumOffset(int v) { Set(maximumOffset_, v); }
-void TChartAxis::SetMinimumOffset(int v) { Set(minimumOffset_, v); }
+void TChartAxis::SetMaximumOffset(int v) { CheckSetting(v, OffsetRange), Set(maximumOffset_, v); }
+void TChartAxis::SetMinimumOffset(int v) { CheckSetting(v, OffsetRange), Set(minimumOffset_, v); }
 void TChartAxis::SetStartPosition(double v) { Set(startPosition_, v); }
 void TChartAxis::SetEndPosition(double v) { Set(endPosition_, v); }
 void TChartAxis::SetPositionPercent(double v) { Set(positionPercent_, v); }

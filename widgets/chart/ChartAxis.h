@@ -149,6 +149,7 @@ public:
     void InternalSetMaximum(double v) { maximum_ = v; }
     void InternalSetMinimum(double v) { minimum_ = v; }
     int MaximumOffset() const { return maximumOffset_; }
+    static constexpr TSettingRange OffsetRange{-100000, 100000};
     void SetMaximumOffset(int v);
     int MinimumOffset() const { return minimumOffset_; }
     void SetMinimumOffset(int v);
@@ -256,9 +257,10 @@ public:
     bool LabelsExponent() const { return labelsExponent_; }
     void SetLabelsExponent(bool v) { Set(labelsExponent_, v); }
     int LabelsSize() const { return labelsSize_; }
-    void SetLabelsSize(int v) { Set(labelsSize_, v); }
+    static constexpr TSettingRange SizeRange{0, 100000};
+    void SetLabelsSize(int v) { CheckSetting(v, SizeRange), Set(labelsSize_, v); }
     int TitleSize() const { return titleSize_; }
-    void SetTitleSize(int v) { Set(titleSize_, v); }
+    void SetTitleSize(int v) { CheckSetting(v, SizeRange), Set(titleSize_, v); }
 
     double CalcLabelsIncrement(int maxNumLabels);
     double CalcDateTimeIncrement(int maxNumLabels);
@@ -280,15 +282,17 @@ public:
     TChartAxisPen& Axis() { return *axisPen_; }
     TDarkGrayPen& Ticks() { return *ticks_; }
     int TickLength() const { return tickLength_; }
-    void SetTickLength(int v) { Set(tickLength_, v); }
+    static constexpr TSettingRange TickLengthRange{-10000, 10000};
+    void SetTickLength(int v) { CheckSetting(v, TickLengthRange), Set(tickLength_, v); }
     TDarkGrayPen& TicksInner() { return *ticksInner_; }
     int TickInnerLength() const { return tickInnerLength_; }
-    void SetTickInnerLength(int v) { Set(tickInnerLength_, v); }
+    void SetTickInnerLength(int v) { CheckSetting(v, TickLengthRange), Set(tickInnerLength_, v); }
     TDarkGrayPen& MinorTicks() { return *minorTicks_; }
     int MinorTickLength() const { return minorTickLength_; }
-    void SetMinorTickLength(int v) { Set(minorTickLength_, v); }
+    void SetMinorTickLength(int v) { CheckSetting(v, TickLengthRange), Set(minorTickLength_, v); }
     int MinorTickCount() const { return minorTickCount_; }
-    void SetMinorTickCount(int v) { Set(minorTickCount_, v); }
+    static constexpr TSettingRange MinorTickCountRange{0, 1000};
+    void SetMinorTickCount(int v) { CheckSetting(v, MinorTickCountRange), Set(minorTickCount_, v); }
     TAxisGridPen& Grid() { return *grid_; }
     void GetPublished(platform::TPropertyList& L) override;
     bool GetGridCentered() const { return grid_->Centered(); }

@@ -672,6 +672,7 @@ void TCustomBarSeries::SetSubGallery(int index, bool stack)
 
 void TBarSeries::SetCustomBarWidth(int v)
 {
+    CheckSetting(v, BarSizeRange);
     if (v == CustomBarSize) return;
     CustomBarSize = v;
     Repaint();
@@ -679,6 +680,7 @@ void TBarSeries::SetCustomBarWidth(int v)
 
 void THorizBarSeries::SetCustomBarHeight(int v)
 {
+    CheckSetting(v, BarSizeRange);
     if (v == CustomBarSize) return;
     CustomBarSize = v;
     Repaint();

@@ -58,19 +58,24 @@ public:
         if (StoreChanged(barStyle_, v)) Repaint();
     }
     int BarWidthPercent() const { return barWidthPercent_; }
-    void SetBarWidthPercent(int v) { SetIntegerProperty(barWidthPercent_, v); }
+    static constexpr TSettingRange BarWidthPercentRange{1, 100};
+    void SetBarWidthPercent(int v) { CheckSetting(v, BarWidthPercentRange), SetIntegerProperty(barWidthPercent_, v); }
     int BevelSize() const { return bevelSize_; }
-    void SetBevelSize(int v) { SetIntegerProperty(bevelSize_, v); }
+    static constexpr TSettingRange BevelSizeRange{0, 1000};
+    void SetBevelSize(int v) { CheckSetting(v, BevelSizeRange), SetIntegerProperty(bevelSize_, v); }
     int ConePercent() const { return conePercent_; }
     void SetConePercent(int v) { SetIntegerProperty(conePercent_, v); }
     bool Dark3D() const { return dark3D_; }
     void SetDark3D(bool v) { SetBooleanProperty(dark3D_, v); }
     int DepthPercent() const { return depthPercent_; }
-    void SetDepthPercent(int v) { SetIntegerProperty(depthPercent_, v); }
+    static constexpr TSettingRange DepthPercentRange{0, 100};
+    void SetDepthPercent(int v) { CheckSetting(v, DepthPercentRange), SetIntegerProperty(depthPercent_, v); }
     int OffsetPercent() const { return offsetPercent_; }
-    void SetOffsetPercent(int v) { SetIntegerProperty(offsetPercent_, v); }
+    static constexpr TSettingRange OffsetPercentRange{-100, 100};
+    void SetOffsetPercent(int v) { CheckSetting(v, OffsetPercentRange), SetIntegerProperty(offsetPercent_, v); }
     int StackGroup() const { return stackGroup_; }
-    void SetStackGroup(int v) { SetIntegerProperty(stackGroup_, v); }
+    static constexpr TSettingRange StackGroupRange{0, 100000};
+    void SetStackGroup(int v) { CheckSetting(v, StackGroupRange), SetIntegerProperty(stackGroup_, v); }
     bool UseYOrigin() const { return useYOrigin_; }
     void SetUseYOrigin(bool v) { SetBooleanProperty(useYOrigin_, v); }
     double YOrigin() const { return yOrigin_; }
@@ -184,6 +189,7 @@ public:
     bool MoreSameZOrder() override;
     void DrawMark(int i, const std::string& text, TSeriesMarkPosition& p) override;
     int CustomBarWidth() const { return CustomBarSize; }
+    static constexpr TSettingRange BarSizeRange{0, 100000};
     void SetCustomBarWidth(int v);
     void GetPublished(platform::TPropertyList& L) override;
 
@@ -206,6 +212,7 @@ public:
     bool DrawSeriesForward(int i) override;
     void DrawMark(int i, const std::string& text, TSeriesMarkPosition& p) override;
     int CustomBarHeight() const { return CustomBarSize; }
+    static constexpr TSettingRange BarSizeRange{0, 100000};
     void SetCustomBarHeight(int v);
     void GetPublished(platform::TPropertyList& L) override;
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "base/Exception.h"
 #include "platform/graphics/GDI.h"
 #include "widgets/chart/ChartBlend.h"
 #include "widgets/chart/ChartFont.h"
@@ -14,6 +15,11 @@
 #include "widgets/chart/ChartProcs.h"
 
 namespace chart {
+
+void CheckSetting(int v, TSettingRange r)
+{
+    if (v < r.lo || v > r.hi) throw base::ERangeError("Invalid property value");
+}
 
 using namespace platform;
 

@@ -34,6 +34,15 @@ using TFourPoints = std::array<TPoint, 4>;
 using TPointArray = std::vector<TPoint>;
 enum TCanvasBackMode { cbmNone, cbmTransparent, cbmOpaque };
 using TChartTransparency = int;  // 0..100 per cent
+
+// The values a chart setting takes. Its setter refuses any other, and a stream's reader sets it
+// through that setter: what one takes the other takes.
+struct TSettingRange {
+    int lo, hi;
+};
+// Raises ERangeError "Invalid property value" for v outside r.
+void CheckSetting(int v, TSettingRange r);
+inline constexpr TSettingRange kTransparencyRange{0, 100};
 enum TChartCanvasSurfaceStyle { tcsSolid, tcsWire, tcsDot };
 enum TGradientDirection {
     gdTopBottom, gdBottomTop, gdLeftRight, gdRightLeft, gdFromCenter, gdFromTopLeft, gdFromBottomLeft, gdRadial,

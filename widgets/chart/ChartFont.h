@@ -25,14 +25,16 @@ public:
 
     TColor Color() const { return color_; }
     void SetColor(TColor v) { Set(color_, v); }
+    // An offset in pixels: a smooth shadow draws a line per pixel of it.
+    static constexpr TSettingRange SizeRange{-10000, 10000};
     int HorizSize() const { return horizSize_; }
-    void SetHorizSize(int v) { Set(horizSize_, v); }
+    void SetHorizSize(int v) { CheckSetting(v, SizeRange), Set(horizSize_, v); }
     int VertSize() const { return vertSize_; }
-    void SetVertSize(int v) { Set(vertSize_, v); }
+    void SetVertSize(int v) { CheckSetting(v, SizeRange), Set(vertSize_, v); }
     bool Smooth() const { return smooth_; }
     void SetSmooth(bool v) { Set(smooth_, v); }
     TChartTransparency Transparency() const { return transparency_; }
-    void SetTransparency(TChartTransparency v) { Set(transparency_, v); }
+    void SetTransparency(TChartTransparency v) { CheckSetting(v, kTransparencyRange), Set(transparency_, v); }
     int Size() const { return std::max(horizSize_, vertSize_); }
     void SetSize(int v);
     int DefaultSize = 0;
@@ -65,8 +67,11 @@ public:
     void Assign(const platform::TPersistent& source) override;
     void GetPublished(platform::TPropertyList& L) override;
 
+    // Per cent: 50 runs the colours evenly.
+    static constexpr TSettingRange BalanceRange{0, 100};
+    static constexpr TSettingRange RadialRange{-100000, 100000};
     int Balance() const { return balance_; }
-    void SetBalance(int v) { Set(balance_, v); }
+    void SetBalance(int v) { CheckSetting(v, BalanceRange), Set(balance_, v); }
     TGradientDirection Direction() const { return direction_; }
     void SetDirection(TGradientDirection v) { Set(direction_, v); }
     TColor EndColor() const { return endColor_; }
@@ -78,9 +83,9 @@ public:
     void SetMidColor(TColor v);
     void UseMiddleColor();
     int RadialX() const { return radialX_; }
-    void SetRadialX(int v) { Set(radialX_, v); }
+    void SetRadialX(int v) { CheckSetting(v, RadialRange), Set(radialX_, v); }
     int RadialY() const { return radialY_; }
-    void SetRadialY(int v) { Set(radialY_, v); }
+    void SetRadialY(int v) { CheckSetting(v, RadialRange), Set(radialY_, v); }
     bool Visible() const { return visible_; }
     void SetVisible(bool v) { Set(visible_, v); }
 

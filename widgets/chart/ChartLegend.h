@@ -61,7 +61,8 @@ public:
     bool Visible() const { return visible_; }
     void SetVisible(bool v) { Store(visible_, v); }
     int Width() const { return width_; }
-    void SetWidth(int v) { Store(width_, v); }
+    static constexpr TSettingRange WidthRange{0, 10000};
+    void SetWidth(int v) { CheckSetting(v, WidthRange), Store(width_, v); }
     TLegendSymbolSize WidthUnits() const { return widthUnits_; }
     void SetWidthUnits(TLegendSymbolSize v) { Store(widthUnits_, v); }
     TSymbolDrawEvent OnDraw;
@@ -137,14 +138,16 @@ public:
     bool FontSeriesColor() const { return fontSeriesColor_; }
     void SetFontSeriesColor(bool v) { Store(fontSeriesColor_, v); }
     int HorizMargin() const { return horizMargin_; }
-    void SetHorizMargin(int v) { Store(horizMargin_, v); }
+    static constexpr TSettingRange MarginRange{-100000, 100000};
+    void SetHorizMargin(int v) { CheckSetting(v, MarginRange), Store(horizMargin_, v); }
     bool Inverted() const { return inverted_; }
     void SetInverted(bool v) { Store(inverted_, v); }
     void GetPublished(platform::TPropertyList& L) override;
     TLegendStyle LegendStyle() const { return legendStyle_; }
     void SetLegendStyle(TLegendStyle v);
     int MaxNumRows() const { return maxNumRows_; }
-    void SetMaxNumRows(int v) { Store(maxNumRows_, v); }
+    static constexpr TSettingRange MaxNumRowsRange{0, 100000};
+    void SetMaxNumRows(int v) { CheckSetting(v, MaxNumRowsRange), Store(maxNumRows_, v); }
     bool ResizeChart() const { return resizeChart_; }
     void SetResizeChart(bool v) { Store(resizeChart_, v); }
     // The series of a value legend (none: the chart's first active series); of this chart or
@@ -168,11 +171,13 @@ public:
     TLegendTextStyle TextStyle() const { return textStyle_; }
     void SetTextStyle(TLegendTextStyle v);
     int TopPos() const { return topPos_; }
-    void SetTopPos(int v) { Store(topPos_, v); }
+    static constexpr TSettingRange TopPosRange{-100000, 100000};
+    void SetTopPos(int v) { CheckSetting(v, TopPosRange), Store(topPos_, v); }
     int VertMargin() const { return vertMargin_; }
-    void SetVertMargin(int v) { Store(vertMargin_, v); }
+    void SetVertMargin(int v) { CheckSetting(v, MarginRange), Store(vertMargin_, v); }
     int VertSpacing() const { return vertSpacing_; }
-    void SetVertSpacing(int v) { Store(vertSpacing_, v); }
+    static constexpr TSettingRange VertSpacingRange{-10000, 10000};
+    void SetVertSpacing(int v) { CheckSetting(v, VertSpacingRange), Store(vertSpacing_, v); }
     int SymbolWidthPx = 0;
     int LastItem = -1;
     int ItemCount = 0;

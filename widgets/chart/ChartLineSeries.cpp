@@ -507,7 +507,8 @@ void TCustomSeries::DrawAllValues()
         } restore{*this, keep, keepColor};
         TNotifyEvent change = std::move(LinePen().OnChange);
         LinePen().Assign(*outline_);
-        LinePen().SetWidth(2 * keep.Width() + outline_->Width() + 1);
+        // A drawing width, beyond the range a pen's setting takes.
+        LinePen().platform::TPen::SetWidth(2 * keep.Width() + outline_->Width() + 1);
         LinePen().OnChange = std::move(change);
         ChangeInternalColor(outline_->Color());
         PrevColor = clNone;

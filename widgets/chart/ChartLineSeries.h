@@ -65,7 +65,8 @@ public:
     bool InvertedStairs() const { return invertedStairs_; }
     void SetInvertedStairs(bool v) { SetBooleanProperty(invertedStairs_, v); }
     int LineHeight() const { return lineHeight_; }
-    void SetLineHeight(int v) { SetIntegerProperty(lineHeight_, v); }
+    static constexpr TSettingRange LineHeightRange{-100000, 100000};
+    void SetLineHeight(int v) { CheckSetting(v, LineHeightRange), SetIntegerProperty(lineHeight_, v); }
     TChartHiddenPen& OutLine() { return *outline_; }
     TSeriesPointer& Pointer() { return *pointer_; }
     const TSeriesPointer& Pointer() const { return *pointer_; }
@@ -77,7 +78,11 @@ public:
     bool Stairs() const { return stairs_; }
     void SetStairs(bool v) { SetBooleanProperty(stairs_, v); }
     virtual TChartTransparency GetTransparency() const { return transparency_; }
-    virtual void SetTransparency(TChartTransparency v) { SetIntegerProperty(transparency_, v); }
+    virtual void SetTransparency(TChartTransparency v)
+    {
+        CheckSetting(v, kTransparencyRange);
+        SetIntegerProperty(transparency_, v);
+    }
     TChartTransparency Transparency() const { return GetTransparency(); }
     virtual TChartGradient& GetGradient() { return *gradient_; }
     TChartGradient& Gradient() { return GetGradient(); }

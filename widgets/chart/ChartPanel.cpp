@@ -167,6 +167,7 @@ void TCustomChartPanel::SetBevelOuter(TBevelCut v)
 
 void TCustomChartPanel::SetBorderRound(int v)
 {
+    CheckSetting(v, BorderRoundRange);
     if (borderRound_ == v) return;
     borderRound_ = v;
     if (!Loading) SetControlRounded();

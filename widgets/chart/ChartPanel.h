@@ -151,10 +151,14 @@ public:
     void SetBevelInner(TBevelCut v);
     TBevelCut BevelOuter() const { return bevelOuter_; }
     void SetBevelOuter(TBevelCut v);
+    // The frame's widths: each is drawn a pixel at a time.
+    static constexpr TSettingRange FrameWidthRange{0, 1000};
+    static constexpr TSettingRange BorderRoundRange{0, 100000};
+    static constexpr TSettingRange MarginRange{-100000, 100000};
     int BevelWidth() const { return bevelWidth_; }
-    void SetBevelWidth(int v) { SetIntegerProperty(bevelWidth_, v); }
+    void SetBevelWidth(int v) { CheckSetting(v, FrameWidthRange), SetIntegerProperty(bevelWidth_, v); }
     int BorderWidth() const { return borderWidth_; }
-    void SetBorderWidth(int v) { SetIntegerProperty(borderWidth_, v); }
+    void SetBorderWidth(int v) { CheckSetting(v, FrameWidthRange), SetIntegerProperty(borderWidth_, v); }
 
     bool SeparateDepths = true;
     bool RepaintEnabled() const { return repaintEnabled_; }
@@ -169,7 +173,11 @@ public:
     int Rise3D = 0;
     // Index 0 left, 1 top, 2 right, 3 bottom; any other raises the list error.
     int Margin(int index) const { return base::CheckedAt(margins_, index); }
-    void SetMargin(int index, int v) { SetIntegerProperty(base::CheckedAt(margins_, index), v); }
+    void SetMargin(int index, int v)
+    {
+        CheckSetting(v, MarginRange);
+        SetIntegerProperty(base::CheckedAt(margins_, index), v);
+    }
     int MarginLeft() const { return margins_[0]; }
     int MarginTop() const { return margins_[1]; }
     int MarginRight() const { return margins_[2]; }

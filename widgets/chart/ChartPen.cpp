@@ -24,7 +24,17 @@ void TChartPen::Assign(const TPersistent& source)
 
 void TChartPen::SetEndStyle(TPenEndStyle v) { Change(endStyle_, v); }
 void TChartPen::SetSmallDots(bool v) { Change(smallDots_, v); }
-void TChartPen::SetSmallSpace(int v) { Change(smallSpace_, v); }
+void TChartPen::SetSmallSpace(int v)
+{
+    CheckSetting(v, SmallSpaceRange);
+    Change(smallSpace_, v);
+}
+
+void TChartPen::SetWidth(int v)
+{
+    CheckSetting(v, WidthRange);
+    platform::TPen::SetWidth(v);
+}
 void TChartPen::SetVisible(bool v) { Change(visible_, v); }
 
 TChartHiddenPen::TChartHiddenPen(TNotifyEvent ownerChange) : TChartPen(std::move(ownerChange))

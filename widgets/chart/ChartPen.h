@@ -25,6 +25,10 @@ public:
     void SetEndStyle(TPenEndStyle v);
     bool SmallDots() const { return smallDots_; }
     void SetSmallDots(bool v);
+    static constexpr TSettingRange WidthRange{0, 1000};
+    static constexpr TSettingRange SmallSpaceRange{0, 10000};
+    // The platform pen's width, within the range a chart pen takes.
+    void SetWidth(int v);
     int SmallSpace() const { return smallSpace_; }
     void SetSmallSpace(int v);
     bool Visible() const { return visible_; }

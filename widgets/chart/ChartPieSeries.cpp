@@ -108,6 +108,7 @@ std::function<void()> TCircledSeries::KeepBeyondSettings()
 
 void TCircledSeries::SetCustomXRadius(int v)
 {
+    CheckSetting(v, RadiusRange);
     SetIntegerProperty(customXRadius_, v);
     if (ParentChart())
         for (TChartSeries* s : ParentChart()->SeriesList())
@@ -116,6 +117,7 @@ void TCircledSeries::SetCustomXRadius(int v)
 
 void TCircledSeries::SetCustomYRadius(int v)
 {
+    CheckSetting(v, RadiusRange);
     SetIntegerProperty(customYRadius_, v);
     if (ParentChart())
         for (TChartSeries* s : ParentChart()->SeriesList())
@@ -426,6 +428,7 @@ double TPieSeries::MinYValue() { return ActiveVertAxis() ? ActiveVertAxis()->Min
 
 void TPieSeries::SetExplodeBiggest(int v)
 {
+    CheckSetting(v, ExplodeRange);
     SetIntegerProperty(explodeBiggest_, v);
     CalcExplodeBiggest();
 }

@@ -41,6 +41,7 @@ public:
     bool Circled() const { return circled_; }
     void SetCircled(bool v);
     int CustomXRadius() const { return customXRadius_; }
+    static constexpr TSettingRange RadiusRange{0, 100000};
     void SetCustomXRadius(int v);
     int CustomYRadius() const { return customYRadius_; }
     void SetCustomYRadius(int v);
@@ -159,16 +160,19 @@ public:
     void Removed() override;
 
     int AngleSize() const { return angleSize_; }
-    void SetAngleSize(int v) { SetIntegerProperty(angleSize_, v); }
+    static constexpr TSettingRange AngleRange{-100000, 100000};
+    void SetAngleSize(int v) { CheckSetting(v, AngleRange), SetIntegerProperty(angleSize_, v); }
     bool AutoMarkPosition() const { return autoMarkPosition_; }
     void SetAutoMarkPosition(bool v) { SetBooleanProperty(autoMarkPosition_, v); }
     bool Dark3D() const { return dark3D_; }
     void SetDark3D(bool v) { SetBooleanProperty(dark3D_, v); }
     int DarkPen() const { return darkPen_; }
-    void SetDarkPen(int v) { SetIntegerProperty(darkPen_, v); }
+    static constexpr TSettingRange DarkPenRange{-100000, 100000};
+    void SetDarkPen(int v) { CheckSetting(v, DarkPenRange), SetIntegerProperty(darkPen_, v); }
     int DonutPercent() const { return donutPercent_; }
     void SetDonutPercent(int v) { SetIntegerProperty(donutPercent_, v); }
     int ExplodeBiggest() const { return explodeBiggest_; }
+    static constexpr TSettingRange ExplodeRange{-100000, 100000};
     void SetExplodeBiggest(int v);
     TSliceValueList SliceExplode{this};
     TSliceValueList SliceDepths{this};

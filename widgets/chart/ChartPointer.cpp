@@ -39,12 +39,14 @@ void TSeriesPointer::Assign(const TPersistent& source)
 void TSeriesPointer::SetHorizSize(int v)
 {
     if (v <= 0) throw ChartException(ChartMsg_CheckPointerSize);
+    CheckSetting(v, SizeRange);
     Set(horizSize_, v);
 }
 
 void TSeriesPointer::SetVertSize(int v)
 {
     if (v <= 0) throw ChartException(ChartMsg_CheckPointerSize);
+    CheckSetting(v, SizeRange);
     Set(vertSize_, v);
 }
 
@@ -191,10 +193,12 @@ void TCallout::SetArrowHead(TArrowHeadStyle v)
 }
 void TCallout::SetArrowHeadSize(int v)
 {
+    CheckSetting(v, ArrowHeadSizeRange);
     if (StoreChanged(arrowHeadSize_, v)) Repaint();
 }
 void TCallout::SetDistance(int v)
 {
+    CheckSetting(v, DistanceRange);
     if (StoreChanged(distance_, v)) Repaint();
 }
 
@@ -241,6 +245,7 @@ void TMarksCallout::Assign(const TPersistent& source)
 
 void TMarksCallout::SetLength(int v)
 {
+    CheckSetting(v, LengthRange);
     if (Series()) Series()->SetIntegerProperty(length_, v);
     else length_ = v;
 }

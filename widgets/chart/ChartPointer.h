@@ -25,6 +25,7 @@ public:
     bool Draw3D() const { return draw3D_; }
     void SetDraw3D(bool v) { Set(draw3D_, v); }
     TChartGradient& Gradient() { return *gradient_; }
+    static constexpr TSettingRange SizeRange{1, 10000};
     int HorizSize() const { return horizSize_; }
     void SetHorizSize(int v);
     int VertSize() const { return vertSize_; }
@@ -40,7 +41,7 @@ public:
     TSeriesPointerStyle Style() const { return style_; }
     void SetStyle(TSeriesPointerStyle v) { Set(style_, v); }
     TChartTransparency Transparency() const { return transparency_; }
-    void SetTransparency(TChartTransparency v) { Set(transparency_, v); }
+    void SetTransparency(TChartTransparency v) { CheckSetting(v, kTransparencyRange), Set(transparency_, v); }
     void ChangeStyle(TSeriesPointerStyle v) { style_ = v; }
     void ChangeHorizSize(int v) { horizSize_ = v; }
     void ChangeVertSize(int v) { vertSize_ = v; }
@@ -96,6 +97,8 @@ public:
     TArrowHeadStyle ArrowHead() const { return arrowHead_; }
     void SetArrowHead(TArrowHeadStyle v);
     int ArrowHeadSize() const { return arrowHeadSize_; }
+    static constexpr TSettingRange ArrowHeadSizeRange{0, 10000};
+    static constexpr TSettingRange DistanceRange{-10000, 10000};
     void SetArrowHeadSize(int v);
     int Distance() const { return distance_; }
     void SetDistance(int v);
@@ -116,6 +119,7 @@ public:
     explicit TMarksCallout(TChartSeries* series);
     void Assign(const platform::TPersistent& source) override;
     int Length() const { return length_; }
+    static constexpr TSettingRange LengthRange{-10000, 10000};
     void SetLength(int v);
     static constexpr int NewLength = 8;  // the length of a new callout
     int DefaultLength = NewLength;

@@ -207,6 +207,15 @@ TPropInfo& IntegerSetting(TPropertyList& L, const char* name, T* self, int (T::*
                 *self);
 }
 
+// The same where the setter itself refuses what lies outside the setting's range.
+template <class T>
+TPropInfo& IntegerSetting(TPropertyList& L, const char* name, T* self, int (T::*get)() const, void (T::*set)(int))
+{
+    return Kept(L.Integer(name, [self, get] { return std::int64_t((self->*get)()); },
+                          [self, set](std::int64_t v) { (self->*set)(int(v)); }),
+                *self);
+}
+
 template <class T>
 TPropInfo& BooleanSetting(TPropertyList& L, const char* name, T* self, bool (T::*get)() const, void (T::*set)(bool))
 {
@@ -267,14 +276,11 @@ void TChartPen::GetPublished(TPropertyList& L)
                           [this](int v) { SetStyle(platform::TPenStyle(v)); }), *this);
     Kept(L.Boolean("SmallDots", [this] { return SmallDots(); }, [this](bool v) { SetSmallDots(v); }), *this);
     Kept(L.Integer("SmallSpace", [this] { return std::int64_t(SmallSpace()); },
-                   Within(0, 10000, [this](int v) { SetSmallSpace(v); })),
+                   [this](std::int64_t v) { SetSmallSpace(int(v)); }),
          *this);
     Kept(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), *this);
-    Kept(L.Integer("Width", [this] { return std::int64_t(Width()); },
-                      [this](std::int64_t v) {
-                          if (v < 0 || v > 1000) throw platform::EReadError("Invalid property value");
-                          SetWidth(int(v));
-                      }), *this);
+    Kept(L.Integer("Width", [this] { return std::int64_t(Width()); }, [this](std::int64_t v) { SetWidth(int(v)); }),
+         *this);
 }
 
 void TChartBrush::GetPublished(TPropertyList& L)
@@ -324,8 +330,8 @@ const std::vector<std::string> kGradientDirections{
 // The settings a bar gradient shares with the plain one.
 void GradientBalanceDirection(TPropertyList& L, TCustomChartGradient* g)
 {
-    Kept(L.Integer("Balance", [g] { return std::int64_t(g->Balance()); },
-                      Within(0, 100, [g](int v) { g->SetBalance(v); })), *g);
+    Kept(L.Integer("Balance", [g] { return std::int64_t(g->Balance()); }, [g](std::int64_t v) { g->SetBalance(int(v)); }),
+         *g);
     Kept(L.Enumeration("Direction", kGradientDirections, [g] { return int(g->Direction()); },
                           [g](int v) { g->SetDirection(TGradientDirection(v)); }), *g);
 }
@@ -350,10 +356,10 @@ void TCustomChartGradient::GetPublished(TPropertyList& L)
     GradientBalanceDirection(L, this);
     GradientColor(L, this, "EndColor", &TCustomChartGradient::EndColor, &TCustomChartGradient::SetEndColor);
     GradientColor(L, this, "MidColor", &TCustomChartGradient::MidColor, &TCustomChartGradient::SetMidColor);
-    Kept(L.Integer("RadialX", [this] { return std::int64_t(RadialX()); },
-                      Within(-100000, 100000, [this](int v) { SetRadialX(v); })), *this);
-    Kept(L.Integer("RadialY", [this] { return std::int64_t(RadialY()); },
-                      Within(-100000, 100000, [this](int v) { SetRadialY(v); })), *this);
+    Kept(L.Integer("RadialX", [this] { return std::int64_t(RadialX()); }, [this](std::int64_t v) { SetRadialX(int(v)); }),
+         *this);
+    Kept(L.Integer("RadialY", [this] { return std::int64_t(RadialY()); }, [this](std::int64_t v) { SetRadialY(int(v)); }),
+         *this);
     GradientColor(L, this, "StartColor", &TCustomChartGradient::StartColor, &TCustomChartGradient::SetStartColor);
     GradientVisible(L, this);
 }
@@ -370,14 +376,14 @@ void TChartShadow::GetPublished(TPropertyList& L)
     Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }),
          *this);
     Kept(L.Integer("HorizSize", [this] { return std::int64_t(HorizSize()); },
-                   Within(-10000, 10000, [this](int v) { SetHorizSize(v); })),
+                   [this](std::int64_t v) { SetHorizSize(int(v)); }),
          *this);
     Kept(L.Boolean("Smooth", [this] { return Smooth(); }, [this](bool v) { SetSmooth(v); }), *this);
     Kept(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
-                   Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); })),
+                   [this](std::int64_t v) { SetTransparency(TChartTransparency(v)); }),
          *this);
     Kept(L.Integer("VertSize", [this] { return std::int64_t(VertSize()); },
-                   Within(-10000, 10000, [this](int v) { SetVertSize(v); })),
+                   [this](std::int64_t v) { SetVertSize(int(v)); }),
          *this);
 }
 
@@ -408,7 +414,7 @@ namespace {
 void TransparencySetting(TPropertyList& L, TChartCustomShape* self)
 {
     L.Integer("Transparency", [self] { return std::int64_t(self->Transparency()); },
-              Within(0, 100, [self](int v) { self->SetTransparency(TChartTransparency(v)); }))
+              [self](std::int64_t v) { self->SetTransparency(TChartTransparency(v)); })
         .SetDefault(0);
 }
 
@@ -443,7 +449,7 @@ void BoxSettings(TPropertyList& L, TChartCustomShape* self)
                   [self](int v) { self->SetBevel(TBevelCut(v)); })
         .SetDefault(bvNone);
     L.Integer("BevelWidth", [self] { return std::int64_t(self->BevelWidth()); },
-              Within(0, 10000, [self](int v) { self->SetBevelWidth(v); }))
+              [self](std::int64_t v) { self->SetBevelWidth(int(v)); })
         .SetDefault(2);
     L.Enumeration("ShapeStyle", {"fosRectangle", "fosRoundRectangle"}, [self] { return int(self->ShapeStyle()); },
                   [self](int v) { self->SetShapeStyle(TChartObjectShapeStyle(v)); })
@@ -466,15 +472,9 @@ void TChartCustomShapePosition::GetPublished(TPropertyList& L)
     TChartCustomShape::GetPublished(L);
     L.Boolean("CustomPosition", [this] { return CustomPosition(); }, [this](bool v) { SetCustomPosition(v); })
         .SetStored([this] { return IsCustomStored(); });
-    auto coordinate = [](auto set) {
-        return [set](std::int64_t v) {
-            if (v < -100000 || v > 100000) throw platform::EReadError("Invalid property value");
-            set(int(v));
-        };
-    };
-    L.Integer("Left", [this] { return std::int64_t(Left()); }, coordinate([this](int v) { SetLeft(v); }))
+    L.Integer("Left", [this] { return std::int64_t(Left()); }, [this](std::int64_t v) { SetLeft(int(v)); })
         .SetStored([this] { return CustomPosition(); });
-    L.Integer("Top", [this] { return std::int64_t(Top()); }, coordinate([this](int v) { SetTop(v); }))
+    L.Integer("Top", [this] { return std::int64_t(Top()); }, [this](std::int64_t v) { SetTop(int(v)); })
         .SetStored([this] { return CustomPosition(); });
 }
 
@@ -499,11 +499,8 @@ void TCustomChartWall::GetPublished(TPropertyList& L)
     // The frame under its other name: read, not written.
     L.Object("Pen", [this] { return &Pen(); }).SetStored([] { return false; });
     TransparencySetting(L, this);
-    Kept(L.Integer("Size", [this] { return std::int64_t(Size()); },
-                      [this](std::int64_t v) {
-                          if (v < 0 || v > 10000) throw platform::EReadError("Invalid property value");
-                          SetSize(int(v));
-                      }), *this);
+    Kept(L.Integer("Size", [this] { return std::int64_t(Size()); }, [this](std::int64_t v) { SetSize(int(v)); }),
+         *this);
 }
 
 void TCustomChartLegend::GetPublished(TPropertyList& L)
@@ -515,7 +512,7 @@ void TCustomChartLegend::GetPublished(TPropertyList& L)
     EnumSetting(L, "CheckBoxesStyle", {"cbsCheck", "cbsRadio"}, this, &TCustomChartLegend::CheckBoxesStyle,
                 &TCustomChartLegend::SetCheckBoxesStyle);
     L.Integer("ColorWidth", [this] { return std::int64_t(Symbol().Width()); },
-              Within(0, 10000, [this](int v) { Symbol().SetWidth(v); }))
+              [this](std::int64_t v) { Symbol().SetWidth(int(v)); })
         .SetDefault(20);
     BooleanSetting(L, "CurrentPage", this, &TCustomChartLegend::CurrentPage, &TCustomChartLegend::SetCurrentPage);
     L.Object("DividingLines", [this] { return &DividingLines(); });
@@ -524,13 +521,11 @@ void TCustomChartLegend::GetPublished(TPropertyList& L)
         .SetDefault(0);
     BooleanSetting(L, "FontSeriesColor", this, &TCustomChartLegend::FontSeriesColor,
                    &TCustomChartLegend::SetFontSeriesColor);
-    IntegerSetting(L, "HorizMargin", this, &TCustomChartLegend::HorizMargin, &TCustomChartLegend::SetHorizMargin,
-                   -100000, 100000);
+    IntegerSetting(L, "HorizMargin", this, &TCustomChartLegend::HorizMargin, &TCustomChartLegend::SetHorizMargin);
     BooleanSetting(L, "Inverted", this, &TCustomChartLegend::Inverted, &TCustomChartLegend::SetInverted);
     Kept(L.Enumeration("LegendStyle", kLegendStyles, [this] { return int(LegendStyle()); },
                           [this](int v) { SetLegendStyle(TLegendStyle(v)); }), *this);
-    IntegerSetting(L, "MaxNumRows", this, &TCustomChartLegend::MaxNumRows, &TCustomChartLegend::SetMaxNumRows, 0,
-                   100000);
+    IntegerSetting(L, "MaxNumRows", this, &TCustomChartLegend::MaxNumRows, &TCustomChartLegend::SetMaxNumRows);
     BooleanSetting(L, "ResizeChart", this, &TCustomChartLegend::ResizeChart, &TCustomChartLegend::SetResizeChart);
     BoxSettings(L, this);
     ShapeSettings(L, this);
@@ -547,11 +542,9 @@ void TCustomChartLegend::GetPublished(TPropertyList& L)
     Kept(L.Enumeration("TextStyle", kTextStyles, [this] { return int(TextStyle()); },
                           [this](int v) { SetTextStyle(TLegendTextStyle(v)); }), *this);
     L.Object("Title", [this] { return &Title(); });
-    IntegerSetting(L, "TopPos", this, &TCustomChartLegend::TopPos, &TCustomChartLegend::SetTopPos, -100000, 100000);
-    IntegerSetting(L, "VertMargin", this, &TCustomChartLegend::VertMargin, &TCustomChartLegend::SetVertMargin,
-                   -100000, 100000);
-    IntegerSetting(L, "VertSpacing", this, &TCustomChartLegend::VertSpacing, &TCustomChartLegend::SetVertSpacing,
-                   -10000, 10000);
+    IntegerSetting(L, "TopPos", this, &TCustomChartLegend::TopPos, &TCustomChartLegend::SetTopPos);
+    IntegerSetting(L, "VertMargin", this, &TCustomChartLegend::VertMargin, &TCustomChartLegend::SetVertMargin);
+    IntegerSetting(L, "VertSpacing", this, &TCustomChartLegend::VertSpacing, &TCustomChartLegend::SetVertSpacing);
 }
 
 void TLegendTitle::GetPublished(TPropertyList& L)
@@ -577,7 +570,7 @@ void TLegendSymbol::GetPublished(TPropertyList& L)
         .SetDefault(spLeft);
     L.Boolean("Squared", [this] { return Squared(); }, [this](bool v) { SetSquared(v); }).SetDefault(0);
     L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }).SetDefault(1);
-    L.Integer("Width", [this] { return std::int64_t(Width()); }, Within(0, 10000, [this](int v) { SetWidth(v); }))
+    L.Integer("Width", [this] { return std::int64_t(Width()); }, [this](std::int64_t v) { SetWidth(int(v)); })
         .SetDefault(20);
     L.Enumeration("WidthUnits", {"lcsPercent", "lcsPixels"}, [this] { return int(WidthUnits()); },
                   [this](int v) { SetWidthUnits(TLegendSymbolSize(v)); })
@@ -648,7 +641,7 @@ void TChartAxis::GetPublished(TPropertyList& L)
                   SetLabelsSeparation(int(v));
               })
         .SetDefault(10);
-    IntegerSetting(L, "LabelsSize", this, &TChartAxis::LabelsSize, &TChartAxis::SetLabelsSize, 0, 100000);
+    IntegerSetting(L, "LabelsSize", this, &TChartAxis::LabelsSize, &TChartAxis::SetLabelsSize);
     L.Enumeration("LabelStyle", kLabelStyles, [this] { return int(LabelStyle()); },
                   [this](int v) { SetLabelStyle(TAxisLabelStyle(v)); })
         .SetDefault(talAuto);
@@ -659,18 +652,15 @@ void TChartAxis::GetPublished(TPropertyList& L)
             }))
         .SetFloatDefault(10);
     // The ends are kept only where they are fixed; automatic ones are computed again.
-    IntegerSetting(L, "MaximumOffset", this, &TChartAxis::MaximumOffset, &TChartAxis::SetMaximumOffset, -100000,
-                   100000);
+    IntegerSetting(L, "MaximumOffset", this, &TChartAxis::MaximumOffset, &TChartAxis::SetMaximumOffset);
     L.Float("Maximum", [this] { return Maximum(); }, [this](double v) { SetMaximum(v); })
         .SetStored([this] { return !Automatic() && !AutomaticMaximum(); });
     L.Float("Minimum", [this] { return Minimum(); }, [this](double v) { SetMinimum(v); })
         .SetStored([this] { return !Automatic() && !AutomaticMinimum(); });
-    IntegerSetting(L, "MinimumOffset", this, &TChartAxis::MinimumOffset, &TChartAxis::SetMinimumOffset, -100000,
-                   100000);
+    IntegerSetting(L, "MinimumOffset", this, &TChartAxis::MinimumOffset, &TChartAxis::SetMinimumOffset);
     L.Object("MinorGrid", [this] { return &MinorGrid(); });
-    IntegerSetting(L, "MinorTickCount", this, &TChartAxis::MinorTickCount, &TChartAxis::SetMinorTickCount, 0, 1000);
-    IntegerSetting(L, "MinorTickLength", this, &TChartAxis::MinorTickLength, &TChartAxis::SetMinorTickLength,
-                   -10000, 10000);
+    IntegerSetting(L, "MinorTickCount", this, &TChartAxis::MinorTickCount, &TChartAxis::SetMinorTickCount);
+    IntegerSetting(L, "MinorTickLength", this, &TChartAxis::MinorTickLength, &TChartAxis::SetMinorTickLength);
     L.Object("MinorTicks", [this] { return &MinorTicks(); });
     BooleanSetting(L, "OtherSide", this, &TChartAxis::OtherSide, &TChartAxis::SetOtherSide);
     L.Float("PositionPercent", [this] { return PositionPercent(); },
@@ -680,14 +670,13 @@ void TChartAxis::GetPublished(TPropertyList& L)
     BooleanSetting(L, "RoundFirstLabel", this, &TChartAxis::RoundFirstLabel, &TChartAxis::SetRoundFirstLabel);
     L.Float("StartPosition", [this] { return StartPosition(); }, Finite([this](double v) { SetStartPosition(v); }))
         .SetStored([this] { return IsStartStored(); });
-    IntegerSetting(L, "TickInnerLength", this, &TChartAxis::TickInnerLength, &TChartAxis::SetTickInnerLength,
-                   -10000, 10000);
-    IntegerSetting(L, "TickLength", this, &TChartAxis::TickLength, &TChartAxis::SetTickLength, -10000, 10000);
+    IntegerSetting(L, "TickInnerLength", this, &TChartAxis::TickInnerLength, &TChartAxis::SetTickInnerLength);
+    IntegerSetting(L, "TickLength", this, &TChartAxis::TickLength, &TChartAxis::SetTickLength);
     BooleanSetting(L, "TickOnLabelsOnly", this, &TChartAxis::TickOnLabelsOnly, &TChartAxis::SetTickOnLabelsOnly);
     L.Object("Ticks", [this] { return &Ticks(); });
     L.Object("TicksInner", [this] { return &TicksInner(); });
     L.Object("Title", [this] { return &Title(); });
-    IntegerSetting(L, "TitleSize", this, &TChartAxis::TitleSize, &TChartAxis::SetTitleSize, 0, 100000);
+    IntegerSetting(L, "TitleSize", this, &TChartAxis::TitleSize, &TChartAxis::SetTitleSize);
     Kept(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), *this);
     // Kept at the front (or, on the other side, at the back) unless moved; a depth axis never writes it.
     L.Float("ZPosition", [this] { return ZPosition(); }, Finite([this](double v) { SetZPosition(v); }))
@@ -706,18 +695,16 @@ void TCustomChartPanel::GetPublished(TPropertyList& L)
         L.Find(name)->SetDefault(value);
     EnumSetting(L, "BevelOuter", kBevels, this, &TCustomChartPanel::BevelOuter, &TCustomChartPanel::SetBevelOuter);
     EnumSetting(L, "BevelInner", kBevels, this, &TCustomChartPanel::BevelInner, &TCustomChartPanel::SetBevelInner);
-    IntegerSetting(L, "BevelWidth", this, &TCustomChartPanel::BevelWidth, &TCustomChartPanel::SetBevelWidth, 0, 1000);
+    IntegerSetting(L, "BevelWidth", this, &TCustomChartPanel::BevelWidth, &TCustomChartPanel::SetBevelWidth);
     L.Object("Border", [this] { return &Border(); });
-    IntegerSetting(L, "BorderRound", this, &TCustomChartPanel::BorderRound, &TCustomChartPanel::SetBorderRound, 0,
-                   100000);
-    IntegerSetting(L, "BorderWidth", this, &TCustomChartPanel::BorderWidth, &TCustomChartPanel::SetBorderWidth, 0,
-                   1000);
+    IntegerSetting(L, "BorderRound", this, &TCustomChartPanel::BorderRound, &TCustomChartPanel::SetBorderRound);
+    IntegerSetting(L, "BorderWidth", this, &TCustomChartPanel::BorderWidth, &TCustomChartPanel::SetBorderWidth);
     Kept(L.Color("Color", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); }),
          *this);
     const char* names[4] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
     for (int k = 0; k < 4; ++k)
         Kept(L.Integer(names[k], [this, k] { return std::int64_t(Margin(k)); },
-                       Within(-100000, 100000, [this, k](int v) { SetMargin(k, v); })),
+                       [this, k](std::int64_t v) { SetMargin(k, int(v)); }),
              *this);
     L.Boolean("Monochrome", [this] { return Monochrome(); }, [this](bool v) { SetMonochrome(v); }).SetDefault(0);
     Kept(L.Enumeration("MarginUnits", kUnits, [this] { return int(MarginUnits()); },
@@ -803,14 +790,15 @@ void TCustomChartPanelExtended::GetPublished(TPropertyList& L)
     L.Enumeration("AllowPanning", {"pmNone", "pmHorizontal", "pmVertical", "pmBoth"},
                   [this] { return int(AllowPanning); }, [this](int v) { AllowPanning = TPanningMode(v); })
         .SetDefault(pmBoth);
-    // The picture first: its settings below need it.
-    L.Object("BackImage", [this] { return &GetBackImage(); }).SetStored([this] { return HasBackImage(); });
+    // The picture first: its settings below need it. Its place, mode and Inside travel also
+    // without a graphic, set before one is loaded.
+    L.Object("BackImage", [this] { return &GetBackImage(); }).SetStored([this] { return backImage_ != nullptr; });
     L.Boolean("BackImageInside", [this] { return GetBackImageInside(); }, [this](bool v) { SetBackImageInside(v); })
         .SetStored([this] { return GetBackImageInside(); });
     L.Enumeration("BackImageMode", kBackImageModes,
-                  [this] { return int(HasBackImage() ? GetBackImageMode() : pbmStretch); },
+                  [this] { return int(backImage_ ? backImage_->Mode() : pbmStretch); },
                   [this](int v) { SetBackImageMode(TChartBackImageMode(v)); })
-        .SetStored([this] { return HasBackImage() && GetBackImageMode() != pbmStretch; });
+        .SetStored([this] { return backImage_ && backImage_->Mode() != pbmStretch; });
     L.Boolean("BackImageTransp", [this] { return GetBackImageTransp(); }, [this](bool v) { SetBackImageTransp(v); })
         .SetStored([this] { return GetBackImageTransp(); });
     L.Object("Gradient", [this] { return &Gradient(); }).SetStored([this] { return HasGradient(); });
@@ -981,14 +969,14 @@ void TSeriesMarks::GetPublished(TPropertyList& L)
         .SetMadeOnUse([this] { return HasCallout(); }, [this] { return &Callout().Arrow(); })
         .SetStored([] { return false; });
     L.Integer("ArrowLength", [this] { return std::int64_t(StoredArrowLength()); },
-              Within(-10000, 10000, [this](int v) { SetArrowLength(v); }))
+              [this](std::int64_t v) { SetArrowLength(int(v)); })
         .SetStored([] { return false; });
     L.Color("BackColor", [this] { return std::int64_t(Color()); }, [this](std::int64_t v) { SetColor(TColor(v)); })
         .SetStored([] { return false; });
     Kept(L.Enumeration("Bevel", kBevels, [this] { return int(Bevel()); },
                           [this](int v) { SetBevel(TBevelCut(v)); }), *this);
     Kept(L.Integer("BevelWidth", [this] { return std::int64_t(BevelWidth()); },
-                      Within(0, 10000, [this](int v) { SetBevelWidth(v); })), *this);
+                      [this](std::int64_t v) { SetBevelWidth(int(v)); }), *this);
     Kept(L.Boolean("Clip", [this] { return Clip(); }, [this](bool v) { SetClip(v); }), *this);
     Kept(L.Integer("DrawEvery", [this] { return std::int64_t(DrawEvery()); },
                       Within(INT32_MIN, INT32_MAX, [this](int v) { SetDrawEvery(v); })), *this);
@@ -1000,7 +988,7 @@ void TSeriesMarks::GetPublished(TPropertyList& L)
     L.Object("Symbol", [this] { return &Symbol(); }).SetStored([this] { return HasSymbol(); });
     TextFormatSetting(L, this);
     Kept(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
-                      Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); })), *this);
+                      [this](std::int64_t v) { SetTransparency(TChartTransparency(v)); }), *this);
 }
 
 void TSeriesMarksSymbol::GetPublished(TPropertyList& L)
@@ -1009,7 +997,7 @@ void TSeriesMarksSymbol::GetPublished(TPropertyList& L)
     Kept(L.Enumeration("Bevel", kBevels, [this] { return int(Bevel()); }, [this](int v) { SetBevel(TBevelCut(v)); }),
          *this);
     Kept(L.Integer("BevelWidth", [this] { return std::int64_t(BevelWidth()); },
-                   Within(0, 10000, [this](int v) { SetBevelWidth(v); })),
+                   [this](std::int64_t v) { SetBevelWidth(int(v)); }),
          *this);
     L.Object("Brush", [this] { return &Brush(); });
     L.Object("Frame", [this] { return &Frame(); });
@@ -1023,7 +1011,7 @@ void TSeriesMarksSymbol::GetPublished(TPropertyList& L)
                        [this](int v) { SetShapeStyle(TChartObjectShapeStyle(v)); }),
          *this);
     Kept(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
-                   Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); })),
+                   [this](std::int64_t v) { SetTransparency(TChartTransparency(v)); }),
          *this);
     L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }).SetDefault(0);
 }
@@ -1035,25 +1023,16 @@ void TSeriesPointer::GetPublished(TPropertyList& L)
     Kept(L.Boolean("Dark3D", [this] { return Dark3D(); }, [this](bool v) { SetDark3D(v); }), *this);
     Kept(L.Boolean("Draw3D", [this] { return Draw3D(); }, [this](bool v) { SetDraw3D(v); }), *this);
     L.Object("Gradient", [this] { return &Gradient(); });
-    Kept(L.Integer("HorizSize", [this] { return std::int64_t(HorizSize()); },
-                      [this](std::int64_t v) {
-                          if (v > 10000) throw platform::EReadError("Invalid property value");
-                          SetHorizSize(int(v));
-                      }), *this);
+    Kept(L.Integer("HorizSize", [this] { return std::int64_t(HorizSize()); }, [this](std::int64_t v) { SetHorizSize(int(v)); }),
+         *this);
     Kept(L.Boolean("InflateMargins", [this] { return InflateMargins(); }, [this](bool v) { SetInflate(v); }), *this);
     L.Object("Pen", [this] { return &Pen(); });
     Kept(L.Enumeration("Style", kPointerStyles, [this] { return int(Style()); },
                           [this](int v) { SetStyle(TSeriesPointerStyle(v)); }), *this);
     Kept(L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
-                      [this](std::int64_t v) {
-                          if (v < 0 || v > 100) throw platform::EReadError("Invalid property value");
-                          SetTransparency(TChartTransparency(v));
-                      }), *this);
-    Kept(L.Integer("VertSize", [this] { return std::int64_t(VertSize()); },
-                      [this](std::int64_t v) {
-                          if (v > 10000) throw platform::EReadError("Invalid property value");
-                          SetVertSize(int(v));
-                      }), *this);
+                      [this](std::int64_t v) { SetTransparency(TChartTransparency(v)); }), *this);
+    Kept(L.Integer("VertSize", [this] { return std::int64_t(VertSize()); }, [this](std::int64_t v) { SetVertSize(int(v)); }),
+         *this);
     Kept(L.Boolean("Visible", [this] { return Visible(); }, [this](bool v) { SetVisible(v); }), *this);
 }
 
@@ -1065,10 +1044,10 @@ void TCallout::GetPublished(TPropertyList& L)
                        [this](int v) { SetArrowHead(TArrowHeadStyle(v)); }),
          *this);
     Kept(L.Integer("ArrowHeadSize", [this] { return std::int64_t(ArrowHeadSize()); },
-                   Within(0, 10000, [this](int v) { SetArrowHeadSize(v); })),
+                   [this](std::int64_t v) { SetArrowHeadSize(int(v)); }),
          *this);
     Kept(L.Integer("Distance", [this] { return std::int64_t(Distance()); },
-                   Within(-10000, 10000, [this](int v) { SetDistance(v); })),
+                   [this](std::int64_t v) { SetDistance(int(v)); }),
          *this);
 }
 
@@ -1077,7 +1056,7 @@ void TMarksCallout::GetPublished(TPropertyList& L)
     TCallout::GetPublished(L);
     // Always written: a callout is written only where it exists, and reading it makes it.
     L.Integer("Length", [this] { return std::int64_t(Length()); },
-              Within(-10000, 10000, [this](int v) { SetLength(v); }));
+              [this](std::int64_t v) { SetLength(int(v)); });
 }
 
 void TChartSeries::GetPublished(TPropertyList& L)
@@ -1092,7 +1071,7 @@ void TChartSeries::GetPublished(TPropertyList& L)
          *this);
     L.Integer("Cursor", [this] { return std::int64_t(Cursor); }, Within(-32768, 32767, [this](int v) { Cursor = v; }))
         .SetDefault(0);
-    IntegerSetting(L, "Depth", this, &TChartSeries::Depth, &TChartSeries::SetDepth, -1, 100000);
+    IntegerSetting(L, "Depth", this, &TChartSeries::Depth, &TChartSeries::SetDepth);
     EnumSetting(L, "HorizAxis", {"aTopAxis", "aBottomAxis", "aBothHorizAxis", "aCustomHorizAxis"}, this,
                 &TChartSeries::HorizAxis, &TChartSeries::SetHorizAxis);
     L.Object("Marks", [this] { return &Marks(); });
@@ -1161,7 +1140,7 @@ void TCustomSeries::GetPublished(TPropertyList& L)
     BooleanSetting(L, "ColorEachLine", this, &TCustomSeries::ColorEachLine, &TCustomSeries::SetColorEachLine);
     BooleanSetting(L, "Dark3D", this, &TCustomSeries::Dark3D, &TCustomSeries::SetDark3D);
     BooleanSetting(L, "InvertedStairs", this, &TCustomSeries::InvertedStairs, &TCustomSeries::SetInvertedStairs);
-    IntegerSetting(L, "LineHeight", this, &TCustomSeries::LineHeight, &TCustomSeries::SetLineHeight, -100000, 100000);
+    IntegerSetting(L, "LineHeight", this, &TCustomSeries::LineHeight, &TCustomSeries::SetLineHeight);
     L.Object("Pointer", [this] { return &Pointer(); });
     EnumSetting(L, "Stacked", {"cssNone", "cssOverlap", "cssStack", "cssStack100"}, this, &TCustomSeries::Stacked,
                 &TCustomSeries::SetStacked);
@@ -1173,7 +1152,7 @@ void TPointSeries::GetPublished(TPropertyList& L)
     TCustomSeries::GetPublished(L);
     // The symbols' transparency, which the pointer carries: read, not written.
     L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
-              Within(0, 100, [this](int v) { SetTransparency(TChartTransparency(v)); }))
+              [this](std::int64_t v) { SetTransparency(TChartTransparency(v)); })
         .SetStored([] { return false; });
 }
 
@@ -1230,7 +1209,7 @@ void TAreaSeries::GetPublished(TPropertyList& L)
                   [this](int v) { SetMultiArea(TMultiArea(v)); })
         .SetStored([] { return false; });
     IntegerSetting<TCustomSeries>(L, "Transparency", this, &TCustomSeries::Transparency,
-                                  &TCustomSeries::SetTransparency, 0, 100);
+                                  &TCustomSeries::SetTransparency);
     L.Boolean("UseYOrigin", [this] { return UseYOrigin(); }, [this](bool v) { SetUseOrigin(v); }).SetDefault(0);
     L.Float("YOrigin", [this] { return YOrigin(); }, Finite([this](double v) { SetOrigin(v); })).SetFloatDefault(0);
 }
@@ -1252,24 +1231,21 @@ void TCustomBarSeries::GetPublished(TPropertyList& L)
         if (TPropInfo* p = L.Find(own)) p->SetStored([] { return false; });
     L.Object("BarBrush", [this] { return &BarBrush(); });
     L.Object("BarPen", [this] { return &BarPen(); });
-    IntegerSetting(L, "BevelSize", this, &TCustomBarSeries::BevelSize, &TCustomBarSeries::SetBevelSize, 0, 1000);
+    IntegerSetting(L, "BevelSize", this, &TCustomBarSeries::BevelSize, &TCustomBarSeries::SetBevelSize);
     BooleanSetting(L, "AutoBarSize", this, &TCustomBarSeries::AutoBarSize, &TCustomBarSeries::SetAutoBarSize);
     BooleanSetting(L, "AutoMarkPosition", this, &TCustomBarSeries::AutoMarkPosition, &TCustomBarSeries::SetAutoMarkPosition);
     EnumSetting(L, "BarStyle", kBarStyles, this, &TCustomBarSeries::BarStyle, &TCustomBarSeries::SetBarStyle);
     IntegerSetting(L, "BarWidthPercent", this, &TCustomBarSeries::BarWidthPercent,
-                   &TCustomBarSeries::SetBarWidthPercent, 1, 100);
+                   &TCustomBarSeries::SetBarWidthPercent);
     BooleanSetting(L, "Dark3D", this, &TCustomBarSeries::Dark3D, &TCustomBarSeries::SetDark3D);
-    IntegerSetting(L, "DepthPercent", this, &TCustomBarSeries::DepthPercent, &TCustomBarSeries::SetDepthPercent, 0,
-                   100);
+    IntegerSetting(L, "DepthPercent", this, &TCustomBarSeries::DepthPercent, &TCustomBarSeries::SetDepthPercent);
     L.Object("Gradient", [this] { return &Gradient(); });
     Kept(L.Enumeration("MultiBar", kMultiBars, [this] { return int(MultiBar()); },
                        [this](int v) { SetMultiBar(TMultiBar(v)); }),
          *this);
-    IntegerSetting(L, "OffsetPercent", this, &TCustomBarSeries::OffsetPercent, &TCustomBarSeries::SetOffsetPercent,
-                   -100, 100);
+    IntegerSetting(L, "OffsetPercent", this, &TCustomBarSeries::OffsetPercent, &TCustomBarSeries::SetOffsetPercent);
     Kept(L.Boolean("SideMargins", [this] { return SideMargins(); }, [this](bool v) { SetSideMargins(v); }), *this);
-    IntegerSetting(L, "StackGroup", this, &TCustomBarSeries::StackGroup, &TCustomBarSeries::SetStackGroup, 0,
-                   100000);
+    IntegerSetting(L, "StackGroup", this, &TCustomBarSeries::StackGroup, &TCustomBarSeries::SetStackGroup);
     L.Object("TickLines", [this] { return &TickLines(); });
     BooleanSetting(L, "UseYOrigin", this, &TCustomBarSeries::UseYOrigin, &TCustomBarSeries::SetUseYOrigin);
     L.Float("YOrigin", [this] { return YOrigin(); }, Finite([this](double v) { SetYOrigin(v); }));
@@ -1289,7 +1265,7 @@ void TBarSeries::GetPublished(TPropertyList& L)
 {
     TCustomBarSeries::GetPublished(L);
     L.Integer("CustomBarWidth", [this] { return std::int64_t(CustomBarWidth()); },
-              Within(0, 100000, [this](int v) { SetCustomBarWidth(v); }))
+              [this](std::int64_t v) { SetCustomBarWidth(int(v)); })
         .SetDefault(0);
 }
 
@@ -1297,7 +1273,7 @@ void THorizBarSeries::GetPublished(TPropertyList& L)
 {
     TCustomBarSeries::GetPublished(L);
     L.Integer("CustomBarHeight", [this] { return std::int64_t(CustomBarHeight()); },
-              Within(0, 100000, [this](int v) { SetCustomBarHeight(v); }))
+              [this](std::int64_t v) { SetCustomBarHeight(int(v)); })
         .SetDefault(0);
 }
 
@@ -1306,10 +1282,10 @@ void TCircledSeries::GetPublished(TPropertyList& L)
     TChartSeries::GetPublished(L);
     L.Boolean("Circled", [this] { return Circled(); }, [this](bool v) { SetCircled(v); }).SetDefault(0);
     L.Integer("CustomXRadius", [this] { return std::int64_t(CustomXRadius()); },
-              Within(0, 100000, [this](int v) { SetCustomXRadius(v); }))
+              [this](std::int64_t v) { SetCustomXRadius(int(v)); })
         .SetDefault(0);
     L.Integer("CustomYRadius", [this] { return std::int64_t(CustomYRadius()); },
-              Within(0, 100000, [this](int v) { SetCustomYRadius(v); }))
+              [this](std::int64_t v) { SetCustomYRadius(int(v)); })
         .SetDefault(0);
 }
 
@@ -1340,15 +1316,15 @@ void TPieSeries::GetPublished(TPropertyList& L)
     // The Y list and the pen go by the pie's names for them.
     for (const char* own : {"YValues", "Pen"})
         if (TPropInfo* p = L.Find(own)) p->SetStored([] { return false; });
-    IntegerSetting(L, "AngleSize", this, &TPieSeries::AngleSize, &TPieSeries::SetAngleSize, -100000, 100000);
+    IntegerSetting(L, "AngleSize", this, &TPieSeries::AngleSize, &TPieSeries::SetAngleSize);
     BooleanSetting(L, "AutoMarkPosition", this, &TPieSeries::AutoMarkPosition, &TPieSeries::SetAutoMarkPosition);
     L.Color("CircleBackColor", [this] { return std::int64_t(CircleBackColor()); },
             [this](std::int64_t v) { SetCircleBackColor(TColor(v)); })
         .SetDefault(clUseSeriesColor);
     BooleanSetting(L, "Dark3D", this, &TPieSeries::Dark3D, &TPieSeries::SetDark3D);
-    IntegerSetting(L, "DarkPen", this, &TPieSeries::DarkPen, &TPieSeries::SetDarkPen, -100000, 100000);
+    IntegerSetting(L, "DarkPen", this, &TPieSeries::DarkPen, &TPieSeries::SetDarkPen);
     L.Integer("ExplodeBiggest", [this] { return std::int64_t(ExplodeBiggest()); },
-              Within(-100000, 100000, [this](int v) { SetExplodeBiggest(v); }))
+              [this](std::int64_t v) { SetExplodeBiggest(int(v)); })
         .SetDefault(0);
     L.Object("Gradient", [this] { return &CircleGradient(); });
     L.Enumeration("MultiPie", {"mpAutomatic", "mpDisabled"}, [this] { return int(MultiPie()); },
@@ -1358,7 +1334,7 @@ void TPieSeries::GetPublished(TPropertyList& L)
     L.Object("PiePen", [this] { return &PiePen(); });
     L.Object("PieValues", [this] { return &GetPieValues(); });
     L.Integer("RotationAngle", [this] { return std::int64_t(RotationAngle()); },
-              Within(-100000, 100000, [this](int v) { SetRotationAngle(v); }))
+              [this](std::int64_t v) { SetRotationAngle(int(v)); })
         .SetDefault(0);
     L.Object("Shadow", [this] { return &Shadow(); });
     BooleanSetting(L, "UsePatterns", this, &TPieSeries::UsePatterns, &TPieSeries::SetUsePatterns);

@@ -211,7 +211,8 @@ public:
     const std::string& PercentFormat() const { return percentFormat_; }
     void SetPercentFormat(const std::string& v) { SetStringProperty(percentFormat_, v); }
     int Depth() const { return depth_; }
-    void SetDepth(int v) { SetIntegerProperty(depth_, v); }
+    static constexpr TSettingRange DepthRange{-1, 100000};
+    void SetDepth(int v) { CheckSetting(v, DepthRange), SetIntegerProperty(depth_, v); }
     TSeriesMarks& Marks() { return *marks_; }
     std::string GetMarkText(int i);
     std::string MarkPercent(int i, bool addTotal);

@@ -132,10 +132,18 @@ void StoreAndRepaint(TChartCustomShape& s, T& field, T v)
 }  // namespace
 
 void TChartCustomShape::SetBevel(TBevelCut v) { StoreAndRepaint(*this, bevel_, v); }
-void TChartCustomShape::SetBevelWidth(int v) { StoreAndRepaint(*this, bevelWidth_, v); }
+void TChartCustomShape::SetBevelWidth(int v)
+{
+    CheckSetting(v, BevelWidthRange);
+    StoreAndRepaint(*this, bevelWidth_, v);
+}
 void TChartCustomShape::SetShapeStyle(TChartObjectShapeStyle v) { StoreAndRepaint(*this, shapeStyle_, v); }
 void TChartCustomShape::SetTextFormat(TTextFormat v) { StoreAndRepaint(*this, textFormat_, v); }
-void TChartCustomShape::SetTransparency(TChartTransparency v) { StoreAndRepaint(*this, transparency_, v); }
+void TChartCustomShape::SetTransparency(TChartTransparency v)
+{
+    CheckSetting(v, kTransparencyRange);
+    StoreAndRepaint(*this, transparency_, v);
+}
 
 void TChartCustomShape::SetColor(TColor v)
 {

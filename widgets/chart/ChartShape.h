@@ -56,6 +56,7 @@ public:
 
     TBevelCut Bevel() const { return bevel_; }
     void SetBevel(TBevelCut v);
+    static constexpr TSettingRange BevelWidthRange{0, 10000};
     int BevelWidth() const { return bevelWidth_; }
     void SetBevelWidth(int v);
     TColor Color() const { return color_; }

@@ -218,10 +218,7 @@ void TMarksItem::GetPublished(platform::TPropertyList& L)
             Text = t;
         });
     L.Integer("Transparency", [this] { return std::int64_t(Transparency()); },
-              [this](std::int64_t v) {
-                  if (v < 0 || v > 100) throw platform::EReadError("Invalid property value");
-                  SetTransparency(int(v));
-              })
+              [this](std::int64_t v) { SetTransparency(int(v)); })
         .SetDefault(0);
     L.Boolean("Transparent", [this] { return Transparent(); }, [this](bool v) { SetTransparent(v); }).SetDefault(0);
 }

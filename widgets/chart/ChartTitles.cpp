@@ -36,6 +36,7 @@ void TChartCustomShapePosition::SetCustomPosition(bool v)
 
 void TChartCustomShapePosition::SetLeft(int v)
 {
+    CheckSetting(v, PositionRange);
     customPosition_ = true;
     if (ShapeBounds.Left == v) return;
     ShapeBounds.Left = v;
@@ -44,6 +45,7 @@ void TChartCustomShapePosition::SetLeft(int v)
 
 void TChartCustomShapePosition::SetTop(int v)
 {
+    CheckSetting(v, PositionRange);
     customPosition_ = true;
     if (ShapeBounds.Top == v) return;
     ShapeBounds.Top = v;
@@ -198,7 +200,11 @@ void TCustomChartWall::Assign(const TPersistent& source)
 
 void TCustomChartWall::SetAutoHide(bool v) { chart_->SetBooleanProperty(autoHide_, v); }
 void TCustomChartWall::SetDark3D(bool v) { chart_->SetBooleanProperty(dark3D_, v); }
-void TCustomChartWall::SetSize(int v) { chart_->SetIntegerProperty(size_, v); }
+void TCustomChartWall::SetSize(int v)
+{
+    CheckSetting(v, SizeRange);
+    chart_->SetIntegerProperty(size_, v);
+}
 
 void TCustomChartWall::InitColor(TColor c)
 {

@@ -22,6 +22,8 @@ public:
     void Assign(const platform::TPersistent& source) override;
     bool CustomPosition() const { return customPosition_; }
     void SetCustomPosition(bool v);
+    // A custom place in pixels; the box's size is added to it as it is drawn.
+    static constexpr TSettingRange PositionRange{-100000, 100000};
     int Left() const { return ShapeBounds.Left; }
     int Top() const { return ShapeBounds.Top; }
     void SetLeft(int v);
@@ -70,6 +72,8 @@ public:
     void SetAutoHide(bool v);
     bool Dark3D() const { return dark3D_; }
     void SetDark3D(bool v);
+    // The thickness in pixels; 0 and less draw a flat wall.
+    static constexpr TSettingRange SizeRange{-10000, 10000};
     int Size() const { return size_; }
     void SetSize(int v);
     TColor DefaultColor = clUseSeriesColor;

@@ -226,7 +226,8 @@ void TCalculatorLook::GetPublished(TPropertyList& L)
     L.Object("ButtonBkg", [this] {
          if (!ButtonBkg) ButtonBkg = std::make_shared<platform::TBitmap>();
          return static_cast<platform::TPersistent*>(ButtonBkg.get());
-     }).SetStored([this] { return ButtonBkg && !ButtonBkg->Empty(); });
+     })  // its transparency travels also without an image, set before one is loaded
+        .SetStored([this] { return ButtonBkg != nullptr; });
     L.Integer("ButtonWidth", ButtonWidth).SetDefault(24);
     L.Integer("ButtonHeight", ButtonHeight).SetDefault(24);
     ColField(L, "ButtonColor", ButtonColor).SetDefault(ColorValue(platform::clSilver));
@@ -287,6 +288,10 @@ void TExMoneyEdit::GetPublished(TPropertyList& L)
     TPropInfo* readOnly = L.Find("ReadOnly");
     readOnly->Default.reset();
     readOnly->SetStored([this] { return ReadOnly() == EditorEnabled(); });
+    readOnly->SetOrd = [this, set = readOnly->SetOrd](std::int64_t v) {
+        if (Loading()) readOnlyRead_ = true;
+        set(v);
+    };
     text.SetStored([this] { return GetText() != "0"; });
     L.Add(std::move(text));
 }

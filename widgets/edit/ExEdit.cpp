@@ -289,6 +289,8 @@ void TExEdit::SetEditType(TExEditType t)
 {
     if (t == editType_) return;
     editType_ = t;
+    // A read leaves the password character, CanUndo and the text as written.
+    if (Loading()) return;
     if (t == etPassword) {
         SetPasswordChar('*');
         canUndo_ = false;
@@ -303,6 +305,11 @@ void TExEdit::SetEditType(TExEditType t)
 
 void TExEdit::SetPrecision(int p)
 {
+    // A read takes the precision written whatever the type; the text comes after it.
+    if (Loading()) {
+        precision_ = p;
+        return;
+    }
     if (p == precision_ || (editType_ != etFloat && editType_ != etMoney)) return;
     precision_ = p;
     if (ClassifyNumberText(GetText()) > ntDecimal) SetFloat(0);

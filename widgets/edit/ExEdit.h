@@ -195,7 +195,8 @@ public:
     bool TestURL() const;
     void ApplyURL(bool on);
     bool MouseInside() const { return mouseInside_; }
-    // Runs the end-of-loading steps: remembers colours and border, applies Flat, places the label.
+    // Runs the end-of-loading steps: remembers colours and border as read, sets the text area
+    // Flat asks for, places the label.
     void Init();
     // Read from a form: Init, the height read, the stored text, the label's state and font.
     void Loaded() override;

@@ -142,17 +142,14 @@ void TExEdit::Loaded()
 
 void TExEdit::Init()
 {
+    // Colour, border and focus colour were read as Flat and the disabled state left them:
+    // neither is applied again over them.
     normalColor_ = Color();
     normalFontColor_ = Font()->Color();
     savedBorder_ = BorderStyle();
-    const bool f = flat_;
-    flat_ = !f;
-    SetFlat(f);
+    SetFlatRect(flat_);
+    Invalidate();
     label_.Place();
-    if (!Enabled()) {
-        normalColor_ = Color();
-        TControl::SetColor(disabledColor_);
-    }
 }
 
 void TExEdit::SetFlat(bool v)

@@ -76,8 +76,7 @@ void TExMaskEdit::SetVisible(bool v)
 void TExMaskEdit::SetColor(TColor c)
 {
     TControl::SetColor(c);
-    if (Loading()) loadColor_ = c;
-    else normalColor_ = c;
+    normalColor_ = c;
 }
 
 void TExMaskEdit::SetEnabled(bool e)
@@ -85,7 +84,7 @@ void TExMaskEdit::SetEnabled(bool e)
     const bool was = Enabled();
     TMaskEdit::SetEnabled(e);
     label_.SetEnabled(e);  // on every assignment
-    if (was == e) return;
+    if (was == e || Loading()) return;
     ShowEnabledColor(this, e, normalColor_, disabledColor_);
 }
 
@@ -99,6 +98,7 @@ void TExMaskEdit::SetDisabledColor(TColor c)
 void TExMaskEdit::SetFlat(bool v)
 {
     look_.flat = v;
+    if (Loading()) return;  // colour and border are read as Flat left them
     if (v) {
         if (!Loading() && FlatParentColor && Parent()) TControl::SetColor(Parent()->Color());
         SetBorderStyle(bsNone);
@@ -153,17 +153,11 @@ void TExMaskEdit::Loaded()
     TMaskEdit::Loaded();
     normalFontColor_ = Font()->Color();
     savedBorder_ = BorderStyle();
-    const bool parentColor = ParentColor();
-    loading_ = true;
-    SetFlat(look_.flat);
-    loading_ = false;
     if (!Enabled() && Label() && !label_.AlwaysEnabled) Label()->SetEnabled(false);
-    // A colour taken from the parent was not read: it stays the parent's.
-    if (parentColor) SetParentColor(true);
-    else TControl::SetColor(loadColor_);
+    // Colour and border were read as Flat and the disabled state left them.
     normalColor_ = Color();
-    if (look_.flat && FlatParentColor && Parent()) TControl::SetColor(Parent()->Color());
-    if (!Enabled()) TControl::SetColor(disabledColor_);
+    SetTextArea();
+    Invalidate();
     label_.Place();
 }
 

@@ -75,7 +75,7 @@ public:
     // The end of loading: colours, border and flat look taken, the label placed.
     void Loaded() override;
     // While read from a form, or while Loaded applies the flat look.
-    bool Loading() const { return loading_ || (ComponentState() & csLoading); }
+    bool Loading() const { return ComponentState() & csLoading; }
 
     virtual std::uint32_t GetVersionNr() const { return 0x02060201; }
     std::string GetVersion() const;
@@ -101,11 +101,10 @@ private:
     TAttachedLabel label_;
     platform::TAlignment alignement_ = platform::taLeftJustify;
     TFlatLook look_;
-    platform::TColor normalColor_ = platform::clWindow, loadColor_ = platform::clWindow;
+    platform::TColor normalColor_ = platform::clWindow;
     platform::TColor normalFontColor_ = platform::clWindowText, disabledColor_ = platform::clSilver;
     platform::TBorderStyle savedBorder_ = platform::bsSingle;
     std::string focusInText_;
-    bool loading_ = false;
 };
 
 }  // namespace edit

@@ -79,8 +79,10 @@ void TExToolButton::SetAllowAllUp(bool v)
 
 void TExToolButton::SetDown(bool v)
 {
-    if (groupIndex_ == 0 && style_ == tasButton) v = false;
-    if (style_ == tasCheck) {
+    // A read takes Down as written: Style, read after it, may make it a check button.
+    const bool loading = ComponentState() & csLoading;
+    if (groupIndex_ == 0 && style_ == tasButton && !loading) v = false;
+    if (style_ == tasCheck || (loading && groupIndex_ == 0)) {
         down_ = v;
         Repaint();
         return;

@@ -722,7 +722,21 @@ void TExMoneyEdit::CMExit(TMessage& m)
 void TExMoneyEdit::SetEditorEnabled(bool v)
 {
     editorEnabled_ = v;
-    SetReadOnly(!v);
+    if (!Loading()) SetReadOnly(!v);  // a read leaves ReadOnly to Loaded
+}
+
+void TExMoneyEdit::LoadingChanged(bool Loading)
+{
+    TExEdit::LoadingChanged(Loading);
+    if (Loading) readOnlyRead_ = false;
+}
+
+void TExMoneyEdit::Loaded()
+{
+    // ReadOnly is written only where it is not the negation of EditorEnabled.
+    if (!readOnlyRead_) SetReadOnly(!editorEnabled_);
+    readOnlyRead_ = false;
+    TExEdit::Loaded();
 }
 
 void TExMoneyEdit::SetButtonCaption(const std::string& s) { button_->SetCaption(s); }

@@ -232,6 +232,8 @@ public:
     void WMSize(platform::TWMSize& m) override;
     void WMKillFocus(platform::TWMKillFocus& m) override;
     void CMExit(platform::TMessage& m) override;
+    void Loaded() override;
+    void LoadingChanged(bool Loading) override;
 
 protected:
     void CreateWnd() override;
@@ -241,6 +243,7 @@ private:
     std::unique_ptr<TCalculator> calc_;
     TDropCalculatorButton* button_;
     bool editorEnabled_ = true;
+    bool readOnlyRead_ = false;  // a read gave ReadOnly: EditorEnabled leaves it as read
 };
 
 }  // namespace edit

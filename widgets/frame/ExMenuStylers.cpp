@@ -662,6 +662,8 @@ void TExMenuOfficeStyler::ThemeChanged(TObject*)
 void TExMenuOfficeStyler::SetStyle(TOfficeStyle value)
 {
     style_ = value;
+    // A read takes the parts as written, whatever the look did to them before.
+    if (ComponentState() & csLoading) return;
     TBackground& bg = Background();
     TRootItem& root = RootItem();
     TSelectedItem& sel = SelectedItem();
@@ -739,6 +741,7 @@ TExMenuFantasyStyler::TExMenuFantasyStyler(TComponent* AOwner) : TCustomExMenuSt
 void TExMenuFantasyStyler::SetStyle(TFantasyStyle value)
 {
     style_ = value;
+    if (ComponentState() & csLoading) return;  // the parts are read as written
     constexpr TColor N = clNone;
     constexpr TGradientDirection v = gdVertical, h = gdHorizontal;
     // One look: colours as colour and colour-to, directions, fonts as colour, size, style.

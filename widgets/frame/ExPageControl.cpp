@@ -728,7 +728,9 @@ void TExPageControl::SetTabSheetBorderColor(TColor c)
 
 void TExPageControl::SetTabSplitLine(bool v)
 {
-    if (v && tabStyle_ == tsDotNet) throw base::Exception("TabSplitLine must be false when TabStyle is tsDotNet");
+    // A read takes what the setters made: a split line set before the style went to tsDotNet.
+    if (v && tabStyle_ == tsDotNet && !(ComponentState() & csLoading))
+        throw base::Exception("TabSplitLine must be false when TabStyle is tsDotNet");
     tabSplitLine_ = v;
     Invalidate();
 }
