@@ -1,6 +1,6 @@
 // One state reached by two ways gives the same grid: footer totals with hidden rows counted
-// and nothing hidden, nodes expanded one by one after ContractAll, nested nodes contracted in
-// any order against a model of the rows they cover, data check boxes over their text,
+// and nothing hidden, nodes expanded one by one after ContractAll (nested nodes contracted in
+// any order: test_grid_nested_nodes.cpp), data check boxes over their text,
 // editors left by a scroll (spins within their limits), Shift+click onto merged blocks,
 // filters switched on and off. The reproductions first, then the generators
 // (KORVELO_SAME_STATE_ROUNDS=n runs them longer, KORVELO_SAME_STATE_SEED=n one seed).
@@ -279,96 +279,6 @@ TEST_F(SameStateTest, NodeOperationsOnAHiddenRowLeaveTheOtherNodesAlone)
     EXPECT_EQ(Column(g), "0,1,2,3,4,5,6");
     EXPECT_TRUE(g->IsNode(4));
     EXPECT_FALSE(g->GetNodeState(4));
-}
-
-// Nested nodes contracted child first: each step and the rows then shown (column 1 holds each
-// row's real index). A row is hidden while a contracted node covers it: expanding the parent
-// leaves the contracted child's rows hidden.
-TEST_F(SameStateTest, NestedNodesContractedInAnyOrderHideExactlyTheirRows)
-{
-    struct Step {
-        char op;  // 'a' AddNode(row, span), 'c' ContractNode, 'e' ExpandNode
-        int row, span;
-        const char* shown;  // after the step; nullptr: not checked
-    };
-    struct Case {
-        const char* name;
-        int rows;
-        std::vector<Step> steps;
-    };
-    const std::vector<Case> cases = {
-        {"a parent reaching the last rows, its child contracted first",
-         7,
-         {{'a', 1, 5, nullptr},
-          {'a', 2, 3, nullptr},
-          {'c', 2, 0, "0,1,2,5,6"},
-          {'c', 1, 0, "0,1,6"},
-          {'e', 1, 0, "0,1,2,5,6"},
-          {'e', 2, 0, "0,1,2,3,4,5,6"}}},
-        {"the same on nine rows",
-         9,
-         {{'a', 1, 5, nullptr},
-          {'a', 2, 3, nullptr},
-          {'c', 2, 0, "0,1,2,5,6,7,8"},
-          {'c', 1, 0, "0,1,6,7,8"},
-          {'e', 1, 0, "0,1,2,5,6,7,8"},
-          {'e', 2, 0, "0,1,2,3,4,5,6,7,8"}}},
-        {"a parent reaching past the grid",
-         7,
-         {{'a', 1, 9, nullptr},
-          {'a', 3, 2, nullptr},
-          {'c', 3, 0, "0,1,2,3,5,6"},
-          {'c', 1, 0, "0,1"},
-          {'e', 1, 0, "0,1,2,3,5,6"},
-          {'e', 3, 0, "0,1,2,3,4,5,6"}}},
-        {"a child of span 0 in its parent",
-         10,
-         {{'a', 1, 6, nullptr},
-          {'a', 3, 0, nullptr},
-          {'a', 5, 2, nullptr},
-          {'c', 3, 0, "0,1,2,3,5,6,7,8,9"},
-          {'c', 1, 0, "0,1,7,8,9"},
-          {'e', 1, 0, "0,1,2,3,5,6,7,8,9"},
-          {'e', 3, 0, "0,1,2,3,4,5,6,7,8,9"}}},
-        {"two children contracted, then the parent",
-         12,
-         {{'a', 1, 9, nullptr},
-          {'a', 2, 3, nullptr},
-          {'a', 6, 0, nullptr},
-          {'a', 8, 2, nullptr},
-          {'c', 2, 0, "0,1,2,5,6,7,8,9,10,11"},
-          {'c', 6, 0, "0,1,2,5,6,8,9,10,11"},
-          {'c', 1, 0, "0,1,10,11"},
-          {'e', 1, 0, "0,1,2,5,6,8,9,10,11"},
-          {'e', 2, 0, "0,1,2,3,4,5,6,8,9,10,11"},
-          {'e', 6, 0, "0,1,2,3,4,5,6,7,8,9,10,11"}}},
-        {"a child reaching past its parent keeps its rows beyond the parent hidden",
-         10,
-         {{'a', 1, 3, nullptr},
-          {'a', 3, 4, nullptr},
-          {'c', 3, 0, "0,1,2,3,7,8,9"},
-          {'c', 1, 0, "0,1,7,8,9"},
-          {'e', 1, 0, "0,1,2,3,7,8,9"},
-          {'e', 3, 0, "0,1,2,3,4,5,6,7,8,9"}}},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        OpenNumbered(k.rows);
-        for (const Step& s : k.steps) {
-            if (s.op == 'a')
-                g->AddNode(s.row, s.span);
-            else if (s.op == 'c')
-                g->ContractNode(s.row);
-            else
-                g->ExpandNode(s.row);
-            if (s.shown) {
-                EXPECT_EQ(Column(g), s.shown) << s.op << "(" << s.row << ")";
-            }
-        }
-        EXPECT_EQ(g->NumHiddenRows(), 0);
-        form->Free();
-        form = nullptr;
-    }
 }
 
 // ---------------------------------------------------------------- check boxes
