@@ -1100,7 +1100,7 @@ private:
     class TRowsChange {
     public:
         explicit TRowsChange(TExStringGrid& g);
-        ~TRowsChange() noexcept(false);
+        ~TRowsChange();
         TRowsChange(const TRowsChange&) = delete;
         TRowsChange& operator=(const TRowsChange&) = delete;
 

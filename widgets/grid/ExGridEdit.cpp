@@ -1,7 +1,6 @@
 // The grid's in-place editing: when the editor may open, validation of the typed value,
 // the editing keys, and the moves after Enter and Tab.
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "base/Checked.h"
@@ -275,19 +274,10 @@ TExStringGrid::TRowsChange::TRowsChange(TExStringGrid& g) : g_(g)
     if (g_.rowsChanging_++ == 0) g_.EndEditForRows();
 }
 
-TExStringGrid::TRowsChange::~TRowsChange() noexcept(false)
+TExStringGrid::TRowsChange::~TRowsChange()
 {
-    if (g_.rowsChanging_ == 1) {
-        // the rows the nodes cover, the user's and the filter's hide; the others show
-        const int unwinding = std::uncaught_exceptions();
-        try {
-            g_.SettleHiddenRows();
-        } catch (...) {
-            --g_.rowsChanging_;
-            if (unwinding == 0) throw;
-            return;
-        }
-    }
+    // the rows the nodes cover, the user's and the filter's hide; the others show
+    if (g_.rowsChanging_ == 1) g_.SettleHiddenRows();
     if (--g_.rowsChanging_ != 0) return;
     g_.MendBlocks();  // rows or columns that went, moved or hid may have cut a merged block
     if (g_.Validating()) g_.FollowJudgedCell();
