@@ -1161,7 +1161,12 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                     next.rows.push_back(it->second);
                 }
                 ASSERT_EQ(next.rows.size(), m.rows.size()) << trace;
-                if (!m.moveOnSort) {
+                if (!m.moveOnSort && op == "QSort") {
+                    // The marks stay on the display rows they marked as the rows swap: on the
+                    // real rows shown there then, whatever the nodes that moved hide after.
+                    for (int y = 0; y < all; ++y)
+                        next.rows[std::size_t(y)].selected = !m.Hidden(y) && m.rows[std::size_t(y)].selected;
+                } else if (!m.moveOnSort) {
                     // The marks stay on the display rows they marked.
                     std::set<int> marked;
                     for (int y = 0, d = 0; y < all; ++y)
