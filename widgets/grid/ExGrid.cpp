@@ -211,9 +211,10 @@ void TExStringGrid::Resize()
 
 void TExStringGrid::SetRowCountEx(int v)
 {
-    // Fewer rows take records away; more leave every record where it is.
+    // Fewer rows take records away; more leave every record where it is, and the new rows
+    // a contracted node's span reaches hide as the change ends.
     std::optional<TRowsChange> change;
-    if (v < RowCount()) change.emplace(*this);
+    if (v < RowCount() || (v > RowCount() && HasNodes())) change.emplace(*this);
     if (RowCount() == TBaseGrid::FixedRows() && fixed_.fixedRowAlways) UnHideSelection();
     const int fixedBefore = TBaseGrid::FixedRows();
     TBaseGrid::SetRowCount(std::max(v, 1));

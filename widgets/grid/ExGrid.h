@@ -337,7 +337,7 @@ public:
     platform::TControl* GetCellControls(int ACol, int ARow) const;
     void SetCellControls(int ACol, int ARow, platform::TControl* AControl);
     void CellControlsUpdate();
-    int CellControlCount() const { return cellControlCount_; }
+    int CellControlCount() const { return indexMap_.Placed().Count(); }
 
     // ---- headers, merged columns, marks
     base::TStringList& ColumnHeaders() const { return *columnHeaders_; }
@@ -1256,12 +1256,14 @@ protected:
     std::vector<TNodeSpan> NodeSpans() const;
     // The column-0 properties of each real row in order, with its hidden record (null when shown).
     void ForEachRealRow(const std::function<void(int, TCellProperties*, TGridItem*)>& f) const;
-    // The one place that works out the rows nodes hide from the nodes: a row shows when neither
-    // the user nor the filter hid it and no contracted node covers it.
-    void ApplyNodes();
+    // Puts the display store in step with the rule the index map works out (a row is hidden
+    // exactly when the user or the filter hid it or a contracted node covers it), and gives
+    // a row with a level properties in column 0; the outermost rows change runs it as it ends.
+    void SettleHiddenRows();
     // The node or summary record of display row ARow in the form of a column-0 graphic, as
     // painting, printing and the cell streams see it; false when the row holds none.
     bool RowRecordGraphic(int ARow, TCellGraphic& G) const;
+    int WrittenSpan(int ARow, int Span, int Bottom) const;
     // The level of display row ARow: the nodes covering it.
     int RowLevel(int ARow) const;
     // Repaints the node's cell of real row ARow when the row shows.
@@ -1269,6 +1271,7 @@ protected:
     // Drops the nodes and summary marks of the shown display rows From..To; true when any went.
     // ClearRect leaves them while keepRowRecords_ holds (a column removed, rows hidden).
     bool DropRowRecords(int From, int To);
+    bool RecordsIn(int From, int To) const;
     bool keepRowRecords_ = false;
     // Frees the cell's own graphic, nothing else.
     bool DropCellGraphic(int ACol, int ARow);
@@ -1389,8 +1392,6 @@ private:
     TIntList mergedColumns_;
     std::vector<bool> colSelect_;
     std::vector<TGridChangeNotifier*> notifiers_;
-    TControlList controls_;
-    int cellControlCount_ = 0;
     TGridIndexMap indexMap_;
     class TPrintView;  // what the print layout sees of the grid
     TGridPrintJob printJob_;

@@ -86,11 +86,13 @@ double TExStringGrid::SpanAvg(int ACol, TRowSpan span)
 }
 
 // Starts from the first row the aggregates count (a group header is none of them): its
-// value, which raises when it reads no number.
+// value, which raises when it reads no number, as a range with no row counted does.
 double TExStringGrid::SpanExtreme(int ACol, TRowSpan span, bool smallest)
 {
     int first = span.From;
     while (first < span.To && SkipInAggregate(ACol, first, span.Real)) ++first;
+    if (span.To >= span.From && SkipInAggregate(ACol, first, span.Real))
+        throw EExGridError("Cell does not contain a float value");
     double v = CellValue(ACol, first, span.Real);
     const int last = LastRowOf(span);
     for (int r = first < last ? std::max(first + 1, 0) : last + 1; r <= last; ++r) {

@@ -472,6 +472,9 @@ void TExStringGrid::ColumnMoved(int FromIndex, int ToIndex)
     base::CheckIndex(FromIndex, ColCount());
     base::CheckIndex(ToIndex, ColCount());
     const int realFrom = RemapCol(FromIndex), realTo = RemapCol(ToIndex);
+    // column 0 holds the rows' levels: they come back from the nodes as the change ends
+    std::optional<TRowsChange> change;
+    if ((realFrom == 0 || realTo == 0) && HasNodes()) change.emplace(*this);
     if (NumHiddenColumns() > 0) {
         // The store keeps real columns: move the real ones, hidden neighbours included.
         const int rf = RemapCol(FromIndex), rt = RemapCol(ToIndex);
@@ -489,7 +492,6 @@ void TExStringGrid::ColumnMoved(int FromIndex, int ToIndex)
     SortSettings().Column = TSortState::FollowColumn(SortSettings().Column, realFrom, realTo);
     if (SortSettings().IndexShow) sort_.KeysFollow(realFrom, realTo);
     if (EnhRowColMove) MovedSinceDown = true;
-    if ((realFrom == 0 || realTo == 0) && HasNodes()) ApplyNodes();
 }
 
 // ---------------------------------------------------------------- controls on cells
@@ -503,21 +505,19 @@ TControl* TExStringGrid::GetCellControls(int ACol, int ARow) const
 
 void TExStringGrid::SetCellControls(int ACol, int ARow, TControl* AControl)
 {
-    // One index space: the list keeps real indices; the store takes the display row.
+    // One index space: the list keeps real indices and follows the rows as the index map
+    // moves them; the store takes the display row.
+    TControlList& placed = indexMap_.Placed();
     const int r = RemapRow(ARow);
-    const int i = controls_.ControlIndex(ACol, ARow);
+    const int i = placed.ControlIndex(ACol, ARow);
     if (!AControl) {
-        if (i >= 0) {
-            controls_.RemoveControl(i);
-            cellControlCount_ = std::max(cellControlCount_ - 1, 0);
-        }
+        if (i >= 0) placed.RemoveControl(i);
         if (TCellProperties* p = CellProps(ACol, r)) p->Control = nullptr;
         return;
     }
     TCellProperties& p = Need(*this, ACol, r);
-    if (i >= 0) controls_.RemoveControl(i);
-    else ++cellControlCount_;
-    controls_.AddControl(ACol, ARow, AControl);
+    if (i >= 0) placed.RemoveControl(i);
+    placed.AddControl(ACol, ARow, AControl);
     p.Control = AControl;
     AControl->SetParent(this);
     const TRect rc = CellRect(RemapColInv(ACol), r);
@@ -526,9 +526,9 @@ void TExStringGrid::SetCellControls(int ACol, int ARow, TControl* AControl)
 
 void TExStringGrid::CellControlsUpdate()
 {
-    if (cellControlCount_ == 0) return;
-    for (int i = 0; i < controls_.Count(); ++i) {
-        TControlItem& it = controls_.GetControl(i);
+    TControlList& placed = indexMap_.Placed();
+    for (int i = 0; i < placed.Count(); ++i) {
+        TControlItem& it = placed.GetControl(i);
         if (!it.Control) continue;
         const bool hidden = IsHiddenRow(it.Row) || IsHiddenColumn(it.Col);
         const int c = RemapColInv(it.Col), r = RemapRow(it.Row);

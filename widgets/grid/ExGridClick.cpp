@@ -181,12 +181,14 @@ bool TExStringGrid::ClickPress(TShiftState Shift, int X, int Y)
     if (dc == 0 && IsNode(dr) && InNodeRect(dr, X - (R.Left + 4 - GridLineWidth()))) {
         if (dr < FixedRows()) {
             if (!MouseActions.NodeAllExpandContract) return false;
-            const bool contracted = GetNodeState(dr);
-            if (contracted) ExpandAll();
-            else ContractAll();
-            // its own rows, if it covers any, follow its mark as any node's do
-            indexMap_.SetContracted(RemapRowInv(dr), !contracted);
-            ApplyNodes();
+            {
+                const TRowsChange change(*this);
+                const bool contracted = GetNodeState(dr);
+                if (contracted) ExpandAll();
+                else ContractAll();
+                // its own rows, if it covers any, follow its mark as any node's do
+                indexMap_.SetContracted(RemapRowInv(dr), !contracted);
+            }
             RepaintCell(0, dr);
             return true;
         }

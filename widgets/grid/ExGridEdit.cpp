@@ -276,6 +276,8 @@ TExStringGrid::TRowsChange::TRowsChange(TExStringGrid& g) : g_(g)
 
 TExStringGrid::TRowsChange::~TRowsChange()
 {
+    // the rows the nodes cover, the user's and the filter's hide; the others show
+    if (g_.rowsChanging_ == 1) g_.SettleHiddenRows();
     if (--g_.rowsChanging_ != 0) return;
     g_.MendBlocks();  // rows or columns that went, moved or hid may have cut a merged block
     if (g_.Validating()) g_.FollowJudgedCell();

@@ -750,7 +750,7 @@ bool TExStringGrid::IsSummary(int ARow) const
 }
 
 // Nodes are kept by the index map by real row, shown or hidden: the rows a contracted node
-// hides and every row's level follow from them (ApplyNodes), never the other way round.
+// hides and every row's level follow from them (SettleHiddenRows), never the other way round.
 
 bool TExStringGrid::RowRecordGraphic(int ARow, TCellGraphic& G) const
 {
@@ -805,35 +805,29 @@ std::vector<TExStringGrid::TNodeSpan> TExStringGrid::NodeSpans() const
     return nodes;
 }
 
-void TExStringGrid::ApplyNodes()
+void TExStringGrid::SettleHiddenRows()
 {
-    const TRowsChange change(*this);
-    const int all = GetAllRowCount();
-    const std::vector<TNodeSpan> nodes = NodeSpans();
-    // Where each contracted node's hidden rows begin and end.
-    std::vector<int> cover(std::size_t(all) + 1, 0);
-    for (const TNodeSpan& n : nodes)
-        if (n.Contracted && n.Row + 1 < n.End) {
-            ++cover[std::size_t(n.Row) + 1];
-            --cover[std::size_t(n.End)];
-        }
+    if (destroying_) return;
+    const bool nodes = HasNodes();
+    if (!nodes && std::none_of(indexMap_.HiddenRows().begin(), indexMap_.HiddenRows().end(),
+                               [](const auto& h) { return h->HiddenBy == 0; }))
+        return;
     std::vector<int> show;
     TIntList hide;
-    int cv = 0, d = 0;
-    const bool levels = !nodes.empty();
+    int d = 0;
     ForEachRealRow([&](int r, TCellProperties* p, TGridItem* item) {
-        cv += cover[std::size_t(r)];
         // a row with a level has properties in column 0, as the cell streams write them
-        if (!p && levels && indexMap_.Level(r) > 0) {
+        if (!p && nodes && indexMap_.Level(r) > 0) {
             if (!item) GetCellProperties(0, d);
             else if (item->Items().Count() > 0) item->Items().PutObject(0, new TCellProperties(this, 0, d));
         }
         if (!item) ++d;
-        const bool hidden = cv > 0 || (item && item->HiddenBy != 0);
+        const bool hidden = (item && item->HiddenBy != 0) || indexMap_.Covered(r);
         if (item && !hidden) show.push_back(r);
         else if (!item && hidden) hide.Add(r);
     });
     if (show.empty() && hide.Count() == 0) return;
+    const TRowsChange change(*this);
     const auto was = std::exchange(hidingFor_, static_cast<unsigned char>(0));
     const bool held = std::exchange(holdFooter_, true);
     {
@@ -856,6 +850,7 @@ void TExStringGrid::ApplyNodes()
 void TExStringGrid::AddNode(int ARow, int Span)
 {
     if (ARow < 0 || ARow >= GetAllRowCount()) return;
+    const TRowsChange change(*this);
     if (TGridItem* item = indexMap_.FindHiddenRow(ARow)) {
         base::TStringList& items = item->Items();
         if (items.Count() == 0) return;
@@ -868,7 +863,6 @@ void TExStringGrid::AddNode(int ARow, int Span)
     }
     if (!HasNodes()) Invalidate();
     indexMap_.PutNode(ARow, Span);
-    ApplyNodes();
     if (Col() == 0 && ColCount() > 1) SetCol(1);
 }
 
@@ -901,8 +895,8 @@ int TExStringGrid::GetNodeSpan(int ARow) const
 void TExStringGrid::SetNodeSpan(int ARow, int Span)
 {
     if (!IsNode(ARow)) return;
+    const TRowsChange change(*this);
     indexMap_.SetNodeSpan(RemapRowInv(ARow), Span);
-    ApplyNodes();
 }
 
 int TExStringGrid::GetNodeLevel(int ARow) const { return IsNode(ARow) ? RowLevel(ARow) : -1; }
@@ -925,7 +919,6 @@ void TExStringGrid::ExpandNode(int ARow)
     }
     if (!changed) return;
     NodeMarkChanged(ARow);
-    ApplyNodes();
     CalcFooter(-1);
 }
 
@@ -937,7 +930,6 @@ void TExStringGrid::ContractNode(int ARow)
     if (!n || n->Contracted || ARow >= GetAllRowCount()) return;
     indexMap_.SetContracted(ARow, true);
     NodeMarkChanged(ARow);
-    ApplyNodes();
     CalcFooter(-1);
 }
 
@@ -952,7 +944,6 @@ void TExStringGrid::ExpandAll()
     const TRowsChange change(*this);
     for (const TNodeSpan& n : NodeSpans())
         if (n.Row >= FixedRows()) indexMap_.SetContracted(n.Row, false);
-    ApplyNodes();
     CalcFooter(-1);
 }
 
@@ -967,7 +958,6 @@ void TExStringGrid::ContractAll()
         indexMap_.SetContracted(n.Row, n.Row >= next);
         if (n.Row >= next) next = std::max(n.End, n.Row + 1);
     }
-    ApplyNodes();
     EndUpdate();
     CellControlsUpdate();
     CalcFooter(-1);
@@ -979,7 +969,6 @@ void TExStringGrid::RemoveNode(int ARow)
     const TRowsChange change(*this);
     indexMap_.DropNode(ARow);
     NodeMarkChanged(ARow);
-    ApplyNodes();
     CalcFooter(-1);
 }
 
@@ -989,7 +978,6 @@ void TExStringGrid::RemoveAllNodes()
     if (!HasNodes()) return;
     indexMap_.ClearNodes();
     RepaintCol(RemapColInv(0));
-    ApplyNodes();
     CalcFooter(-1);
 }
 
@@ -1020,14 +1008,12 @@ void TExStringGrid::InsertChildRow(int ARow)
             indexMap_.SetNodeSpan(n.Row, n.Span + 1);
             indexMap_.SetContracted(n.Row, false);
         }
-    ApplyNodes();
     const int d = RemapRow(ARow) + 1;
     const int width = LastShownWidth();
     indexMap_.InsertedRows(ARow + 1, 1);
     InsertRowsAt(d, 1, false);
     if (ColCount() > 0) SetColWidths(ColCount() - 1, width);
     if (!destroying_) CellsChanged({0, d, ColCount() - 1, RowCount() + d});
-    ApplyNodes();
 }
 
 void TExStringGrid::RemoveChildRow(int ARow)
@@ -1039,7 +1025,6 @@ void TExStringGrid::RemoveChildRow(int ARow)
         if (n.Row >= FixedRows() && n.Span > 1 && n.Row < ARow && ARow < static_cast<long long>(n.Row) + n.Span)
             indexMap_.SetNodeSpan(n.Row, n.Span - 1);
     RemoveRowsKeepingSpans(RemapRow(ARow), 1);
-    ApplyNodes();
 }
 
 int TExStringGrid::GetNodeSpanType(int ARow) const

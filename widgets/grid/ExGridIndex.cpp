@@ -223,7 +223,6 @@ void TExStringGrid::UnHideRows(int FromRow, int ToRow)
     const TRowsChange change(*this);
     if (!IsHiddenRow(FromRow)) return;
     indexMap_.DropReason(FromRow, ToRow, TGridIndexMap::kHiddenByUser | TGridIndexMap::kHiddenByFilter);
-    ApplyNodes();
 }
 
 void TExStringGrid::ShowHiddenRows(int FromRow, int ToRow)
@@ -265,7 +264,6 @@ void TExStringGrid::UnHideRowList()
     const TRowsChange change(*this);
     if (NumHiddenRows() == 0) return;
     indexMap_.DropReason(0, GetAllRowCount(), TGridIndexMap::kHiddenByUser | TGridIndexMap::kHiddenByFilter);
-    ApplyNodes();
 }
 
 void TExStringGrid::ShowAllHiddenRows()

@@ -48,7 +48,6 @@ void TExStringGrid::InsertRows(int ARow, int Count)
             indexMap_.SetNodeSpan(n.Row, n.Span + Count);
     if (ColCount() > 0) SetColWidths(ColCount() - 1, width);
     if (!destroying_) CellsChanged({0, ARow, ColCount() - 1, RowCount() + ARow});
-    if (!nodes.empty()) ApplyNodes();
 }
 
 void TExStringGrid::AddRow()
@@ -82,7 +81,6 @@ void TExStringGrid::InsertCols(int ACol, int Count)
         if (c < ColCount()) SetColWidths(c, DefaultColWidth());
         NilCol(c);
     }
-    if (ACol == 0 && HasNodes()) ApplyNodes();
 }
 
 // ---------------------------------------------------------------- removing
@@ -91,6 +89,12 @@ void TExStringGrid::RenumberHiddenForRemoval(int ARow, int Count)
 {
     std::vector<int> removed;
     for (int i = 0; i < Count; ++i) removed.push_back(RemapRowInv(ARow + i));
+    // a control placed on a removed row leaves the grid's cells with it
+    TControlList& placed = indexMap_.Placed();
+    for (int i = 0; i < placed.Count(); ++i)
+        if (const TControlItem& it = placed.GetControl(i);
+            it.Control && std::binary_search(removed.begin(), removed.end(), it.Row))
+            it.Control->SetVisible(false);
     indexMap_.RemovedRows(removed);
 }
 
@@ -123,7 +127,6 @@ void TExStringGrid::RemoveRows(int ARow, int Count)
     }
     for (int r : freed) indexMap_.DropSummary(r);
     RemoveRowsKeepingSpans(ARow, Count);
-    ApplyNodes();
 }
 
 void TExStringGrid::RemoveRowsKeepingSpans(int ARow, int Count)
@@ -212,7 +215,6 @@ void TExStringGrid::RemoveCols(int ACol, int Count)
         SetColWidths(i, ColWidths(i + Count));
     }
     SetColCountEx(ColCount() - Count);
-    if (ACol == 0 && HasNodes()) ApplyNodes();
     CellsChanged({ACol, 0, ACol + Count, RowCount() - 1});
 }
 
@@ -305,11 +307,17 @@ void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
     ACol1 = std::max(ACol1, 0);
     ARow2 = std::min(ARow2, RowCount() - 1);
     ACol2 = std::min(ACol2, StoreColCount() - 1);
-    // A node or summary mark cleared with column 0 goes as RemoveNode takes it.
+    // A node or summary mark cleared with column 0 goes as RemoveNode takes it: the rows it
+    // covered and the levels of the rows cleared come back from the nodes as the change ends.
     bool nodes = false;
     if (!destroying_ && !keepRowRecords_ && ACol1 == 0 && ACol2 >= 0) {
-        nodes = DropRowRecords(ARow1, ARow2);
         for (int r = ARow1; r <= ARow2 && !nodes && HasNodes(); ++r) nodes = CellProps(0, r) && RowLevel(r) > 0;
+        if (!nodes) nodes = RecordsIn(ARow1, ARow2);
+    }
+    std::optional<TRowsChange> rows;
+    if (nodes) {
+        rows.emplace(*this);
+        DropRowRecords(ARow1, ARow2);
     }
     // only the cells the store holds: the rest are empty already
     for (int r = ARow1; r <= std::min(ARow2, StoredRowCount() - 1); ++r)
@@ -318,11 +326,16 @@ void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
             if (!destroying_ && !GetGridCell(c, r).empty()) TStringGrid::SetCells(c, r, std::string());
         }
     if (!destroying_) CellsChanged({RemapColInv(ACol1), ARow1, RemapColInv(ACol2), ARow2});
-    // the levels of the rows cleared in column 0 come back from the nodes
-    if (nodes) {
-        ApplyNodes();
-        CalcFooter(-1);
-    }
+    if (nodes) CalcFooter(-1);
+}
+
+bool TExStringGrid::RecordsIn(int From, int To) const
+{
+    for (const TGridIndexMap::TNode& n : indexMap_.Nodes())
+        if (const int d = ShownRow(n.Row); d >= From && d <= To) return true;
+    for (int r : indexMap_.Summaries())
+        if (const int d = ShownRow(r); d >= From && d <= To) return true;
+    return false;
 }
 
 bool TExStringGrid::DropRowRecords(int From, int To)

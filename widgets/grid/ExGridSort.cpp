@@ -363,7 +363,7 @@ void TExStringGrid::QSortGroup()
         base::ScopeExit back([this, was] { hidingFor_ = was; });
         HideRowList(rows);
     }
-    ApplyNodes();
+    SettleHiddenRows();  // the marks below go by the rows the nodes leave shown
     if (keepMarks) {
         for (int r : indexMap_.MarkedRows()) indexMap_.SetMarked(r, false);
         for (int d : marked)
@@ -544,7 +544,7 @@ void TExStringGrid::SetFilterActive(bool v)
         const bool hidden = selectionHidden_;
         // The rows the filter hid come back; the user's and the nodes' stay hidden.
         indexMap_.DropReason(0, GetAllRowCount(), TGridIndexMap::kHiddenByFilter);
-        ApplyNodes();
+        SettleHiddenRows();  // before the fixed rows come back
         SetFixedRows(filterState_.filterFixedRows);
         if (hidden) UnHideSelection();
     }

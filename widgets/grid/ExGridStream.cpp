@@ -205,6 +205,8 @@ struct CellPlan {
     std::unique_ptr<TFilePicture> filePicture;
     std::unique_ptr<base::TStringList> strings;
     std::unique_ptr<TIntList> images;
+    int level = 0;         // column 0: the row's level as written
+    bool summary = false;  // column 0: a summary row whose graphic record is another
 };
 
 // Each record is read into a record of its own, fresh for each read: values at their
@@ -480,6 +482,18 @@ void TExStringGrid::LoadFromStream(std::istream& Stream)
 
 // ---------------------------------------------------------------- binary grid stream
 
+// The span a node at display row ARow is written with: the shown rows it covers, so that
+// the rows written below them are none of its own; as it is where those reach the block's
+// last row, as streams have always held it.
+int TExStringGrid::WrittenSpan(int ARow, int Span, int Bottom) const
+{
+    if (Span <= 1) return Span;
+    const long long end = static_cast<long long>(RemapRowInv(ARow)) + Span;
+    int k = 1;
+    while (ARow + k <= Bottom && RemapRowInv(ARow + k) < end) ++k;
+    return ARow + k - 1 >= Bottom ? Span : k;
+}
+
 std::string TExStringGrid::SaveRectToBinStream(const TRect& R)
 {
     const int left = std::max(0, R.Left), top = std::max(0, R.Top);
@@ -528,9 +542,15 @@ std::string TExStringGrid::SaveRectToBinStream(const TRect& R)
             // Column 0 carries the row's level, and its node or summary record where the cell
             // holds no graphic of its own, as one graphic record.
             TCellGraphic record;
+            propIO.Summary = false;
             if (c == 0) {
                 propIO.CellProperties().StreamedLevel = RowLevel(r);
-                if (!Streamable(g) && RowRecordGraphic(r, record)) g = &record;
+                if (!Streamable(g) && RowRecordGraphic(r, record)) {
+                    g = &record;
+                    if (record.CellType == ctNode) record.CellIndex = WrittenSpan(r, record.CellIndex, bottom);
+                }
+                // a summary row that writes another graphic says so of its own
+                propIO.Summary = IsSummary(r) && !(g && g->CellType == ctSummary);
             }
             propIO.HasGraphic = Streamable(g);
             out.WriteComponent(&propIO);
@@ -574,6 +594,8 @@ void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool Grow
             prop->Check();
             plan.props = std::make_unique<TCellProperties>(this, 0, 0);
             prop->ApplyTo(*plan.props);
+            plan.level = prop->CellProperties().StreamedLevel;
+            plan.summary = prop->Summary;
             if (prop->HasGraphic) ReadGraphic(this, plan, in);
         }
         cells.push_back(std::move(plan));
@@ -626,6 +648,20 @@ void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool Grow
         }
     }
 
+    // A node covers only rows read with it: a block's node reaches no row below the block, nor
+    // a row written with no level (one no node with a span covered).
+    std::vector<int> levels(std::size_t(rows), -1);
+    for (const CellPlan& c : cells)
+        if (c.col == 0 && c.props) levels[std::size_t(c.row - origin.Y)] = c.level;
+    for (CellPlan& c : cells) {
+        if (c.col != 0 || !c.graphic || c.graphic->CellType != ctNode || c.graphic->CellIndex <= 1) continue;
+        const int at = c.row - origin.Y;
+        long long end = std::min<long long>(static_cast<long long>(at) + c.graphic->CellIndex, rows);
+        for (int k = at + 1; k < end; ++k)
+            if (levels[std::size_t(k)] == 0) end = k;
+        if (end < static_cast<long long>(at) + c.graphic->CellIndex && (!replace || end < rows)) c.graphic->CellIndex = int(end - at);
+    }
+
     const TRowsChange change(*this);
     if (replace) {
         // cells before the save range are not in the stream and keep their text
@@ -663,6 +699,7 @@ void TExStringGrid::LoadBinStreamAt(TPoint P, const std::string& Data, bool Grow
         } else if (c.graphic) {
             ApplyGraphic(this, c, tc, tr);
         }
+        if (c.summary && tc == 0) indexMap_.PutSummary(RemapRowInv(tr));
         // The store itself: covered cells keep their own text. A block's empty cells, with
         // a look of their own or none, leave the target's text.
         if (!c.text.empty() || replace) platform::TStringGrid::SetCells(tc, tr, c.text);

@@ -135,6 +135,7 @@ void TGridCellPropIO::GetPublished(TPropertyList& L)
     TComponent::GetPublished(L);
     L.Object("CellProperties", [this] { return props_.get(); });
     L.Boolean("HasGraphic", HasGraphic);
+    L.Boolean("Summary", Summary).SetDefault(0);
 }
 
 void TGridCellPropIO::Check() const

@@ -58,6 +58,8 @@ public:
     TCellProperties& CellProperties() const { return *props_; }
     // A graphic record and the record of its content follow.
     bool HasGraphic = false;
+    // Column 0 of a summary row whose graphic record is another (its node): written only then.
+    bool Summary = false;
     void GetPublished(platform::TPropertyList& L) override;
     // Copy the streamed look and merge state from and onto a cell's own properties.
     void TakeFrom(const TCellProperties& P);

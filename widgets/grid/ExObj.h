@@ -117,7 +117,8 @@ public:
     ~TGridItem();
     int Idx = 0;
     int Height = 0;
-    // Why the row is hidden of its own (TGridIndexMap's reasons); 0: a contracted node covers it.
+    // Why the user or the filter hid the row (TGridIndexMap's reasons); 0: none, only a
+    // contracted node covers it.
     unsigned char HiddenBy = 0;
     base::TStringList& Items() { return *items_; }
     // Takes ownership of the list (the old one is freed).

@@ -110,7 +110,9 @@ void TGridIndexMap::InsertedRows(int Real, int Count)
         if (n.Row >= Real) n.Row += Count;
     for (int& r : summaries_)
         if (r >= Real) r += Count;
-    RowsMoved();
+    for (int i = 0; i < placed_.Count(); ++i)
+        if (TControlItem& it = placed_.GetControl(i); it.Row >= Real) it.Row += Count;
+    NodesChanged();
 }
 
 void TGridIndexMap::RemovedRows(const std::vector<int>& Removed)
@@ -128,21 +130,25 @@ void TGridIndexMap::RemovedRows(const std::vector<int>& Removed)
     for (TNode& n : nodes_) n.Row -= below(n.Row);
     std::erase_if(summaries_, gone);
     for (int& r : summaries_) r -= below(r);
-    RowsMoved();
+    for (int i = placed_.Count() - 1; i >= 0; --i) {
+        TControlItem& it = placed_.GetControl(i);
+        if (gone(it.Row)) placed_.RemoveControl(i);
+        else it.Row -= below(it.Row);
+    }
+    NodesChanged();
 }
 
 void TGridIndexMap::SwappedRows(int RealA, int RealB, bool Marks)
 {
     const int a = RealA, b = RealB;
     if (a == b || a < 0 || b < 0 || a >= kMaxRows || b >= kMaxRows) return;
+    auto other = [a, b](int r) { return r == a ? b : r == b ? a : r; };
     if (!nodes_.empty() || !summaries_.empty()) {
-        auto other = [a, b](int r) { return r == a ? b : r == b ? a : r; };
         for (TNode& n : nodes_) n.Row = other(n.Row);
         for (int& r : summaries_) r = other(r);
-        std::sort(nodes_.begin(), nodes_.end(), [](const TNode& x, const TNode& y) { return x.Row < y.Row; });
-        std::sort(summaries_.begin(), summaries_.end());
-        RowsMoved();
+        SortRecords();
     }
+    for (int i = 0; i < placed_.Count(); ++i) placed_.GetControl(i).Row = other(placed_.GetControl(i).Row);
     if (!Marks) return;
     const int n = int(marks_.size());
     const bool ma = a < n && marks_[std::size_t(a)], mb = b < n && marks_[std::size_t(b)];
@@ -164,7 +170,6 @@ void TGridIndexMap::MovedShownRow(int From, int To)
     if (From < To) std::rotate(v.begin(), v.begin() + 1, v.end());
     else std::rotate(v.rbegin(), v.rbegin() + 1, v.rend());
     for (std::size_t i = 0; i < keys.size(); ++i) marks_[std::size_t(keys[i])] = v[i] != 0;
-    if (nodes_.empty() && summaries_.empty()) return;
     // the record of keys[i] goes to keys[i - 1] (moved up) or keys[i + 1] (moved down)
     auto moved = [&](int r) {
         const auto it = std::lower_bound(keys.begin(), keys.end(), r);
@@ -173,16 +178,35 @@ void TGridIndexMap::MovedShownRow(int From, int To)
         if (From < To) return i == 0 ? keys.back() : keys[i - 1];
         return i + 1 == keys.size() ? keys.front() : keys[i + 1];
     };
+    for (int i = 0; i < placed_.Count(); ++i) placed_.GetControl(i).Row = moved(placed_.GetControl(i).Row);
+    if (nodes_.empty() && summaries_.empty()) return;
     for (TNode& n : nodes_) n.Row = moved(n.Row);
     for (int& r : summaries_) r = moved(r);
+    SortRecords();
+}
+
+void TGridIndexMap::SortRecords()
+{
     std::sort(nodes_.begin(), nodes_.end(), [](const TNode& x, const TNode& y) { return x.Row < y.Row; });
     std::sort(summaries_.begin(), summaries_.end());
-    RowsMoved();
+    NodesChanged();
+}
+
+bool TGridIndexMap::Hides(int Real) const
+{
+    if (const TGridItem* h = FindHiddenRow(Real); h && h->HiddenBy != 0) return true;
+    return Covered(Real);
 }
 
 // ---------------------------------------------------------------- nodes and summary rows
 
 const TGridIndexMap::TNode* TGridIndexMap::FindNode(int Real) const
+{
+    const auto it = std::lower_bound(nodes_.begin(), nodes_.end(), Real, [](const TNode& n, int r) { return n.Row < r; });
+    return it != nodes_.end() && it->Row == Real ? &*it : nullptr;
+}
+
+TGridIndexMap::TNode* TGridIndexMap::NodeAt(int Real)
 {
     const auto it = std::lower_bound(nodes_.begin(), nodes_.end(), Real, [](const TNode& n, int r) { return n.Row < r; });
     return it != nodes_.end() && it->Row == Real ? &*it : nullptr;
@@ -194,56 +218,90 @@ void TGridIndexMap::PutNode(int Real, int Span)
     const auto it = std::lower_bound(nodes_.begin(), nodes_.end(), Real, [](const TNode& n, int r) { return n.Row < r; });
     if (it != nodes_.end() && it->Row == Real) *it = TNode{Real, Span, false};
     else nodes_.insert(it, TNode{Real, Span, false});
-    levelsDirty_ = true;
+    NodesChanged();
 }
 
 void TGridIndexMap::SetNodeSpan(int Real, int Span)
 {
-    if (const TNode* n = FindNode(Real)) {
-        const_cast<TNode*>(n)->Span = Span;
-        levelsDirty_ = true;
+    if (TNode* n = NodeAt(Real)) {
+        n->Span = Span;
+        NodesChanged();
     }
 }
 
 void TGridIndexMap::SetContracted(int Real, bool Contracted)
 {
-    if (const TNode* n = FindNode(Real)) const_cast<TNode*>(n)->Contracted = Contracted;
+    if (TNode* n = NodeAt(Real)) {
+        n->Contracted = Contracted;
+        NodesChanged();
+    }
 }
 
 bool TGridIndexMap::DropNode(int Real)
 {
-    const TNode* n = FindNode(Real);
+    const TNode* n = NodeAt(Real);
     if (!n) return false;
     nodes_.erase(nodes_.begin() + (n - nodes_.data()));
-    levelsDirty_ = true;
+    NodesChanged();
     return true;
 }
 
 void TGridIndexMap::ClearNodes()
 {
     nodes_.clear();
-    levelsDirty_ = true;
+    NodesChanged();
+}
+
+const TGridIndexMap::TTree& TGridIndexMap::Tree() const
+{
+    if (tree_) return *tree_;
+    auto t = std::make_unique<TTree>();
+    // Where each node ends: its span, or with none the next node's row (or no end).
+    std::vector<long long> ends(nodes_.size());
+    long long last = 0;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const TNode& n = nodes_[i];
+        ends[i] = n.Span > 0                 ? std::min<long long>(static_cast<long long>(n.Row) + n.Span, kMaxRows)
+                  : i + 1 < nodes_.size() ? nodes_[i + 1].Row
+                                            : LLONG_MAX;
+        if (ends[i] != LLONG_MAX) last = std::max(last, ends[i]);
+        else if (n.Contracted) t->coveredFrom = std::min(t->coveredFrom, static_cast<long long>(n.Row) + 1);
+    }
+    t->levels.assign(std::size_t(last) + 1, 0);
+    t->covers.assign(std::size_t(last) + 1, 0);
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const TNode& n = nodes_[i];
+        if (ends[i] == LLONG_MAX || n.Row >= ends[i]) continue;
+        if (n.Span > 0) {
+            ++t->levels[std::size_t(n.Row)];
+            --t->levels[std::size_t(ends[i])];
+        }
+        if (n.Contracted && n.Row + 1 < ends[i]) {
+            ++t->covers[std::size_t(n.Row) + 1];
+            --t->covers[std::size_t(ends[i])];
+        }
+    }
+    for (std::size_t i = 1; i < t->levels.size(); ++i) {
+        t->levels[i] += t->levels[i - 1];
+        t->covers[i] += t->covers[i - 1];
+    }
+    tree_ = std::move(t);
+    return *tree_;
 }
 
 int TGridIndexMap::Level(int Real) const
 {
     if (nodes_.empty() || Real < 0) return 0;
-    if (levelsDirty_) {
-        // where each level begins and ends, summed down the rows
-        long long end = 0;
-        for (const TNode& n : nodes_)
-            if (n.Span > 0) end = std::max(end, static_cast<long long>(n.Row) + n.Span);
-        end = std::min<long long>(end, kMaxRows);
-        levels_.assign(std::size_t(end) + 1, 0);
-        for (const TNode& n : nodes_)
-            if (n.Span > 0 && n.Row < end) {
-                ++levels_[std::size_t(n.Row)];
-                --levels_[std::size_t(std::min<long long>(static_cast<long long>(n.Row) + n.Span, end))];
-            }
-        for (std::size_t i = 1; i < levels_.size(); ++i) levels_[i] += levels_[i - 1];
-        levelsDirty_ = false;
-    }
-    return Real < int(levels_.size()) ? levels_[std::size_t(Real)] : 0;
+    const TTree& t = Tree();
+    return Real < int(t.levels.size()) ? t.levels[std::size_t(Real)] : 0;
+}
+
+bool TGridIndexMap::Covered(int Real) const
+{
+    if (nodes_.empty() || Real < 0) return false;
+    const TTree& t = Tree();
+    if (Real >= t.coveredFrom) return true;
+    return Real < int(t.covers.size()) && t.covers[std::size_t(Real)] > 0;
 }
 
 bool TGridIndexMap::IsSummary(int Real) const { return std::binary_search(summaries_.begin(), summaries_.end(), Real); }
@@ -313,13 +371,13 @@ void TGridIndexMap::SetVisible(int ACol, bool Visible)
 
 void TGridIndexMap::SetSavedWidth(int ACol, int Width)
 {
-    if (ACol >= 0 && ACol < kColumnSlots) savedWidths_[ACol] = short(Width);
+    if (ACol >= 0 && ACol < kColumnSlots) savedWidths_[ACol] = Width;
 }
 
 bool TGridIndexMap::HideColumn(int ACol, int Width)
 {
     if (ACol < 0 || ACol >= kMappedColumns || !visibleCols_[ACol]) return false;
-    savedWidths_[ACol] = short(Width);
+    savedWidths_[ACol] = Width;
     visibleCols_[ACol] = false;
     ++hiddenColCount_;
     return true;

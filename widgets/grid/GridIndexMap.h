@@ -1,16 +1,19 @@
 #pragma once
 // Real and display indices of the grid: the one place that turns display rows into real
 // rows and back. It owns the hidden rows (the records of their cells, ascending by real row,
-// each with why it is hidden of its own: by the user, by the filter, or only because a
-// contracted node covers it), the row marks, and the hidden-column map over the first
-// kMappedColumns real columns, with the width each column had when it was hidden, and the
-// rows' own records: the nodes (span and contracted mark) and the summary rows. Levels are
-// worked out from the nodes, never stored. Rows inserted, removed and moved are told here,
-// and what is kept by row follows its rows.
+// each with the reasons the user and the filter hid it), the row marks, the controls placed
+// on cells, the hidden-column map over the first kMappedColumns real columns with the width
+// each column had when it was hidden, and the rows' own records: the nodes (span and
+// contracted mark) and the summary rows. Which rows the contracted nodes cover and each
+// row's level are worked out from the nodes when asked (kept as a cache that every change of
+// nodes or rows here drops). Rows inserted, removed, swapped and moved are told here, and
+// what is kept by row follows its rows.
+#include <climits>
 #include <cstddef>
 #include <memory>
 #include <vector>
 
+#include "widgets/grid/ExObj.h"
 #include "widgets/grid/GridLimits.h"
 
 namespace grid {
@@ -45,17 +48,20 @@ public:
     // The hidden real rows From..To take the reasons Why besides their own, or lose them.
     void AddReason(int From, int To, unsigned char Why);
     void DropReason(int From, int To, unsigned char Why);
-    // Real rows were inserted at Real: hidden rows, marks, nodes and summary marks from there
-    // on move down by Count.
+    // A row is hidden exactly when the user or the filter hid it or a contracted node covers
+    // it: whether real row Real should be.
+    bool Hides(int Real) const;
+    // Real rows were inserted at Real: hidden rows, marks, nodes, summary marks and placed
+    // controls from there on move down by Count.
     void InsertedRows(int Real, int Count);
-    // The real rows Removed (ascending, shown) leave the grid with their marks, nodes and
-    // summary marks: what is kept of the rows after them moves up.
+    // The real rows Removed (ascending, shown) leave the grid with their marks, nodes,
+    // summary marks and placed controls: what is kept of the rows after them moves up.
     void RemovedRows(const std::vector<int>& Removed);
     // Two shown real rows exchanged their contents; their marks go along when Marks holds.
-    // The rows' nodes and summary marks go along always.
+    // The rows' nodes, summary marks and placed controls go along always.
     void SwappedRows(int RealA, int RealB, bool Marks = true);
     // The shown row at display row From moved to To, the shown rows between shifting by one:
-    // the marks, nodes and summary marks go along.
+    // the marks, nodes, summary marks and placed controls go along.
     void MovedShownRow(int From, int To);
 
     // ---- nodes and summary rows, by real row
@@ -76,6 +82,8 @@ public:
     void ClearNodes();
     // The nodes with a span above 0 covering real row Real.
     int Level(int Real) const;
+    // Whether a contracted node covers real row Real below its own row.
+    bool Covered(int Real) const;
     bool IsSummary(int Real) const;
     const std::vector<int>& Summaries() const { return summaries_; }
     bool HasSummaries() const { return !summaries_.empty(); }
@@ -92,6 +100,10 @@ public:
     int MarkCount() const;
     // The marked real rows, ascending.
     std::vector<int> MarkedRows() const;
+
+    // ---- controls placed on cells, by real column and real row
+    TControlList& Placed() { return placed_; }
+    const TControlList& Placed() const { return placed_; }
 
     // ---- columns
     int HiddenColCount() const { return hiddenColCount_; }
@@ -119,17 +131,28 @@ public:
     void MovedColumn(int From, int To);
 
 private:
-    void RowsMoved() { levelsDirty_ = true; }
+    // Every change of nodes or rows drops what was worked out from the nodes.
+    void NodesChanged() { tree_.reset(); }
+    TNode* NodeAt(int Real);
+    void SortRecords();
+    // The levels and the rows contracted nodes cover, summed down the rows up to the last
+    // row a span reaches; from coveredFrom on every row is covered (a contracted node of
+    // span 0 or less after every other node).
+    struct TTree {
+        std::vector<int> levels, covers;
+        long long coveredFrom = LLONG_MAX;
+    };
+    const TTree& Tree() const;
     TRowRecords hiddenRows_;
     std::vector<TNode> nodes_;
     std::vector<int> summaries_;
-    mutable std::vector<int> levels_;
-    mutable bool levelsDirty_ = true;
+    mutable std::unique_ptr<TTree> tree_;
     std::vector<bool> marks_;
     const bool* marksByReal_ = nullptr;
+    TControlList placed_;
     int hiddenColCount_ = 0;
     bool visibleCols_[kColumnSlots];
-    short savedWidths_[kColumnSlots] = {};
+    int savedWidths_[kColumnSlots] = {};
 };
 
 }  // namespace grid

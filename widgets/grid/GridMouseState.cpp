@@ -58,10 +58,10 @@ bool TOleDragState::LeftPress(int X, int Y) const { return std::abs(X - olePress
 
 void TOleDragState::RowsInserted(int row, int count)
 {
-    if (!oleDragging || count < 1 || oleDragSel.Top < row) return;
+    if (!oleDragging || count < 1 || oleDragSel.Bottom < row) return;
     // Pushed down no further than a row number reaches.
     auto down = [count](int r) { return int(std::min<long long>(INT_MAX, static_cast<long long>(r) + count)); };
-    oleDragSel.Top = down(oleDragSel.Top);
+    if (oleDragSel.Top >= row) oleDragSel.Top = down(oleDragSel.Top);
     oleDragSel.Bottom = down(oleDragSel.Bottom);
 }
 

@@ -141,7 +141,9 @@ struct TOleDragState {
     }
     // Whether the mouse has gone far enough from the press (over 3 pixels either way).
     bool LeftPress(int X, int Y) const;
-    // Rows inserted at row before the cells being dragged move them down.
+    // Rows inserted at row before the cells being dragged move them down; rows inserted among
+    // them split them, and the rectangle then reaches over the new rows too (the drop fills
+    // them, and the rows moved away are the rest of it).
     void RowsInserted(int row, int count);
 };
 

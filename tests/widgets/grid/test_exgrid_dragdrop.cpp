@@ -2,6 +2,7 @@
 // and dropping text, rich text, columns and file lists on a grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -276,6 +277,53 @@ TEST_F(DragDropTest, RowsMoveBetweenGridsAndWithinAGrid)
     EXPECT_EQ(Row(b, 1), "b15|b25|b35");
     EXPECT_EQ(Row(b, 2), "a12|a22|a32");
     EXPECT_EQ(Row(b, 7), "b14|b24|b34");
+}
+
+// Within one grid, rows r1..r8 under a fixed row: every selection (top and length) dropped
+// on every row. Above or below the rows it moves them there; onto or inside them it leaves
+// the grid as it was: no row is lost or doubled.
+TEST_F(DragDropTest, RowsDraggedOntoInsideOrBesideThemselvesMoveOnce)
+{
+    a->SetOptions(a->Options() | goRowSelect);
+    a->DragDropSettings.OleRemoveRows = true;
+    a->DragDropSettings.OleInsertRows = true;
+    a->SetDefaultRowHeight(18);
+    auto order = [&] {
+        std::string s;
+        for (int r = 1; r < a->RowCount(); ++r) s += (r > 1 ? " " : "") + a->Cells(1, r) + "/" + a->Cells(2, r);
+        return s;
+    };
+    int drags = 0;
+    for (int top = 1; top <= 8; ++top)
+        for (int len = 1; top + len - 1 <= 8; ++len)
+            for (int drop = 1; drop <= 8; ++drop) {
+                a->SetColCount(3);
+                a->SetRowCount(9);
+                a->SetTopRow(1);
+                for (int r = 1; r < 9; ++r) {
+                    a->SetCells(1, r, "r" + std::to_string(r));
+                    a->SetCells(2, r, "s" + std::to_string(r));
+                }
+                // the rows as they must end: the block just above the drop row, or where it was
+                const int bottom = top + len - 1;
+                std::vector<int> rows;
+                for (int r = 1; r <= 8; ++r)
+                    if (r < top || r > bottom) rows.push_back(r);
+                std::vector<int> block;
+                for (int r = top; r <= bottom; ++r) block.push_back(r);
+                const int above = drop >= top && drop <= bottom ? bottom + 1 : drop;
+                rows.insert(std::find(rows.begin(), rows.end(), above), block.begin(), block.end());
+                std::string want;
+                for (std::size_t k = 0; k < rows.size(); ++k)
+                    want += (k ? " " : "") + std::string("r") + std::to_string(rows[k]) + "/s" + std::to_string(rows[k]);
+                events.clear();
+                a->SetSelection(TGridRect{1, top, 2, bottom});
+                Drag(a, 1, top, a, 1, drop);
+                ++drags;
+                ASSERT_EQ(order(), want) << "rows " << top << ".." << bottom << " dropped on row " << drop;
+                ASSERT_EQ(a->RowCount(), 9) << "rows " << top << ".." << bottom << " dropped on row " << drop;
+            }
+    EXPECT_EQ(drags, 36 * 8);
 }
 
 TEST_F(DragDropTest, DroppedLinesGoAsRowsAndSelectWhatTheyFill)

@@ -214,14 +214,16 @@ TEST_F(StreamGraphicsTest, NodesOfAStreamWrittenBeforeReadBackAndAreWrittenTheSa
     EXPECT_EQ(other.g->GetCellType(2, 3), ctCheckBox);
     EXPECT_EQ(WithoutID(other.g->SaveToBinStream()), WithoutID(before));
 
-    // a block with the contracted node pasted elsewhere brings the node with its mark and
-    // leaves the rows below it as they were
+    // a block with the contracted node pasted elsewhere brings the node with its mark; the
+    // node covers only the rows read with it, so the rows below the block stay as they were:
+    // shown, of no node
     other.g->Clear();
     other.g->SetColCount(4);
     other.g->SetRowCount(6);
     for (int r = 0; r < 6; ++r) other.g->SetCells(1, r, "o" + std::to_string(r));
     other.g->LoadAtPointFromBinStream(TPoint{0, 1}, g->SaveRectToBinStream(TRect{0, 9, 3, 10}));
-    EXPECT_EQ(NodeRows(other.g), "o0:0 r9:0S r10:1[3-] o3:1 o4:1 o5:0");
+    EXPECT_EQ(NodeRows(other.g), "o0:0 r9:0S r10:1[1-] o3:0 o4:0 o5:0");
+    for (int r = 0; r < other.g->GetAllRowCount(); ++r) EXPECT_FALSE(other.g->IsHiddenRow(r)) << r;
 }
 
 TEST_F(StreamGraphicsTest, AMetafilePictureComesBackAsItsDrawing)

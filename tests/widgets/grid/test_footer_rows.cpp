@@ -141,6 +141,41 @@ TEST_F(FooterRowsTest, RandomFootersMatchACellModel)
     EXPECT_GT(checked, 0);
 }
 
+// Grouped and contracted, the hidden rows not counted: the footer reads only group headers,
+// none of them a counted row, so the extremes are empty, as the sum is 0.
+TEST_F(FooterRowsTest, GroupedExtremesOverNoCountedRowAreEmpty)
+{
+    for (const bool words : {false, true}) {
+        Close();
+        Open(400, 300, 3, 5);
+        g->SetFixedRows(1);
+        const char* keys[] = {"10", "20", "10", "20"};
+        const char* wordKeys[] = {"ash", "birch", "ash", "birch"};
+        const char* values[] = {"-2", "-9", "28", "2"};
+        for (int k = 0; k < 4; ++k) {
+            g->SetCells(1, k + 1, words ? wordKeys[k] : keys[k]);
+            g->SetCells(2, k + 1, values[k]);
+        }
+        g->Group(1);
+        g->ContractAll();
+        g->SetRowCount(g->RowCount() + 1);
+        g->FloatingFooter().SetVisible(true);
+        g->FloatingFooter().CalculateHiddenRows = false;
+        const int footer = g->RowCount() - 1;
+        for (TColumnCalcType kind : {acMIN, acMAX, acSUM}) {
+            g->FloatingFooter().SetColumnCalc(1, kind);
+            g->CalcFooter(1);
+            if (kind == acSUM) EXPECT_DOUBLE_EQ(g->GetFloats(1, footer), 0) << words;
+            else EXPECT_EQ(g->GetCellEx(1, footer), "") << int(kind) << (words ? " words" : " numbers");
+        }
+        // with the hidden rows counted the data rows are read
+        g->FloatingFooter().CalculateHiddenRows = true;
+        g->FloatingFooter().SetColumnCalc(1, acMIN);
+        g->CalcFooter(1);
+        EXPECT_DOUBLE_EQ(g->GetFloats(1, footer), -9) << words;
+    }
+}
+
 namespace {
 
 // A cell's number as the aggregates read it: an empty text is 0, a word is none.
@@ -288,17 +323,26 @@ TEST_F(FooterRowsTest, RandomGroupedAndHandMadeNodesMatchTheirOwnTotals)
         if (contract) g->ContractAll();
         g->SetRowCount(g->RowCount() + 1);  // the footer's row
         g->FloatingFooter().SetVisible(true);
-        g->FloatingFooter().CalculateHiddenRows = contract;
+        // Contracted, the totals count the hidden rows or read the shown ones only.
+        const bool counted = !contract || r.Chance(50);
+        g->FloatingFooter().CalculateHiddenRows = contract && counted;
+        if (!counted) trace += ", hidden rows not counted";
+        // The rows the totals read: ContractAll hides the rows of the outermost nodes.
+        std::vector<bool> read(std::size_t(rows), true);
+        if (!counted)
+            for (const Group& grp : groups)
+                for (int y : grp.rows) read[std::size_t(y)] = false;
 
         for (int c = 1; c <= 2; ++c) {
             Totals t;
             int y0 = 1;
-            while (y0 + 1 < rows && left[std::size_t(y0)]) ++y0;
-            // Group() may order a group's rows its own way: the first counted row is the grid's.
-            t.Start(g->GetCellsEx(c, y0));
+            while (y0 + 1 < rows && (left[std::size_t(y0)] || !read[std::size_t(y0)])) ++y0;
+            // Group() may order a group's rows its own way: the first counted row is the grid's;
+            // with none counted there is no extreme.
+            if (y0 < rows && !left[std::size_t(y0)] && read[std::size_t(y0)]) t.Start(g->GetCellsEx(c, y0));
             for (int y = 1; y < rows; ++y)
-                if (!left[std::size_t(y)]) t.Add(shown[std::size_t(y)][std::size_t(c - 1)]);
-            const double count = rows - 1;
+                if (!left[std::size_t(y)] && read[std::size_t(y)]) t.Add(shown[std::size_t(y)][std::size_t(c - 1)]);
+            const double count = double(std::count(read.begin() + 1, read.end(), true));
             g->FloatingFooter().OnCalcFooter = [](platform::TObject*, int col, int, std::string& v) { v = "own " + std::to_string(col); };
             for (TColumnCalcType kind : {acSUM, acAVG, acCOUNT, acMIN, acMAX, acNONE, acCUSTOM}) {
                 g->FloatingFooter().SetColumnCalc(c, kind);
@@ -339,7 +383,7 @@ TEST_F(FooterRowsTest, RandomGroupedAndHandMadeNodesMatchTheirOwnTotals)
             }
             double sum = 0;
             for (int y = 1; y < rows; ++y)
-                if (!left[std::size_t(y)])
+                if (!left[std::size_t(y)] && read[std::size_t(y)])
                     if (auto v = Number(col[std::size_t(y)])) sum += *v;
             g->FloatingFooter().SetColumnCalc(c, acSUM);
             g->CalcFooter(c);

@@ -1,7 +1,7 @@
-// A row is hidden exactly when a contracted node covers it (or it was hidden by hand), in
-// any order of the steps; node levels, sorts, group totals and child rows work on the rows a
-// node covers; grouped extremes leave their headers out; spin texts beyond 32 bits are held
-// within the limits; IntegralHeight refits after a new column count.
+// Sorts, group totals and child rows work on the rows a node covers; the last shown row is
+// selected with rows hidden above it; grouped extremes leave their headers out; spin texts
+// beyond 32 bits are held within the limits; IntegralHeight refits after a new column count.
+// (Nested nodes and rows hidden by hand: test_grid_nested_nodes.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,121 +25,6 @@ using namespace grid;
 
 namespace {
 
-// ---------------------------------------------------------------- steps and the rule
-
-struct Step {
-    enum Kind { Add, Contract, Expand, Remove, RemoveAll, Hide, UnHide } kind;
-    int row = 0, span = 0;
-};
-Step A(int r, int s) { return {Step::Add, r, s}; }
-Step C(int r) { return {Step::Contract, r, 0}; }
-Step E(int r) { return {Step::Expand, r, 0}; }
-Step Rm(int r) { return {Step::Remove, r, 0}; }
-Step RmAll() { return {Step::RemoveAll, 0, 0}; }
-Step H(int r) { return {Step::Hide, r, 0}; }
-Step U(int r) { return {Step::UnHide, r, 0}; }
-
-std::string Name(const Step& s)
-{
-    const std::string r = std::to_string(s.row);
-    switch (s.kind) {
-    case Step::Add: return "AddNode(" + r + "," + std::to_string(s.span) + ")";
-    case Step::Contract: return "ContractNode(" + r + ")";
-    case Step::Expand: return "ExpandNode(" + r + ")";
-    case Step::Remove: return "RemoveNode(" + r + ")";
-    case Step::RemoveAll: return "RemoveAllNodes";
-    case Step::Hide: return "HideRow(" + r + ")";
-    case Step::UnHide: return "UnHideRow(" + r + ")";
-    }
-    return "";
-}
-
-void Apply(TExStringGrid* g, const Step& s)
-{
-    switch (s.kind) {
-    case Step::Add: g->AddNode(s.row, s.span); break;
-    case Step::Contract: g->ContractNode(s.row); break;
-    case Step::Expand: g->ExpandNode(s.row); break;
-    case Step::Remove: g->RemoveNode(s.row); break;
-    case Step::RemoveAll: g->RemoveAllNodes(); break;
-    case Step::Hide: g->HideRow(s.row); break;
-    case Step::UnHide: g->UnHideRow(s.row); break;
-    }
-}
-
-// Real rows; each node with its own span and contracted mark; rows hidden by hand. A row is
-// hidden when it was hidden by hand or a contracted node covers it below its node row. A
-// node's level counts every node of span above 0 whose rows include it.
-struct CoverRule {
-    int rows = 0;
-    std::map<int, std::pair<int, bool>> nodes;
-    std::set<int> byHand;
-
-    int Last(int at) const
-    {
-        const int span = nodes.at(at).first;
-        int last = rows - 1;
-        if (span > 0)
-            last = at + span - 1;
-        else if (auto next = nodes.upper_bound(at); next != nodes.end())
-            last = next->first - 1;
-        return std::min(last, rows - 1);
-    }
-    bool Hidden(int r) const
-    {
-        if (byHand.count(r)) return true;
-        for (const auto& [at, n] : nodes)
-            if (n.second && r > at && r <= Last(at)) return true;
-        return false;
-    }
-    std::string Shown() const
-    {
-        std::string s;
-        for (int r = 0; r < rows; ++r)
-            if (!Hidden(r)) s += (s.empty() ? "" : ",") + std::to_string(r);
-        return s;
-    }
-    std::string Levels() const
-    {
-        std::string s;
-        for (int r = 0; r < rows; ++r) {
-            int n = 0;
-            for (const auto& [at, node] : nodes)
-                if (node.first > 0 && r >= at && r < at + node.first) ++n;
-            s += std::to_string(n);
-        }
-        return s;
-    }
-    void Apply(const Step& s)
-    {
-        switch (s.kind) {
-        case Step::Add: nodes[s.row] = {s.span, false}; break;
-        case Step::Contract:
-            if (nodes.count(s.row)) nodes[s.row].second = true;
-            break;
-        case Step::Expand:
-            if (nodes.count(s.row)) nodes[s.row].second = false;
-            break;
-        case Step::Remove: nodes.erase(s.row); break;
-        case Step::RemoveAll: nodes.clear(); break;
-        case Step::Hide: byHand.insert(s.row); break;
-        case Step::UnHide: byHand.erase(s.row); break;
-        }
-    }
-};
-
-std::set<std::string> Split(const std::string& s)
-{
-    std::set<std::string> out;
-    std::size_t p = 0;
-    while (p <= s.size()) {
-        const std::size_t q = std::min(s.find(',', p), s.size());
-        out.insert(s.substr(p, q - p));
-        p = q + 1;
-    }
-    return out;
-}
-
 struct CoverTest : ::testing::Test, gridtest::GridWindow {
     void TearDown() override { Free(); }
     void Free()
@@ -147,12 +32,9 @@ struct CoverTest : ::testing::Test, gridtest::GridWindow {
         if (form) form->Free();
         form = nullptr;
     }
-    CoverRule rule;  // what the steps of RunWithRule make of the rows since OpenNumbered
     // 3 columns, `rows` rows, one fixed row, column 1 holding each row's number.
     void OpenNumbered(int rows)
     {
-        rule = CoverRule{};
-        rule.rows = rows;
         Open(400, 360, 3, rows);
         g->SetFixedRows(1);
         for (int r = 0; r < rows; ++r) g->SetCells(1, r, std::to_string(r));
@@ -173,194 +55,9 @@ struct CoverTest : ::testing::Test, gridtest::GridWindow {
         }
         return s;
     }
-    // Every shown row: its number, level and node (span, + expanded, - contracted).
-    std::string Nodes() { return NodesOf(g); }
-    static std::string NodesOf(TExStringGrid* g)
-    {
-        std::string s;
-        for (int r = 0; r < g->RowCount(); ++r) {
-            s += g->GetCellEx(1, r) + ":" + std::to_string(g->NodeIndent(r) / g->CellNode().NodeIndent());
-            if (g->IsNode(r)) s += "[" + std::to_string(g->GetNodeSpan(r)) + (g->GetNodeState(r) ? "-]" : "+]");
-            s += " ";
-        }
-        return s;
-    }
-    // The texts of column 1 by real row, hidden rows included.
-    std::string RealColumn(int rows)
-    {
-        std::string s;
-        for (int r = 0; r < rows; ++r) s += (r ? "," : "") + g->Cells(1, r);
-        return s;
-    }
-    // The same rows on a fresh grid given only `steps`.
-    std::string FreshNodes(int rows, const std::vector<Step>& steps)
-    {
-        gridtest::GridWindow w;
-        w.Open(400, 360, 3, rows);
-        w.g->SetFixedRows(1);
-        for (int r = 0; r < rows; ++r) w.g->SetCells(1, r, std::to_string(r));
-        for (const Step& s : steps) Apply(w.g, s);
-        const std::string out = NodesOf(w.g);
-        w.form->Free();
-        return out;
-    }
-    // Runs the steps; after each, the shown rows are the rule's, contracting shows no row,
-    // expanding hides none, and every real row keeps its text.
-    void RunWithRule(int rows, const std::vector<Step>& steps, std::string& trace)
-    {
-        for (const Step& s : steps) {
-            const std::set<std::string> before = Split(Shown());
-            Apply(g, s);
-            rule.Apply(s);
-            trace += " " + Name(s);
-            const std::string shown = Shown();
-            EXPECT_EQ(shown, rule.Shown()) << trace;
-            const std::set<std::string> after = Split(shown);
-            if (s.kind == Step::Contract) {
-                EXPECT_TRUE(std::includes(before.begin(), before.end(), after.begin(), after.end()))
-                    << "contracting showed a row:" << trace;
-            }
-            if (s.kind == Step::Expand) {
-                EXPECT_TRUE(std::includes(after.begin(), after.end(), before.begin(), before.end()))
-                    << "expanding hid a row:" << trace;
-            }
-            std::string all;
-            for (int r = 0; r < rows; ++r) all += (r ? "," : "") + std::to_string(r);
-            EXPECT_EQ(RealColumn(rows), all) << "row texts moved:" << trace;
-        }
-    }
-};
-
-struct RuleCase {
-    const char* name;
-    int rows;
-    std::vector<Step> steps;
-    std::string shown;
 };
 
 }  // namespace
-
-// ---------------------------------------------------------------- contracted nodes cover rows
-
-TEST_F(CoverTest, ContractedChildStaysHiddenWhenItsParentContractsInAnyOrder)
-{
-    // Child at row 4 of span 6; parent at row 1 of span 3 (the child outside) or 4 (inside).
-    const struct {
-        int parentSpan;
-        std::string bothContracted, parentExpanded;
-    } cases[] = {
-        {3, "0,1,4,10,11", "0,1,2,3,4,10,11"},
-        {4, "0,1,10,11", "0,1,2,3,4,10,11"},
-    };
-    for (const auto& k : cases) {
-        const std::vector<Step> parent = {A(1, k.parentSpan), C(1)}, child = {A(4, 6), C(4)};
-        // every order that keeps each node's add before its contract
-        const std::vector<std::vector<int>> orders = {{0, 0, 1, 1}, {0, 1, 0, 1}, {0, 1, 1, 0},
-                                                      {1, 0, 0, 1}, {1, 0, 1, 0}, {1, 1, 0, 0}};
-        for (const auto& order : orders) {
-            std::vector<Step> steps;
-            std::size_t ip = 0, ic = 0;
-            for (int o : order) steps.push_back(o ? parent[ip++] : child[ic++]);
-            std::string trace = "parent span " + std::to_string(k.parentSpan) + ":";
-            OpenNumbered(12);
-            RunWithRule(12, steps, trace);
-            EXPECT_EQ(Shown(), k.bothContracted) << trace;
-            RunWithRule(12, {E(1)}, trace);
-            EXPECT_EQ(Shown(), k.parentExpanded) << trace;
-            RunWithRule(12, {E(4)}, trace);
-            ASSERT_EQ(g->RowCount(), 12) << trace;
-            EXPECT_EQ(Nodes(), FreshNodes(12, {A(1, k.parentSpan), A(4, 6)})) << trace;
-            Free();
-        }
-    }
-}
-
-TEST_F(CoverTest, RowIsHiddenExactlyWhenAContractedNodeCoversIt)
-{
-    const std::vector<RuleCase> cases = {
-        {"child at row 4 contracted, then parent of span 3", 12, {A(1, 3), A(4, 6), C(4), C(1)}, "0,1,4,10,11"},
-        {"child at row 4 contracted, then parent of span 4", 12, {A(1, 4), A(4, 6), C(4), C(1)}, "0,1,10,11"},
-        {"nested child contracted, parent contracted and expanded", 7, {A(1, 5), A(2, 3), C(2), C(1), E(1)},
-         "0,1,2,5,6"},
-        {"child of span 0 contracted, parent contracted and expanded", 10,
-         {A(1, 6), A(3, 0), A(5, 2), C(3), C(1), E(1)}, "0,1,2,3,5,6,7,8,9"},
-        {"grandchild contracted, parent contracted and expanded", 9, {A(1, 7), A(2, 5), A(3, 2), C(3), C(1), E(1)},
-         "0,1,2,3,5,6,7,8"},
-        {"hidden child contracted under its contracted parent, parent expanded", 9,
-         {A(1, 7), A(2, 5), C(1), C(2), E(1)}, "0,1,2,7,8"},
-        {"two children contracted, parent contracted and expanded", 10,
-         {A(1, 8), A(2, 2), A(5, 3), C(2), C(5), C(1), E(1)}, "0,1,2,4,5,8,9"},
-    };
-    for (const RuleCase& k : cases) {
-        std::string trace = std::string(k.name) + ":";
-        OpenNumbered(k.rows);
-        RunWithRule(k.rows, k.steps, trace);
-        EXPECT_EQ(Shown(), k.shown) << trace;
-        Free();
-    }
-}
-
-// ---------------------------------------------------------------- levels
-
-TEST_F(CoverTest, RemoveNodeLowersOnlyTheLevelsItsNodeRaised)
-{
-    const struct {
-        const char* name;
-        int rows;
-        std::vector<Step> steps, alone;  // alone: the same nodes, none contracted
-        std::string levels;
-    } cases[] = {
-        {"node of span 0 removed", 10, {A(1, 6), A(3, 0), Rm(3)}, {A(1, 6)}, "0111111000"},
-        {"parent removed over its contracted child", 8, {A(1, 4), A(2, 2), C(2), Rm(1), E(2)}, {A(2, 2)},
-         "00110000"},
-        {"parent contracted over its contracted child, then removed", 8, {A(1, 4), A(2, 2), C(2), C(1), Rm(1), E(2)},
-         {A(2, 2)}, "00110000"},
-        {"child removed while contracted", 8, {A(1, 4), A(2, 2), C(2), Rm(2)}, {A(1, 4)}, "01111000"},
-        {"every node removed over contracted ones", 8, {A(1, 4), A(2, 2), C(2), C(1), RmAll()},
-         {A(1, 4), A(2, 2), RmAll()}, "00000000"},
-    };
-    for (const auto& k : cases) {
-        std::string trace = std::string(k.name) + ":";
-        OpenNumbered(k.rows);
-        RunWithRule(k.rows, k.steps, trace);
-        ASSERT_EQ(g->RowCount(), k.rows) << trace;
-        EXPECT_EQ(Levels(), k.levels) << trace;
-        EXPECT_EQ(Nodes(), FreshNodes(k.rows, k.alone)) << trace;
-        Free();
-    }
-}
-
-// ---------------------------------------------------------------- rows hidden by hand among nodes
-
-TEST_F(CoverTest, NodesAndRowsHiddenByHandKeepEachOther)
-{
-    const struct {
-        const char* name;
-        std::vector<Step> steps;
-        std::string shown;
-        std::vector<Step> alone;
-    } cases[] = {
-        {"contracted over a row hidden by hand", {A(1, 4), H(3), C(1)}, "0,1,5,6,7,8,9", {A(1, 4)}},
-        {"expanded, the row hidden by hand stays hidden", {A(1, 4), H(3), C(1), E(1)}, "0,1,2,4,5,6,7,8,9",
-         {A(1, 4)}},
-        {"row hidden by hand shown again", {A(1, 4), H(3), C(1), E(1), U(3)}, "0,1,2,3,4,5,6,7,8,9", {A(1, 4)}},
-        {"node added over a row hidden by hand", {H(3), A(1, 4), C(1), E(1), U(3)}, "0,1,2,3,4,5,6,7,8,9",
-         {A(1, 4)}},
-        {"row hidden by hand below the node", {A(1, 3), H(5), C(1), E(1)}, "0,1,2,3,4,6,7,8,9", {A(1, 3)}},
-        {"row hidden by hand inside a contracted node", {A(1, 4), C(1), H(3), E(1)}, "0,1,2,4,5,6,7,8,9",
-         {A(1, 4)}},
-    };
-    for (const auto& k : cases) {
-        std::string trace = std::string(k.name) + ":";
-        OpenNumbered(10);
-        RunWithRule(10, k.steps, trace);
-        EXPECT_EQ(Shown(), k.shown) << trace;
-        if (g->RowCount() == 10) {
-            EXPECT_EQ(Nodes(), FreshNodes(10, k.alone)) << trace;
-        }
-        Free();
-    }
-}
 
 TEST_F(CoverTest, LastShownRowIsSelectedWithRowsHiddenAbove)
 {

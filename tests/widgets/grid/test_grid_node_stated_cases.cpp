@@ -1,7 +1,8 @@
 // Node cases stated row by row: after every step the rows shown with their levels and node
-// marks, the order of all real rows and each row's cells, hidden or not. Also grouped totals,
-// grouped extremes, the spin editor's limits, IntegralHeight after a new column count, and
-// the same nodes and hidden rows reached in different orders.
+// marks, the order of all real rows and each row's cells, hidden or not (sorts and child rows
+// here; nested nodes and rows hidden by hand in test_grid_nested_nodes.cpp). Also grouped
+// totals, grouped extremes, the spin editor's limits, IntegralHeight after a new column count,
+// and the same nodes and hidden rows reached in different orders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,26 +90,9 @@ Op A(int r, int s)
 }
 Op C(int r) { return {"ContractNode(" + std::to_string(r) + ")", [=](TExStringGrid* g) { g->ContractNode(r); }}; }
 Op E(int r) { return {"ExpandNode(" + std::to_string(r) + ")", [=](TExStringGrid* g) { g->ExpandNode(r); }}; }
-Op Rm(int r) { return {"RemoveNode(" + std::to_string(r) + ")", [=](TExStringGrid* g) { g->RemoveNode(r); }}; }
-Op RmAll() { return {"RemoveAllNodes", [](TExStringGrid* g) { g->RemoveAllNodes(); }}; }
-Op CAll() { return {"ContractAll", [](TExStringGrid* g) { g->ContractAll(); }}; }
 Op EAll() { return {"ExpandAll", [](TExStringGrid* g) { g->ExpandAll(); }}; }
-Op Hide(int r) { return {"HideRow(" + std::to_string(r) + ")", [=](TExStringGrid* g) { g->HideRow(r); }}; }
-Op Show(int r) { return {"UnHideRow(" + std::to_string(r) + ")", [=](TExStringGrid* g) { g->UnHideRow(r); }}; }
 Op Child(int r) { return {"InsertChildRow(" + std::to_string(r) + ")", [=](TExStringGrid* g) { g->InsertChildRow(r); }}; }
 Op Unchild(int r) { return {"RemoveChildRow(" + std::to_string(r) + ")", [=](TExStringGrid* g) { g->RemoveChildRow(r); }}; }
-// Rows whose key (column 2) is 2 or less fail the filter.
-Op Filter(bool on)
-{
-    return {std::string("filter ") + (on ? "on" : "off"), [=](TExStringGrid* g) {
-                if (g->Filter().Count() == 0) {
-                    TFilterData& f = g->Filter().Add();
-                    f.Column = 2;
-                    f.Condition = ">2";
-                }
-                g->SetFilterActive(on);
-            }};
-}
 Op SortGroup(bool up)
 {
     return {std::string("QSortGroup ") + (up ? "up" : "down"), [=](TExStringGrid* g) {
@@ -158,78 +142,6 @@ void RunCases(NodeCaseTest& t, const std::vector<NodeCase>& cases)
 }  // namespace
 
 // ---------------------------------------------------------------- nodes, step by step
-
-// A row is hidden exactly when a contracted node covers it: contracting a parent never shows
-// a row its contracted child hid, whether the child lies inside the parent or past it.
-TEST_F(NodeCaseTest, ContractingAParentShowsNoRowItsContractedChildHid)
-{
-    const std::string all = "0,1/1+,2/1,3/1,4/1+,5/1,6/1,7/1,8/1,9/1,10,11";
-    RunCases(*this,
-             {
-                 {"parent of span 3, the child outside it", 12, 1,
-                  {{A(4, 6), "0,1,2,3,4/1+,5/1,6/1,7/1,8/1,9/1,10,11"},
-                   {C(4), "0,1,2,3,4/1-,10,11"},
-                   {A(1, 3), "0,1/1+,2/1,3/1,4/1-,10,11"},
-                   {C(1), "0,1/1-,4/1-,10,11"},
-                   {E(1), "0,1/1+,2/1,3/1,4/1-,10,11"},
-                   {E(4), all}}},
-                 {"parent of span 4, the child's row inside it", 12, 1,
-                  {{A(4, 6), "0,1,2,3,4/1+,5/1,6/1,7/1,8/1,9/1,10,11"},
-                   {C(4), "0,1,2,3,4/1-,10,11"},
-                   {A(1, 4), "0,1/1+,2/1,3/1,4/2-,10,11"},
-                   {C(1), "0,1/1-,10,11"},
-                   {E(1), "0,1/1+,2/1,3/1,4/2-,10,11"},
-                   {E(4), "0,1/1+,2/1,3/1,4/2+,5/1,6/1,7/1,8/1,9/1,10,11"}}},
-                 // The child's own rows past the parent's span show once the child opens,
-                 // though its node row stays under the contracted parent.
-                 {"span 4, the child expanded under its contracted parent", 12, 1,
-                  {{A(4, 6), "0,1,2,3,4/1+,5/1,6/1,7/1,8/1,9/1,10,11"},
-                   {C(4), "0,1,2,3,4/1-,10,11"},
-                   {A(1, 4), "0,1/1+,2/1,3/1,4/2-,10,11"},
-                   {C(1), "0,1/1-,10,11"},
-                   {E(4), "0,1/1-,5/1,6/1,7/1,8/1,9/1,10,11"},
-                   {E(1), "0,1/1+,2/1,3/1,4/2+,5/1,6/1,7/1,8/1,9/1,10,11"}}},
-                 {"parent contracted first, then the child", 12, 1,
-                  {{A(4, 6), "0,1,2,3,4/1+,5/1,6/1,7/1,8/1,9/1,10,11"},
-                   {A(1, 3), all},
-                   {C(1), "0,1/1-,4/1+,5/1,6/1,7/1,8/1,9/1,10,11"},
-                   {C(4), "0,1/1-,4/1-,10,11"},
-                   {EAll(), all}}},
-             });
-}
-
-// RemoveNode lowers only the levels its node raised; a node of span 0 raised none.
-TEST_F(NodeCaseTest, RemoveNodeLowersOnlyTheLevelsItsNodeRaised)
-{
-    const std::string outer = "0,1/1+,2/1,3/1,4/1,5/1,6/1,7,8,9";
-    RunCases(*this,
-             {
-                 {"a node of span 0 inside another, removed", 10, 1,
-                  {{A(1, 6), outer}, {A(3, 0), "0,1/1+,2/1,3/1+,4/1,5/1,6/1,7,8,9"}, {Rm(3), outer}}},
-                 {"a node of span 0 contracted, then removed", 10, 1,
-                  {{A(1, 6), outer}, {A(3, 0), "0,1/1+,2/1,3/1+,4/1,5/1,6/1,7,8,9"}, {C(3), "0,1/1+,2/1,3/1-"},
-                   {Rm(3), outer}}},
-                 {"the parent removed while its child is contracted", 8, 1,
-                  {{A(1, 6), "0,1/1+,2/1,3/1,4/1,5/1,6/1,7"},
-                   {A(2, 2), "0,1/1+,2/2+,3/2,4/1,5/1,6/1,7"},
-                   {C(2), "0,1/1+,2/2-,4/1,5/1,6/1,7"},
-                   {Rm(1), "0,1,2/1-,4,5,6,7"},
-                   {E(2), "0,1,2/1+,3/1,4,5,6,7"}}},
-                 {"the child alone gives the same", 8, 1, {{A(2, 2), "0,1,2/1+,3/1,4,5,6,7"}}},
-                 {"the child removed while its parent is contracted", 8, 1,
-                  {{A(1, 6), "0,1/1+,2/1,3/1,4/1,5/1,6/1,7"},
-                   {A(2, 2), "0,1/1+,2/2+,3/2,4/1,5/1,6/1,7"},
-                   {C(1), "0,1/1-,7"},
-                   {Rm(2), "0,1/1-,7"},
-                   {E(1), "0,1/1+,2/1,3/1,4/1,5/1,6/1,7"}}},
-                 {"RemoveAllNodes over contracted nodes", 8, 1,
-                  {{A(1, 6), "0,1/1+,2/1,3/1,4/1,5/1,6/1,7"},
-                   {A(2, 2), "0,1/1+,2/2+,3/2,4/1,5/1,6/1,7"},
-                   {C(2), "0,1/1+,2/2-,4/1,5/1,6/1,7"},
-                   {C(1), "0,1/1-,7"},
-                   {RmAll(), "0,1,2,3,4,5,6,7"}}},
-             });
-}
 
 // QSortGroup sorts the rows of each node among themselves, a child node as one block, and
 // takes in no row from outside, whether the child is contracted or not.
@@ -296,84 +208,6 @@ TEST_F(NodeCaseTest, InsertChildRowLandsAfterItsRowWhateverTheSiblingsMarks)
                    {A(3, 5), open},
                    {Unchild(5), "0,1/1+,2/1,3/1+,4/1,6/1,7/1,8,9,10", "0,1,2,3,4,6,7,8,9,10"},
                    {C(3), "0,1/1+,2/1,3/1-,8,9,10", "0,1,2,3,4,6,7,8,9,10"}}},
-             });
-}
-
-// Rows hidden by hand and rows hidden by nodes are told apart: a node counts its real rows,
-// hides nothing outside itself and shows back only what it hid.
-TEST_F(NodeCaseTest, RowsHiddenByHandKeepTheirOwnStateAmongNodes)
-{
-    RunCases(*this,
-             {
-                 {"a node over a row hidden by hand", 10, 1,
-                  {{Hide(3), "0,1,2,4,5,6,7,8,9"},
-                   {A(1, 4), "0,1/1+,2/1,4/1,5,6,7,8,9"},
-                   {C(1), "0,1/1-,5,6,7,8,9"},
-                   {E(1), "0,1/1+,2/1,4/1,5,6,7,8,9"},
-                   {Show(3), "0,1/1+,2/1,3/1,4/1,5,6,7,8,9"}}},
-                 {"a row hidden by hand under a contracted node", 10, 1,
-                  {{A(1, 4), "0,1/1+,2/1,3/1,4/1,5,6,7,8,9"},
-                   {C(1), "0,1/1-,5,6,7,8,9"},
-                   {Hide(3), "0,1/1-,5,6,7,8,9"},
-                   {Hide(6), "0,1/1-,5,7,8,9"},
-                   {E(1), "0,1/1+,2/1,4/1,5,7,8,9"},
-                   {Show(3), "0,1/1+,2/1,3/1,4/1,5,7,8,9"}}},
-                 {"a row shown by hand under a contracted node stays under it", 10, 1,
-                  {{Hide(3), "0,1,2,4,5,6,7,8,9"},
-                   {A(1, 4), "0,1/1+,2/1,4/1,5,6,7,8,9"},
-                   {C(1), "0,1/1-,5,6,7,8,9"},
-                   {Show(3), "0,1/1-,5,6,7,8,9"},
-                   {E(1), "0,1/1+,2/1,3/1,4/1,5,6,7,8,9"}}},
-                 {"a node added on a row a contracted node hides", 10, 1,
-                  {{A(1, 6), "0,1/1+,2/1,3/1,4/1,5/1,6/1,7,8,9"},
-                   {C(1), "0,1/1-,7,8,9"},
-                   {A(3, 2), "0,1/1-,7,8,9"},
-                   {E(1), "0,1/1+,2/1,3/2+,4/2,5/1,6/1,7,8,9"}}},
-                 {"rows the filter hides under a node", 10, 1,
-                  {{A(6, 3), "0,1,2,3,4,5,6/1+,7/1,8/1,9"},
-                   {Filter(true), "0,1,2,3,4,5,6/1+"},
-                   {C(6), "0,1,2,3,4,5,6/1-"},
-                   {E(6), "0,1,2,3,4,5,6/1+"},
-                   {C(6), "0,1,2,3,4,5,6/1-"},
-                   {Filter(false), "0,1,2,3,4,5,6/1-,9"},
-                   {E(6), "0,1,2,3,4,5,6/1+,7/1,8/1,9"}}},
-                 {"the node row itself hidden by hand", 10, 1,
-                  {{A(2, 3), "0,1,2/1+,3/1,4/1,5,6,7,8,9"},
-                   {Hide(2), "0,1,3/1,4/1,5,6,7,8,9"},
-                   {C(2), "0,1,5,6,7,8,9"},
-                   {Show(2), "0,1,2/1-,5,6,7,8,9"}}},
-             });
-}
-
-// Each node keeps its own mark: a nested contracted node is still contracted when its
-// parent opens again; ContractAll marks the outermost nodes only.
-TEST_F(NodeCaseTest, NestedNodesKeepTheirOwnMarks)
-{
-    const std::string all = "0,1/1+,2/2+,3/2,4/2,5/1,6/1,7,8,9";
-    RunCases(*this,
-             {
-                 {"child, then parent, parent expanded", 10, 1,
-                  {{A(1, 6), "0,1/1+,2/1,3/1,4/1,5/1,6/1,7,8,9"},
-                   {A(2, 3), all},
-                   {C(2), "0,1/1+,2/2-,5/1,6/1,7,8,9"},
-                   {C(1), "0,1/1-,7,8,9"},
-                   {E(1), "0,1/1+,2/2-,5/1,6/1,7,8,9"},
-                   {E(2), all}}},
-                 {"grandchild and child contracted under the parent", 10, 1,
-                  {{A(1, 7), "0,1/1+,2/1,3/1,4/1,5/1,6/1,7/1,8,9"},
-                   {A(2, 5), "0,1/1+,2/2+,3/2,4/2,5/2,6/2,7/1,8,9"},
-                   {A(3, 2), "0,1/1+,2/2+,3/3+,4/3,5/2,6/2,7/1,8,9"},
-                   {C(3), "0,1/1+,2/2+,3/3-,5/2,6/2,7/1,8,9"},
-                   {C(2), "0,1/1+,2/2-,7/1,8,9"},
-                   {C(1), "0,1/1-,8,9"},
-                   {E(2), "0,1/1-,8,9"},
-                   {E(1), "0,1/1+,2/2+,3/3-,5/2,6/2,7/1,8,9"}}},
-                 {"ContractAll over a contracted child, parent expanded", 10, 1,
-                  {{A(1, 6), "0,1/1+,2/1,3/1,4/1,5/1,6/1,7,8,9"},
-                   {A(2, 3), all},
-                   {C(2), "0,1/1+,2/2-,5/1,6/1,7,8,9"},
-                   {CAll(), "0,1/1-,7,8,9"},
-                   {E(1), all}}},
              });
 }
 

@@ -1,6 +1,6 @@
 // One state reached by two ways gives the same grid: footer totals with hidden rows counted
-// and nothing hidden, nodes expanded one by one after ContractAll, nested nodes contracted in
-// any order against a model of the rows they cover, data check boxes over their text,
+// and nothing hidden, nodes expanded one by one after ContractAll (nested nodes contracted in
+// any order: test_grid_nested_nodes.cpp), data check boxes over their text,
 // editors left by a scroll (spins within their limits), Shift+click onto merged blocks,
 // filters switched on and off. The reproductions first, then the generators
 // (KORVELO_SAME_STATE_ROUNDS=n runs them longer, KORVELO_SAME_STATE_SEED=n one seed).
@@ -279,96 +279,6 @@ TEST_F(SameStateTest, NodeOperationsOnAHiddenRowLeaveTheOtherNodesAlone)
     EXPECT_EQ(Column(g), "0,1,2,3,4,5,6");
     EXPECT_TRUE(g->IsNode(4));
     EXPECT_FALSE(g->GetNodeState(4));
-}
-
-// Nested nodes contracted child first: each step and the rows then shown (column 1 holds each
-// row's real index). A row is hidden while a contracted node covers it: expanding the parent
-// leaves the contracted child's rows hidden.
-TEST_F(SameStateTest, NestedNodesContractedInAnyOrderHideExactlyTheirRows)
-{
-    struct Step {
-        char op;  // 'a' AddNode(row, span), 'c' ContractNode, 'e' ExpandNode
-        int row, span;
-        const char* shown;  // after the step; nullptr: not checked
-    };
-    struct Case {
-        const char* name;
-        int rows;
-        std::vector<Step> steps;
-    };
-    const std::vector<Case> cases = {
-        {"a parent reaching the last rows, its child contracted first",
-         7,
-         {{'a', 1, 5, nullptr},
-          {'a', 2, 3, nullptr},
-          {'c', 2, 0, "0,1,2,5,6"},
-          {'c', 1, 0, "0,1,6"},
-          {'e', 1, 0, "0,1,2,5,6"},
-          {'e', 2, 0, "0,1,2,3,4,5,6"}}},
-        {"the same on nine rows",
-         9,
-         {{'a', 1, 5, nullptr},
-          {'a', 2, 3, nullptr},
-          {'c', 2, 0, "0,1,2,5,6,7,8"},
-          {'c', 1, 0, "0,1,6,7,8"},
-          {'e', 1, 0, "0,1,2,5,6,7,8"},
-          {'e', 2, 0, "0,1,2,3,4,5,6,7,8"}}},
-        {"a parent reaching past the grid",
-         7,
-         {{'a', 1, 9, nullptr},
-          {'a', 3, 2, nullptr},
-          {'c', 3, 0, "0,1,2,3,5,6"},
-          {'c', 1, 0, "0,1"},
-          {'e', 1, 0, "0,1,2,3,5,6"},
-          {'e', 3, 0, "0,1,2,3,4,5,6"}}},
-        {"a child of span 0 in its parent",
-         10,
-         {{'a', 1, 6, nullptr},
-          {'a', 3, 0, nullptr},
-          {'a', 5, 2, nullptr},
-          {'c', 3, 0, "0,1,2,3,5,6,7,8,9"},
-          {'c', 1, 0, "0,1,7,8,9"},
-          {'e', 1, 0, "0,1,2,3,5,6,7,8,9"},
-          {'e', 3, 0, "0,1,2,3,4,5,6,7,8,9"}}},
-        {"two children contracted, then the parent",
-         12,
-         {{'a', 1, 9, nullptr},
-          {'a', 2, 3, nullptr},
-          {'a', 6, 0, nullptr},
-          {'a', 8, 2, nullptr},
-          {'c', 2, 0, "0,1,2,5,6,7,8,9,10,11"},
-          {'c', 6, 0, "0,1,2,5,6,8,9,10,11"},
-          {'c', 1, 0, "0,1,10,11"},
-          {'e', 1, 0, "0,1,2,5,6,8,9,10,11"},
-          {'e', 2, 0, "0,1,2,3,4,5,6,8,9,10,11"},
-          {'e', 6, 0, "0,1,2,3,4,5,6,7,8,9,10,11"}}},
-        {"a child reaching past its parent keeps its rows beyond the parent hidden",
-         10,
-         {{'a', 1, 3, nullptr},
-          {'a', 3, 4, nullptr},
-          {'c', 3, 0, "0,1,2,3,7,8,9"},
-          {'c', 1, 0, "0,1,7,8,9"},
-          {'e', 1, 0, "0,1,2,3,7,8,9"},
-          {'e', 3, 0, "0,1,2,3,4,5,6,7,8,9"}}},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        OpenNumbered(k.rows);
-        for (const Step& s : k.steps) {
-            if (s.op == 'a')
-                g->AddNode(s.row, s.span);
-            else if (s.op == 'c')
-                g->ContractNode(s.row);
-            else
-                g->ExpandNode(s.row);
-            if (s.shown) {
-                EXPECT_EQ(Column(g), s.shown) << s.op << "(" << s.row << ")";
-            }
-        }
-        EXPECT_EQ(g->NumHiddenRows(), 0);
-        form->Free();
-        form = nullptr;
-    }
 }
 
 // ---------------------------------------------------------------- check boxes
@@ -662,9 +572,11 @@ namespace {
 struct NodeRuleModel {
     struct Row {
         std::string id, key;
+        std::string c0;  // column 0's text, which the node's cell holds too
         double value = 0;
         bool user = false, filter = false, node = false, contracted = false;
         bool selected = false;  // the row's mark, kept by the row wherever it goes
+        bool sum = false;       // a summary row
         int span = 0;
     };
     std::vector<Row> rows;
@@ -723,6 +635,57 @@ struct NodeRuleModel {
         if (rows[std::size_t(r)].node) rows[std::size_t(r)].contracted = contracted;
     }
     void Remove(int r) { rows[std::size_t(r)].node = rows[std::size_t(r)].contracted = false; }
+    // The real rows shown, in order.
+    std::vector<int> Shown() const
+    {
+        std::vector<int> s;
+        for (int r = 0; r < All(); ++r)
+            if (!Hidden(r)) s.push_back(r);
+        return s;
+    }
+    // Two shown rows exchange everything kept by row; the hidden rows stay where they are.
+    void Swap(int a, int b) { std::swap(rows[std::size_t(a)], rows[std::size_t(b)]); }
+    // The shown row at display row from goes to display row to, the shown rows between moving
+    // by one, each with everything kept by row.
+    void Move(int from, int to)
+    {
+        const std::vector<int> s = Shown();
+        const int lo = std::min(from, to), hi = std::max(from, to);
+        std::vector<Row> v;
+        for (int d = lo; d <= hi; ++d) v.push_back(rows[std::size_t(s[std::size_t(d)])]);
+        if (from < to) std::rotate(v.begin(), v.begin() + 1, v.end());
+        else std::rotate(v.rbegin(), v.rbegin() + 1, v.rend());
+        for (int d = lo; d <= hi; ++d) rows[std::size_t(s[std::size_t(d)])] = v[std::size_t(d - lo)];
+    }
+    // The span a shown node is written with: the shown rows it covers where rows it did not
+    // cover follow in the block, its own where they reach the block's last row.
+    int WrittenSpan(int r, int bottom) const
+    {
+        const int span = rows[std::size_t(r)].span;
+        if (span <= 1) return span;
+        int k = 1;
+        for (int y = r + 1; y < All() && y < static_cast<long long>(r) + span; ++y) k += !Hidden(y);
+        int last = r;  // the last shown row it covers
+        for (int y = r + 1; y < All() && y < static_cast<long long>(r) + span; ++y)
+            if (!Hidden(y)) last = y;
+        return last >= bottom ? span : k;
+    }
+    // The shown rows written whole and read into a fresh grid: each node covers only rows
+    // read with it; no mark, no hidden row, no filter comes along.
+    NodeRuleModel Streamed() const
+    {
+        NodeRuleModel n = *this;
+        n.rows.clear();
+        n.filterOn = false;
+        const std::vector<int> s = Shown();
+        for (int r : s) {
+            Row x = rows[std::size_t(r)];
+            if (x.node) x.span = WrittenSpan(r, s.back());
+            x.user = x.filter = x.selected = false;
+            n.rows.push_back(x);
+        }
+        return n;
+    }
     void RemoveAll()
     {
         for (Row& x : rows) x.node = x.contracted = false;
@@ -838,7 +801,8 @@ struct NodeRuleModel {
         std::string s;
         for (int r = 0; r < All(); ++r) {
             const Row& x = rows[std::size_t(r)];
-            s += "\n" + std::to_string(r) + ": " + x.id + " k" + x.key + " v" + std::to_string(std::lround(x.value));
+            s += "\n" + std::to_string(r) + ": " + x.id + " k" + x.key + " v" + std::to_string(std::lround(x.value)) + " [" +
+                 x.c0 + "]";
             if (x.selected) s += " selected";
             if (Hidden(r)) {
                 s += " hidden";
@@ -846,6 +810,7 @@ struct NodeRuleModel {
             }
             s += " L" + std::to_string(Level(r));
             if (x.node) s += " node " + std::to_string(x.span) + (x.contracted ? "-" : "+");
+            if (x.sum) s += " S";
         }
         return s;
     }
@@ -857,7 +822,7 @@ std::string RuleView(TExStringGrid* g)
     std::string s;
     for (int r = 0; r < g->GetAllRowCount(); ++r) {
         s += "\n" + std::to_string(r) + ": " + g->GetCellsEx(1, r) + " k" + g->GetCellsEx(2, r) + " v" +
-             std::to_string(std::lround(g->GetAllFloats(3, r)));
+             std::to_string(std::lround(g->GetAllFloats(3, r))) + " [" + g->GetCellsEx(0, r) + "]";
         // A hidden row's mark read by its real row (persistent marks only), a shown row's through
         // the row it shows in.
         const int d = g->IsHiddenRow(r) ? -1 : g->RemapRow(r);
@@ -869,6 +834,7 @@ std::string RuleView(TExStringGrid* g)
         }
         s += " L" + std::to_string(g->NodeIndent(d) / g->CellNode().NodeIndent());
         if (g->IsNode(d)) s += " node " + std::to_string(g->GetNodeSpan(d)) + (g->GetNodeState(d) ? "-" : "+");
+        if (g->IsSummary(d)) s += " S";
     }
     return s;
 }
@@ -891,6 +857,7 @@ struct NodeRuleTest : SameStateTest {
     }
     void Write(int r, const NodeRuleModel::Row& x)
     {
+        g->SetCellsEx(0, r, x.c0);
         g->SetCellsEx(1, r, x.id);
         g->SetCellsEx(2, r, x.key);
         g->SetCellsEx(3, r, std::to_string(std::lround(x.value)));
@@ -904,10 +871,12 @@ struct NodeRuleTest : SameStateTest {
 // past the grid, in fixed rows too), ContractNode, ExpandNode, RemoveNode, RemoveAllNodes,
 // ContractAll, ExpandAll, InsertChildRow, RemoveChildRow, QSortGroup, GroupSum, rows hidden
 // and shown by hand, the filter switched on and off, column 0 of a shown row cleared or its
-// graphic freed, rows marked, persistently or by display row. After every step each real
-// row's cells and mark, whether it is hidden and each shown row's level and node are the
-// model's. At the
-// end a fresh grid given the same nodes, marks and hidden rows in another order is the same.
+// graphic freed, rows marked, persistently or by display row, and the row operations beside
+// them: SwapRows, MoveRow, a plain QSort, SetRowCount, AddSummary, a stream written and read
+// into a fresh grid, a block of rows pasted back where it was. After every step each real
+// row's cells (column 0 too) and mark, whether it is hidden and each shown row's level, node
+// and summary mark are the model's. At the end a fresh grid given the same rows (moved into
+// place), nodes, marks and hidden rows in another order is the same.
 TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
 {
     long steps = 0;
@@ -923,6 +892,7 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
         for (int r = 0; r < rows; ++r) {
             NodeRuleModel::Row x;
             x.id = "r" + std::to_string(made++);
+            x.c0 = "c" + x.id;
             x.key = std::to_string(Pick(rng, 10));
             x.value = Pick(rng, 50);
             m.rows.push_back(x);
@@ -942,7 +912,7 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
             for (int x = 0; x < all; ++x)
                 if (m.rows[std::size_t(x)].node) nodes.push_back(x);
             if (!nodes.empty() && Pick(rng, 3) != 0) r = nodes[std::size_t(Pick(rng, int(nodes.size())))];
-            const int roll = Pick(rng, 36);
+            const int roll = Pick(rng, 48);
             std::string op;
             std::function<void()> act;
             if (roll < 6) {
@@ -981,6 +951,7 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 if (r < m.fixed) continue;
                 NodeRuleModel::Row fresh;
                 fresh.id = "r" + std::to_string(made++);
+                fresh.c0 = "c" + fresh.id;
                 fresh.key = std::to_string(Pick(rng, 10));
                 fresh.value = Pick(rng, 50);
                 op = "InsertChildRow(" + std::to_string(r) + ")";
@@ -1030,6 +1001,7 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 if (r < m.fixed || m.Hidden(r)) continue;
                 NodeRuleModel::Row fresh;
                 fresh.id = "r" + std::to_string(made++);
+                fresh.c0 = "c" + fresh.id;
                 fresh.key = std::to_string(Pick(rng, 10));
                 fresh.value = Pick(rng, 50);
                 next.InsertPlain(r, fresh);
@@ -1059,8 +1031,90 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                     act = [&, r] { g->SetRowSelect(m.persistent ? r : g->RemapRow(r), false); };
                     next.rows[std::size_t(r)].selected = false;
                 }
+            } else if (roll >= 36) {
+                // Row operations: what is kept by row goes with its row, the hidden rows stay.
+                const std::vector<int> shown = m.Shown();
+                int lo = 0;  // the first normal display row
+                while (lo < int(shown.size()) && shown[std::size_t(lo)] < m.fixed) ++lo;
+                const int normal = int(shown.size()) - lo;
+                const int kind = roll - 36;
+                if (kind < 3) {
+                    if (normal < 2) continue;
+                    const int a = lo + Pick(rng, normal), b = lo + Pick(rng, normal);
+                    if (a == b) continue;
+                    op = "SwapRows(" + std::to_string(a) + "," + std::to_string(b) + ")";
+                    act = [&, a, b] { g->SwapRows(a, b); };
+                    next.Swap(shown[std::size_t(a)], shown[std::size_t(b)]);
+                } else if (kind < 6) {
+                    if (normal < 2) continue;
+                    const int a = lo + Pick(rng, normal), b = lo + Pick(rng, normal);
+                    if (a == b) continue;
+                    op = "MoveRow(" + std::to_string(a) + "," + std::to_string(b) + ")";
+                    act = [&, a, b] { g->MoveRow(a, b); };
+                    next.Move(a, b);
+                } else if (kind < 7) {
+                    op = "QSort";
+                    act = [&] {
+                        g->SortSettings().Column = 2;
+                        g->SortSettings().Direction = sdAscending;
+                        g->QSort();
+                    };
+                } else if (kind < 8) {
+                    const int more = 1 + Pick(rng, 2);
+                    std::vector<NodeRuleModel::Row> added;
+                    for (int k = 0; k < more; ++k) {
+                        NodeRuleModel::Row fresh;
+                        fresh.id = "r" + std::to_string(made++);
+                        fresh.c0 = "c" + fresh.id;
+                        fresh.key = std::to_string(Pick(rng, 10));
+                        fresh.value = Pick(rng, 50);
+                        added.push_back(fresh);
+                        next.rows.push_back(fresh);
+                    }
+                    op = "SetRowCount(+" + std::to_string(more) + ")";
+                    act = [&, added, all] {
+                        g->SetRowCount(g->RowCount() + int(added.size()));
+                        for (std::size_t k = 0; k < added.size(); ++k) Write(all + int(k), added[k]);
+                    };
+                } else if (kind < 9) {
+                    if (m.Hidden(r)) continue;
+                    op = "AddSummary(" + std::to_string(r) + ")";
+                    act = [&, r] { g->AddSummary(r); };
+                    next.rows[std::size_t(r)].sum = true;
+                } else if (kind < 10) {
+                    // Written whole and read into a fresh grid.
+                    next = m.Streamed();
+                    if (next.ShownNormal() < 1) continue;
+                    op = "stream round trip";
+                    act = [&, fresh = next] {
+                        const std::string data = g->SaveToBinStream();
+                        form->Free();
+                        form = nullptr;
+                        NodeRuleModel plain = fresh;
+                        for (auto& x : plain.rows) x.node = x.contracted = false;
+                        Build(plain);
+                        g->LoadFromBinStream(data);
+                    };
+                } else {
+                    // A block of rows pasted back where it was (nothing hidden: display rows
+                    // are real rows): a node there covers no row below the block.
+                    if (m.AnyHidden() || normal < 1) continue;
+                    const int a = lo + Pick(rng, normal);
+                    const int b = a + Pick(rng, m.All() - a);
+                    if (a == 0 && b == m.All() - 1) continue;
+                    for (int y = a; y <= b; ++y) {
+                        NodeRuleModel::Row& x = next.rows[std::size_t(y)];
+                        if (x.node && x.span > 1) x.span = std::min(x.span, b - y + 1);
+                    }
+                    op = "paste(" + std::to_string(a) + ".." + std::to_string(b) + ")";
+                    act = [&, a, b] {
+                        g->LoadAtPointFromBinStream(TPoint{0, a},
+                                                    g->SaveRectToBinStream(TRect{0, a, g->GetAllColCount() - 1, b}));
+                    };
+                }
             } else if (roll >= 34) {
-                // Column 0 of a shown row cleared or its graphic freed: a node there goes.
+                // Column 0 of a shown row cleared or its graphic freed: a node there goes, and
+                // with the clearing the summary mark and the text too.
                 if (m.Hidden(r)) continue;
                 const bool clear = roll == 34;
                 op = (clear ? "ClearRect(0," : "FreeCellGraphic(0,") + std::to_string(r) + ")";
@@ -1068,6 +1122,13 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                     if (clear) g->ClearRect(0, g->RemapRow(r), 0, g->RemapRow(r));
                     else g->FreeCellGraphic(0, g->RemapRow(r));
                 };
+                NodeRuleModel::Row& x = next.rows[std::size_t(r)];
+                if (clear) {
+                    x.sum = false;
+                    x.c0.clear();
+                } else if (!x.node) {
+                    x.sum = false;
+                }
                 next.Remove(r);
             } else {
                 op = m.filterOn ? "filter off" : "filter on";
@@ -1087,7 +1148,7 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 FAIL() << trace << ": " << e.what();
             }
             ++steps;
-            if (op == "QSortGroup") {
+            if (op == "QSortGroup" || op == "QSort") {
                 // The grid's order taken as the model's. Where the nodes nest (every two either
                 // one inside the other or apart, spans above 0), each node keeps its rows and
                 // each open node's children (a nested node with its rows) are in key order.
@@ -1100,7 +1161,12 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                     next.rows.push_back(it->second);
                 }
                 ASSERT_EQ(next.rows.size(), m.rows.size()) << trace;
-                if (!m.moveOnSort) {
+                if (!m.moveOnSort && op == "QSort") {
+                    // The marks stay on the display rows they marked as the rows swap: on the
+                    // real rows shown there then, whatever the nodes that moved hide after.
+                    for (int y = 0; y < all; ++y)
+                        next.rows[std::size_t(y)].selected = !m.Hidden(y) && m.rows[std::size_t(y)].selected;
+                } else if (!m.moveOnSort) {
                     // The marks stay on the display rows they marked.
                     std::set<int> marked;
                     for (int y = 0, d = 0; y < all; ++y)
@@ -1116,7 +1182,18 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
                 if (!next.persistent)  // a row the sort leaves hidden loses its mark
                     for (int y = 0; y < all; ++y)
                         if (next.Hidden(y)) next.rows[std::size_t(y)].selected = false;
-                if (m.Nested()) {
+                if (op == "QSort") {
+                    // The hidden rows stay where they were; the shown normal rows are in key order.
+                    std::string last;
+                    for (int y = 0; y < all; ++y) {
+                        if (m.Hidden(y)) {
+                            ASSERT_EQ(next.rows[std::size_t(y)].id, m.rows[std::size_t(y)].id) << trace << ": hidden row " << y;
+                        } else if (y >= m.fixed) {
+                            ASSERT_GE(next.rows[std::size_t(y)].key, last) << trace << ": row " << y;
+                            last = next.rows[std::size_t(y)].key;
+                        }
+                    }
+                } else if (m.Nested()) {
                     for (int n = 0; n < all; ++n) {
                         if (!m.rows[std::size_t(n)].node) continue;
                         const int at = next.Find(m.rows[std::size_t(n)].id);
@@ -1145,8 +1222,18 @@ TEST_F(NodeRuleTest, GenNodeStepsFollowTheRuleOfHiddenRows)
             form->Free();
             form = nullptr;
             NodeRuleModel plain = m;
-            for (auto& x : plain.rows) x.node = x.contracted = x.user = false;
+            for (auto& x : plain.rows) x.node = x.contracted = x.user = x.sum = false;
+            // the normal rows written in the reverse order, then moved into place
+            std::reverse(plain.rows.begin() + std::min(m.fixed, m.All()), plain.rows.end());
             Build(plain);
+            for (int y = m.fixed; y < m.All(); ++y) {
+                int at = y;
+                while (at < m.All() && g->GetCellsEx(1, at) != m.rows[std::size_t(y)].id) ++at;
+                ASSERT_LT(at, m.All()) << trace << ", built again";
+                if (at != y) g->MoveRow(at, y);
+            }
+            for (int y = 0; y < m.All(); ++y)
+                if (m.rows[std::size_t(y)].sum) g->AddSummary(y);
             for (int y = 0; y < m.All(); ++y)
                 if (m.rows[std::size_t(y)].node && !m.rows[std::size_t(y)].contracted) g->AddNode(y, m.rows[std::size_t(y)].span);
             for (int y = m.All() - 1; y >= 0; --y)

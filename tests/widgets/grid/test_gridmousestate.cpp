@@ -121,4 +121,7 @@ TEST(GridOleDragState, APressBecomesADragOnlyPastThreePixels)
     EXPECT_EQ(d.oleDragSel, (TRect{1, 5, 2, 6}));
     d.RowsInserted(5, 2);
     EXPECT_EQ(d.oleDragSel, (TRect{1, 7, 2, 8}));
+    // among them: they split, and the rectangle reaches over the new rows
+    d.RowsInserted(8, 3);
+    EXPECT_EQ(d.oleDragSel, (TRect{1, 7, 2, 11}));
 }

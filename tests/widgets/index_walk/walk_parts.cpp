@@ -459,6 +459,8 @@ void AddPartWalkers(Walkers& w)
         {"TGridIndexMap::FindNode", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.FindNode(i); })},
         {"TGridIndexMap::IsSummary", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.IsSummary(i); })},
         {"TGridIndexMap::Level", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.Level(i); })},
+        {"TGridIndexMap::Covered", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.Covered(i); })},
+        {"TGridIndexMap::Hides", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.Hides(i); })},
         {"TGridIndexMap::SetNodeSpan", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.SetNodeSpan(i, 2); })},
         {"TGridIndexMap::SetContracted", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.SetContracted(i, false); })},
         {"TGridIndexMap::DropNode", W<IndexMapSubject>([](IndexMapSubject& m, int i) { m.map.DropNode(i); })},
