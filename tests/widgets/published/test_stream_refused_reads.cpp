@@ -57,12 +57,12 @@ std::string SourceText(TForm& form)
     return t;
 }
 
-// Two panels and an edit beside the office styler, whose hidden notifier window is the form's
-// last control; the stream is read into Panel1, which stands first.
+// A panel group and a panel holding an edit beside the office styler, whose hidden notifier
+// window is the form's last control; the stream is read into the group, which stands first.
 Scene PanelsBesideAStyler()
 {
     Scene s{NewForm()};
-    auto* p1 = new TPanel(s.form.get());
+    auto* p1 = new frame::TExPanelGroup(s.form.get());
     p1->SetName("Panel1");
     p1->SetParent(s.form.get());
     p1->SetBounds(8, 8, 200, 100);
@@ -152,8 +152,7 @@ TEST(StreamRefusedReads, ARefusedReadGivesEveryComponentItTouchedBackAsItStood)
     };
     const auto memoScene = [] { return MemoOnSource({"kept"}); };
     const auto panelChange = [](Scene& s) {
-        auto* p = dynamic_cast<TPanel*>(s.into);
-        p->SetCaption("changed");
+        auto* p = dynamic_cast<frame::TExPanel*>(s.into);
         p->SetColor(clRed);
         p->Font()->SetSize(20);
         p->SetBounds(30, 40, 150, 90);
@@ -172,8 +171,8 @@ TEST(StreamRefusedReads, ARefusedReadGivesEveryComponentItTouchedBackAsItStood)
          Replaced("Width", std::string("\x13\x00\x00\x00\x00\x00\x01\x00\x00", 9)), "Invalid property value"},
         {"a memo on a source, its source found nowhere", memoScene, newLine, Replaced("MemoSource", "\x07" + Short("Nowhere1")),
          "Nowhere1"},
-        {"a panel first among its siblings, cut short", PanelsBesideAStyler, panelChange, CutShort, "Stream read error"},
-        {"a panel first among its siblings, a text for its colour", PanelsBesideAStyler, panelChange,
+        {"a panel group first among its siblings, cut short", PanelsBesideAStyler, panelChange, CutShort, "Stream read error"},
+        {"a panel group first among its siblings, a text for its colour", PanelsBesideAStyler, panelChange,
          Replaced("Color", "\x06\x03" "abc"), "Invalid property value"},
         {"a group's panel, cut short", AGroupNotLaidOut, groupChange, CutShort, "Stream read error"},
         {"a group's panel, a text for its colour", AGroupNotLaidOut, groupChange, Replaced("Color", "\x06\x03" "abc"),
