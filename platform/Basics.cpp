@@ -322,12 +322,7 @@ const TComponent* OwnedNamed(const TComponent& in, const std::string& name, cons
     return nullptr;
 }
 
-// The owner above c for names; a stand-in's is its place's.
-const TComponent* Above(const TComponent* c)
-{
-    if (c->Owner()) return c->Owner();
-    return c->StandInFor() ? c->StandInFor()->Owner() : nullptr;
-}
+const TComponent* Above(const TComponent* c) { return c->Owner(); }
 
 // The component that answers to n where a component owned by owner is seen, other than the
 // tree of moved (the component named, or one coming with its owned components): owner and
@@ -335,18 +330,14 @@ const TComponent* Above(const TComponent* c)
 const TComponent* TakenAbove(const TComponent* owner, const std::string& n, const TComponent* moved)
 {
     if (n.empty()) return nullptr;
-    const TComponent* standIn = nullptr;  // a stand-in on the way up: its place is left out
     const TComponent* top = nullptr;
     bool unique = true;
     for (const TComponent* o = owner; o; o = Above(o)) {
         if (o != moved && SameName(o->Name(), n)) return o;
-        if (!o->Owner() && o->StandInFor()) standIn = o;
         if (unique && o->OwnsUniqueNames()) top = o;
         else unique = false;
     }
-    if (standIn)
-        if (const TComponent* c = OwnedNamed(*standIn, n, moved, nullptr, owner)) return c;
-    if (top) return OwnedNamed(*top, n, moved, standIn ? standIn->StandInFor() : nullptr, owner);
+    if (top) return OwnedNamed(*top, n, moved, nullptr, owner);
     return nullptr;
 }
 
@@ -407,13 +398,6 @@ TComponent* TComponent::FindComponent(const std::string& name) const
 
 const TComponent* TComponent::NameTakenBy(const std::string& n) const
 {
-    if (!owner_ && standInFor_) {
-        // Named as its place would be: its place's owners and tree, that place left out.
-        if (n.empty()) return nullptr;
-        const TComponent* c = TakenAbove(standInFor_->Owner(), n, standInFor_);
-        if (c) return c;
-        return OwnedNamed(*this, n, this, nullptr, this);
-    }
     return NameTakenUnder(owner_, *this, n);
 }
 

@@ -72,12 +72,8 @@ public:
     virtual void SetName(const std::string& n);
     // The component other than this one that already answers to n there; none when free.
     const TComponent* NameTakenBy(const std::string& n) const;
-    // A component without an owner that stands in for Place while a stream is tried on it:
-    // names are taken as they are in Place's tree (Place itself left out). Null ends it.
-    void SetStandInFor(const TComponent* Place) { standInFor_ = Place; }
-    const TComponent* StandInFor() const { return standInFor_; }
     // The owner whose tree this one's names are unique in (itself when none above holds
-    // unique names); a stand-in answers for its place.
+    // unique names).
     const TComponent* NameTree() const;
     // Whether the components this one owns must differ in name. The application's forms need
     // not: a second window of one class is made with the name its class gives it.
@@ -143,7 +139,6 @@ private:
     bool destroying_ = false;
     bool subComponent_ = false;
     unsigned state_ = 0;
-    const TComponent* standInFor_ = nullptr;
 };
 
 // new T(args...) followed by AfterConstruction.

@@ -1374,63 +1374,10 @@ void SetLoadingState(TComponent* c, unsigned s)
 
 }  // namespace
 
-namespace {
-
-// Set while a stream is tried on a stand-in: that read tries none itself.
-thread_local bool onStandIn = false;
-bool standInCheck = true;
-
-// The factory registered for ClassName; empty where there is none.
-TComponentFactory RegisteredFactory(const std::string& ClassName)
-{
-    std::lock_guard<std::mutex> lock(classesMutex);
-    const auto it = Classes().find(Lower(ClassName));
-    return it == Classes().end() ? TComponentFactory() : it->second.make;
-}
-
-// A check before a component that exists is touched: the stream read into a stand-in of its
-// class that holds what it holds and stands where it stands (its owner's names and links).
-// Raises what the read of the stream there raises; does nothing where no such stand-in can be
-// made (a class made only where it stands, or one whose own stream a stand-in does not take),
-// the read itself then being the only check.
-void TryOnStandIn(TStream& Stream, TComponent* ARoot)
-{
-    const std::int64_t start = Stream.Position();
-    std::unique_ptr<TComponent> standIn;
-    onStandIn = true;
-    base::ScopeExit done([&] {
-        onStandIn = false;
-        Stream.SetPosition(start);
-    });
-    try {
-        const TComponentFactory f = RegisteredFactory(ARoot->ClassName());
-        if (!f) return;
-        standIn.reset(f(nullptr));
-        if (!standIn || standIn->ClassName() != ARoot->ClassName()) return;
-        standIn->SetStandInFor(ARoot);
-        TMemoryStream now;
-        now.WriteComponent(ARoot);
-        now.SetPosition(0);
-        TReader copy(now);
-        copy.ReadRootComponent(standIn.get());
-    } catch (const std::exception&) {
-        return;
-    }
-    TReader trial(Stream);
-    trial.ReadRootComponent(standIn.get());
-    if (standIn->Name() != ARoot->Name() && ARoot->NameTakenBy(standIn->Name()))
-        throw EReadError("A component named " + standIn->Name() + " already exists");
-}
-
-}  // namespace
-
-void SetStandInCheck(bool On) { standInCheck = On; }
-
 TComponent* TReader::ReadRootComponent(TComponent* ARoot)
 {
     // Every refusal reaches the caller as the stream's own error, naming its reason.
     try {
-        if (ARoot && !onStandIn && standInCheck) TryOnStandIn(stream_, ARoot);
         return ReadWhole(ARoot);
     } catch (const EReadError&) {
         throw;
@@ -1447,14 +1394,14 @@ TComponent* TReader::ReadWhole(TComponent* ARoot)
     created_.clear();
     journal_.clear();
     released_.clear();
-    lastUndo_.clear();
     touched_.clear();
+    around_.clear();
     base::ScopeExit forget([this] {
         loaded_.clear();
         created_.clear();
         journal_.clear();
+        around_.clear();
         released_.clear();
-        lastUndo_.clear();
         touched_.clear();
         keepTop_ = nullptr;
     });
@@ -1462,6 +1409,7 @@ TComponent* TReader::ReadWhole(TComponent* ARoot)
     base::ScopeExit noFixups([this] { fixups_.clear(); });
     TComponent* c = nullptr;
     try {
+        if (ARoot) KeepAround(ARoot);
         c = ReadComponent(ARoot);
         ResolveFixups();
         for (TComponent* l : std::vector<TComponent*>(loaded_)) {
@@ -1525,17 +1473,7 @@ void TReader::Undo(TComponent* ARoot)
         }
     };
     putBack(journal_);
-    // Hooks run last first; each one's error is kept and the rest still run.
-    const auto runHooks = [&](auto& hooks) {
-        for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
-            try {
-                (*it)();
-            } catch (...) {
-                also(std::current_exception());
-            }
-        }
-        hooks.clear();
-    };
+    putBack(around_);
     released_.clear();
     std::vector<TKept> whole;
     for (TKept& k : journal_)
@@ -1559,14 +1497,54 @@ void TReader::Undo(TComponent* ARoot)
         putBack(whole);
         for (const TTouched& t : touched_) SetLoadingState(t.Component, t.State);
     }
+    // And what it moved around the component read (a group laying out its panels).
+    if (loadedRan) putBack(around_);
+    around_.clear();
     touched_.clear();
-    runHooks(lastUndo_);
     // Components read but not entered here (none stood before) stop loading too.
     for (TComponent* l : loaded_)
         if (l->ComponentState() & TComponent::csLoading)
             SetLoadingState(l, l->ComponentState() & ~unsigned(TComponent::csLoading));
     if (second.empty()) std::rethrow_exception(refusal);
     throw EReadError(Reason(refusal) + "; then, while given back what it held: " + second);
+}
+
+void TReader::KeepAround(TComponent* ARoot)
+{
+    // The tree where the root stands: its top and every component the top owns, at any depth,
+    // but the root and its inner parts, which the read keeps as it enters them.
+    auto* top = const_cast<TComponent*>(ARoot->NameTree());
+    std::vector<TComponent*> around;
+    const std::function<void(TComponent*)> walk = [&](TComponent* c) {
+        if (c == ARoot) return;
+        if (!(c->IsSubComponent() && OwnsDeep(*ARoot, c))) around.push_back(c);
+        for (int i = 0; i < c->ComponentCount(); ++i) walk(c->Components(i));
+    };
+    walk(top);
+    if (around.empty()) return;
+    std::vector<TKept> kept;
+    kept.swap(journal_);
+    keepingAll = true;
+    base::ScopeExit done([&] {
+        keepingAll = false;
+        keepTop_ = nullptr;
+        keepPath_.clear();
+        // Put back last first: each component's settings in the order a read sets them.
+        std::reverse(journal_.begin(), journal_.end());
+        around_.insert(around_.end(), std::make_move_iterator(journal_.begin()), std::make_move_iterator(journal_.end()));
+        journal_.swap(kept);
+    });
+    for (TComponent* c : around) {
+        keepTop_ = c;
+        keepPath_.clear();
+        const std::size_t first = journal_.size();
+        KeepPublished(*c, "", 0);
+        if (std::function<void()> f = c->KeepBeyondSettings())
+            journal_.push_back({c, "", std::string(1, kWhole), [f = std::move(f)](TReader&, TPersistent&) { f(); }});
+        // One the read frees (a styler a setter replaces) takes nothing back.
+        if (c != top)
+            for (std::size_t k = first; k < journal_.size(); ++k) journal_[k].Within = top;
+    }
 }
 
 const TPropertyList& TReader::ListedOf(TPersistent& Object)
@@ -1851,8 +1829,7 @@ TComponent* FindLinked(const TComponent* Root, const std::string& Name)
 {
     if (!Root || Name.empty()) return nullptr;
     if (TComponent* c = FindNamed(const_cast<TComponent*>(Root), Name)) return c;
-    // Where the root stands: a stand-in stands where its place does.
-    const TComponent* at = Root->Owner() || !Root->StandInFor() ? Root : Root->StandInFor();
+    const TComponent* at = Root;
     const TComponent* tree = at->NameTree();
     if (tree != at) {
         if (SameText(tree->Name(), Name)) return const_cast<TComponent*>(tree);
@@ -1919,8 +1896,7 @@ TComponent* TReader::ReadComponent(TComponent* Component)
     // What a component that stood before the read held is kept before the read sets it.
     const bool stood = std::find(created_.begin(), created_.end(), Component) == created_.end();
     if (stood) touched_.push_back({Component, state});
-    // A stand-in is thrown away whatever its read gives: nothing of it is kept.
-    const bool keep = stood && !onStandIn;
+    const bool keep = stood;
     TComponent* const outerKeep = keepTop_;
     keepTop_ = keep ? Component : nullptr;
     base::ScopeExit keepBack([&] { keepTop_ = outerKeep; });
@@ -1961,7 +1937,10 @@ TComponent* TReader::ReadComponent(TComponent* Component)
         }
         std::reverse(journal_.begin(), journal_.end());
         journal_.insert(journal_.end(), all.begin(), all.end());
-        if (std::function<void()> putBack = Component->KeepBeyondSettings()) lastUndo_.push_back(std::move(putBack));
+        // What it holds beyond its settings (its children's order), put back after them.
+        if (std::function<void()> putBack = Component->KeepBeyondSettings())
+            journal_.insert(journal_.begin(), TKept{Component, "", std::string(1, kWhole),
+                                                    [f = std::move(putBack)](TReader&, TPersistent&) { f(); }});
     }
     SetLoadingState(Component, state | TComponent::csLoading | TComponent::csReading);
     {

@@ -438,8 +438,11 @@ private:
         TComponent* Within = nullptr;  // Top is an inner part of it: put back while it owns Top
     };
     std::vector<TKept> journal_;
+    // What the components around the one read held (every other component of the tree where it
+    // stands): put back after the journal, before and after Loaded runs again.
+    std::vector<TKept> around_;
+    void KeepAround(TComponent* ARoot);
     std::vector<std::function<void()>> released_;  // run once the read is accepted
-    std::vector<std::function<void()>> lastUndo_;  // put back once all else is (child orders)
     // The object whose settings the undo is putting back, listed once for its entries.
     TPersistent* listedFor_ = nullptr;
     TPropertyList listed_;
@@ -490,14 +493,9 @@ public:
 };
 
 // The component a link written as Name finds in a stream whose root is Root: Root itself or
-// a component Root owns; else one of the tree where Root stands (a stand-in's place) whose
-// names are unique, outside Root's own; null for none. A link is written only where it finds
+// a component Root owns; else one of the tree where Root stands whose names are unique, outside Root's own; null for none. A link is written only where it finds
 // its component so, and a read that finds none is refused.
 TComponent* FindLinked(const TComponent* Root, const std::string& Name);
-
-// Whether a read into a component that stands first reads the stream into a stand-in of its
-// class (on by default); the read's own undo is whole without it.
-void SetStandInCheck(bool On);
 
 // Classes that ReadComponent may create (children, or a null instance).
 using TComponentFactory = std::function<TComponent*(TComponent* Owner)>;

@@ -920,7 +920,7 @@ TEST(Streaming, AReferenceTravelsAsAnIdentifier)
 namespace {
 
 // A probe whose Loaded refuses a text, with a link to another component of its owner; of a class
-// no stand-in is made for.
+// no registry makes.
 class TRefuser : public TProbe {
 public:
     using TProbe::TProbe;
@@ -949,7 +949,7 @@ public:
 // an accepted read runs it once.
 TEST(Streaming, ARefusedReadGivesBackWhatItSet)
 {
-    // Not registered: no stand-in is made for it, the read goes into it and it is given back.
+    // Not registered: the read goes into it and it is given back.
     struct Row {
         const char* what;
         std::function<std::string(std::string)> damage;  // of the stream read

@@ -504,12 +504,8 @@ void TChartSeries::DefineProperties(platform::TFiler* Filer)
         }
         const int i = r.ReadInteger();
         TCustomAxisPanel* c = ParentChart();
-        // A stand-in, which has no chart, checks the index against its place's chart.
-        const auto* place = dynamic_cast<const TChartSeries*>(StandInFor());
-        TCustomAxisPanel* checked = c ? c : place ? place->ParentChart() : nullptr;
-        if (!checked || i < 0 || i >= checked->CustomAxes().Count())
-            throw platform::EReadError("Invalid property value");
-        return c ? c->CustomAxes().Get(i) : nullptr;
+        if (!c || i < 0 || i >= c->CustomAxes().Count()) throw platform::EReadError("Invalid property value");
+        return c->CustomAxes().Get(i);
     };
     // An axis a stream cannot name (another chart's, or a built-in one) is refused, not dropped.
     auto writeIndex = [indexOf](platform::TWriter& w, const TChartAxis* a, const char* property) {

@@ -610,13 +610,11 @@ TEST_F(PanelFixture, AReadIntoAGroupsPanelMovesTheGroupOnlyWhenTaken)
         return s;
     };
     const std::string before = state();
-    // With a stand-in tried first and with the read's own undo alone.
-    for (const bool standIn : {true, false}) {
-        SetStandInCheck(standIn);
+    // Twice: the first refusal leaves nothing that changes the second.
+    for (int n = 1; n <= 2; ++n) {
         TMemoryStream refused(bytes);
         EXPECT_THROW(refused.ReadComponent(first), EReadError);
-        SetStandInCheck(true);
-        EXPECT_EQ(state(), before) << "stand-in " << standIn;
+        EXPECT_EQ(state(), before) << "refusal " << n;
     }
 
     taken.SetPosition(0);

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the stream's stated cases: a form, a component written and read (as a new one or
+// Helpers of the stream's tables: a form, a component written and read (as a new one or
 // into one that stands), bytes edited by name, and everything a component holds as one text,
 // with where two such texts part and which settings changed.
 #include <gtest/gtest.h>

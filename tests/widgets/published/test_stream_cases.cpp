@@ -1677,9 +1677,9 @@ TEST(StreamCases, ARefusedReadLeavesTheComponentAsItWas)
     }
 }
 
-// A component that can be made only where it stands (the visual-styles marker, one on a form)
-// has no stand-in to try a read on: read into directly and refused, it is given back its name.
-TEST(StreamCases, ARefusedReadIntoAComponentWithNoStandInGivesItBack)
+// A component that can be made only where it stands (the visual-styles marker, one on a form),
+// read into and refused, is given back its name.
+TEST(StreamCases, ARefusedReadIntoAComponentMadeOnlyWhereItStandsGivesItBack)
 {
     platform::EnsurePlatform();
     auto form = NewForm();
@@ -1697,6 +1697,6 @@ TEST(StreamCases, ARefusedReadIntoAComponentWithNoStandInGivesItBack)
     } catch (const platform::EReadError& e) {
         refused = e.what();
     }
-    Row("no stand-in: refused", "Stream read error", refused);
-    Row("no stand-in: name given back", "Into1", marker->Name());
+    Row("made only where it stands: refused", "Stream read error", refused);
+    Row("made only where it stands: name given back", "Into1", marker->Name());
 }

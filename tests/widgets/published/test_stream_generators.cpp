@@ -5,9 +5,10 @@
 // - every registered class written alone and inside a form and read by another process of
 //   this binary writes the same bytes again;
 // - hostile variants of each class's stream (cut short, bytes changed, a bad value type, a
-//   name given twice) read into a component that exists are refused with the read error and
-//   leave it as it was, or are read whole; with no stand-in read first too, the read's own
-//   undo alone giving back what it touched.
+//   name given twice) read into a component that exists, alone or standing among the
+//   components of a form, linked and linked to (a value of another type, one beyond its
+//   range, a bad Data payload and two children of one name too), are refused with the read
+//   error and leave it and every component it touched as they were, or are read whole.
 // make test runs a fixed sample; KORVELO_STREAM_FORMS=n and KORVELO_STREAM_VARIANTS=n run n
 // forms, and n variants of each class (tests/README.md).
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/graphics/Graphics.h"
 #include "support/ForkedCase.h"
 #include "support/TestSupport.h"
 #include "widgets/chart/Chart.h"
@@ -203,7 +205,13 @@ void PresetCircledSeries(platform::TForm& form)
     }
 }
 
-std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
+// A component of Class named Into1 placed among the others at a place of its own, linked
+// and linked to as they are; the form is left as made, not laid out by hand.
+struct TargetAmong {
+    std::string Class;
+};
+
+std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed, const TargetAmong* target = nullptr)
 {
     static const std::vector<std::string> classes = Classes();
     Rng rng{seed};
@@ -211,11 +219,20 @@ std::unique_ptr<platform::TForm> RandomForm(std::uint32_t seed)
     form->SetName("Form1");
     form->SetBounds(0, 0, 640, 480);
     const int n = 3 + int(rng.Next(12));
-    for (int i = 0; i < n; ++i) {
+    Rng at{seed * 40503u + 7u};
+    const int targetAt = target ? int(at.Next(std::uint32_t(n + 1))) : -1;
+    for (int i = 0; i <= n; ++i) {
+        if (i == targetAt) AddOne(*form, target->Class, "Into1", rng);
+        if (i == n) break;
         const std::string& cls = classes[rng.Next(std::uint32_t(classes.size()))];
         AddOne(*form, cls, cls.substr(1) + std::to_string(i + 1), rng);
     }
     Scramble(*form, rng);
+    if (target) {
+        // Its window made or not, as a form may be when a stream is read into it.
+        if (at.Next(2)) form->HandleNeeded();
+        return form;
+    }
     // A panel takes its styler's style when it is loaded, and a panel group places its panels
     // then: so done by hand, parents before their children as a stream holds them.
     const std::function<void(platform::TWinControl&)> loadPanels = [&](platform::TWinControl& parent) {
@@ -612,7 +629,14 @@ std::string Deep(TComponent& c)
     } catch (const std::exception& e) {
         s += std::string("unwritable: ") + e.what();
     }
-    if (auto* w = dynamic_cast<platform::TWinControl*>(&c)) s += "\ncontrols " + std::to_string(w->ControlCount());
+    if (auto* w = dynamic_cast<platform::TWinControl*>(&c)) {
+        s += "\ncontrols " + std::to_string(w->ControlCount()) + ":";
+        for (int i = 0; i < w->ControlCount(); ++i) {
+            platform::TControl* k = w->Controls(i);
+            s += " " + (k->Name().empty() ? k->ClassName() : k->Name()) + "@" + std::to_string(k->Left()) + "," +
+                 std::to_string(k->Top()) + "," + std::to_string(k->Width()) + "," + std::to_string(k->Height());
+        }
+    }
     for (int i = 0; i < c.ComponentCount(); ++i) s += "\n{" + Deep(*c.Components(i)) + "}";
     return s;
 }
@@ -631,15 +655,6 @@ std::string Parted(const std::string& before, const std::string& after)
     return "in " + pubtest::Escape(in) + ": " + pubtest::Escape(line(before).substr(0, 160)) + " -> " +
            pubtest::Escape(line(after).substr(0, 160));
 }
-
-// KORVELO_STREAM_STAND_IN=0 runs the reads with no stand-in read first, the read's own undo
-// alone giving back what it touched.
-struct StandInSwitch {
-    explicit StandInSwitch(bool on) { platform::SetStandInCheck(on); }
-    ~StandInSwitch() { platform::SetStandInCheck(true); }
-    StandInSwitch(const StandInSwitch&) = delete;
-    StandInSwitch& operator=(const StandInSwitch&) = delete;
-};
 
 // A long run's counts of one class, for its report: KORVELO_STREAM_VARIANTS or
 // KORVELO_STREAM_OWNED_VARIANTS set prints them.
@@ -721,12 +736,11 @@ std::string HostileVariants(const std::string& cls, int first, int count)
 namespace {
 
 // The classes whose variants read into one of them alone are not refused cleanly.
-std::vector<std::string> RefusedAlone(bool standIn)
+std::vector<std::string> RefusedAlone()
 {
     const int count = FromEnv("KORVELO_STREAM_VARIANTS", 6);
     // KORVELO_STREAM_VARIANT_FIRST: the first variant of a long run (0), so that runs go on.
     const int from = FromEnv("KORVELO_STREAM_VARIANT_FIRST", 0);
-    const StandInSwitch check(standIn);
     // KORVELO_STREAM_CLASS=name runs the variants of that class only.
     const char* only = std::getenv("KORVELO_STREAM_CLASS");
     std::vector<std::string> problems;
@@ -745,15 +759,7 @@ std::vector<std::string> RefusedAlone(bool standIn)
 TEST(StreamGenerators, ARefusedReadIntoAComponentLeavesItAsItWas)
 {
     platform::EnsurePlatform();
-    const std::vector<std::string> problems = RefusedAlone(FromEnv("KORVELO_STREAM_STAND_IN", 1) != 0);
-    EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
-}
-
-// The same with no stand-in read first: the read's own undo gives back all it touched.
-TEST(StreamGenerators, ARefusedReadIntoAComponentUndoesItselfWithNoStandIn)
-{
-    platform::EnsurePlatform();
-    const std::vector<std::string> problems = RefusedAlone(false);
+    const std::vector<std::string> problems = RefusedAlone();
     EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
 }
 
@@ -769,24 +775,24 @@ void Tree(TComponent& root, std::vector<TComponent*>& out)
 }
 
 // A child owned by c, written as its child, where c can hold one: "" where none.
-std::string GiveAChild(TComponent& c)
+std::string GiveAChild(TComponent& c, const std::string& name = "Qkid01")
 {
     try {
         if (auto* ch = dynamic_cast<chart::TCustomAxisPanel*>(&c)) {
             auto* s = new chart::TLineSeries(&c);
-            s->SetName("Qkid01");
+            s->SetName(name);
             ch->AddSeries(s);
             return s->ClassName();
         }
         if (auto* m = dynamic_cast<platform::TMenu*>(&c)) {
             auto* item = new platform::TMenuItem(&c);
-            item->SetName("Qkid01");
+            item->SetName(name);
             m->Items()->Add(item);
             return item->ClassName();
         }
         if (auto* w = dynamic_cast<platform::TWinControl*>(&c)) {
             auto* e = new platform::TEdit(&c);
-            e->SetName("Qkid01");
+            e->SetName(name);
             e->SetParent(w);
             return e->ClassName();
         }
@@ -795,19 +801,138 @@ std::string GiveAChild(TComponent& c)
     return "";
 }
 
+// The entries of the top component of a stream: each name with where its value starts and
+// ends and the value's type.
+struct TEntryAt {
+    std::string name;
+    std::size_t value, end;
+    platform::TValueType type;
+};
+
+std::vector<TEntryAt> TopEntries(const std::string& bytes)
+{
+    std::vector<TEntryAt> out;
+    platform::TMemoryStream m(bytes);
+    platform::TReader r(m);
+    try {
+        r.ReadSignature();
+        r.ReadStr();
+        r.ReadStr();
+        while (!r.EndOfList()) {
+            std::string name = r.ReadStr();
+            const std::size_t value = std::size_t(m.Position());
+            const platform::TValueType type = r.NextValue();
+            r.SkipValue();
+            out.push_back({std::move(name), value, std::size_t(m.Position()), type});
+        }
+    } catch (const std::exception&) {
+    }
+    return out;
+}
+
+bool IsText(platform::TValueType t)
+{
+    return t == platform::vaString || t == platform::vaLString || t == platform::vaWString ||
+           t == platform::vaUTF8String;
+}
+
+bool IsWhole(platform::TValueType t)
+{
+    return t == platform::vaInt8 || t == platform::vaInt16 || t == platform::vaInt32 || t == platform::vaInt64;
+}
+
+// A value of another type than the entry's that a stream may hold: a number for a text, a
+// text for anything else.
+std::string OtherType(platform::TValueType t)
+{
+    return IsText(t) ? std::string("\x02\x07", 2) : std::string("\x06\x03" "abc", 5);
+}
+
+// A value of the entry's own kind beyond what a setting takes.
+std::string OutOfRange(platform::TValueType t, Rng& pick)
+{
+    std::string v;
+    if (IsWhole(t)) {
+        const std::int64_t values[] = {std::int64_t(1) << 40, -1, INT32_MAX, INT32_MIN, 70000, -70000};
+        const std::int64_t x = values[pick.Next(6)];
+        v = "\x13";
+        for (int b = 0; b < 8; ++b) v += char(std::uint8_t(std::uint64_t(x) >> (8 * b)));
+        return v;
+    }
+    if (t == platform::vaIdent) return "\x07" + Short("xxBeyond9");
+    if (t == platform::vaSet) return "\x0B" + Short("xxBeyond9") + std::string(1, '\0');
+    if (t == platform::vaExtended || t == platform::vaDouble || t == platform::vaSingle) {
+        unsigned char e[10];
+        platform::DoubleToExtended(pick.Next(2) ? 1e300 : -1e300, e);
+        return "\x05" + std::string(reinterpret_cast<const char*>(e), 10);
+    }
+    return OtherType(t);
+}
+
+// The first binary value of the stream past From whose length fits: its payload's start and
+// size; npos where there is none.
+std::pair<std::size_t, std::size_t> BinaryAt(const std::string& bytes, std::size_t From)
+{
+    for (std::size_t at = bytes.find("Data\x0A", From); at != std::string::npos; at = bytes.find("Data\x0A", at + 1)) {
+        const std::size_t len = at + 5;
+        if (len + 4 > bytes.size()) break;
+        std::uint32_t n = 0;
+        for (int b = 0; b < 4; ++b) n |= std::uint32_t(std::uint8_t(bytes[len + b])) << (8 * b);
+        if (n > 0 && len + 4 + n <= bytes.size()) return {len + 4, n};
+    }
+    return {std::string::npos, 0};
+}
+
+// Gives each picture of o a small bitmap, so that its stream holds a Data payload.
+void GivePictures(platform::TPersistent& o)
+{
+    const platform::TPropertyList list = platform::PublishedOf(o);
+    for (const platform::TPropInfo& p : list.Items())
+        if (p.Kind == platform::tkClass && p.GetObject && !p.MakeObject && (!p.Exists || p.Exists())) try {
+                if (auto* pic = dynamic_cast<platform::TPicture*>(p.GetObject())) {
+                    platform::TBitmap b(4, 3);
+                    b.Canvas()->Brush().SetColor(platform::clRed);
+                    b.Canvas()->FillRect(platform::Rect(0, 0, 4, 3));
+                    pic->SetGraphic(&b);
+                }
+            } catch (const std::exception&) {
+            }
+}
+
 // Variant k of the component Into1 of cls on the random form of seed, read into the same
 // component of that form made again: its settings changed, a child renamed in the bytes to a
 // name the owner's tree holds, a link re-pointed at a component of the owner whose class it
 // refuses, or the bytes damaged. "" when it is refused with the read error leaving the whole
-// form as it was, or read whole.
-std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32_t k, int& read, int& refused)
+// form as it was, or read whole. Among: Into1 stands among the form's components, linked and
+// linked to, the form not laid out by hand, and the damage takes four kinds more (a value of
+// another type, a value beyond the setting's range, a bad Data payload, two children of one
+// name); else Into1 is added last to a form laid out by hand.
+std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32_t k, int& read, int& refused,
+                         bool among = true)
 {
     Rng pick{seed * 7919u + k};
-    std::unique_ptr<platform::TForm> there = RandomForm(seed), copy = RandomForm(seed);
-    Rng r1{seed}, r2{seed};
-    TComponent* into = AddOne(*there, cls, "Into1", r1);
-    TComponent* from = AddOne(*copy, cls, "Into1", r2);
+    std::unique_ptr<platform::TForm> there, copy;
+    TComponent *into = nullptr, *from = nullptr;
+    const TargetAmong target{cls};
+    if (among) {
+        there = RandomForm(seed, &target);
+        copy = RandomForm(seed, &target);
+        std::vector<TComponent*> a, b;
+        Tree(*there, a);
+        Tree(*copy, b);
+        for (TComponent* c : a)
+            if (c->Name() == "Into1") into = c;
+        for (TComponent* c : b)
+            if (c->Name() == "Into1") from = c;
+    } else {
+        there = RandomForm(seed);
+        copy = RandomForm(seed);
+        Rng r1{seed}, r2{seed};
+        into = AddOne(*there, cls, "Into1", r1);
+        from = AddOne(*copy, cls, "Into1", r2);
+    }
     if (!into || !from) return "";
+    const std::uint32_t kind = among ? k % 9 : k % 5;
     // A series stands on a custom axis of its chart in both forms.
     for (TComponent* c : {into, from})
         if (auto* s = dynamic_cast<chart::TChartSeries*>(c); s && s->ParentChart() && k % 2 == 0) {
@@ -815,6 +940,8 @@ std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32
             s->SetCustomVertAxis(axis);
         }
     const std::string kidClass = GiveAChild(*from);
+    if (kind == 8 && !kidClass.empty()) GiveAChild(*from, "Qkid02");
+    if (kind == 7) GivePictures(*from);
     std::set<std::string> changed;
     std::set<platform::TPersistent*> seen;
     pubtest::SetAllOther(*from, "", changed, seen);
@@ -873,7 +1000,6 @@ std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32
     } catch (const std::exception&) {
         return "";
     }
-    const std::uint32_t kind = k % 5;
     if ((kind == 0 || kind == 2) && !kidClass.empty() && !names.empty())
         ReplaceFirst(bytes, Short(kidClass) + Short("Qkid01"),
                      Short(kidClass) + Short(names[pick.Next(std::uint32_t(names.size()))]->Name()));
@@ -900,6 +1026,27 @@ std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32
             if (const std::size_t at = bytes.find(Short(axis)); at != std::string::npos && pick.Next(2))
                 bytes.replace(at + Short(axis).size(), 2, "\x02" + std::string(1, char(1 + pick.Next(3))));
     }
+    if (kind >= 5 && kind <= 7) {
+        const std::vector<TEntryAt> entries = TopEntries(bytes);
+        const std::pair<std::size_t, std::size_t> data = BinaryAt(bytes, 0);
+        if (kind == 7 && data.first != std::string::npos) {
+            // The payload's header or a byte inside it changed, its length kept.
+            const std::size_t n = std::min<std::size_t>(data.second, 1 + pick.Next(16));
+            const std::size_t at = pick.Next(2) ? data.first : data.first + pick.Next(std::uint32_t(data.second));
+            for (std::size_t b = 0; b < n && at + b < data.first + data.second; ++b) bytes[at + b] = char(pick.Next(256));
+        } else if (!entries.empty()) {
+            // The entry's value replaced: of another type (kind 5, and 7 where no Data is),
+            // or beyond its range (6), a whole number or a choice preferred.
+            std::vector<const TEntryAt*> ranged;
+            for (const TEntryAt& e : entries)
+                if (IsWhole(e.type) || e.type == platform::vaIdent || e.type == platform::vaSet) ranged.push_back(&e);
+            const TEntryAt& e = kind == 6 && !ranged.empty() ? *ranged[pick.Next(std::uint32_t(ranged.size()))]
+                                                             : entries[pick.Next(std::uint32_t(entries.size()))];
+            bytes.replace(e.value, e.end - e.value, kind == 6 ? OutOfRange(e.type, pick) : OtherType(e.type));
+        }
+    }
+    if (kind == 8 && !kidClass.empty())
+        ReplaceFirst(bytes, Short(kidClass) + Short("Qkid02"), Short(kidClass) + Short("Qkid01"));
     // Walking the settings makes the parts made on first use (a marks' callout): walked once first.
     Deep(*there);
     const std::string before = Deep(*there);
@@ -925,10 +1072,9 @@ std::string OwnedVariant(const std::string& cls, std::uint32_t seed, std::uint32
 namespace {
 
 // The classes whose variants read into one of them on a form are not refused cleanly.
-std::vector<std::string> RefusedOnForms(bool standIn)
+std::vector<std::string> RefusedOnForms()
 {
     const int count = FromEnv("KORVELO_STREAM_OWNED_VARIANTS", 2);
-    const StandInSwitch check(standIn);
     const char* only = std::getenv("KORVELO_STREAM_CLASS");
     std::vector<std::string> problems;
     // Each class starts at another kind of variant, past KORVELO_STREAM_VARIANT_FIRST (0).
@@ -957,26 +1103,18 @@ std::vector<std::string> RefusedOnForms(bool standIn)
 TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormLeavesTheFormAsItWas)
 {
     platform::EnsurePlatform();
-    const std::vector<std::string> problems = RefusedOnForms(FromEnv("KORVELO_STREAM_STAND_IN", 1) != 0);
+    const std::vector<std::string> problems = RefusedOnForms();
     EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
 }
 
-// The same with no stand-in read first.
-TEST(StreamGenerators, ARefusedReadIntoAComponentOnAFormUndoesItselfWithNoStandIn)
-{
-    platform::EnsurePlatform();
-    const std::vector<std::string> problems = RefusedOnForms(false);
-    EXPECT_TRUE(problems.empty()) << problems.size() << " classes:\n" << pubtest::Listed(problems);
-}
-
-// Variants once refused with the form left changed when no stand-in was read first: stylers
+// Variants of the component added last to a form laid out by hand, once refused with the
+// form left changed where the read's own undo alone gave back what it touched: stylers
 // whose elements their second Loaded emptied, controls whose read re-laid out a neighbour,
 // Parent flags and radio buttons, series whose stacking moved their neighbours', panels whose
 // group set its hidden scroll bar.
-TEST(StreamGenerators, RefusedVariantsOnAFormOnceNotUndoneAreUndoneWithNoStandIn)
+TEST(StreamGenerators, RefusedVariantsOnAFormOnceNotUndoneAreUndone)
 {
     platform::EnsurePlatform();
-    const StandInSwitch check(false);
     const struct {
         const char* cls;
         std::uint32_t k;
@@ -992,7 +1130,7 @@ TEST(StreamGenerators, RefusedVariantsOnAFormOnceNotUndoneAreUndoneWithNoStandIn
         const testsupport::ForkedResult r = testsupport::RunForked(
             [name, variant] {
                 int read = 0, refused = 0;
-                const std::string p = OwnedVariant(name, 2000u + variant / 4u, variant, read, refused);
+                const std::string p = OwnedVariant(name, 2000u + variant / 4u, variant, read, refused, false);
                 if (p.empty() && refused == 0) return std::string("read whole, no longer refused");
                 return p;
             },
@@ -1030,7 +1168,6 @@ T* MakeAs(const std::string& cls, TComponent* owner, const std::string& name,
 TEST(StreamGenerators, ARefusedReadIntoAGroupedButtonGivesTheGroupBackItsDownButton)
 {
     platform::EnsurePlatform();
-    const StandInSwitch check(false);
     const auto set = [](TComponent& c, const std::string& prop, std::int64_t v) {
         const platform::TPropertyList list = platform::PublishedOf(c);
         if (const platform::TPropInfo* p = list.Find(prop); p && p->SetOrd) p->SetOrd(v);
@@ -1097,7 +1234,6 @@ TEST(StreamGenerators, ARefusedReadIntoAGroupedButtonGivesTheGroupBackItsDownBut
 TEST(StreamGenerators, ARefusedReadIntoASeriesGivesTheChartsOtherSeriesTheirSettingsBack)
 {
     platform::EnsurePlatform();
-    const StandInSwitch check(false);
     std::vector<std::string> problems;
     int series = 0, settings = 0;
     for (const std::string& cls : Classes()) {
@@ -1166,7 +1302,6 @@ TEST(StreamGenerators, ARefusedReadIntoASeriesGivesTheChartsOtherSeriesTheirSett
 TEST(StreamGenerators, ARefusedReadThatSetZeroGivesBackMinusZero)
 {
     platform::EnsurePlatform();
-    const StandInSwitch check(false);
     std::vector<std::string> problems;
     int checked = 0;
     const auto make = [](const std::string& cls) -> std::unique_ptr<TComponent> {

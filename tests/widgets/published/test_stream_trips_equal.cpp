@@ -1,14 +1,15 @@
-// Stated cases of the component stream: a refused read into a component that has an owner
-// leaves it as it was, links that name one component, every written class read back, the
-// second trip equal to the first, a getter that changes nothing written, a link to nothing.
+// The second trip equals the first: grid widths (with the scroll bars a window made shows),
+// grids of integral height and filtering grids, getters that change nothing written, flat
+// combos disabled with colours of their own, a memo's UseStyler, hidden aligned labels, tool
+// bars and buttons, list boxes whose bars take their room, gutter colours, a series or chart
+// on custom axes, page controls with no active page, themed settings, controls with no parent,
+// and the picture and folder dialogs.
 #include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
 #include "platform/Streaming.h"
 #include "platform/TestRig.h"
 #include "platform/controls/Controls.h"
@@ -61,8 +62,7 @@ using streamtrip::NewForm;
 using streamtrip::ReadInto;
 using streamtrip::Write;
 
-
-chart::TChart* AddChart(TForm& form)
+[[maybe_unused]] chart::TChart* AddChart(TForm& form)
 {
     auto* c = new chart::TChart(&form);
     c->SetName("Chart1");
@@ -71,7 +71,7 @@ chart::TChart* AddChart(TForm& form)
     return c;
 }
 
-chart::TLineSeries* AddLine(TForm& form, chart::TChart* c, const std::string& name)
+[[maybe_unused]] chart::TLineSeries* AddLine(TForm& form, chart::TChart* c, const std::string& name)
 {
     auto* s = new chart::TLineSeries(&form);
     s->SetName(name);
@@ -81,262 +81,11 @@ chart::TLineSeries* AddLine(TForm& form, chart::TChart* c, const std::string& na
     return s;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------- refused reads
-
-TEST(PublishedStatedCases, RefusedReadIntoAnOwnedPanelLeavesItAsItWas)
-{
-    // The stream: P1 red, captioned "new", holding an edit named Form1.
-    auto other = NewForm("Other");
-    auto* src = new TPanel(other.get());
-    src->SetName("P1");
-    src->SetParent(other.get());
-    src->SetColor(clRed);
-    src->SetCaption("new");
-    auto* e = new TEdit(src);
-    e->SetName("Form1");
-    e->SetParent(src);
-    const std::string bytes = Write(*src);
-    other.reset();
-
-    auto form = NewForm();
-    auto* p = new TPanel(form.get());
-    p->SetName("P1");
-    p->SetParent(form.get());
-    p->SetColor(clBlue);
-    p->SetCaption("old");
-    const std::string said = ReadInto(bytes, p);
-    EXPECT_NE(said.find("A component named Form1 already exists"), std::string::npos) << said;
-    EXPECT_EQ(p->Color(), clBlue);
-    EXPECT_EQ(p->Caption(), "old");
-    EXPECT_EQ(p->ComponentCount(), 0);
-    EXPECT_EQ(p->ControlCount(), 0);
-}
-
-TEST(PublishedStatedCases, RefusedReadIntoAnOwnedToolLeavesItActive)
-{
-    // The stream: T1, not active, its series named Chart1.
-    auto other = NewForm("Other");
-    chart::TChart* oc = AddChart(*other);
-    oc->SetName("OtherChart");
-    chart::TLineSeries* wrong = AddLine(*other, oc, "Chart1");
-    auto* srcTool = new chart::TChartCustomToolSeries(other.get());
-    srcTool->SetName("T1");
-    srcTool->SetParentChart(oc);
-    srcTool->SetSeries(wrong);
-    srcTool->SetActive(false);
-    const std::string bytes = Write(*srcTool);
-    other.reset();
-
-    auto form = NewForm();
-    chart::TChart* c = AddChart(*form);
-    chart::TLineSeries* s1 = AddLine(*form, c, "S1");
-    auto* t = new chart::TChartCustomToolSeries(form.get());
-    t->SetName("T1");
-    t->SetParentChart(c);
-    t->SetSeries(s1);
-    const std::string said = ReadInto(bytes, t);
-    EXPECT_NE(said.find("Invalid property value"), std::string::npos) << said;
-    EXPECT_TRUE(t->Active());
-    EXPECT_EQ(t->Series(), s1);
-}
-
-// ---------------------------------------------------------------- links to one component
-
-namespace {
-
-// Form1 owning Edit1 (when clash) and panel P1, P1 owning edit1; a label whose FocusControl
-// is edit1.
-std::unique_ptr<TForm> LinkBelowTheForm(bool clash)
-{
-    auto form = NewForm();
-    if (clash) {
-        auto* e = new TEdit(form.get());
-        e->SetName("Edit1");
-        e->SetParent(form.get());
-    }
-    auto* p = new TPanel(form.get());
-    p->SetName("P1");
-    p->SetParent(form.get());
-    auto* below = new TEdit(p);
-    below->SetName("edit1");
-    below->SetParent(p);
-    auto* l = new TLabel(form.get());
-    l->SetName("Label1");
-    l->SetParent(form.get());
-    l->SetFocusControl(below);
-    return form;
-}
+[[maybe_unused]] std::string ShortName(const std::string& s) { return std::string(1, char(s.size())) + s; }
 
 }  // namespace
 
-TEST(PublishedStatedCases, ALinkToAComponentOwnedBelowTheFormNamesThatComponent)
-{
-    for (bool clash : {true, false}) {
-        SCOPED_TRACE(clash ? "the form owns Edit1" : "no Edit1");
-        std::string bytes;
-        try {
-            auto form = LinkBelowTheForm(clash);
-            bytes = Write(*form);
-        } catch (const std::exception&) {
-            continue;  // refusing to write the link is sound
-        }
-        TMemoryStream m(bytes);
-        std::unique_ptr<TComponent> back(m.ReadComponent(nullptr));
-        auto* l = dynamic_cast<TLabel*>(back->FindComponent("Label1"));
-        ASSERT_NE(l, nullptr);
-        TWinControl* fc = l->FocusControl();
-        ASSERT_NE(fc, nullptr) << "the link read back as nil";
-        EXPECT_EQ(fc->Name(), "edit1");
-        EXPECT_NE(fc->Owner(), back.get());
-        ASSERT_NE(fc->Owner(), nullptr);
-        EXPECT_EQ(fc->Owner()->Name(), "P1");
-    }
-}
-
-TEST(PublishedStatedCases, NamesAreUniqueWhereALinkCanReachThem)
-{
-    struct Case {
-        const char* what;
-        std::function<void(TForm&)> act;
-    };
-    const Case cases[] = {
-        {"MID on the form beside Mid on the form's panel Deep",
-         [](TForm& f) {
-             auto* deep = new TPanel(&f);
-             deep->SetName("Deep");
-             (new TEdit(deep))->SetName("Mid");
-             (new TEdit(&f))->SetName("MID");
-         }},
-        {"Mid on the panel Deep beside MID on the form",
-         [](TForm& f) {
-             (new TEdit(&f))->SetName("MID");
-             auto* deep = new TPanel(&f);
-             deep->SetName("Deep");
-             (new TEdit(deep))->SetName("Mid");
-         }},
-    };
-    for (const Case& k : cases) {
-        auto form = NewForm();
-        std::string said = "taken";
-        try {
-            k.act(*form);
-        } catch (const EComponentError& e) {
-            said = e.what();
-        }
-        EXPECT_NE(said.find("already exists"), std::string::npos) << k.what << ": " << said;
-    }
-}
-
-// ---------------------------------------------------------------- every written class readable
-
-// The form, holding a component X1, written, freed and read: as many components, X1 among
-// them; with cls, X1 of that class and the form read writing the same bytes.
-void ReadBackX1(std::unique_ptr<TForm> form, const char* cls)
-{
-    const int owned = form->ComponentCount();
-    const std::string bytes = Write(*form);
-    form.reset();
-    std::unique_ptr<TComponent> back;
-    try {
-        TMemoryStream m(bytes);
-        back.reset(m.ReadComponent(nullptr));
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "refused: " << e.what();
-        return;
-    }
-    EXPECT_EQ(back->ComponentCount(), owned);
-    TComponent* x = back->FindComponent("X1");
-    ASSERT_NE(x, nullptr);
-    if (cls) {
-        EXPECT_EQ(x->ClassName(), cls);
-        EXPECT_EQ(Write(*back), bytes);
-    }
-}
-
-TEST(PublishedStatedCases, EveryClassWrittenInAFormIsReadBack)
-{
-    struct Case {
-        const char* cls;
-        std::function<TComponent*(TForm&, chart::TChart*)> make;
-    };
-    const auto series = [](auto* s, chart::TChart* c) -> TComponent* {
-        s->SetParentChart(c);
-        return s;
-    };
-    const auto control = [](TControl* w, TForm& f) -> TComponent* {
-        w->SetParent(&f);
-        w->SetBounds(320, 10, 40, 30);
-        return w;
-    };
-    const Case cases[] = {
-        {"TChartSeries", [&](TForm& f, chart::TChart* c) { return series(new chart::TChartSeries(&f), c); }},
-        {"TCustomSeries", [&](TForm& f, chart::TChart* c) { return series(new chart::TCustomSeries(&f), c); }},
-        {"TCustomLineSeries", [&](TForm& f, chart::TChart* c) { return series(new chart::TCustomLineSeries(&f), c); }},
-        {"TCustomBarSeries", [&](TForm& f, chart::TChart* c) { return series(new chart::TCustomBarSeries(&f), c); }},
-        {"TCircledSeries", [&](TForm& f, chart::TChart* c) { return series(new chart::TCircledSeries(&f), c); }},
-        {"TCustomChart", [&](TForm& f, chart::TChart*) { return control(new chart::TCustomChart(&f), f); }},
-        {"TChartSeriesSource", [](TForm& f, chart::TChart*) -> TComponent* { return new chart::TChartSeriesSource(&f); }},
-        {"TCustomControl", [&](TForm& f, chart::TChart*) { return control(new TCustomControl(&f), f); }},
-        {"TWinControl", [&](TForm& f, chart::TChart*) { return control(new TWinControl(&f), f); }},
-        {"TCustomPanel", [&](TForm& f, chart::TChart*) { return control(new TCustomPanel(&f), f); }},
-        {"TComponent", [](TForm& f, chart::TChart*) -> TComponent* { return new TComponent(&f); }},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.cls);
-        auto form = NewForm();
-        chart::TChart* c = AddChart(*form);
-        TComponent* x = k.make(*form, c);
-        x->SetName("X1");
-        ReadBackX1(std::move(form), nullptr);
-    }
-}
-
-// The platform's components a form of the program holds beside its controls: a tree view, a tool
-// bar with a button, the file, colour and find dialogs; each written in a form is read back, and
-// the form read writes the same bytes.
-TEST(PublishedStatedCases, EveryPlatformComponentWrittenInAFormIsReadBack)
-{
-    struct Case {
-        const char* cls;
-        std::function<TComponent*(TForm&)> make;
-    };
-    const auto control = [](TControl* w, TWinControl& parent) -> TComponent* {
-        w->SetParent(&parent);
-        w->SetBounds(10, 10, 120, 40);
-        return w;
-    };
-    const Case cases[] = {
-        {"TTreeView", [&](TForm& f) { return control(new TTreeView(&f), f); }},
-        {"TToolBar", [&](TForm& f) { return control(new TToolBar(&f), f); }},
-        {"TToolButton",
-         [&](TForm& f) -> TComponent* {
-             auto* bar = new TToolBar(&f);
-             bar->SetName("Bar1");
-             control(bar, f);
-             auto* b = new TToolButton(&f);
-             b->SetParent(bar);
-             return b;
-         }},
-        {"TOpenDialog", [](TForm& f) -> TComponent* { return new TOpenDialog(&f); }},
-        {"TSaveDialog", [](TForm& f) -> TComponent* { return new TSaveDialog(&f); }},
-        {"TColorDialog", [](TForm& f) -> TComponent* { return new TColorDialog(&f); }},
-        {"TFindDialog", [](TForm& f) -> TComponent* { return new TFindDialog(&f); }},
-        {"TReplaceDialog", [](TForm& f) -> TComponent* { return new TReplaceDialog(&f); }},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.cls);
-        auto form = NewForm();
-        TComponent* x = k.make(*form);
-        x->SetName("X1");
-        ReadBackX1(std::move(form), k.cls);
-    }
-}
-
-// ---------------------------------------------------------------- trips equal
-
-TEST(PublishedStatedCases, GridColumnWidthsKeepOnEveryTripWithSynchWithGrid)
+TEST(StreamTripsEqual, GridColumnWidthsKeepOnEveryTripWithSynchWithGrid)
 {
     const struct {
         const char* what;
@@ -380,7 +129,7 @@ TEST(PublishedStatedCases, GridColumnWidthsKeepOnEveryTripWithSynchWithGrid)
 
 // A grid of integral height whose rows are no taller than its border: the height fitted is
 // whole rows inside both borders, fitted again it stays, and read it is the height written.
-TEST(PublishedStatedCases, AGridOfIntegralHeightKeepsItsHeightWithRowsAsLowAsItsBorder)
+TEST(StreamTripsEqual, AGridOfIntegralHeightKeepsItsHeightWithRowsAsLowAsItsBorder)
 {
     for (const int rowHeight : {1, 2, 3, 21}) {
         SCOPED_TRACE(rowHeight);
@@ -408,7 +157,7 @@ TEST(PublishedStatedCases, AGridOfIntegralHeightKeepsItsHeightWithRowsAsLowAsIts
 
 // A filtering grid keeps its own fixed rows to give back: with FixedRowAlways set after the
 // filter or before it, the grid without fixed rows reads back without them.
-TEST(PublishedStatedCases, AFilteringGridWithAFixedRowAlwaysKeepsItsOwnFixedRows)
+TEST(StreamTripsEqual, AFilteringGridWithAFixedRowAlwaysKeepsItsOwnFixedRows)
 {
     for (const bool alwaysFirst : {false, true}) {
         for (const int rows : {1, 5}) {
@@ -437,7 +186,7 @@ TEST(PublishedStatedCases, AFilteringGridWithAFixedRowAlwaysKeepsItsOwnFixedRows
 
 // Grids too small for their rows, in forms whose windows are made before each write: the scroll
 // bars the grid's window shows as it is made scale no width.
-TEST(PublishedStatedCases, GridColumnWidthsKeepWhenTheWindowMadeShowsScrollBars)
+TEST(StreamTripsEqual, GridColumnWidthsKeepWhenTheWindowMadeShowsScrollBars)
 {
     const struct {
         const char* what;
@@ -477,7 +226,7 @@ TEST(PublishedStatedCases, GridColumnWidthsKeepWhenTheWindowMadeShowsScrollBars)
     }
 }
 
-TEST(PublishedStatedCases, ReadingArrowLengthChangesNothingWritten)
+TEST(StreamTripsEqual, ReadingArrowLengthChangesNothingWritten)
 {
     auto form = NewForm();
     chart::TChart* c = AddChart(*form);
@@ -491,7 +240,7 @@ TEST(PublishedStatedCases, ReadingArrowLengthChangesNothingWritten)
 // The marks' callout and its arrow asked for through the published settings, as a walk of
 // them does: a line series makes no callout, and the form writes the same bytes. A stream that
 // sets one of its settings still makes it.
-TEST(PublishedStatedCases, ReadingTheCalloutsGettersChangesNothingWritten)
+TEST(StreamTripsEqual, ReadingTheCalloutsGettersChangesNothingWritten)
 {
     for (const char* name : {"Callout", "Arrow"}) {
         SCOPED_TRACE(name);
@@ -524,7 +273,7 @@ TEST(PublishedStatedCases, ReadingTheCalloutsGettersChangesNothingWritten)
 
 // A flat combo disabled, then given a colour of its own: read, its Enabled takes no colour from
 // its parent, and the second trip writes the same bytes.
-TEST(PublishedStatedCases, ADisabledFlatComboKeepsTheColoursItWasWrittenWith)
+TEST(StreamTripsEqual, ADisabledFlatComboKeepsTheColoursItWasWrittenWith)
 {
     for (const char* cls : {"TGRDComboBox", "TGRDUniComboBox", "TExComboBox"}) {
         SCOPED_TRACE(cls);
@@ -551,7 +300,7 @@ TEST(PublishedStatedCases, ADisabledFlatComboKeepsTheColoursItWasWrittenWith)
 
 // A memo given a styler and then told not to use it: read, the styler's link leaves UseStyler as
 // the stream holds it, and the second trip writes the same bytes.
-TEST(PublishedStatedCases, AMemoKeepsUseStylerWithItsStylerLinked)
+TEST(StreamTripsEqual, AMemoKeepsUseStylerWithItsStylerLinked)
 {
     for (const bool use : {false, true}) {
         SCOPED_TRACE(use ? "used" : "not used");
@@ -576,7 +325,7 @@ TEST(PublishedStatedCases, AMemoKeepsUseStylerWithItsStylerLinked)
 
 // A hidden label that sizes itself, aligned in its form: its side along the form is the form's,
 // and reading it (its text sized again) gives the same bounds and the same bytes.
-TEST(PublishedStatedCases, AHiddenAlignedLabelKeepsItsBoundsOnEveryTrip)
+TEST(StreamTripsEqual, AHiddenAlignedLabelKeepsItsBoundsOnEveryTrip)
 {
     for (const TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
         SCOPED_TRACE(int(a));
@@ -601,7 +350,7 @@ TEST(PublishedStatedCases, AHiddenAlignedLabelKeepsItsBoundsOnEveryTrip)
 
 // A hidden tool bar in a panel keeps the bounds it had when the panel's bevel grew: read, it
 // stays hidden and where it was, aligned to the top (its default) or to another side.
-TEST(PublishedStatedCases, AHiddenToolBarKeepsItsBoundsOnEveryTrip)
+TEST(StreamTripsEqual, AHiddenToolBarKeepsItsBoundsOnEveryTrip)
 {
     for (const TAlign a : {alTop, alLeft, alNone}) {
         SCOPED_TRACE(int(a));
@@ -634,7 +383,7 @@ TEST(PublishedStatedCases, AHiddenToolBarKeepsItsBoundsOnEveryTrip)
 // style, on a shown or hidden bar: read, each keeps whether it shows, its style and its bounds,
 // the shown ones stand side by side with no room for the hidden ones, and the form read writes
 // the same bytes; with the windows made or not.
-TEST(PublishedStatedCases, HiddenToolButtonsReadBackHiddenWhereTheyWere)
+TEST(StreamTripsEqual, HiddenToolButtonsReadBackHiddenWhereTheyWere)
 {
     struct Button {
         TToolButtonStyle style;
@@ -730,7 +479,7 @@ TEST(PublishedStatedCases, HiddenToolButtonsReadBackHiddenWhereTheyWere)
 // An edit list box whose window is made, given an item that fits and then one a little too
 // wide: the horizontal bar the second shows takes the room the rows needed, the bars settle,
 // and a trip writes the same bytes. Each case in a child process, as it once recursed without end.
-TEST(PublishedStatedCases, AListBoxWhoseBarsTakeItsRoomSettles)
+TEST(StreamTripsEqual, AListBoxWhoseBarsTakeItsRoomSettles)
 {
     const struct {
         const char* what;
@@ -765,7 +514,7 @@ TEST(PublishedStatedCases, AListBoxWhoseBarsTakeItsRoomSettles)
 // horizontal bar, no extent, and that bar then shown whatever its range: the bars settle, the
 // vertical one shown just when the rows overflow, as the list is sized and given rows. Each
 // case in a child process, as it once recursed without end.
-TEST(PublishedStatedCases, AListBoxOfEveryKindWithItsHorizontalBarForcedSettles)
+TEST(StreamTripsEqual, AListBoxOfEveryKindWithItsHorizontalBarForcedSettles)
 {
     struct Kind {
         const char* what;
@@ -836,7 +585,7 @@ TEST(PublishedStatedCases, AListBoxOfEveryKindWithItsHorizontalBarForcedSettles)
     }
 }
 
-TEST(PublishedStatedCases, GutterColoursComeBackEachAsWritten)
+TEST(StreamTripsEqual, GutterColoursComeBackEachAsWritten)
 {
     const struct {
         TColor color, to;
@@ -860,95 +609,8 @@ TEST(PublishedStatedCases, GutterColoursComeBackEachAsWritten)
     }
 }
 
-// ---------------------------------------------------------------- a link to nothing
-
-TEST(PublishedStatedCases, ALinkToNothingIsRefusedForANewAndAnExistingTool)
-{
-    // The stream: T1 whose series is named Nope, a series no reader holds.
-    auto other = NewForm("Other");
-    chart::TChart* oc = AddChart(*other);
-    auto* srcTool = new chart::TChartCustomToolSeries(other.get());
-    srcTool->SetName("T1");
-    srcTool->SetParentChart(oc);
-    srcTool->SetSeries(AddLine(*other, oc, "Nope"));
-    const std::string bytes = Write(*srcTool);
-    other.reset();
-
-    std::string asNew;
-    {
-        TMemoryStream m(bytes);
-        try {
-            std::unique_ptr<TComponent> t(m.ReadComponent(nullptr));
-            auto* tool = dynamic_cast<chart::TChartCustomToolSeries*>(t.get());
-            asNew = tool && tool->Series() ? "taken, series set" : "taken, series nil";
-        } catch (const EReadError& e) {
-            asNew = "refused";
-        }
-    }
-    EXPECT_EQ(asNew, "refused");
-
-    auto form = NewForm();
-    chart::TChart* c = AddChart(*form);
-    chart::TLineSeries* s1 = AddLine(*form, c, "S1");
-    auto* t = new chart::TChartCustomToolSeries(form.get());
-    t->SetName("T1");
-    t->SetParentChart(c);
-    t->SetSeries(s1);
-    std::string existing = "taken";
-    {
-        TMemoryStream m(bytes);
-        try {
-            m.ReadComponent(t);
-        } catch (const EReadError&) {
-            existing = "refused";
-        }
-    }
-    EXPECT_EQ(existing, "refused");
-    EXPECT_EQ(t->Series(), s1);
-}
-
-// ---------------------------------------------------------------- refusals given back, forms read back
-
-namespace {
-
-std::string ShortName(const std::string& s) { return std::string(1, char(s.size())) + s; }
-
-}  // namespace
-
-// A series read from a stream that names itself as its data source is refused in Loaded and
-// keeps its title, whether it had one of its own or the default, and the form writes as before.
-TEST(PublishedStatedCases, ASeriesRefusedInLoadedKeepsItsTitle)
-{
-    for (const std::string title : {"T0", ""}) {
-        SCOPED_TRACE("title '" + title + "'");
-        std::string bytes;
-        {
-            auto other = NewForm();
-            chart::TChart* c = AddChart(*other);
-            chart::TLineSeries* s1 = AddLine(*other, c, "S1");
-            AddLine(*other, c, "Q2");
-            s1->SetTitle("CHANGED");
-            s1->SetDataSource(other->FindComponent("Q2"));
-            bytes = Write(*s1);
-            ASSERT_NE(bytes.find(ShortName("Q2")), std::string::npos);
-            bytes.replace(bytes.find(ShortName("Q2")), 3, ShortName("S1"));
-        }
-        auto form = NewForm();
-        chart::TChart* c = AddChart(*form);
-        chart::TLineSeries* s1 = AddLine(*form, c, "S1");
-        AddLine(*form, c, "Q2");
-        s1->SetTitle(title);
-        const std::string before = Write(*form);
-        const std::string said = ReadInto(bytes, s1);
-        EXPECT_NE(said.find("DataSource"), std::string::npos) << said;
-        EXPECT_EQ(s1->Title(), title);
-        EXPECT_TRUE(s1->DataSources().empty());
-        EXPECT_EQ(Write(*form), before);
-    }
-}
-
 // A series on a custom axis of its chart reads its own stream back; so does the chart.
-TEST(PublishedStatedCases, ASeriesOnACustomAxisReadsItsOwnStreamBack)
+TEST(StreamTripsEqual, ASeriesOnACustomAxisReadsItsOwnStreamBack)
 {
     auto form = NewForm();
     chart::TChart* c = AddChart(*form);
@@ -960,23 +622,9 @@ TEST(PublishedStatedCases, ASeriesOnACustomAxisReadsItsOwnStreamBack)
     EXPECT_EQ(Write(*form), before);
 }
 
-// The chart's own stream read into it is refused (its series is made again, a name the form
-// holds); the series keeps its custom axis.
-TEST(PublishedStatedCases, AChartRefusedKeepsItsSeriesOnTheirCustomAxes)
-{
-    auto form = NewForm();
-    chart::TChart* c = AddChart(*form);
-    chart::TLineSeries* s = AddLine(*form, c, "S1");
-    s->SetCustomVertAxis(c->CustomAxes().Add());
-    const std::string before = Write(*form);
-    EXPECT_NE(ReadInto(Write(*c), c).find("A component named S1 already exists"), std::string::npos);
-    EXPECT_EQ(s->CustomVertAxis(), c->CustomAxes().Get(0));
-    EXPECT_EQ(Write(*form), before);
-}
-
 // A page control with no active page reads back with none: its only sheet may have its tab
 // disabled, and the platform's page control does not make its first sheet active.
-TEST(PublishedStatedCases, APageControlWithNoActivePageReadsBackWithNone)
+TEST(StreamTripsEqual, APageControlWithNoActivePageReadsBackWithNone)
 {
     for (const bool ex : {true, false}) {
         SCOPED_TRACE(ex ? "TExPageControl" : "TPageControl");
@@ -1014,7 +662,7 @@ TEST(PublishedStatedCases, APageControlWithNoActivePageReadsBackWithNone)
 
 // An edit 48 high beside a flat combo on a panel: written twice, with the combo's DropDownWidth
 // asked between, the same bytes; no window is made by the asking.
-TEST(PublishedStatedCases, AskingAFlatCombosDropDownWidthChangesNothingWritten)
+TEST(StreamTripsEqual, AskingAFlatCombosDropDownWidthChangesNothingWritten)
 {
     const std::function<TControl*(TComponent*)> edits[] = {
         [](TComponent* o) -> TControl* { return new TEdit(o); },
@@ -1047,7 +695,7 @@ TEST(PublishedStatedCases, AskingAFlatCombosDropDownWidthChangesNothingWritten)
 
 // With AutoThemeAdapt on, the colours and style set are written and kept by the read: the
 // first trip gives the same bytes.
-TEST(PublishedStatedCases, ThemedSettingsGiveTheSameBytesOnEveryTrip)
+TEST(StreamTripsEqual, ThemedSettingsGiveTheSameBytesOnEveryTrip)
 {
     const std::function<TComponent*(TForm&)> cases[] = {
         [](TForm& f) -> TComponent* {
@@ -1097,7 +745,7 @@ TEST(PublishedStatedCases, ThemedSettingsGiveTheSameBytesOnEveryTrip)
 }
 
 // A control the form owns with no parent reads back with none.
-TEST(PublishedStatedCases, AControlTheFormOwnsWithNoParentReadsBackWithNone)
+TEST(StreamTripsEqual, AControlTheFormOwnsWithNoParentReadsBackWithNone)
 {
     auto form = NewForm();
     auto* e = new TEdit(form.get());
@@ -1116,7 +764,7 @@ TEST(PublishedStatedCases, AControlTheFormOwnsWithNoParentReadsBackWithNone)
 }
 
 // The picture dialogs and the folder browser, placed in a form, read back.
-TEST(PublishedStatedCases, ThePictureDialogsAndTheFolderBrowserReadBack)
+TEST(StreamTripsEqual, ThePictureDialogsAndTheFolderBrowserReadBack)
 {
     const std::function<TComponent*(TComponent*)> dialogs[] = {
         [](TComponent* o) -> TComponent* { return new TOpenPictureDialog(o); },
