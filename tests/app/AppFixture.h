@@ -125,6 +125,19 @@ protected:
         const std::string name = Hull().name;
         (void)main->Model().SetHullName(name);
     }
+    // A press and release of the left button on the check box of line k of the frames list,
+    // as the user clicks it (the line shown first).
+    void ClickFramesBox(int k)
+    {
+        flat::TFlatCheckListBox* list = main->FramesListBox;
+        platform::Application->ProcessMessages();
+        list->ShowItem(k);
+        const platform::TRect r = list->CheckRect(k - list->TopIndex());
+        const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+        platform::HostMouse(list, platform::hmPress, platform::mbLeft, x, y);
+        platform::HostMouse(list, platform::hmRelease, platform::mbLeft, x, y);
+        platform::Application->ProcessMessages();
+    }
     // What a tree node shows, without its markup.
     static std::string Shown(platform::TTreeNode* node) { return html::HTMLStrip(node->Text()); }
     // Whether every view names the current appendage and frame, each read as the user sees

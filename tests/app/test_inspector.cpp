@@ -292,10 +292,7 @@ TEST_F(Inspector, EveryViewNamesTheCurrentFrameAfterEachCommand)
          }},
         {"the Active link", [&] { main->HullTreeViewChange(main->HullTreeView, Prop(1, 6), true); }},
         {"a line of the frames list", [&] { clickFrameLine(2); }},
-        {"a mark in the frames list", [&] {
-             main->FramesListBox->SetChecked(2, true);
-             main->FramesListBox->OnClick(main->FramesListBox);
-         }},
+        {"a mark in the frames list", [&] { ClickFramesBox(2); }},
         {"the Frames page", [&] { showPage(1); }},
         {"the Hull page", [&] { showPage(0); }},
         {"Add Appendage", [&] { main->AddAppendage1Click(main->AddAppendage1); }},
@@ -883,7 +880,7 @@ TEST_F(Inspector, AddingAndDeletingAppendagesAndFrames)
 TEST_F(Inspector, FramesListClickMakesTheFrameCurrentAndKeepsItsMarks)
 {
     main->HullTreeView->SetSelected(AppNode(0));
-    main->FramesListBox->SetChecked(4, true);
+    ClickFramesBox(4);
     main->FramesListBox->SetItemIndex(5);
     main->FramesListBoxClick(main->FramesListBox);
     EXPECT_EQ(int(main->Model().FrameIndex().value), 5);
@@ -915,10 +912,7 @@ TEST_F(Inspector, MarksAreTheFramesListsAndNoPartOfTheHull)
         return n;
     };
     // Lines 2 and 7 checked in the list, as the user clicks their boxes.
-    for (int k : {2, 7}) {
-        main->FramesListBox->SetChecked(k, true);
-        main->FramesListBox->OnClick(main->FramesListBox);
-    }
+    for (int k : {2, 7}) ClickFramesBox(k);
     EXPECT_TRUE(main->Model().Marked(core::FrameIndex{2}) && main->Model().Marked(core::FrameIndex{7}));
     EXPECT_EQ(grey(), 2u);
     EXPECT_FALSE(main->Modified());
@@ -944,8 +938,7 @@ TEST_F(Inspector, MarksAreTheFramesListsAndNoPartOfTheHull)
     // Another appendage: none of its frames is marked.
     ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.MoveAppendage(core::AppendageIndex{0}, 0, 40, 0, true); }));
     main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{1});
-    main->FramesListBox->SetChecked(3, true);
-    main->FramesListBox->OnClick(main->FramesListBox);
+    ClickFramesBox(3);
     ASSERT_TRUE(main->Model().Marked(core::FrameIndex{3}));
     main->Model().Select(core::AppendageIndex{1}, core::FrameIndex{1});
     EXPECT_FALSE(main->Model().Marked(core::FrameIndex{3}));
@@ -958,8 +951,7 @@ TEST_F(Inspector, MarksAreTheFramesListsAndNoPartOfTheHull)
     main->Model().Select(core::AppendageIndex{1}, core::FrameIndex{1});
     EXPECT_FALSE(main->FramesListBox->GetChecked(3));
     // Another hull opened: none either.
-    main->FramesListBox->SetChecked(3, true);
-    main->FramesListBox->OnClick(main->FramesListBox);
+    ClickFramesBox(3);
     ASSERT_TRUE(main->Model().Open(marked));
     EXPECT_FALSE(main->Model().Marked(core::FrameIndex{3}));
     EXPECT_EQ(grey(), 0u);
