@@ -183,6 +183,9 @@ protected:
                 char x[64], z[64];
                 std::snprintf(x, sizeof x, "%.3f", f->Xs()[std::size_t(k)]);
                 std::snprintf(z, sizeof z, "%.3f", f->Zs()[std::size_t(k)]);
+                // A number shown as zero shows no sign.
+                for (char* t : {x, z})
+                    if (std::string(t) == "-0.000") std::snprintf(t, 64, "0.000");
                 if (grid->Cells(1, k + 1) != x || grid->Cells(2, k + 1) != z)
                     return fail("table row " + std::to_string(k + 1) + " shows " + grid->Cells(1, k + 1) + ", " +
                                 grid->Cells(2, k + 1));

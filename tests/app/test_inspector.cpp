@@ -1,5 +1,6 @@
 // The model inspector: the hull tree, the frames list and the offsets table, driven as the
 // user drives them.
+#include <regex>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -875,6 +876,43 @@ TEST_F(Inspector, AddingAndDeletingAppendagesAndFrames)
     main->DeleteAppendage1Click(main->ToolButton9);
     EXPECT_EQ(boxes.back(), "No Appendages to Delete...");
     EXPECT_EQ(Shown(Apps()), " Appendages [0]");
+}
+
+// No number the inspector shows is a signed zero: the Wigley example's frame 0 holds X just
+// below zero, which the table, the frames list, the tree and the status bar show as zeros
+// without a sign.
+TEST_F(Inspector, NoNumberShownIsASignedZero)
+{
+    ASSERT_TRUE(main->OpenHull(std::string(KORVELO_SOURCE_DIR) + "/examples/wigley.hll"));
+    const std::regex signedZero("(^|[^0-9.,])-0([.,]0*)?($|[^0-9.,])");
+    auto check = [&](const std::string& where, const std::string& text) {
+        EXPECT_FALSE(std::regex_search(text, signedZero)) << where << ": " << text;
+    };
+    main->ExpandAll1Click(nullptr);
+    std::function<void(TTreeNode*)> walk = [&](TTreeNode* n) {
+        check("the tree", Shown(n));
+        for (int k = 0; k < n->Count(); ++k) walk(n->Item(k));
+    };
+    walk(main->HullTreeView->Items()->Item(0));
+    const core::Appendage& a = Hull().Appendages()[0];
+    bool negative = false;
+    for (unsigned j = 0; j < a.GetFrameCount(); ++j) {
+        main->Model().Select(app::Focus::Frame, core::AppendageIndex{0}, core::FrameIndex{j});
+        main->ModelInspector->SetActivePageIndex(2);
+        main->ModelInspectorChange(main->ModelInspector);
+        const core::Section& f = a.Frames()[j];
+        for (std::size_t k = 0; k < f.GetOffsetCount(); ++k) {
+            negative |= std::signbit(f.Xs()[k]) && std::fabs(f.Xs()[k]) < 0.0005;
+            for (int c = 0; c < 3; ++c) check("table row " + std::to_string(k + 1), main->OffsetGrid->Cells(c, int(k) + 1));
+        }
+        check("the frames list", main->FramesListBox->Items().Get(int(j)));
+        for (int p = 0; p < 6; ++p) check("the status bar", Panel(p));
+    }
+    EXPECT_TRUE(negative) << "no X below zero shown as zero: the case tests nothing";
+    // Frame 0's points 12 to 23 read 0.000 in the table.
+    main->Model().Select(app::Focus::Frame, core::AppendageIndex{0}, core::FrameIndex{0});
+    for (int k = 12; k <= 23 && k < int(a.Frames()[0].GetOffsetCount()); ++k)
+        EXPECT_EQ(main->OffsetGrid->Cells(1, k + 1), "0.000") << "point " << k;
 }
 
 TEST_F(Inspector, FramesListClickMakesTheFrameCurrentAndKeepsItsMarks)
