@@ -9,6 +9,9 @@
 
 #include "XAppFixture.h"
 #include "app/SplitDialog.h"
+#include "app/TransformDialog.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/controls/Menus.h"
 #include "support/XInput.h"
 #include "widgets/edit/ExCombo.h"
@@ -167,6 +170,53 @@ TEST_P(FramesMarksX, AMarkSetByAKeyOrAClickIsTheHullsAndKept)
         ASSERT_EQ(read.Appendages().size(), 1u);
         EXPECT_EQ(read.Appendages()[0].GetFrameCount(), wigley.Appendages()[0].GetFrameCount());
     }
+}
+
+// The transform dialog's range acts on the lines its own list has marked, by Space as by a
+// click on a box: Delete takes exactly those frames out (read back from the file saved).
+TEST_P(FramesMarksX, TheTransformDialogDeletesTheFramesMarkedBySpaceOrAClick)
+{
+    LoadHull(hulls::MakeWigley);
+    Model().Select(app::Focus::Frame, core::AppendageIndex{0}, core::FrameIndex{5});
+    main->Transform1->Click();
+    auto* d = app::TransformDialog;
+    ASSERT_TRUE(Until([&] { return d->Visible() && d->Active(); }));
+    d->SelectionRadioGroup->SetItemIndex(0);
+    d->SelectionRadioGroupClick(d->SelectionRadioGroup);
+    d->RangeCheckBox->SetChecked(true);
+    d->RangeCheckBoxClick(d->RangeCheckBox);
+    ASSERT_TRUE(SyncWithServer());
+    Application->ProcessMessages();
+    flat::TFlatCheckListBox* list = d->CheckListBox;
+    ASSERT_TRUE(Until([&] { return list->Showing() && list->Items().Count() == 21; }));
+    auto point = [&](int k, bool box) {
+        list->ShowItem(k);
+        const int r = k - list->TopIndex();
+        const TRect b = list->CheckRect(r), row = list->RowRect(r);
+        return list->ClientToScreen(box ? Point((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2)
+                                        : Point((row.Left + 3 * row.Right) / 4, (row.Top + row.Bottom) / 2));
+    };
+    // Line 3 by Space, line 2 by a click on its box.
+    ASSERT_TRUE(Click(point(3, false)));
+    ASSERT_TRUE(Until([&] { return list->Focused(); }));
+    ASSERT_TRUE(Keys({"space"}));
+    ASSERT_TRUE(Click(point(2, true)));
+    Application->ProcessMessages();
+    EXPECT_TRUE(list->GetChecked(2) && list->GetChecked(3));
+    boxAnswers.push_back(int(mrOk));
+    ASSERT_TRUE(Click(d->DeleteCheckedBtn->ClientToScreen(Point(d->DeleteCheckedBtn->Width() / 2, d->DeleteCheckedBtn->Height() / 2))));
+    EXPECT_TRUE(Until([&] { return Hull().Appendages()[0].GetFrameCount() == 19u; }));
+    const std::string path = dir.file("deleted.hll");
+    ASSERT_TRUE(Model().Save(path));
+    core::Hullform read(""), wigley("");
+    ASSERT_TRUE(read.OpenHullFile(path));
+    hulls::MakeWigley(wigley);
+    std::vector<double> want, got;
+    for (unsigned j = 0; j < wigley.Appendages()[0].GetFrameCount(); ++j)
+        if (j != 2 && j != 3) want.push_back(wigley.Appendages()[0].Frames()[j].GetY());
+    for (const core::Section& f : read.Appendages()[0].Frames()) got.push_back(f.GetY());
+    EXPECT_EQ(got, want);
+    d->Hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(X, FramesMarksX, ::testing::Bool(), WithOrWithout);
