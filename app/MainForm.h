@@ -357,6 +357,8 @@ public:
     void DeleteAppendage1Click(platform::TObject* Sender);
     void DeleteFrame1Click(platform::TObject* Sender);
     void FramesListBoxClick(platform::TObject* Sender);
+    // The frames list's marks made the selection's, when a key or a click changed them.
+    void TakeFramesListMarks();
     void ModelInspectorChange(platform::TObject* Sender);
     void OffsetGridSelectCell(platform::TObject* Sender, int ACol, int ARow, bool& CanSelect);
     void OffsetGridCellValidate(platform::TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);

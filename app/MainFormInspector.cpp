@@ -93,11 +93,14 @@ void TMainForm::SetupInspector()
 
     FramesListBox->OnClick = click(&TMainForm::FramesListBoxClick);
     // The list drops its highlighted line when it loses the focus; as a view of the
-    // selection it shows the current frame's line again.
+    // selection it shows the current frame's line again. A key or a click that set or
+    // cleared a mark (a box clicked, Space) makes the marks the selection's at once.
     FramesListBox->WindowProc = [this, inner = FramesListBox->WindowProc](TMessage& m) {
         inner(m);
         if (m.Msg == WM_KILLFOCUS && model_.HasFrame() && FramesListBox->Items().Count() > ListLine(model_.FrameIndex()))
             FramesListBox->SetItemIndex(ListLine(model_.FrameIndex()));
+        if ((m.Msg >= WM_KEYFIRST && m.Msg <= WM_KEYLAST) || (m.Msg >= WM_MOUSEFIRST && m.Msg <= WM_MOUSELAST))
+            TakeFramesListMarks();
     };
     ModelInspector->OnChange = click(&TMainForm::ModelInspectorChange);
     SetupOffsetGrid();
@@ -207,26 +210,42 @@ void TMainForm::ShowCurrentNames()
     StatusBar->Panels().Items(3)->SetText(model_.HasFrame() ? model_.Frame()->name : "");
 }
 
+void TMainForm::TakeFramesListMarks()
+{
+    // The list shows the current appendage's frames; lines it shows of none are no marks.
+    const core::Appendage* a = model_.Appendage();
+    if (redrawing_ || !a || framesListOf_ != std::optional(a->Tag())) return;
+    if (FramesListBox->Items().Count() != int(a->GetFrameCount())) return;
+    std::vector<bool> marks;
+    bool same = true;
+    for (core::FrameIndex k : core::Indexes<core::FrameIndex>(a->GetFrameCount())) {
+        marks.push_back(FramesListBox->GetChecked(ListLine(k)));
+        same = same && marks.back() == model_.Marked(k);
+    }
+    if (same) return;
+    try {
+        model_.MarkFrames(marks);
+    } catch (...) {
+        // Not taken (memory ran out): the list shows the selection's marks again.
+        for (core::FrameIndex k : core::Indexes<core::FrameIndex>(a->GetFrameCount()))
+            FramesListBox->SetChecked(ListLine(k), model_.Marked(k));
+        throw;
+    }
+}
+
 void TMainForm::FramesListBoxClick(TObject*)
 {
     if (redrawing_) return;
     // The list shows the current appendage's frames.
     const core::Appendage* a = model_.Appendage();
     if (!a) return;
-    // The marks choose the frames the body plan shows in grey.
-    std::vector<bool> marks;
-    for (core::FrameIndex k : core::Indexes<core::FrameIndex>(a->GetFrameCount()))
-        marks.push_back(FramesListBox->GetChecked(ListLine(k)));
     const std::optional<core::FrameIndex> line = FrameOfLine(FramesListBox->ItemIndex());
-    model_.AsOne([&] {
-        model_.MarkFrames(marks);
-        if (!line || !line->Below(a->Frames().size())) return;
-        OffsetGrid->EndEdit();
-        // A click on a line makes its frame current from its first point, the current
-        // frame's line too.
-        if (*line == model_.FrameIndex()) SelectPoint(core::OffsetIndex{0});
-        else model_.Select(model_.AppendageIndex(), *line);
-    });
+    if (!line || !line->Below(a->Frames().size())) return;
+    OffsetGrid->EndEdit();
+    // A click on a line makes its frame current from its first point, the current frame's
+    // line too.
+    if (*line == model_.FrameIndex()) SelectPoint(core::OffsetIndex{0});
+    else model_.Select(model_.AppendageIndex(), *line);
 }
 
 void TMainForm::ModelInspectorChange(TObject*)

@@ -25,6 +25,8 @@ int TFindDialog::AddRow(int top, const std::string& label, TEdit*& edit)
     edit = new TEdit(form_);
     edit->SetParent(form_);
     edit->SetBounds(92, top, 180, 22);
+    // The label's accelerator takes the keys to its field.
+    l->SetFocusControl(edit);
     return top + 28;
 }
 

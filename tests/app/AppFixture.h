@@ -125,6 +125,19 @@ protected:
         const std::string name = Hull().name;
         (void)main->Model().SetHullName(name);
     }
+    // A press and release of the left button on the check box of line k of the frames list,
+    // as the user clicks it (the line shown first).
+    void ClickFramesBox(int k)
+    {
+        flat::TFlatCheckListBox* list = main->FramesListBox;
+        platform::Application->ProcessMessages();
+        list->ShowItem(k);
+        const platform::TRect r = list->CheckRect(k - list->TopIndex());
+        const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+        platform::HostMouse(list, platform::hmPress, platform::mbLeft, x, y);
+        platform::HostMouse(list, platform::hmRelease, platform::mbLeft, x, y);
+        platform::Application->ProcessMessages();
+    }
     // What a tree node shows, without its markup.
     static std::string Shown(platform::TTreeNode* node) { return html::HTMLStrip(node->Text()); }
     // Whether every view names the current appendage and frame, each read as the user sees
@@ -170,6 +183,9 @@ protected:
                 char x[64], z[64];
                 std::snprintf(x, sizeof x, "%.3f", f->Xs()[std::size_t(k)]);
                 std::snprintf(z, sizeof z, "%.3f", f->Zs()[std::size_t(k)]);
+                // A number shown as zero shows no sign.
+                for (char* t : {x, z})
+                    if (std::string(t) == "-0.000") std::snprintf(t, 64, "0.000");
                 if (grid->Cells(1, k + 1) != x || grid->Cells(2, k + 1) != z)
                     return fail("table row " + std::to_string(k + 1) + " shows " + grid->Cells(1, k + 1) + ", " +
                                 grid->Cells(2, k + 1));

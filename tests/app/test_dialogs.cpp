@@ -793,10 +793,7 @@ TEST_F(DialogTest, BrowsingAppendagesInTheSplitWindowKeepsEachOnesMarks)
     main->ModelInspector->SetActivePageIndex(1);
     main->ModelInspectorChange(main->ModelInspector);
     Model().Select(core::AppendageIndex{0}, core::FrameIndex{5});
-    for (int k : {2, 7}) {
-        main->FramesListBox->SetChecked(k, true);
-        main->FramesListBox->OnClick(main->FramesListBox);
-    }
+    for (int k : {2, 7}) ClickFramesBox(k);
     main->Split1->Click();
     auto* d = app::SplitDialog;
     auto pick = [](edit::TExComboBox* list, int index) {
@@ -806,8 +803,7 @@ TEST_F(DialogTest, BrowsingAppendagesInTheSplitWindowKeepsEachOnesMarks)
     pick(d->AppComboBox, 1);
     ASSERT_EQ(Model().AppendageIndex(), core::AppendageIndex{1});
     for (int k = 0; k < 3; ++k) EXPECT_FALSE(main->FramesListBox->GetChecked(k)) << k;
-    main->FramesListBox->SetChecked(1, true);
-    main->FramesListBox->OnClick(main->FramesListBox);
+    ClickFramesBox(1);
     pick(d->AppComboBox, 0);
     ASSERT_EQ(Model().AppendageIndex(), core::AppendageIndex{0});
     for (int k = 0; k < 11; ++k) EXPECT_EQ(main->FramesListBox->GetChecked(k), k == 2 || k == 7) << k;

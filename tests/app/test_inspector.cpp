@@ -1,5 +1,6 @@
 // The model inspector: the hull tree, the frames list and the offsets table, driven as the
 // user drives them.
+#include <regex>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -292,10 +293,7 @@ TEST_F(Inspector, EveryViewNamesTheCurrentFrameAfterEachCommand)
          }},
         {"the Active link", [&] { main->HullTreeViewChange(main->HullTreeView, Prop(1, 6), true); }},
         {"a line of the frames list", [&] { clickFrameLine(2); }},
-        {"a mark in the frames list", [&] {
-             main->FramesListBox->SetChecked(2, true);
-             main->FramesListBox->OnClick(main->FramesListBox);
-         }},
+        {"a mark in the frames list", [&] { ClickFramesBox(2); }},
         {"the Frames page", [&] { showPage(1); }},
         {"the Hull page", [&] { showPage(0); }},
         {"Add Appendage", [&] { main->AddAppendage1Click(main->AddAppendage1); }},
@@ -880,10 +878,47 @@ TEST_F(Inspector, AddingAndDeletingAppendagesAndFrames)
     EXPECT_EQ(Shown(Apps()), " Appendages [0]");
 }
 
+// No number the inspector shows is a signed zero: the Wigley example's frame 0 holds X just
+// below zero, which the table, the frames list, the tree and the status bar show as zeros
+// without a sign.
+TEST_F(Inspector, NoNumberShownIsASignedZero)
+{
+    ASSERT_TRUE(main->OpenHull(std::string(KORVELO_SOURCE_DIR) + "/examples/wigley.hll"));
+    const std::regex signedZero("(^|[^0-9.,])-0([.,]0*)?($|[^0-9.,])");
+    auto check = [&](const std::string& where, const std::string& text) {
+        EXPECT_FALSE(std::regex_search(text, signedZero)) << where << ": " << text;
+    };
+    main->ExpandAll1Click(nullptr);
+    std::function<void(TTreeNode*)> walk = [&](TTreeNode* n) {
+        check("the tree", Shown(n));
+        for (int k = 0; k < n->Count(); ++k) walk(n->Item(k));
+    };
+    walk(main->HullTreeView->Items()->Item(0));
+    const core::Appendage& a = Hull().Appendages()[0];
+    bool negative = false;
+    for (unsigned j = 0; j < a.GetFrameCount(); ++j) {
+        main->Model().Select(app::Focus::Frame, core::AppendageIndex{0}, core::FrameIndex{j});
+        main->ModelInspector->SetActivePageIndex(2);
+        main->ModelInspectorChange(main->ModelInspector);
+        const core::Section& f = a.Frames()[j];
+        for (std::size_t k = 0; k < f.GetOffsetCount(); ++k) {
+            negative |= std::signbit(f.Xs()[k]) && std::fabs(f.Xs()[k]) < 0.0005;
+            for (int c = 0; c < 3; ++c) check("table row " + std::to_string(k + 1), main->OffsetGrid->Cells(c, int(k) + 1));
+        }
+        check("the frames list", main->FramesListBox->Items().Get(int(j)));
+        for (int p = 0; p < 6; ++p) check("the status bar", Panel(p));
+    }
+    EXPECT_TRUE(negative) << "no X below zero shown as zero: the case tests nothing";
+    // Frame 0's points 12 to 23 read 0.000 in the table.
+    main->Model().Select(app::Focus::Frame, core::AppendageIndex{0}, core::FrameIndex{0});
+    for (int k = 12; k <= 23 && k < int(a.Frames()[0].GetOffsetCount()); ++k)
+        EXPECT_EQ(main->OffsetGrid->Cells(1, k + 1), "0.000") << "point " << k;
+}
+
 TEST_F(Inspector, FramesListClickMakesTheFrameCurrentAndKeepsItsMarks)
 {
     main->HullTreeView->SetSelected(AppNode(0));
-    main->FramesListBox->SetChecked(4, true);
+    ClickFramesBox(4);
     main->FramesListBox->SetItemIndex(5);
     main->FramesListBoxClick(main->FramesListBox);
     EXPECT_EQ(int(main->Model().FrameIndex().value), 5);
@@ -915,10 +950,7 @@ TEST_F(Inspector, MarksAreTheFramesListsAndNoPartOfTheHull)
         return n;
     };
     // Lines 2 and 7 checked in the list, as the user clicks their boxes.
-    for (int k : {2, 7}) {
-        main->FramesListBox->SetChecked(k, true);
-        main->FramesListBox->OnClick(main->FramesListBox);
-    }
+    for (int k : {2, 7}) ClickFramesBox(k);
     EXPECT_TRUE(main->Model().Marked(core::FrameIndex{2}) && main->Model().Marked(core::FrameIndex{7}));
     EXPECT_EQ(grey(), 2u);
     EXPECT_FALSE(main->Modified());
@@ -944,8 +976,7 @@ TEST_F(Inspector, MarksAreTheFramesListsAndNoPartOfTheHull)
     // Another appendage: none of its frames is marked.
     ASSERT_TRUE(EditHull([](core::Hullform& h) { return h.MoveAppendage(core::AppendageIndex{0}, 0, 40, 0, true); }));
     main->Model().Select(core::AppendageIndex{0}, core::FrameIndex{1});
-    main->FramesListBox->SetChecked(3, true);
-    main->FramesListBox->OnClick(main->FramesListBox);
+    ClickFramesBox(3);
     ASSERT_TRUE(main->Model().Marked(core::FrameIndex{3}));
     main->Model().Select(core::AppendageIndex{1}, core::FrameIndex{1});
     EXPECT_FALSE(main->Model().Marked(core::FrameIndex{3}));
@@ -958,8 +989,7 @@ TEST_F(Inspector, MarksAreTheFramesListsAndNoPartOfTheHull)
     main->Model().Select(core::AppendageIndex{1}, core::FrameIndex{1});
     EXPECT_FALSE(main->FramesListBox->GetChecked(3));
     // Another hull opened: none either.
-    main->FramesListBox->SetChecked(3, true);
-    main->FramesListBox->OnClick(main->FramesListBox);
+    ClickFramesBox(3);
     ASSERT_TRUE(main->Model().Open(marked));
     EXPECT_FALSE(main->Model().Marked(core::FrameIndex{3}));
     EXPECT_EQ(grey(), 0u);

@@ -23,6 +23,7 @@
 #include "app/HullTreeText.h"
 #include "app/ListLines.h"
 #include "app/SplitDialog.h"
+#include "app/TransformDialog.h"
 #include "platform/TestRig.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
@@ -496,6 +497,67 @@ TEST(OneSelectionFaults, DeleteCheckedFramesWithAnAllocationFailingSelectsTheCur
     const std::size_t tree = output.find("the tree's selected node is");
     EXPECT_EQ(tree, std::string::npos) << output.substr(tree - std::min<std::size_t>(tree, 400), 800);
     EXPECT_EQ(status, 0) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+}
+
+
+// ---------------------------------------------------------------- a tree that fails, repaired
+
+// The tree made to fail as it moves its selected node to the new current element (its
+// selection's change throws once, as an allocation failing there does), in each command that
+// moves the selection: the change stands, the tree is left to the repair, and once the loop
+// idles the rebuilt tree selects the current element's node, every view as a fresh window.
+TEST_F(OneSelection, ATreeThatFailsWhileTheSelectionMovesIsRepairedAtTheCurrentElement)
+{
+    auto transformDelete = [this](const std::vector<int>& checked) {
+        main->Transform1->Click();
+        auto* d = app::TransformDialog;
+        d->SelectionRadioGroup->SetItemIndex(0);
+        d->RangeCheckBox->SetChecked(true);
+        d->UpdateSelectionInfo();
+        d->UnCheckAllBtnClick(nullptr);
+        for (int line : checked) d->CheckListBox->SetChecked(line, true);
+        boxAnswers.push_back(platform::mrOk);
+        d->DeleteCheckedBtnClick(nullptr);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"delete checked frames, the current one among them", [&] { transformDelete({1, 3, 5}); }},
+        {"delete checked frames before the current one", [&] { transformDelete({0, 1}); }},
+        {"Add Appendage", [&] { main->AddAppendage1Click(nullptr); }},
+        {"the other appendage picked in the split dialog", [&] { Pick(app::SplitDialog->AppComboBox, 1); }},
+        {"a frame picked in the split dialog", [&] { Pick(app::SplitDialog->FrameComboBox, 7); }},
+        {"another frame chosen", [&] { Model().Select(app::Focus::Frame, A(0), F(8)); }},
+    };
+    for (int page : {0, 1})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", page " + std::to_string(page));
+            Start(page, 0);
+            // The frame's own node selected, as a click on it selects it.
+            main->HullTreeView->SetSelected(main->AppendagesNode->Item(0));
+            Model().Select(app::Focus::Frame, A(0), F(3));
+            ASSERT_TRUE(ViewsShowTheSelection());
+            bool armed = true;
+            const auto changing = main->HullTreeView->OnChanging;
+            main->HullTreeView->OnChanging = [&](platform::TObject* s, TTreeNode* n, bool& allow) {
+                if (std::exchange(armed, false)) throw std::bad_alloc();
+                if (changing) changing(s, n, allow);
+            };
+            c.command();
+            main->HullTreeView->OnChanging = changing;
+            ASSERT_FALSE(armed) << "the tree's selection did not change";
+            EXPECT_TRUE(main->ViewsToRepair()) << "the tree's failure was not left to the repair";
+            bool done = true;
+            main->RenderOnIdle(nullptr, done);
+            EXPECT_FALSE(main->ViewsToRepair());
+            EXPECT_TRUE(ViewsShowTheSelection());
+            EXPECT_TRUE(SameAsFresh());
+            app::SplitDialog->Hide();
+            app::ArrayDialog->Hide();
+            if (app::TransformDialog) app::TransformDialog->Hide();
+        }
 }
 
 }  // namespace

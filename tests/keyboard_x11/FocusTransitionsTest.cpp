@@ -5,11 +5,13 @@
 // activated, the window losing the activation to another program, and Esc and Return.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <stdlib.h>
@@ -216,6 +218,7 @@ protected:
     TTreeNode *name = nullptr, *unit = nullptr, *copies = nullptr, *code = nullptr, *built = nullptr, *at = nullptr,
               *side = nullptr, *query = nullptr, *folder = nullptr;
     std::vector<std::string> validated;
+    void ClickAnotherParameter();
 };
 
 }  // namespace
@@ -904,6 +907,80 @@ TEST_P(Transitions, EachGridEditorIsJudgedAndClosedWhenLeft)
             g->SetRow(2);
             ASSERT_TRUE(Until([&] { return g->Focused(); }));
         }
+}
+
+// A click on another parameter of the tree while an editor is open: the first commits what
+// was typed to its own node, the second's editor opens and waits, a moment later too, for
+// its typing, which Return commits; the same with a spin editor as the second. Without a
+// window manager the edit's window, hidden for the first and shown again for the second,
+// loses the keyboard to the root a moment later and closes: that run is disabled until the
+// editor keeps it.
+TEST_P(Transitions, ClickingAnotherParameterOpensItsEditorForTheTyping)
+{
+    if (!GetParam()) GTEST_SKIP() << "without a window manager: DISABLED_ClickingAnotherParameterWithoutAWindowManager";
+    ClickAnotherParameter();
+}
+
+TEST_P(Transitions, DISABLED_ClickingAnotherParameterWithoutAWindowManager)
+{
+    if (GetParam()) GTEST_SKIP() << "with a window manager: ClickingAnotherParameterOpensItsEditorForTheTyping";
+    ClickAnotherParameter();
+}
+
+void Transitions::ClickAnotherParameter()
+{
+    tree->AdvanceOnReturn = true;
+    TTreeNode* hull = name->Parent();
+    TTreeNode* second = tree->Items()->AddChild(hull, "Owner <a href=\"b\" class=\"EDIT\">Yard</a>");
+    tree->Items()->AddChild(hull, "Port <a href=\"p\" class=\"EDIT\">Hull</a>");
+    std::vector<std::string> committed;
+    tree->OnParamEditDone = [&](TObject*, TTreeNode*, const std::string& href, std::string& value) {
+        committed.push_back(href + "=" + value);
+    };
+    // The moment the server takes to hand a late focus change over.
+    auto pause = [] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        while (std::chrono::steady_clock::now() < end) {
+            Application->ProcessMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    struct Case {
+        const char* what;
+        TTreeNode* node;
+        const char* href;
+        TWinControl* editor;
+        std::vector<std::string> keys;  // typed into the second editor
+        std::string value;
+    };
+    const Case cases[] = {
+        {"an edit", second, "b", tree->PopupEdit(), {"ctrl+a", "y", "2"}, "y2"},
+        {"a spin", copies, "n", tree->PopupSpin(), {"ctrl+a", "7"}, "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        committed.clear();
+        ClickAnchor(name);
+        ASSERT_TRUE(Until([&] { return tree->PopupEdit()->Visible() && tree->PopupEdit()->Focused(); }));
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(Type("x1"));
+        ClickAnchor(c.node);
+        ASSERT_TRUE(Until([&] { return c.editor->Visible() && c.editor->Focused(); })) << "no editor";
+        pause();
+        EXPECT_TRUE(c.editor->Visible() && c.editor->Focused()) << "the editor closed on its own";
+        ASSERT_TRUE(Keys(c.keys));
+        ASSERT_TRUE(Keys({"Return"}));
+        EXPECT_TRUE(Until([&] { return tree->GetNodeParameter(c.node, c.href) == c.value; }))
+            << tree->GetNodeParameter(c.node, c.href);
+        EXPECT_EQ(tree->GetNodeParameter(name, "name"), "x1");
+        ASSERT_GE(committed.size(), 2u);
+        EXPECT_EQ(committed[0], "name=x1");
+        EXPECT_EQ(committed[1], std::string(c.href) + "=" + c.value);
+        // Return went on to the next parameter's editor, which Esc closes.
+        ASSERT_TRUE(Keys({"Escape"}));
+        EXPECT_TRUE(Until([&] { return !tree->PopupEdit()->Visible() && !tree->PopupSpin()->Visible(); }));
+        Back();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(X, Transitions, ::testing::Bool(), WithOrWithout);

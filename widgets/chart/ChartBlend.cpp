@@ -120,7 +120,7 @@ void ChartGrayScale(TBitmap* bitmap, bool inverted, int mode)
         for (int x = 0; x < bitmap->Width(); ++x) {
             const int r = int((row[x] >> 16) & 255), g = int((row[x] >> 8) & 255), b = int(row[x] & 255);
             int v = mode == 0 ? (b + g + r) / 3
-                              : ChartRound(0.30L * r + 0.59L * g + 0.11L * b);
+                              : ChartRoundExtended(0.30L * r + 0.59L * g + 0.11L * b);
             if (inverted) v = 255 - v;
             row[x] = (row[x] & 0xFF000000) | (std::uint32_t(v) << 16) | (std::uint32_t(v) << 8) | std::uint32_t(v);
         }

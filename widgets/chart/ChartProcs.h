@@ -33,6 +33,14 @@ inline int ChartRound(double v)
     return int(std::nearbyint(std::clamp(v, -kLimit, kLimit)));
 }
 
+// The same for a sum kept in extended precision: rounded once, from the extended value.
+inline int ChartRoundExtended(long double v)
+{
+    constexpr long double kLimit = platform::kFarCoordinate;
+    if (!(v == v)) return 0;
+    return int(std::nearbyintl(std::clamp(v, -kLimit, kLimit)));
+}
+
 enum TDateTimeStep {
     dtOneMicroSecond, dtOneMillisecond, dtOneSecond, dtFiveSeconds, dtTenSeconds, dtFifteenSeconds,
     dtThirtySeconds, dtOneMinute, dtFiveMinutes, dtTenMinutes, dtFifteenMinutes, dtThirtyMinutes, dtOneHour,

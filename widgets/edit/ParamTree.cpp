@@ -727,16 +727,28 @@ void TParamTree::PrepareParam(const std::string& href, std::string& value)
 void TParamTree::ControlUpdate(TObject* Sender, const std::string& href, std::string value)
 {
     (void)Sender;
+    CommitParam(Selected(), href, std::move(value));
+}
+
+void TParamTree::CommitParam(TTreeNode* node, const std::string& href, std::string value)
+{
     // The edit ends whatever its handlers do.
     const base::ScopeExit ended([this] { editing_ = false; });
     if (value.empty() && !EmptyParam.empty()) value = EmptyParam;
-    if (OnParamEditDone) OnParamEditDone(this, Selected(), href, value);
-    UpdateParam(href, value);
+    if (OnParamEditDone) OnParamEditDone(this, node, href, value);
+    UpdateParamOf(node, href, value);
 }
 
-void TParamTree::UpdateParam(const std::string& href, const std::string& value)
+void TParamTree::Delete(TTreeNode* Node)
 {
-    TTreeNode* node = Selected();
+    if (Node == editNode_) editNode_ = nullptr;
+    TCustomTreeView::Delete(Node);
+}
+
+void TParamTree::UpdateParam(const std::string& href, const std::string& value) { UpdateParamOf(Selected(), href, value); }
+
+void TParamTree::UpdateParamOf(TTreeNode* node, const std::string& href, const std::string& value)
+{
     if (!node) return;
     std::string s = node->Text(), old;
     if (!GetHREFValue(s, href, old)) return;
@@ -749,10 +761,15 @@ void TParamTree::UpdateParam(const std::string& href, const std::string& value)
 
 void TParamTree::ShowEditor(TWinControl* editor, TPopupEditorLink& link, const std::string& href)
 {
+    // Another parameter's edit still open in this editor is committed to its own node first.
+    if (auto* e = dynamic_cast<TPopupEdit*>(editor); e && e->Visible()) e->Leave(false);
     editing_ = true;
+    editNode_ = Selected();
     link.Cancelled = false;
     link.Href = href;
-    link.OnCommit = [this](TObject* s, const std::string& h, const std::string& v) { ControlUpdate(s, h, v); };
+    link.OnCommit = [this](TObject*, const std::string& h, const std::string& v) {
+        CommitParam(editNode_ ? editNode_ : Selected(), h, v);
+    };
     link.OnReturn = [this](TObject* s) { AdvanceEdit(s); };
     link.OnCancel = [this](TObject*) { editing_ = false; };  // Esc ends the edit
     link.Tree = this;

@@ -172,6 +172,12 @@ private:
     void InvalidateRectOf(const platform::TRect& r);
     void ParamExit();
     void ShowEditor(platform::TWinControl* editor, struct TPopupEditorLink& link, const std::string& href);
+    // An editor's value written to the node it was opened on (the selected node may be
+    // another by the time its focus loss commits it).
+    void CommitParam(platform::TTreeNode* node, const std::string& href, std::string value);
+    void UpdateParamOf(platform::TTreeNode* node, const std::string& href, const std::string& value);
+    void Delete(platform::TTreeNode* Node) override;
+    platform::TTreeNode* editNode_ = nullptr;  // the node the open editor edits
 
     std::unique_ptr<html::THTMLPictureCache> cache_;
     TPopupEdit* edit_ = nullptr;

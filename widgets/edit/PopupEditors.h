@@ -38,8 +38,6 @@ public:
     void WMChar(platform::TWMChar& m) override;
     void CMWantSpecialKey(platform::TCMWantSpecialKey& m) override;
     void CreateParams(platform::TCreateParams& params) override;
-
-private:
     // Commits once (unless closed by Enter or Esc) and hides (unless told not to).
     void Leave(bool hide = true);
 };

@@ -1,6 +1,7 @@
 // Cell access: texts by real index, typed cells, per-cell attributes, widths of real
 // columns, sorted rows, column order and controls placed on cells.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "base/Checked.h"
@@ -253,9 +254,14 @@ std::string TExStringGrid::FormatFloatCell(const std::string& fmt, double v)
         i = j;
     }
     if (conversions != 1) throw EExGridError("Invalid float format \"" + fmt + "\"");
-    char buf[512];
-    std::snprintf(buf, sizeof buf, fmt.c_str(), v);
-    std::string s = buf;
+    auto print = [&fmt](double x) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, fmt.c_str(), x);
+        return std::string(buf);
+    };
+    std::string s = print(v);
+    // A value shown as zero shows no sign: never "-0.000".
+    if (std::signbit(v) && print(-v) == print(0.0)) s = print(0.0);
     const char ds = base::DecimalSeparator();
     if (ds != '.')
         for (char& ch : s)

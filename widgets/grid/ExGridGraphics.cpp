@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "widgets/grid/ExObj.h"
 #include "widgets/grid/CellGraphic.h"
 #include "widgets/grid/ExGrid.h"
+#include "widgets/grid/GridCellPainter.h"
 
 namespace grid {
 
@@ -709,14 +711,22 @@ bool TExStringGrid::IsInCheckBox(int ACol, int ARow, int X, int Y)
     const int c = RemapCol(ACol);
     if (!KindOf(GetCellGraphic(c, ARow), {ctCheckBox, ctDataCheckBox, ctVirtCheckBox})) return false;
     if (!MouseActions.PreciseCheckBoxCheck) return true;
-    const int S = ControlLook().CheckSize();
-    const TRect R = CellRect(ACol, ARow);
+    // Where the box is drawn.
     TAlignment ha = taLeftJustify;
     TVAlignment va = vtaTop;
     GetCellAlignment(c, ARow, ha, va);
-    const int top = va == vtaTop ? R.Top + 2 : va == vtaBottom ? R.Bottom - S - 2 : R.Top + (R.Height() - S) / 2;
-    const int left = ha == taLeftJustify ? R.Left + 2 : ha == taRightJustify ? R.Right - S - 2 : R.Left + (R.Width() - S) / 2;
-    return X >= left && X < left + S && Y >= top && Y < top + S;
+    const TCellGraphic* g = GetCellGraphic(c, ARow);
+    std::optional<int> textWidth;
+    if (g->CellType == ctCheckBox && !GetCellEx(c, ARow).empty())
+        textWidth = std::max(0, GetCellTextSize(c, ARow, false).cx - 2 * XYOffset().X);
+    // The cell's area inside its grid lines, as the cell is painted.
+    TRect R = CellRect(ACol, ARow);
+    if (ACol == 0 && ARow >= FixedRows()) R.Left += NodeIndent(ARow);
+    const int shrink = IsFixed(ACol, ARow) ? 1 : GridLineWidth();
+    R = {R.Left + shrink, R.Top + shrink, R.Right - shrink, R.Bottom - shrink};
+    if (ACol == 0 && NodeIndent(ARow) > 0) R.Left += 4;
+    const TRect box = CheckBoxPlace(R, ControlLook().CheckSize(), ha, textWidth);
+    return X >= box.Left && X < box.Right && Y >= box.Top && Y < box.Bottom;
 }
 
 // ---------------------------------------------------------------- nodes

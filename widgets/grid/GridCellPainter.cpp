@@ -47,6 +47,24 @@ void TCellGraphicPainter::Draw()
 
 bool TCellGraphicPainter::CanEdit() const { return grid_.CanEdit(c_, row_); }
 
+TRect CheckBoxPlace(const TRect& R, int n, TAlignment ha, std::optional<int> textWidth)
+{
+    int x = R.Left + 1;
+    if (ha == taRightJustify) {
+        x = R.Right - n - 1 - (textWidth ? *textWidth + 2 : 0);
+    } else if (ha == taCenter) {
+        if (!textWidth) {
+            x = R.Left + (R.Width() - n) / 2;
+        } else {
+            // The text is centred right of the box; the box in the room left of the text.
+            const int textLeft = R.Left + n + (R.Width() - n - *textWidth) / 2;
+            x = std::max(R.Left + 1, R.Left + (textLeft - R.Left - n) / 2);
+        }
+    }
+    const int y = R.Top + (R.Height() - n) / 2;
+    return TRect{x, y, x + n, y + n};
+}
+
 void TCellGraphicPainter::CheckBox()
 {
     const TControlLook& look = grid_.Look();
@@ -54,12 +72,10 @@ void TCellGraphicPainter::CheckBox()
     bool checked = g_.CellBoolean;
     if (g_.CellType != ctCheckBox) checked = Text() == grid_.CheckTrue(c_, row_);
     const bool enabled = CanEdit() || look.NoDisabledCheckRadioLook();
-    const bool hasText = g_.CellType == ctCheckBox && !Text().empty();
-    int x = R_.Left + 1;
-    if (ha_ == taRightJustify) x = R_.Right - n - 1 - (hasText ? cv_->TextWidth(Text()) + 2 : 0);
-    else if (ha_ == taCenter && !hasText) x = R_.Left + (R_.Width() - n) / 2;
-    const int y = R_.Top + (R_.Bottom - R_.Top - n) / 2;
-    const TRect box{x, y, x + n, y + n};
+    std::optional<int> textWidth;
+    if (g_.CellType == ctCheckBox && !Text().empty())
+        textWidth = printing_ ? cv_->TextWidth(Text()) : std::max(0, grid_.TextWidth(c_, row_));
+    const TRect box = CheckBoxPlace(R_, n, ha_, textWidth);
     if (look.ControlStyle() == csGlyph) {
         TBitmap& b = checked ? look.CheckedGlyph() : look.UnCheckedGlyph();
         if (!b.Empty()) {

@@ -48,6 +48,12 @@ public:
     virtual std::pair<platform::TColor, platform::TColor> SelectionColors() = 0;
 };
 
+// The square of an n-pixel check box in cell R, where it is drawn and where a click finds it:
+// by the text's alignment, at the left, at the right left of the text, or centred in the
+// cell, or in the space left of the text (a text textWidth wide, centred beside the box);
+// vertically centred.
+platform::TRect CheckBoxPlace(const platform::TRect& R, int n, platform::TAlignment ha, std::optional<int> textWidth);
+
 // Draws a cell's graphic on the screen or on a printed page: the cell's place, the scale
 // and the graphic's offset beside the text are taken once, then each kind of graphic is
 // drawn by a function of its own.

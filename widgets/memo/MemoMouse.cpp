@@ -288,10 +288,11 @@ namespace {
 
 // The first (down) or last (up) occurrence of s that lies in columns [from, to) of a line
 // read through text (which holds a column more on either side), with the whole-word rule: a
-// blank or column lo before it, a blank or column hi after it. Without matchCase s is lower
+// blank or the line's start before it, a blank or the line's end (column end) after it; the
+// edge of the stretch searched (a selection's) is no boundary. Without matchCase s is lower
 // case and the line is compared lower-cased. Only what the search passes is read; -1: none.
-long long FindIn(const TLineText& text, std::size_t from, std::size_t to, std::size_t lo, std::size_t hi,
-                 std::string_view s, bool down, bool wholeWord, bool matchCase)
+long long FindIn(const TLineText& text, std::size_t from, std::size_t to, std::size_t end, std::string_view s,
+                 bool down, bool wholeWord, bool matchCase)
 {
     const auto same = [matchCase](char a, char b) {
         return (matchCase ? a : char(std::tolower(static_cast<unsigned char>(a)))) == b;
@@ -304,8 +305,8 @@ long long FindIn(const TLineText& text, std::size_t from, std::size_t to, std::s
                              : std::find_end(view.begin(), last, s.begin(), s.end(), same);
         if (it == (down ? view.end() : last)) return -1;
         const std::size_t q = from + std::size_t(it - view.begin());
-        const bool before = q == lo || text[q - 1] == ' ';
-        const bool after = q + s.size() == hi || text[q + s.size()] == ' ';
+        const bool before = q == 0 || text[q - 1] == ' ';
+        const bool after = q + s.size() == end || text[q + s.size()] == ' ';
         if (!wholeWord || (before && after)) return (long long)q;
         if (down) {
             first = it + 1;
@@ -378,7 +379,7 @@ bool TExCustomMemo::FindInLines(const std::string& s, TFindOptions options, int&
         auto search = [&](std::size_t from, std::size_t to) {
             bool all = true;
             const TLineText text = lines_->Stretch(y, from > 0 ? from - 1 : 0, std::min(full, to + 1), all);
-            return FindIn(text, from, to, lo, hi, needle, down, whole, matchCase);
+            return FindIn(text, from, to, std::size_t(length), needle, down, whole, matchCase);
         };
         long long p = -1;
         if (down) {

@@ -1,7 +1,11 @@
 // Gradients, shadows, blending, bitmap effects, solid shapes and the message table.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <random>
 #include <set>
+#include <vector>
 
 #include "ChartTestUtil.h"
 #include "widgets/chart/ChartBlend.h"
@@ -232,6 +236,43 @@ TEST(ChartBitmaps, GrayScaleAndSmoothStretch)
     src.Canvas()->FillRect({0, 0, 10, 10});
     SmoothStretch(&src, &dst);
     EXPECT_GE(GetRValue(charttest::Px(dst, 7, 7)), 250);  // the weights sum to about 1024
+}
+
+// Grey-scale mode 1 rounds the extended sum 0.30 red + 0.59 green + 0.11 blue once, halves
+// to even: random colours against that sum rounded by hand, and colours whose sum lies next
+// to a half (a sum rounded to double first lands on the half and goes to the even side).
+TEST(ChartBitmaps, GrayScaleRoundsTheExtendedSumOnce)
+{
+    auto grey = [](int r, int g, int b) {
+        const long double s = 0.30L * r + 0.59L * g + 0.11L * b;
+        const long double low = std::floor(s), frac = s - low;
+        int v = int(low);
+        if (frac > 0.5L || (frac == 0.5L && v % 2 != 0)) ++v;
+        return v;
+    };
+    std::vector<std::array<int, 3>> colours = {{253, 159, 89}, {93, 245, 155}, {255, 0, 0}, {0, 0, 0}, {255, 255, 255}};
+    std::mt19937 rng(178);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int k = 0; k < 4000; ++k) colours.push_back({byte(rng), byte(rng), byte(rng)});
+    const int w = 64, h = int(colours.size() + w - 1) / w;
+    for (bool inverted : {false, true}) {
+        TBitmap bmp(w, h);
+        bmp.SetPixelFormat(pf24bit);
+        for (std::size_t k = 0; k < colours.size(); ++k) {
+            const auto& [r, g, b] = colours[k];
+            bmp.ScanLine(int(k) / w)[k % w] = std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
+        }
+        ChartGrayScale(&bmp, inverted, 1);
+        for (std::size_t k = 0; k < colours.size(); ++k) {
+            const auto& [r, g, b] = colours[k];
+            const int want = inverted ? 255 - grey(r, g, b) : grey(r, g, b);
+            const COLORREF got = charttest::Px(bmp, int(k % w), int(k) / w);
+            ASSERT_EQ(got, RGB(want, want, want)) << "(" << r << ", " << g << ", " << b << ")" << (inverted ? " inverted" : "");
+        }
+    }
+    // The two colours whose sums lie just below a half.
+    EXPECT_EQ(grey(253, 159, 89), 179);
+    EXPECT_EQ(grey(93, 245, 155), 189);
 }
 
 TEST(ChartSolids, CubeIn2D)

@@ -110,6 +110,36 @@ TEST_F(CellsTest, FloatsWriteInTheFormatWithTheUsersSeparator)
     EXPECT_EQ(g->GetCellEx(1, 1), "-12");
 }
 
+// A number shown as zero shows no sign, whatever its own sign and whatever the format; a
+// number that shows a digit keeps it.
+TEST_F(CellsTest, AFloatShownAsZeroHasNoSign)
+{
+    struct Case {
+        const char* format;
+        double value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"%.3f", -0.0, "0.000"},       {"%.3f", -0.0004, "0.000"},     {"%.3f", -1e-300, "0.000"},
+        {"%.3f", 0.0, "0.000"},        {"%.3f", -0.0005001, "-0.001"}, {"%.3f", -1.5, "-1.500"},
+        {"%.0f", -0.4, "0"},           {"%8.2f", -0.001, "    0.00"}, {"%+.2f", -0.001, "+0.00"},
+        {"%.2f m", -0.0, "0.00 m"},    {"X = %.1f", -0.01, "X = 0.0"}, {"%g", -0.0, "0"},
+        {"%.3e", -0.0, "0.000e+00"},   {"%.3e", -1e-5, "-1.000e-05"},  {"%G", -1e-300, "-1E-300"},
+        {"%f", -0.0000004, "0.000000"}, {"%.2f", -0.005, "-0.01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.value));
+        EXPECT_EQ(TExStringGrid::FormatFloatCell(c.format, c.value), c.shown);
+        g->FloatFormat = c.format;
+        g->SetFloats(2, 2, c.value);
+        EXPECT_EQ(g->GetCellEx(2, 2), c.shown);
+        g->SetAllFloats(2, 3, c.value);
+        EXPECT_EQ(g->Cells(2, 3), c.shown);
+    }
+    base::SetDecimalSeparator(',');
+    EXPECT_EQ(TExStringGrid::FormatFloatCell("%.3f", -0.0), "0,000");
+}
+
 TEST_F(CellsTest, DatesAndTimes)
 {
     base::SetShortDateFormat("dd/mm/yyyy");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "base/StringList.h"
 #include "platform/graphics/Graphics.h"
@@ -88,6 +89,96 @@ TEST_F(GraphicsTest, DataCheckBoxesToggleThroughTheirText)
     g->CheckAll(3);
     EXPECT_TRUE(g->GetCheckBoxState(3, 2, state) && state);
     EXPECT_TRUE(g->IsInCheckBox(3, 2, 0, 0));
+}
+
+// A check box is hit where it is drawn: in every alignment, with text and without, of either
+// kind, the box read back from the painted grid (its grey top and left edges) toggles at
+// its centre and its four corner pixels; beside it, with PreciseCheckBoxCheck on, nothing
+// toggles, and with it off every point of the cell does.
+TEST_F(GraphicsTest, ACheckBoxIsHitWhereItIsDrawn)
+{
+    g->SetOptions(g->Options() | goEditing);
+    g->SetBorderStyle(bsNone);  // the painted picture is the client area
+    g->SetColWidths(2, 220);
+    g->SetDefaultRowHeight(30);
+    TAlignment align = taLeftJustify;
+    g->OnGetAlignment = [&](TObject*, int, int c, TAlignment& h, TVAlignment&) {
+        if (c == 2) h = align;
+    };
+    form->Show();
+    Application->ProcessMessages();
+    const int n = g->ControlLook().CheckSize();
+    // The drawn box: the first grey pixel with a grey edge of the box's size right and down.
+    auto drawnBox = [&](const TRect& cell) -> std::optional<TRect> {
+        const auto shot = PaintToBitmap(g);
+        auto grey = [&](int x, int y) { return shot->Canvas()->Pixel(x, y) == TColor(clGray); };
+        for (int y = cell.Top; y < cell.Bottom; ++y)
+            for (int x = cell.Left; x < cell.Right; ++x) {
+                if (!grey(x, y)) continue;
+                int right = 0, down = 0;
+                while (x + right < cell.Right && grey(x + right, y)) ++right;
+                while (y + down < cell.Bottom && grey(x, y + down)) ++down;
+                if (right >= n - 1 && down >= n - 1) return TRect{x, y, x + n, y + n};
+            }
+        return std::nullopt;
+    };
+    auto state = [&] {
+        bool on = false;
+        g->GetCheckBoxState(2, 2, on);
+        return on;
+    };
+    auto click = [&](int x, int y) {
+        const bool was = state();
+        HostMouse(g, hmPress, mbLeft, x, y);
+        HostMouse(g, hmRelease, mbLeft, x, y);
+        Application->ProcessMessages();
+        return state() != was;
+    };
+    struct Case {
+        const char* what;
+        TAlignment align;
+        bool data;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"left", taLeftJustify, false, ""},          {"left, text", taLeftJustify, false, "Keep it"},
+        {"centre", taCenter, false, ""},             {"centre, text", taCenter, false, "Keep it"},
+        {"right", taRightJustify, false, ""},        {"right, text", taRightJustify, false, "Keep it"},
+        {"data, left", taLeftJustify, true, "N"},    {"data, centre", taCenter, true, "N"},
+        {"data, right", taRightJustify, true, "N"},
+    };
+    for (bool precise : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (precise ? ", precise" : ", anywhere"));
+            g->MouseActions.PreciseCheckBoxCheck = precise;
+            align = c.align;
+            g->AddCheckBox(2, 2, false, c.data);
+            g->SetCellEx(2, 2, c.text);
+            const TRect cell = g->CellRect(2, 2);
+            const std::optional<TRect> box = drawnBox(cell);
+            ASSERT_TRUE(box) << "no box drawn";
+            // The box lies where its alignment puts it.
+            if (c.align == taLeftJustify) {
+                EXPECT_LT(box->Left - cell.Left, 4);
+            } else if (c.align == taRightJustify && !*c.text) {
+                EXPECT_LT(cell.Right - box->Right, 4);
+            } else if (c.align == taRightJustify || (c.align == taCenter && !c.data)) {
+                EXPECT_GT(box->Left - cell.Left, 4) << "the box is not beside its text";
+            }
+            for (const TPoint p : {Point((box->Left + box->Right) / 2, (box->Top + box->Bottom) / 2),
+                                   Point(box->Left, box->Top), Point(box->Right - 1, box->Top),
+                                   Point(box->Left, box->Bottom - 1), Point(box->Right - 1, box->Bottom - 1)})
+                EXPECT_TRUE(click(p.X, p.Y)) << "inside at " << p.X - cell.Left << ", " << p.Y - cell.Top;
+            for (const TPoint p : {Point(box->Left - 1, box->Top + n / 2), Point(box->Right, box->Top + n / 2),
+                                   Point(box->Left + n / 2, box->Top - 1), Point(box->Left + n / 2, box->Bottom)}) {
+                if (!PtInRect(cell, p)) continue;
+                EXPECT_EQ(click(p.X, p.Y), !precise) << "beside at " << p.X - cell.Left << ", " << p.Y - cell.Top;
+            }
+            // Far from the box, within the cell.
+            const int far = box->Left - cell.Left > cell.Right - box->Right ? cell.Left + 2 : cell.Right - 3;
+            EXPECT_EQ(click(far, box->Top + n / 2), !precise) << "far at " << far - cell.Left;
+            g->RemoveCheckBox(2, 2);
+        }
 }
 
 TEST_F(GraphicsTest, NodesFoldAndUnfoldTheirRows)
