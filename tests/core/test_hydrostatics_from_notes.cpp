@@ -1,9 +1,12 @@
 // The program's hydrostatics against the rule of core/README.md computed on its own
 // (HydrostaticsFromNotes.h): closed forms, then random bodies over draughts, trims and heels.
-// KORVELO_NOTES_BODIES=n runs n random bodies instead of the fixed sample.
+// KORVELO_NOTES_BODIES=n runs n random bodies instead of the fixed sample (from seed
+// KORVELO_NOTES_FIRST_SEED, 1000 by default).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -20,7 +23,8 @@
 
 namespace {
 
-constexpr double kTol = 1e-9;  // of the column's largest magnitude over a sweep (at least 1)
+// Of the column's largest magnitude over a sweep (at least 1); centres as moments (Compared).
+constexpr double kTol = 1e-9;
 
 struct Col {
     const char* name;
@@ -93,20 +97,63 @@ struct Row {
 
 // Every column of the rows within kTol of the column's largest; the first miss is told with
 // the body, draught and trim. Returns the count of misses.
+// The largest difference seen per column, relative to its column's largest, and how many
+// misses are told (the rest only counted).
+double gWorst[kColCount] = {};
+int gToldLeft = 20;
+
+std::string AllColumns(const Row& r)
+{
+    std::ostringstream o;
+    o.precision(17);
+    for (int k = 0; k < kColCount; ++k)
+        o << "  " << kCols[k].name << ": rule " << r.mine.*kCols[k].mine << ", program " << r.theirs.*kCols[k].theirs
+          << "\n";
+    return o.str();
+}
+
+// A centre is compared as its moment, times what it is the centre of (each side its own): the
+// centres of buoyancy and the metacentres times V, the waterplane's centres times WPA, or where
+// there is none, times the rate the centre is taken from. Round-off of a volume or waterplane of
+// almost nothing so stays round-off of the column.
+double Compared(const Row& r, int k, bool rule)
+{
+    const std::string name = kCols[k].name;
+    auto get = [&](int j) { return rule ? r.mine.*kCols[j].mine : r.theirs.*kCols[j].theirs; };
+    const double value = get(k);
+    if (name == "LCB" || name == "VCB" || name == "TCB" || name == "KMT" || name == "KML") return get(0) * value;
+    if (name == "LCF" || name == "TCF") {
+        for (const char* w : {"WPA", "waterplaneFall", "waterplanePointFall"})
+            for (int j = 0; j < kColCount; ++j)
+                if (kCols[j].name == std::string(w) && get(j) != 0) return get(j) * value;
+        return value;
+    }
+    return value;
+}
+
 int CompareRows(const std::vector<Row>& rows, const notes::Body& body, const std::string& what, int cols = kColCount)
 {
     int misses = 0;
     for (int k = 0; k < cols; ++k) {
         double scale = 1;
-        for (const Row& r : rows) scale = std::max({scale, std::fabs(r.mine.*kCols[k].mine), std::fabs(r.theirs.*kCols[k].theirs)});
+        for (const Row& r : rows) scale = std::max({scale, std::fabs(Compared(r, k, true)), std::fabs(Compared(r, k, false))});
+        bool told = false;
         for (const Row& r : rows) {
-            const double a = r.mine.*kCols[k].mine, b = r.theirs.*kCols[k].theirs;
-            if (std::fabs(a - b) <= kTol * scale || (std::isnan(a) && std::isnan(b))) continue;
-            if (misses++ == 0)
-                ADD_FAILURE() << what << ": " << kCols[k].name << " at draught " << r.draught << " trim " << r.trim
-                              << ": rule " << a << ", program " << b << " (scale " << scale << ")\n"
-                              << Describe(body);
-            break;
+            const double a = Compared(r, k, true), b = Compared(r, k, false);
+            if (std::isnan(a) && std::isnan(b)) continue;
+            const double rel = std::isnan(a - b) ? INFINITY : std::fabs(a - b) / scale;
+            gWorst[k] = std::max(gWorst[k], rel);
+            if (rel <= kTol) continue;
+            ++misses;
+            if (told || gToldLeft <= 0) continue;
+            told = true;
+            --gToldLeft;
+            std::ostringstream o;
+            o.precision(17);
+            o << what << ": " << kCols[k].name << " at draught " << r.draught << " trim " << r.trim << ": rule " << a
+              << ", program " << b << " (scale " << scale << ")\n"
+              << AllColumns(r) << Describe(body);
+            ADD_FAILURE() << o.str();
         }
     }
     return misses;
@@ -361,11 +408,18 @@ int CheckSeed(unsigned seed)
 TEST(HydrostaticsFromNotes, RandomBodies)
 {
     const int n = BodyCount(60);
+    const char* from = std::getenv("KORVELO_NOTES_FIRST_SEED");  // where a run starts
+    const int first = from && *from ? std::atoi(from) : 1000;
     int misses = 0, failedSeeds = 0;
-    for (int s = 0; s < n && failedSeeds < 20; ++s) {
-        const int m = CheckSeed(unsigned(1000 + s));
+    std::fill(std::begin(gWorst), std::end(gWorst), 0.0);
+    gToldLeft = 20;
+    for (int s = 0; s < n; ++s) {
+        const int m = CheckSeed(unsigned(first + s));
         misses += m;
         failedSeeds += m > 0;
     }
+    std::ostringstream o;
+    for (int k = 0; k < kColCount; ++k) o << " " << kCols[k].name << " " << gWorst[k];
+    std::printf("%d bodies' seeds; largest differences of the column's largest:%s\n", n, o.str().c_str());
     EXPECT_EQ(misses, 0) << failedSeeds << " seeds missed";
 }
