@@ -25,6 +25,14 @@ namespace {
 
 // Of the column's largest magnitude over a sweep (at least 1); centres as moments (Compared).
 constexpr double kTol = 1e-9;
+// The moments of buoyancy (V times VCB, TCB, KMT, KML): the centroid of a frame 1e-9 thick is
+// round-off of its cross products up to its half width, which the strips carry.
+constexpr double kTolBuoyancyMoments = 1e-8;
+
+double TolOf(const std::string& name)
+{
+    return name == "VCB" || name == "TCB" || name == "KMT" || name == "KML" ? kTolBuoyancyMoments : kTol;
+}
 
 struct Col {
     const char* name;
@@ -143,7 +151,7 @@ int CompareRows(const std::vector<Row>& rows, const notes::Body& body, const std
             if (std::isnan(a) && std::isnan(b)) continue;
             const double rel = std::isnan(a - b) ? INFINITY : std::fabs(a - b) / scale;
             gWorst[k] = std::max(gWorst[k], rel);
-            if (rel <= kTol) continue;
+            if (rel <= TolOf(kCols[k].name)) continue;
             ++misses;
             if (told || gToldLeft <= 0) continue;
             told = true;
