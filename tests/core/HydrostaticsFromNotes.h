@@ -23,6 +23,7 @@ struct Figures {
     double KMT = 0, KML = 0, TPI = 0, MCT = 0;
     double waterplaneFall = 0, waterplanePointFall = 0;
     double minY = 0, maxY = 0, minX = 0, maxX = 0;
+    std::vector<std::pair<double, double>> areaCurve;  // (Y, m²), ascending Y
 };
 
 constexpr double kPi = 3.141592653589793;
@@ -371,10 +372,42 @@ public:
         double dY = 0, rB = 0, rBm = 0;  // motion as the water falls
     };
 
+    // The area curve (item 8): points added where one is add to it.
+    std::vector<std::pair<double, double>> curve;
+    void Put(double y, double v)
+    {
+        for (auto& p : curve)
+            if (p.first == y) {
+                p.second += v;
+                return;
+            }
+        curve.push_back({y, v});
+    }
+    bool wetSeen = false, pending = false;
+    double firstWetY = 0, pendY = 0, pendA = 0;
+    void CurvePart(double Ya, double Yb, double Aa, double Ab)
+    {
+        if (!(Aa + Ab > 0)) return;
+        if (!wetSeen) {
+            wetSeen = true;
+            firstWetY = Ya;
+            Put(Ya + 1e-10, Aa);
+        } else {
+            if (pending) Put(pendY, pendA);
+            if (!(pending && Ya == pendY)) Put(Ya, Aa);
+        }
+        const double mid = (Ya + Yb) / 2;
+        if (mid > Ya && mid < Yb) Put(mid, (Aa + Ab) / 2);
+        pending = true;
+        pendY = Yb;
+        pendA = Ab;
+    }
+
     void Part(const End& a, const End& b)
     {
         const double Ya = a.y, Yb = b.y, h = Yb - Ya;
         const Record &ra = a.r, &rb = b.r;
+        if (h > 0) CurvePart(Ya, Yb, ra.A, rb.A);  // a part of no length puts no point
         if (h > 0) {
             const double v = h * (ra.A + rb.A) / 2;
             V += v;
@@ -504,8 +537,37 @@ public:
 
     Figures Solve(double rho, double ap, double fp)
     {
+        bool firstLength = true;
+        std::size_t lastLength = shapes.size();
         for (std::size_t i = 0; i + 1 < shapes.size(); ++i)
-            if (shapes[i].y < shapes[i + 1].y) Pair(shapes[i], shapes[i + 1]);
+            if (shapes[i].y < shapes[i + 1].y) lastLength = i;
+        for (std::size_t i = 0; i + 1 < shapes.size(); ++i) {
+            const Shape &s0 = shapes[i], &s1 = shapes[i + 1];
+            if (s0.y < s1.y) {
+                if (StateAt(s0, W(s0.y)) == Dry && StateAt(s1, W(s1.y)) == Dry) {
+                    Put((s0.y + s1.y) / 2, 0);
+                    if (firstLength) Put(s0.y + 1e-10, 0);
+                    if (i == lastLength) Put(s1.y - 1e-10, 0);
+                }
+                firstLength = false;
+                Pair(s0, s1);
+            } else if (s0.y == s1.y && (i == 0 || shapes[i - 1].y < s0.y)) {
+                // A run of frames at one Y: its last frame and whether a greater Y follows.
+                std::size_t j = i + 1;
+                while (j + 1 < shapes.size() && shapes[j + 1].y == s0.y) ++j;
+                // After a wet part that ends at the run.
+                if (pending && pendY == s0.y && j + 1 < shapes.size() && shapes[j + 1].y > s0.y) {
+                    Put(s0.y - 1e-10, pendA);
+                    pendA = RecordAt(shapes[j], W(shapes[j].y)).A;
+                }
+            }
+        }
+        if (pending) {
+            Put(pendY - 1e-10, pendA);
+            Put(firstWetY, 0);
+            Put(pendY, 0);
+        }
+        std::sort(curve.begin(), curve.end());
         if (std::isfinite(bound) && std::fabs(IB) <= 1e-13 * bound) IB = IBY = IBY2 = IBm = IBi = 0;
         Figures f;
         f.V = V;
@@ -538,6 +600,7 @@ public:
         f.maxY = maxY;
         f.minX = minX;
         f.maxX = maxX;
+        f.areaCurve = curve;
         return f;
     }
 

@@ -101,6 +101,7 @@ struct Row {
     double draught, trim;
     notes::Figures mine;
     core::HydroData theirs;
+    bool curves = false;
 };
 
 // Every column of the rows within kTol of the column's largest; the first miss is told with
@@ -175,9 +176,49 @@ std::vector<Row> SweepBody(const core::Appendage& a, const std::vector<double>& 
         for (double d : draughts) {
             Row r{d, t, notes::BodyFigures(body, d, t, a.density, a.ap, a.fp), {}};
             EXPECT_TRUE(a.GetHydroStatics(d, t, r.theirs, core::HydroScope::Figures));
+            core::HydroData withCurves;
+            EXPECT_TRUE(a.GetHydroStatics(d, t, withCurves, true));
+            r.theirs.areaCurves = withCurves.areaCurves;
+            r.theirs.buoyancyCurves = withCurves.buoyancyCurves;
+            r.curves = true;
             rows.push_back(r);
         }
     return rows;
+}
+
+// The area curve's points: as many, each Y and value within kTol of the largest Y and area;
+// the buoyancy curve the area times the density.
+int CompareCurves(const std::vector<Row>& rows, const notes::Body& body, const std::string& what, double density)
+{
+    int misses = 0;
+    for (const Row& r : rows) {
+        if (!r.curves) continue;
+        const auto& mine = r.mine.areaCurve;
+        const core::LongitudinalCurve& theirs = r.theirs.areaCurves.finalCurve;
+        const core::LongitudinalCurve& buoyancy = r.theirs.buoyancyCurves.finalCurve;
+        double ys = 1, vs = 1;
+        for (const auto& [y, v] : mine) {
+            ys = std::max(ys, std::fabs(y));
+            vs = std::max(vs, std::fabs(v));
+        }
+        bool same = mine.size() == theirs.Y.size() && buoyancy.Y.size() == theirs.Y.size();
+        for (std::size_t i = 0; same && i < mine.size(); ++i)
+            same = std::fabs(mine[i].first - theirs.Y[i]) <= kTol * ys &&
+                   std::fabs(mine[i].second - theirs.value[i]) <= kTol * vs &&
+                   std::fabs(buoyancy.Y[i] - theirs.Y[i]) <= kTol * ys &&
+                   std::fabs(buoyancy.value[i] - density * theirs.value[i]) <= kTol * vs * std::max(1.0, density);
+        if (same) continue;
+        if (misses++ > 0 || gToldLeft-- <= 0) continue;
+        std::ostringstream o;
+        o.precision(17);
+        o << what << ": area curve at draught " << r.draught << " trim " << r.trim << "\n  rule:";
+        for (const auto& [y, v] : mine) o << " (" << y << ", " << v << ")";
+        o << "\n  program:";
+        for (std::size_t i = 0; i < theirs.Y.size(); ++i) o << " (" << theirs.Y[i] << ", " << theirs.value[i] << ")";
+        o << "\n" << Describe(body);
+        ADD_FAILURE() << o.str();
+    }
+    return misses;
 }
 
 core::Appendage Box(double y0, double y1, double x0, double x1, double z0, double z1, double density = 1.025)
@@ -240,6 +281,15 @@ TEST(HydrostaticsFromNotes, BoxClosedForms)
     }
     const std::vector<Row> rows = SweepBody(box, {-1, 0, 0.0004, 0.001, 0.5, 1, 1.9995, 2, 2.5, 3}, {0, 2, -5});
     EXPECT_EQ(CompareRows(rows, NotesBody(box), "box"), 0);
+    EXPECT_EQ(CompareCurves(rows, NotesBody(box), "box", box.density), 0);
+    // At 1 m: (0, 0), (1e-10, 2), (5, 2), (10 - 1e-10, 2), (10, 0).
+    const std::vector<std::pair<double, double>> curve = {{0, 0}, {1e-10, 2}, {5, 2}, {10 - 1e-10, 2}, {10, 0}};
+    const notes::Figures f = Rule(box, 1);
+    ASSERT_EQ(f.areaCurve.size(), curve.size());
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+        EXPECT_NEAR(f.areaCurve[i].first, curve[i].first, 1e-12);
+        EXPECT_NEAR(f.areaCurve[i].second, curve[i].second, 1e-12);
+    }
 }
 
 // The box whose first frame is dry up to 2: the body under its keel line.
@@ -255,6 +305,14 @@ TEST(HydrostaticsFromNotes, DryEndClosedForms)
     EXPECT_NEAR(f.LCF, 7.5, 1e-12);
     EXPECT_NEAR(f.minY, 5, 1e-12);
     EXPECT_NEAR(f.maxY, 10, 1e-12);
+    const std::vector<std::pair<double, double>> curve = {{5, 0}, {5 + 1e-10, 0}, {7.5, 1}, {10 - 1e-10, 2}, {10, 0}};
+    ASSERT_EQ(f.areaCurve.size(), curve.size());
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+        EXPECT_NEAR(f.areaCurve[i].first, curve[i].first, 1e-12);
+        EXPECT_NEAR(f.areaCurve[i].second, curve[i].second, 1e-12);
+    }
+    const std::vector<Row> rows = SweepBody(a, {0, 0.5, 1, 1.9, 2, 2.0005, 2.5, 3.99, 4, 5}, {0, 3, -3});
+    EXPECT_EQ(CompareCurves(rows, NotesBody(a), "dry end", a.density), 0);
     EXPECT_EQ(CompareRows(SweepBody(a, {0, 0.5, 1, 1.9, 2, 2.0005, 2.5, 3.99, 4, 5}, {0, 3, -3}), NotesBody(a),
                           "dry end"),
               0);
@@ -281,7 +339,9 @@ TEST(HydrostaticsFromNotes, WedgeClosedForms)
             EXPECT_NEAR(MCT, beam * L * L * L / 12 / (100 * L), 1e-10);
         }
     }
-    EXPECT_EQ(CompareRows(SweepBody(a, {-0.1, 0, 0.0003, 0.3, 1, 1.9999, 2, 2.2}, {0, 1, -4}), NotesBody(a), "wedge"), 0);
+    const std::vector<Row> rows = SweepBody(a, {-0.1, 0, 0.0003, 0.3, 1, 1.9999, 2, 2.2}, {0, 1, -4});
+    EXPECT_EQ(CompareRows(rows, NotesBody(a), "wedge"), 0);
+    EXPECT_EQ(CompareCurves(rows, NotesBody(a), "wedge", a.density), 0);
 }
 
 // A box beside a flat plate: the README's figures.
@@ -292,9 +352,9 @@ TEST(HydrostaticsFromNotes, BoxBesideAFlatPlate)
     const notes::Figures f = Rule(a, 0.7);
     EXPECT_NEAR(f.WPA, 17.333, 1e-3);
     EXPECT_NEAR(f.KMT, 1.108, 1e-3);
-    EXPECT_EQ(CompareRows(SweepBody(a, {0, 0.2, 0.5, 0.50001, 0.7, 1.5, 2, 2.5}, {0, 1, -1}), NotesBody(a),
-                          "box beside a flat plate"),
-              0);
+    const std::vector<Row> rows = SweepBody(a, {0, 0.2, 0.5, 0.50001, 0.7, 1.5, 2, 2.5}, {0, 1, -1});
+    EXPECT_EQ(CompareRows(rows, NotesBody(a), "box beside a flat plate"), 0);
+    EXPECT_EQ(CompareCurves(rows, NotesBody(a), "box beside a flat plate", a.density), 0);
 }
 
 // examples/wigley.hll: VCB at 1 m, upright sweeps, and heeled 90 degrees.
@@ -305,13 +365,16 @@ TEST(HydrostaticsFromNotes, Wigley)
     ASSERT_EQ(hull.Appendages().size(), 1u);
     const core::Appendage& a = hull.Appendages()[0];
     EXPECT_NEAR(Rule(a, 1).VCB, 0.653853, 1e-6);
-    EXPECT_EQ(CompareRows(SweepBody(a, {-0.5, 0, 0.2, 0.5, 1, 1.25, 1.5, 2, 3}, {0, 0.5, -1}), NotesBody(a), "wigley"),
-              0);
+    const std::vector<Row> rows = SweepBody(a, {-0.5, 0, 0.2, 0.5, 1, 1.25, 1.5, 2, 3}, {0, 0.5, -1});
+    EXPECT_EQ(CompareRows(rows, NotesBody(a), "wigley"), 0);
+    EXPECT_EQ(CompareCurves(rows, NotesBody(a), "wigley", a.density), 0);
     const auto heeled = hull.HeeledCopy(core::Degrees{90});
     ASSERT_TRUE(heeled);
     const core::Appendage& h = heeled->Appendages()[0];
     EXPECT_NEAR(Rule(h, 0).WPA, 140, 1e-6);
-    EXPECT_EQ(CompareRows(SweepBody(h, {-2, -1, -0.5, 0, 0.5, 1, 2}, {0, 0.5}), NotesBody(h), "wigley heeled 90"), 0);
+    const std::vector<Row> heeledRows = SweepBody(h, {-2, -1, -0.5, 0, 0.5, 1, 2}, {0, 0.5});
+    EXPECT_EQ(CompareRows(heeledRows, NotesBody(h), "wigley heeled 90"), 0);
+    EXPECT_EQ(CompareCurves(heeledRows, NotesBody(h), "wigley heeled 90", h.density), 0);
 }
 
 namespace {
@@ -376,7 +439,9 @@ int CheckSeed(unsigned seed)
         core::Appendage a = AppendageOf(b, rnd.U(0.5, 2), y0, rnd.Chance(0.5) ? y1 : y0);
         const std::vector<double> draughts = DraughtsFor(b, rnd);
         const std::vector<double> trims = {0, rnd.U(-3, 3), rnd.U(-0.2, 0.2)};
-        misses += CompareRows(SweepBody(a, draughts, trims), NotesBody(a), "seed " + std::to_string(seed));
+        const std::vector<Row> rows = SweepBody(a, draughts, trims);
+        misses += CompareRows(rows, NotesBody(a), "seed " + std::to_string(seed));
+        misses += CompareCurves(rows, NotesBody(a), "seed " + std::to_string(seed), a.density);
         hull.AppendAppendage(a);
     }
     // Heeled through the program's heeled copy: the rule on its frames.
@@ -392,8 +457,10 @@ int CheckSeed(unsigned seed)
                 }
             std::vector<double> draughts;
             for (int i = 0; i <= 8; ++i) draughts.push_back(lo - 0.2 + (hi - lo + 0.4) * i / 8);
-            misses += CompareRows(SweepBody(a, draughts, {0, rnd.U(-2, 2)}), NotesBody(a),
-                                  "seed " + std::to_string(seed) + " heeled " + std::to_string(heel));
+            const std::vector<Row> rows = SweepBody(a, draughts, {0, rnd.U(-2, 2)});
+            const std::string what = "seed " + std::to_string(seed) + " heeled " + std::to_string(heel);
+            misses += CompareRows(rows, NotesBody(a), what);
+            misses += CompareCurves(rows, NotesBody(a), what, a.density);
         }
     // The hull's sums of its bodies.
     std::vector<notes::Body> nb;
