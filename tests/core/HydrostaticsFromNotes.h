@@ -24,6 +24,7 @@ struct Figures {
     double waterplaneFall = 0, waterplanePointFall = 0;
     double minY = 0, maxY = 0, minX = 0, maxX = 0;
     std::vector<std::pair<double, double>> areaCurve;  // (Y, m²), ascending Y
+    bool hasWaterline = false;                          // the extents were widened
 };
 
 constexpr double kPi = 3.141592653589793;
@@ -601,6 +602,7 @@ public:
         f.minX = minX;
         f.maxX = maxX;
         f.areaCurve = curve;
+        f.hasWaterline = haveY;
         return f;
     }
 
@@ -626,8 +628,10 @@ inline Figures BodyFigures(const Body& body, double draught, double trimDegrees,
     return rule.Solve(rho, ap, fp);
 }
 
-// The hull's sums of its bodies (item 7, last step): volume, centres and waterplane.
-inline Figures HullFigures(const std::vector<Body>& bodies, double draught, double trimDegrees, double rho)
+// The hull's sums of its bodies (item 7, last step): volume, centres and waterplane; MCT 1cm
+// over the marks' span aft to fwd, or the waterline's length when they coincide.
+inline Figures HullFigures(const std::vector<Body>& bodies, double draught, double trimDegrees, double rho,
+                           double aftMark = 0, double fwdMark = 0)
 {
     const double c = std::cos(trimDegrees * kPi / 180);
     std::vector<Figures> fs;
@@ -689,6 +693,22 @@ inline Figures HullFigures(const std::vector<Body>& bodies, double draught, doub
         h.KMT = h.I_T / h.V + h.VCB;
         h.KML = h.I_L / h.V + h.VCB;
     }
+    for (const Figures& f : fs)
+        if (f.hasWaterline) {
+            if (!h.hasWaterline) {
+                h.minY = f.minY;
+                h.maxY = f.maxY;
+                h.minX = f.minX;
+                h.maxX = f.maxX;
+                h.hasWaterline = true;
+            }
+            h.minY = std::min(h.minY, f.minY);
+            h.maxY = std::max(h.maxY, f.maxY);
+            h.minX = std::min(h.minX, f.minX);
+            h.maxX = std::max(h.maxX, f.maxX);
+        }
+    const double span = fwdMark != aftMark ? fwdMark - aftMark : h.maxY - h.minY;
+    h.MCT = span == 0 ? 0 : rho * h.I_L / (100 * span);
     return h;
 }
 

@@ -63,8 +63,7 @@ const Col kCols[] = {
     {"waterlineMaxX", &notes::Figures::maxX, &core::HydroData::waterlineMaxX},
 };
 constexpr int kColCount = int(sizeof(kCols) / sizeof(kCols[0]));
-// The hull's sums compare these (the first twelve).
-constexpr int kHullCols = 12;
+
 
 notes::Body NotesBody(const core::Appendage& a)
 {
@@ -463,17 +462,21 @@ int CheckSeed(unsigned seed)
             misses += CompareCurves(rows, NotesBody(a), what, a.density);
         }
     // The hull's sums of its bodies.
+    if (rnd.Chance(0.5)) {
+        hull.aftMarkY = rnd.U(-5, 5);
+        hull.fwdMarkY = hull.aftMarkY + rnd.U(1, 30);
+    }
     std::vector<notes::Body> nb;
     for (const core::Appendage& a : hull.Appendages()) nb.push_back(NotesBody(a));
     std::vector<Row> rows;
     const std::vector<double> draughts = DraughtsFor(bodies.front(), rnd);
     for (double t : {0.0, rnd.U(-2, 2)})
         for (double d : draughts) {
-            Row r{d, t, notes::HullFigures(nb, d, t, hull.waterDensity), {}};
+            Row r{d, t, notes::HullFigures(nb, d, t, hull.waterDensity, hull.aftMarkY, hull.fwdMarkY), {}};
             EXPECT_TRUE(hull.GetHydroStatics(d, t, r.theirs, core::HydroScope::Figures));
             rows.push_back(r);
         }
-    misses += CompareRows(rows, nb.front(), "seed " + std::to_string(seed) + " hull", kHullCols);
+    misses += CompareRows(rows, nb.front(), "seed " + std::to_string(seed) + " hull");
     return misses;
 }
 
