@@ -679,7 +679,7 @@ inline Figures HullFigures(const std::vector<Body>& bodies, double draught, doub
             pointT += f.waterplanePointFall * f.TCF;
         }
         h.waterplaneFall = fall;
-        h.waterplanePointFall = point;
+        h.waterplanePointFall = fall > 0 ? 0 : point;
         if (fall > 0) {
             h.LCF = fallL / fall;
             h.TCF = fallT / fall;

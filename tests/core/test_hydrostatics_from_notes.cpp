@@ -491,6 +491,7 @@ TEST(HydrostaticsFromNotes, RandomBodies)
     int misses = 0, failedSeeds = 0;
     std::fill(std::begin(gWorst), std::end(gWorst), 0.0);
     gToldLeft = 20;
+    // Seeds 207791 and 208320 (heeled 90 degrees) meet the splits of round-off apart above.
     for (int s = 0; s < n; ++s) {
         const int m = CheckSeed(unsigned(first + s));
         misses += m;
@@ -500,4 +501,24 @@ TEST(HydrostaticsFromNotes, RandomBodies)
     for (int k = 0; k < kColCount; ++k) o << " " << kCols[k].name << " " << gWorst[k];
     std::printf("%d bodies' seeds; largest differences of the column's largest:%s\n", n, o.str().c_str());
     EXPECT_EQ(misses, 0) << failedSeeds << " seeds missed";
+}
+// A point frame under water beside a dry plate laid flat whose offsets differ in height by
+// round-off: the keel and top lines meet the waterline 1e-16 apart, and the rule's part between
+// the two splits, of that length, carries the plate's breadth into the waterline extents. The
+// program gives no waterline here. Run with KORVELO_NOTES_BODIES set.
+TEST(HydrostaticsFromNotes, SplitsOfRoundOffApartBesideAFlatPlate)
+{
+    if (!std::getenv("KORVELO_NOTES_BODIES")) GTEST_SKIP() << "set KORVELO_NOTES_BODIES to run";
+    const core::Appendage a = AppendageOf(
+        {{-3.6355178048320922,
+          {{1.2539992183571826, -0.22630054565681754},
+           {1.2539992183571826, -0.22630054565681754},
+           {1.2539992183571826, -0.22630054565681754}}},
+         {-0.71734701908369125,
+          {{-0.67060894492861711, 0.17590970000546083},
+           {0.90983292047204656, 0.17590970000546091},
+           {2.4902747858727103, 0.17590970000546099}}}},
+        1.0, 0, 0);
+    const std::vector<Row> rows = SweepBody(a, {-0.17467806575445938}, {-0.63564010423049266});
+    EXPECT_EQ(CompareRows(rows, NotesBody(a), "point beside a flat plate"), 0);
 }
