@@ -521,4 +521,16 @@ TEST(HydrostaticsFromNotes, SplitsOfRoundOffApartBesideAFlatPlate)
         1.0, 0, 0);
     const std::vector<Row> rows = SweepBody(a, {-0.17467806575445938}, {-0.63564010423049266});
     EXPECT_EQ(CompareRows(rows, NotesBody(a), "point beside a flat plate"), 0);
+    const core::Appendage b = AppendageOf(
+        {{2.969233984163818,
+          {{0.61570134575144375, -0.17933843167846655},
+           {0.61570134575144375, -0.17933843167846655},
+           {0.61570134575144375, -0.17933843167846655}}},
+         {5.0700282777785999,
+          {{-0.37209735159052637, 0.01050462469920036},
+           {0.20484323803845506, 0.010504624699200394},
+           {0.78178382766743648, 0.010504624699200431}}}},
+        1.0, 0, 0);
+    const std::vector<Row> rowsB = SweepBody(b, {0.079606069546252378}, {-1.6227991927751351});
+    EXPECT_EQ(CompareRows(rowsB, NotesBody(b), "point beside a flat plate, the other way"), 0);
 }
