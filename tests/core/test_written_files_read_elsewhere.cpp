@@ -285,7 +285,10 @@ TEST(WrittenFilesReadElsewhere, RandomHullsReadBackAsWrittenOrAreRefusedWithTheR
         if (EndsAName(h.name)) {
             EXPECT_TRUE(gf.refused);
         }
-        if (!finite) {
+        // The GF file holds the frames, not the perpendiculars or marks.
+        bool framesFinite = true;
+        for (const Appendage& a : h.Appendages()) framesFinite = framesFinite && AllFinite(a, false);
+        if (!framesFinite) {
             EXPECT_TRUE(gf.refused);
         }
         if (gf.refused) {
