@@ -145,7 +145,7 @@ TEST(PrintSettingsChild, ReadsAndDescribes)
     count >> n;
     std::ofstream out(std::string(dir) + "/read", std::ios::binary);
     for (int i = 0; i < n; ++i) {
-        w.g->LoadPrintSettings(std::string(dir) + "/print.ini", "P" + std::to_string(i));
+        w.g->LoadPrintSettings(std::string(dir) + "/print" + std::to_string(i) + ".ini", "Print");
         out << Describe(w.g->PrintSettings()) << "--\n";
     }
     w.Close();
@@ -164,7 +164,7 @@ TEST(PrintSettingsReadElsewhere, WhatIsHeldIsReadBackByAnotherProcess)
         TPrintSettings& p = w.g->PrintSettings();
         if (i == 0) Stated(p);
         else Fill(p, rng);
-        w.g->SavePrintSettings(dir.str() + "/print.ini", "P" + std::to_string(i));
+        w.g->SavePrintSettings(dir.str() + "/print" + std::to_string(i) + ".ini", "Print");
         want += Describe(p) + "--\n";
     }
     w.Close();
