@@ -161,10 +161,12 @@ bool TPrefForm::ConfirmWindowValues()
                   {ZSnapEdit, &taken.zSnap, kSnapRange, "Z Snap"}};
     bool all = true;
     for (const auto& f : fields) all = TakeSetting(f.field, *f.value, f.range, f.what) && all;
+    // A refusal keeps the window open with nothing taken, as a value typed without OK.
+    if (!all) return false;
     taken.clipboard = GraphClipOptions->ItemIndex();
     stored_ = taken;
     ApplyToMainForm();
-    return all;
+    return true;
 }
 
 void TPrefForm::ReadSettings()
