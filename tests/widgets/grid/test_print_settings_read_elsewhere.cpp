@@ -118,7 +118,7 @@ void Fill(TPrintSettings& p, std::mt19937& rng)
 }
 
 // The cases that lost their blanks, and the largest numbers beyond the old limit.
-void Stated(TPrintSettings& p)
+void CutBefore(TPrintSettings& p)
 {
     p.PageNumSep = " of ";
     p.PagePrefix = "Page ";
@@ -162,7 +162,7 @@ TEST(PrintSettingsReadElsewhere, WhatIsHeldIsReadBackByAnotherProcess)
     std::string want;
     for (int i = 0; i <= randomCount; ++i) {
         TPrintSettings& p = w.g->PrintSettings();
-        if (i == 0) Stated(p);
+        if (i == 0) CutBefore(p);
         else Fill(p, rng);
         w.g->SavePrintSettings(dir.str() + "/print" + std::to_string(i) + ".ini", "Print");
         want += Describe(p) + "--\n";

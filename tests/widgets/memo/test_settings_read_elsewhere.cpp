@@ -115,7 +115,7 @@ struct Values {
 
 // The cases that lost their values: numbers the setters take beyond the reader's old limits,
 // and texts with blanks at their ends.
-Values Stated()
+Values CutBefore()
 {
     return {{"2500", "25", "1500000000", "20000", "100", "-10", "7", "12000", "9", "120000", "90000", "2400", "-5", "500",
              "300", "77", ": ", "  indented job", " of ", "\"quoted\""}};
@@ -208,14 +208,14 @@ TEST(MemoSettingsReadElsewhere, WhatIsHeldIsReadBackByAnotherProcess)
     const int randomCount = env ? std::atoi(env) : 60;
     const testsupport::TempDir dir("memo-settings-elsewhere");
     TComponent owner(nullptr);
-    std::vector<Values> cases = {Stated()};
+    std::vector<Values> cases = {CutBefore()};
     std::mt19937 rng(8107);
     for (int i = 0; i < randomCount; ++i) cases.push_back(Random(rng));
     std::vector<std::string> held;
     for (std::size_t i = 0; i < cases.size(); ++i)
         held.push_back(WriteCase(&owner, cases[i], dir.str() + "/" + std::to_string(i) + ".ini"));
     std::ofstream(dir.str() + "/count") << cases.size();
-    // The stated case holds what was set.
+    // The first case holds what was set.
     EXPECT_NE(held[0].find("GutterWidth=2500\n"), std::string::npos) << held[0];
     EXPECT_NE(held[0].find("GutterNumberSuffix=: \n"), std::string::npos) << held[0];
     EXPECT_NE(held[0].find("PrintJobName=  indented job\n"), std::string::npos) << held[0];
