@@ -9,6 +9,7 @@
 #include "app/HullTreeText.h"
 #include "app/ModelEdits.h"
 #include "base/ScopeGuard.h"
+#include "core/ModelText.h"
 
 namespace app {
 
@@ -141,6 +142,8 @@ void THullModel::AddView(View view) { views_.push_back(std::move(view)); }
 
 core::Result THullModel::SetHullName(const std::string& name)
 {
+    // Every name the files could not give back is refused here, for every caller.
+    BASE_TRY(core::CheckName(name));
     return Change(HullChange::Values, [&] {
         Commit([this, to = name]() mutable noexcept { hull_.name.swap(to); });
         return core::Result::Success();
@@ -179,6 +182,7 @@ core::Result THullModel::ChangeAppendage(HullChange what, core::AppendageIndex i
 
 core::Result THullModel::SetAppendageName(core::AppendageIndex i, const std::string& name)
 {
+    BASE_TRY(core::CheckName(name));
     return SetAppendageField(&core::Appendage::name, i, name);
 }
 
@@ -194,6 +198,7 @@ core::Result THullModel::SetAppendageActive(core::AppendageIndex i, bool active)
 
 core::Result THullModel::SetFrameName(core::AppendageIndex i, core::FrameIndex j, const std::string& name)
 {
+    BASE_TRY(core::CheckName(name));
     return ChangeFrame(i, j, [&](core::SectionShape& s) {
         s.name = name;
         return core::Result::Success();

@@ -469,9 +469,6 @@ private:
     bool SetupPixelFormat();  // on hDC; false when no format fits
     // 2D views (MainFormViews.cpp).
     void SetupViews();
-    // The edit's value when it is a number above 0; else a message, and the edit and the
-    // result go back to kept.
-    double TakePositive(edit::TExEdit* e, double& kept, const std::string& what, const char* format);
     void SnapSteps(double& xStep, double& zStep);
     void ShowCursor(plot::TPlotGraph* view, int kind, int X, int Y);
     void SaveViewAs(plot::TPlotGraph* view, const std::string& title);

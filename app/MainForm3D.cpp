@@ -73,7 +73,7 @@ bool TMainForm::MakeCurrent3D()
 
 double TMainForm::ZoomFactor3D()
 {
-    if (PrefForm) TakePositive(PrefForm->OpenGLZoomFactorEdit, zoomFactor3D_, "The 3D Zoom Factor", "0.00");
+    if (PrefForm) TakeSetting(PrefForm->OpenGLZoomFactorEdit, zoomFactor3D_, kZoomFactorRange, "The 3D Zoom Factor");
     return zoomFactor3D_;
 }
 

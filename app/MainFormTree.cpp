@@ -38,13 +38,10 @@ bool TypedNumber(const std::string& text, double& v)
     return false;
 }
 
-// A name the hull file could not give back; true (after the message) when it is one.
-bool NameRefused(const std::string& name)
+// A name the model refused (one the hull file could not give back), said as a sentence.
+void ShownIfNameRefused(const core::Result& r)
 {
-    const core::Result fits = core::CheckName(name);
-    if (fits) return false;
-    ShowFailure(fits.Reason() + ".");
-    return true;
+    if (!r) ShowFailure(r.Reason() + ".");
 }
 
 const char* const kDensityNotPositive = "The density must be above 0.";
@@ -506,8 +503,7 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
                 if (!model_.HasFrame()) break;
                 // The node shows the part of the name a row shows, the editor gave the whole name:
                 // the same name again is no change.
-                if (!NameRefused(newvalue) && newvalue != model_.Frame()->name)
-                    ShownIfFailed(model_.SetFrameName(*i, *j, newvalue));
+                if (newvalue != model_.Frame()->name) ShownIfNameRefused(model_.SetFrameName(*i, *j, newvalue));
                 ANode->SetText(FrameNodeText(*model_.Frame(), *j, *i, editing));
                 break;
             }
@@ -516,13 +512,12 @@ void TMainForm::HullTreeViewParamChanged(TObject*, TTreeNode* ANode, const std::
                 if (!i) break;
                 model_.Select(*i, core::FrameIndex{0});
                 if (!model_.HasAppendage()) break;
-                if (!NameRefused(newvalue) && newvalue != model_.Appendage()->name)
-                    ShownIfFailed(model_.SetAppendageName(*i, newvalue));
+                if (newvalue != model_.Appendage()->name) ShownIfNameRefused(model_.SetAppendageName(*i, newvalue));
                 ANode->SetText(AppendageNodeText(*model_.Appendage(), *i, editing));
                 break;
             }
             case TreeNodeKind::Hull:
-                if (!NameRefused(newvalue) && newvalue != Hull.name) ShownIfFailed(model_.SetHullName(newvalue));
+                if (newvalue != Hull.name) ShownIfNameRefused(model_.SetHullName(newvalue));
                 ANode->SetText(HullNodeText(Hull, editing));
                 break;
             default: break;

@@ -281,22 +281,12 @@ void TMainForm::SnapOffset1Click(TObject*) { ToggleCheck(SnapOffset1); }
 
 // --- Mouse ---
 
-double TMainForm::TakePositive(edit::TExEdit* e, double& kept, const std::string& what, const char* format)
-{
-    // A step or factor that is no number above 0 would give NaN offsets or divide
-    // the zoom by zero: the last accepted one stays.
-    if (!ReadPositive(e->GetText(), kept)) {
-        ShowFailure(what + " must be a number above 0; " + base::FormatFloat(format, kept) + " is kept.");
-        e->SetFloat(kept);
-    }
-    return kept;
-}
-
 void TMainForm::SnapSteps(double& xStep, double& zStep)
 {
     if (PrefForm) {
-        TakePositive(PrefForm->XSnapEdit, xSnap_, "X Snap", "0.000");
-        TakePositive(PrefForm->ZSnapEdit, zSnap_, "Z Snap", "0.000");
+        // The step in use is the one the file gets: within the same range, or refused.
+        TakeSetting(PrefForm->XSnapEdit, xSnap_, kSnapRange, "X Snap");
+        TakeSetting(PrefForm->ZSnapEdit, zSnap_, kSnapRange, "Z Snap");
     }
     xStep = xSnap_;
     zStep = zSnap_;

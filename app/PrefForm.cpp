@@ -1,13 +1,16 @@
 #include "app/PrefForm.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/Failure.h"
 #include "app/AppForms.h"
 #include "app/MainForm.h"
+#include "app/ViewGeometry.h"
 #include "base/FileUtils.h"
 #include "base/IniFile.h"
+#include "base/StrUtils.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
@@ -20,11 +23,6 @@ using namespace platform;
 namespace app {
 
 namespace {
-
-// What the settings file may give the number fields: the least value each shows, and a
-// bound far beyond any use.
-constexpr double kMinZoomFactor = 0.01, kMaxZoomFactor = 100;
-constexpr double kMinSnap = 0.001, kMaxSnap = 1000;
 
 template <class T>
 T* Make(TComponent* owner, TWinControl* parent, const std::string& name, const std::string& caption, int l, int t,
@@ -52,6 +50,23 @@ edit::TExEdit* NumberEdit(TComponent* owner, TWinControl* parent, const std::str
 }
 
 }  // namespace
+
+bool TakeSetting(edit::TExEdit* field, double& kept, const SettingRange& range, const std::string& what)
+{
+    double typed = 0;
+    if (ReadPositive(field->GetText(), typed)) {
+        const double v = AsShown(range, typed);
+        if (range.Holds(v)) {
+            kept = v;
+            if (v != typed) field->SetFloat(v);  // the field shows what is taken
+            return true;
+        }
+    }
+    ShowFailure(what + " must be a number from " + base::FormatFloat(range.format, range.lo) + " to " +
+                base::FormatFloat(range.format, range.hi) + "; " + base::FormatFloat(range.format, kept) + " is kept.");
+    field->SetFloat(kept);
+    return false;
+}
 
 TPrefForm::TPrefForm(TComponent* AOwner) : TForm(AOwner)
 {
@@ -129,15 +144,29 @@ void TPrefForm::FormShow(TObject*)
 
 void TPrefForm::OKButtonClick(TObject*)
 {
-    ConfirmWindowValues();
-    if (WriteSettings()) Close();
+    if (ConfirmWindowValues() && WriteSettings()) Close();
 }
 
-void TPrefForm::ConfirmWindowValues()
+bool TPrefForm::ConfirmWindowValues()
 {
-    stored_ = {ZoomInFactorEdit->GetFloat(), ZoomOutFactorEdit->GetFloat(), XSnapEdit->GetFloat(), ZSnapEdit->GetFloat(),
-               GraphClipOptions->ItemIndex()};
+    Stored taken = stored_;
+    const struct {
+        edit::TExEdit* field;
+        double* value;
+        const SettingRange& range;
+        const char* what;
+    } fields[] = {{ZoomInFactorEdit, &taken.zoomIn, kZoomFactorRange, "The Zoom In Factor"},
+                  {ZoomOutFactorEdit, &taken.zoomOut, kZoomFactorRange, "The Zoom Out Factor"},
+                  {XSnapEdit, &taken.xSnap, kSnapRange, "X Snap"},
+                  {ZSnapEdit, &taken.zSnap, kSnapRange, "Z Snap"}};
+    bool all = true;
+    for (const auto& f : fields) all = TakeSetting(f.field, *f.value, f.range, f.what) && all;
+    // A refusal keeps the window open with nothing taken, as a value typed without OK.
+    if (!all) return false;
+    taken.clipboard = GraphClipOptions->ItemIndex();
+    stored_ = taken;
     ApplyToMainForm();
+    return true;
 }
 
 void TPrefForm::ReadSettings()
@@ -147,10 +176,13 @@ void TPrefForm::ReadSettings()
     auto number = [&ini](const char* section, const char* key, double def, double lo, double hi) {
         return ClampSetting(ini.ReadFloat(section, key, def), lo, hi, def);
     };
-    stored_.zoomIn = number("General", "ZoomInFactor", 1.1, kMinZoomFactor, kMaxZoomFactor);
-    stored_.zoomOut = number("General", "ZoomOutFactor", 0.9, kMinZoomFactor, kMaxZoomFactor);
-    stored_.xSnap = number("2D", "XSnap", 0.01, kMinSnap, kMaxSnap);
-    stored_.zSnap = number("2D", "ZSnap", 0.01, kMinSnap, kMaxSnap);
+    auto shown = [&number](const char* section, const char* key, double def, const SettingRange& range) {
+        return AsShown(range, number(section, key, def, range.lo, range.hi));
+    };
+    stored_.zoomIn = shown("General", "ZoomInFactor", 1.1, kZoomFactorRange);
+    stored_.zoomOut = shown("General", "ZoomOutFactor", 0.9, kZoomFactorRange);
+    stored_.xSnap = shown("2D", "XSnap", 0.01, kSnapRange);
+    stored_.zSnap = shown("2D", "ZSnap", 0.01, kSnapRange);
     const long long clip = ini.ReadInteger("Calculations", "ClipboardFormat", 2);
     stored_.clipboard = clip >= 0 && clip <= 2 ? int(clip) : 2;
     ZoomInFactorEdit->SetFloat(stored_.zoomIn);

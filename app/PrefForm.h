@@ -19,6 +19,10 @@ class TExEdit;
 
 namespace app {
 
+// kept takes the number in a setting's field when it is one within range (true); otherwise
+// the user is told, and the field shows kept again (false).
+bool TakeSetting(edit::TExEdit* field, double& kept, const SettingRange& range, const std::string& what);
+
 class TPrefForm : public platform::TForm {
 public:
     explicit TPrefForm(platform::TComponent* AOwner);
@@ -62,8 +66,9 @@ private:
     void PlaceMainForm(const WindowGeometry& g);
     // The window's switches onto the main menu's check marks and the 3D view.
     void ApplyToMainForm();
-    // OK: the window's values become the settings, on the main window and in stored_.
-    void ConfirmWindowValues();
+    // OK: the window's values become the settings, on the main window and in stored_;
+    // false, with the field showing the setting again, when one is refused.
+    bool ConfirmWindowValues();
 
     // The values of the number fields and the clipboard choice that the file holds.
     struct Stored {

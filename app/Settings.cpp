@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/FileUtils.h"
+#include "base/StrUtils.h"
 
 namespace app {
 
@@ -45,6 +46,12 @@ WindowGeometry FitToScreen(const WindowGeometry& g, const ScreenArea& area, int 
     r.bodyPlanWidth = fit(g.bodyPlanWidth, kMinPaneSize, r.width);
     r.bodyPlanHeight = fit(g.bodyPlanHeight, kMinPaneSize, r.height);
     return r;
+}
+
+double AsShown(const SettingRange& range, double v)
+{
+    double shown = v;
+    return base::TryStrToFloat(base::FormatFloat(range.format, v), shown) ? shown : v;
 }
 
 double ClampSetting(double v, double lo, double hi, double def)

@@ -41,6 +41,20 @@ WindowGeometry FitToScreen(const WindowGeometry& g, const ScreenArea& area, int 
 // A number read from the settings file kept within [lo, hi]; one that is no number gives def.
 double ClampSetting(double v, double lo, double hi, double def);
 
+// The one range of a number setting, for its field, its use, the file written and read: the
+// least value its field shows, and a bound far beyond any use. A value typed beyond it is
+// refused where it is taken (OK, or the moment of use), so what is taken is what is written.
+struct SettingRange {
+    double lo, hi;
+    const char* format;  // as its field shows it
+    bool Holds(double v) const { return v >= lo && v <= hi; }
+};
+inline constexpr SettingRange kZoomFactorRange{0.01, 100, "0.00"};
+inline constexpr SettingRange kSnapRange{0.001, 1000, "0.000"};
+// v as the setting's field shows it (rounded to its decimals): the one value the field, its
+// use and the file hold.
+double AsShown(const SettingRange& range, double v);
+
 // Five places, newest first; a place without a path holds "- empty -".
 class TRecentList {
 public:

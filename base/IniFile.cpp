@@ -23,6 +23,20 @@ bool ValidName(const std::string& s, bool isKey) {
     return s.find(']') == std::string::npos;
 }
 
+// The profile convention: a value in double quotes is read without them. A value that
+// would lose blanks at its ends, or its own quotes, is written in quotes.
+std::string ValueFromFile(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+    return text;
+}
+
+std::string ValueForFile(const std::string& value) {
+    if (value.empty()) return value;
+    const bool blankEnds = Trim(value).size() != value.size();
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    return blankEnds || quoted ? "\"" + value + "\"" : value;
+}
+
 // Settings files are small; a larger one is not what this class keeps in memory.
 constexpr std::uintmax_t kMaxIniFileSize = 16u << 20;
 
@@ -163,7 +177,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     const Section* s = FindSection(section);
     if (!s) return def;
     const Entry* e = s->Find(Trim(key));
-    return e ? e->value : def;
+    return e ? ValueFromFile(e->value) : def;
 }
 
 long long TIniFile::ReadInteger(const std::string& section, const std::string& key, long long def) const {
@@ -200,7 +214,7 @@ double TIniFile::ReadFloat(const std::string& section, const std::string& key, d
 
 Result<> TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     const std::string sec = Trim(section), k = Trim(key);
-    const std::string v = Trim(value);
+    const std::string v = ValueForFile(value);
     const char* refused = !ValidName(sec, false) ? "the section name cannot be written"
                           : !ValidName(k, true)  ? "the key cannot be written"
                           : HasLineBreak(value)  ? "the value has a line break"
@@ -277,7 +291,7 @@ void TIniFile::ReadSectionValues(const std::string& section, TStrings& values) c
     values.Clear();
     if (const Section* s = FindSection(section))
         for (const Entry& e : s->entries)
-            if (!e.raw) values.Add(e.key + "=" + e.value);
+            if (!e.raw) values.Add(e.key + "=" + ValueFromFile(e.value));
     values.EndUpdate();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // INI files: [Section] headers and Key=Value lines, names compared without case.
-// Writes change the file at once, whole or not at all.
+// Writes change the file at once, whole or not at all. A value in double quotes reads
+// without them; one with blanks at its ends, or in quotes of its own, is written so.
 #include <optional>
 #include <unordered_map>
 #include <string>

@@ -84,10 +84,11 @@ auto AfterKeyword(ModelTextReader& in, std::string_view keyword, Read read) -> d
 }  // namespace
 
 Result Appendage::SaveAppFile(const std::string& path, ErrorLog* log) const {
-    // A file must import again, and the reader takes no "nan" or "inf".
-    if (const Result finite = CheckFinite(*this, true); !finite) {
-        return LoggedFailure(log, "ERROR: Failure saving Appendage file " + path + ". " + finite.Reason());
-    }
+    // A file must import again: the reader takes no "nan" or "inf", nor a name the hull
+    // file could not hold.
+    Result fit = CheckFinite(*this, true);
+    if (fit) fit = CheckNames(*this);
+    if (!fit) return LoggedFailure(log, "ERROR: Failure saving Appendage file " + path + ". " + fit.Reason());
 
     std::string out;
     const std::string stars(kBannerWidth, '*');

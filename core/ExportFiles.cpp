@@ -25,6 +25,11 @@ Result WriteExport(const std::string& path, const std::string& data, const char*
                          "ERROR: Failure exporting " + std::string(kind) + " file to " + path + ". " + written.Reason());
 }
 
+// The foreign readers take no "nan" or "inf": a value that is not finite refuses the export.
+Result Refused(const std::string& path, const char* kind, const Result& fit, ErrorLog* log) {
+    return LoggedFailure(log, "ERROR: Failure exporting " + std::string(kind) + " file to " + path + ". " + fit.Reason());
+}
+
 // A polygon needs three corners; a frame with fewer gets no face.
 constexpr std::size_t kMinFaceVertices = 3;
 
@@ -36,6 +41,7 @@ Result Appendage::ExportFrameToCrd(const std::string& path, FrameIndex index, Er
                                       "] of appendage " + CutForLog(name) + " does not exist");
     }
     const Section& frame = At(index);
+    if (const Result fit = CheckFinite(frame, *this); !fit) return Refused(path, "CRD", fit, log);
     const std::size_t n = std::min(frame.X.size(), frame.Z.size());
     std::string out;
     AppendLine(out, base::UIntToStr(n));
@@ -44,6 +50,7 @@ Result Appendage::ExportFrameToCrd(const std::string& path, FrameIndex index, Er
 }
 
 Result Appendage::ExportObj(const std::string& path, ErrorLog* log) const {
+    if (const Result fit = CheckFinite(*this, false); !fit) return Refused(path, "OBJ", fit, log);
     const std::string body = OneLine(name);
     std::string out;
     AppendLine(out, "#" + body + " - generated in " + kProductName);
@@ -71,6 +78,7 @@ Result Appendage::ExportObj(const std::string& path, ErrorLog* log) const {
 }
 
 Result Appendage::ExportFreeShipText(const std::string& path, ErrorLog* log) const {
+    if (const Result fit = CheckFinite(*this, false); !fit) return Refused(path, "FreeShip", fit, log);
     std::string out;
     AppendLine(out, "0");
     // Each frame's starboard half, cut at the centreline as the GF file takes it.

@@ -356,6 +356,13 @@ Result Hullform::ExportGfFile(const std::string& path) const {
         return Fail("ERROR: Exporting Hull " + CutForLog(name) +
                     ", too many frames for GF file format (1<Num Appendages<256)");
     }
+    // The file's first line names the hull as the reader takes it, and the reader takes no
+    // "nan" or "inf".
+    Result fit = CheckName(name);
+    if (fit) fit = CheckFinite(waterDensity, "<DENSITY>");
+    for (const Appendage& a : appendages)
+        if (fit) fit = CheckFinite(a, false);
+    if (!fit) return Fail("ERROR: Failure exporting GF file to " + path + ". " + fit.Reason());
     // Every appendage is checked before anything is written.
     std::vector<double> xs, zs;
     std::size_t offsets = 0;
@@ -367,6 +374,15 @@ Result Hullform::ExportGfFile(const std::string& path) const {
         }
         for (const Section& frame : a.frames) {
             TakeGfPoints(frame, xs, zs);
+            // Written in feet, a value near the largest would read as "inf".
+            bool inFeet = std::isfinite(frame.GetY() * kFeetPerMetre);
+            for (std::size_t k = 0; k < xs.size(); ++k)
+                inFeet = inFeet && std::isfinite(xs[k] * kFeetPerMetre) && std::isfinite(zs[k] * kFeetPerMetre);
+            if (!inFeet) {
+                return Fail("ERROR: Failure exporting GF file to " + path + ". A value of section " +
+                            QuoteForLog(frame.name) + " of appendage " + QuoteForLog(a.name) +
+                            " is beyond what a GF file holds in feet");
+            }
             // Read back, a half of fewer than three points is made up to three and
             // mirrored, and a closed outline is read as it stands.
             offsets += FramesCharge(1, 2 * std::max(xs.size(), static_cast<std::size_t>(kMinOutlinePoints)));

@@ -206,11 +206,8 @@ Result Hullform::SaveHullFile(const std::string& path) const {
     for (const Appendage& a : appendages)
         if (fit) fit = CheckFinite(a, false);
     if (fit) fit = CheckName(name);
-    for (const Appendage& a : appendages) {
-        if (fit) fit = CheckName(a.name);
-        for (const Section& s : a.frames)
-            if (fit) fit = CheckName(s.name);
-    }
+    for (const Appendage& a : appendages)
+        if (fit) fit = CheckNames(a);
     if (fit && !(waterDensity > 0))
         fit = Result::Failure("The density " + ModelNumber(waterDensity) + " is not above 0");
     if (!fit) {

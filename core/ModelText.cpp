@@ -76,6 +76,12 @@ Result CheckName(std::string_view name) {
     return Result::Success();
 }
 
+Result CheckNames(const Appendage& a) {
+    BASE_TRY(CheckName(a.name));
+    for (const Section& s : a.Frames()) BASE_TRY(CheckName(s.name));
+    return Result::Success();
+}
+
 std::string TooManyOffsets(std::string_view what) {
     return "The " + std::string(what) + " of the file give more offsets than the reader allows (" +
            base::UIntToStr(kMaxForeignOffsets) + ", each frame counting as " + base::UIntToStr(kFrameCharge) +
@@ -159,14 +165,18 @@ Result CheckFinite(const Appendage& a, bool ownValues) {
         for (const auto& [v, what] : own)
             if (!std::isfinite(v)) return Result::Failure(CheckFinite(v, what).Reason() + of);
     }
-    for (const Section& s : a.Frames()) {
-        const std::string section = " of section " + QuoteForLog(s.name) + of + " is not a finite number";
-        if (!std::isfinite(s.GetY())) return Result::Failure("The Y" + section);
-        const std::size_t n = s.GetOffsetCount();
-        for (unsigned k = 0; k < n; ++k)
-            if (!std::isfinite(s.GetX(OffsetIndex(k))) || !std::isfinite(s.GetZ(OffsetIndex(k))))
-                return Result::Failure("Offset " + base::UIntToStr(k + 1) + section);
-    }
+    for (const Section& s : a.Frames()) BASE_TRY(CheckFinite(s, a));
+    return Result::Success();
+}
+
+Result CheckFinite(const Section& s, const Appendage& a) {
+    const std::string section =
+        " of section " + QuoteForLog(s.name) + " of appendage " + QuoteForLog(a.name) + " is not a finite number";
+    if (!std::isfinite(s.GetY())) return Result::Failure("The Y" + section);
+    const std::size_t n = s.GetOffsetCount();
+    for (unsigned k = 0; k < n; ++k)
+        if (!std::isfinite(s.GetX(OffsetIndex(k))) || !std::isfinite(s.GetZ(OffsetIndex(k))))
+            return Result::Failure("Offset " + base::UIntToStr(k + 1) + section);
     return Result::Success();
 }
 

@@ -41,6 +41,9 @@ std::string Counted(std::size_t n, std::string_view one, std::string_view many);
 // Whether a name of the hull, an appendage or a frame reads back from the hull file;
 // refused when it holds a word that ends a name there, the reason saying so.
 Result CheckName(std::string_view name);
+// CheckName for the appendage's name and each of its frames' names: every writer of a name
+// refuses, naming it, what the readers would refuse.
+Result CheckNames(const Appendage& a);
 
 // The offsets a foreign file (GF, DFH) may give, every frame charged kFrameCharge beside
 // its own offsets: far beyond any real hull, and it keeps a small file from taking
@@ -59,6 +62,8 @@ std::string TooManyOffsets(std::string_view what);
 // first that is not, for the log ("The Y of section ...", "Offset 2 of section ...").
 // ownValues adds its density, AP and FP under their names in the version-1 appendage file.
 Result CheckFinite(const Appendage& a, bool ownValues);
+// The same for one frame of the appendage.
+Result CheckFinite(const Section& s, const Appendage& a);
 // Whether v is finite; if not, the reason is "The value of <what> is not a finite number".
 Result CheckFinite(double v, std::string_view what);
 

@@ -315,6 +315,9 @@ protected:
             if (taken || !to) return;
         }
         if (vk) Guarded([&] { to->Perform(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data); });
+        // The Delete key makes no character (the X server's text for it is DEL, which an edit
+        // would take as typed).
+        if (vk == VK_DELETE) return;
         for (QChar qc : e->text()) {
             if (!to) return;
             Guarded([&] { to->Perform(alt ? WM_SYSCHAR : WM_CHAR, CharParam(to, qc), data); });

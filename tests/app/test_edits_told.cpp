@@ -98,6 +98,36 @@ TEST_F(EditsTold, AnEditMadeIsGivenAsMadeThoughAViewFailsAfterIt)
     EXPECT_TRUE(SameAsFresh());
 }
 
+// The model's name setters refuse, for every caller, a name the hull and appendage files
+// could not give back: nothing changes and no view is told.
+TEST_F(EditsTold, ANameTheFilesCouldNotGiveBackIsRefusedByTheModel)
+{
+    LoadCaseHull(2, 6);
+    const std::string frame = Hull().At(A(1)).At(F(2)).name, appendage = Hull().At(A(1)).name, hull = Hull().name;
+    told.clear();
+    const struct {
+        const char* what;
+        std::function<core::Result()> set;
+        const char* word;
+    } cases[] = {
+        {"frame", [&] { return Model().SetFrameName(A(1), F(2), "a </SECTION_NAME> b"); }, "</SECTION_NAME>"},
+        {"frame", [&] { return Model().SetFrameName(A(1), F(2), "</HULL_NAME>"); }, "</HULL_NAME>"},
+        {"appendage", [&] { return Model().SetAppendageName(A(1), "x\n</APPENDAGE_NAME>"); }, "</APPENDAGE_NAME>"},
+        {"hull", [&] { return Model().SetHullName("H </HULL_NAME>"); }, "</HULL_NAME>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const core::Result r = c.set();
+        EXPECT_FALSE(r.Ok());
+        EXPECT_NE(r.Reason().find(c.word), std::string::npos) << r.Reason();
+    }
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(Hull().At(A(1)).At(F(2)).name, frame);
+    EXPECT_EQ(Hull().At(A(1)).name, appendage);
+    EXPECT_EQ(Hull().name, hull);
+    EXPECT_FALSE(Model().Modified());
+}
+
 // A main window view that fails (here the tree, made to throw while it is rebuilt) is
 // rebuilt whole when the loop idles; the edit stands and the others show it at once.
 TEST_F(EditsTold, AWindowViewThatFailsIsRebuiltWholeWhenTheLoopIdles)

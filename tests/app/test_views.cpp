@@ -587,6 +587,27 @@ TEST_F(ViewsTest, SnapRoundsToTheStepsAndRefusesAStepOfZero)
     EXPECT_DOUBLE_EQ(Frame(4).GetZ(core::OffsetIndex(1)), 1.0);
 }
 
+// A snap step the field cannot show (0.0004 reads 0.000 there) is refused at its use as at
+// OK: the step kept is the one the field shows and the file would get.
+TEST_F(ViewsTest, ASnapStepBelowWhatItsFieldShowsIsRefusedAtItsUse)
+{
+    EditFrame(4, 0);
+    app::PrefForm->XSnapEdit->SetFloat(0.5);
+    app::PrefForm->ZSnapEdit->SetFloat(0.25);
+    main->SnapOffset1->Click();
+    ASSERT_TRUE(main->SnapOffset1->Checked());
+    Press(mbLeft, ssShift, 1.37, 0.62);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_DOUBLE_EQ(Frame(4).GetZ(core::OffsetIndex(0)), 0.5);
+    app::PrefForm->ZSnapEdit->SetText("0.0004");
+    Press(mbLeft, ssShift, 0.9, 0.9);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Z Snap"), std::string::npos) << boxes[0];
+    EXPECT_EQ(app::PrefForm->ZSnapEdit->GetText(), "0.250");
+    EXPECT_DOUBLE_EQ(Frame(4).GetX(core::OffsetIndex(0)), 1.0);
+    EXPECT_DOUBLE_EQ(Frame(4).GetZ(core::OffsetIndex(0)), 1.0);
+}
+
 TEST_F(ViewsTest, ZoomCommands)
 {
     main->DrawAllViews();

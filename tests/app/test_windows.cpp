@@ -407,3 +407,53 @@ TEST(SettingsFile, BesideTheProgramOrInTheUserConfigFolder)
     EXPECT_TRUE(base::DirectoryExists(d.file("config/Korvelo")));
     std::filesystem::permissions(d.file("bin"), std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
 }
+
+// One range for each number setting: a value its field cannot show (a Z snap of 0.0004 reads
+// 0.000 there, a zoom factor of 0.004 reads 0.00) is refused at OK, and nothing is written;
+// a value with more decimals than its field shows is taken as the field shows it, and the
+// same value is written, read at the next start and used.
+TEST_F(AppTest, ANumberSettingIsTakenAsItsFieldShowsItOrRefused)
+{
+    app::TPrefForm* p = app::PrefForm;
+    auto stored = [this](const char* section, const char* key) {
+        return base::TIniFile(SettingsFile()).ReadFloat(section, key, -1);
+    };
+    main->Preferences1->Click();
+    p->ZSnapEdit->SetFloat(0.25);
+    p->OKButton->Click();
+    ASSERT_DOUBLE_EQ(stored("2D", "ZSnap"), 0.25);
+    const struct {
+        edit::TExEdit* field;
+        const char *section, *key, *typed, *what;
+        double kept;
+    } refused[] = {
+        {p->ZSnapEdit, "2D", "ZSnap", "0.0004", "Z Snap", 0.25},
+        {p->XSnapEdit, "2D", "XSnap", "-1", "X Snap", 0.01},
+        {p->ZoomInFactorEdit, "General", "ZoomInFactor", "0.004", "Zoom In Factor", 1.1},
+        {p->ZoomOutFactorEdit, "General", "ZoomOutFactor", "250", "Zoom Out Factor", 0.9},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        main->Preferences1->Click();
+        const double before = stored(r.section, r.key);
+        boxes.clear();
+        r.field->SetText(r.typed);
+        p->OKButton->Click();
+        EXPECT_TRUE(p->Visible());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(r.what), std::string::npos) << boxes[0];
+        EXPECT_DOUBLE_EQ(r.field->GetFloat(), r.kept);
+        EXPECT_DOUBLE_EQ(stored(r.section, r.key), before);
+        p->Hide();
+    }
+    boxes.clear();
+    main->Preferences1->Click();
+    p->ZSnapEdit->SetText("0.0015");
+    p->OKButton->Click();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(p->ZSnapEdit->GetText(), "0.002");
+    EXPECT_DOUBLE_EQ(stored("2D", "ZSnap"), 0.002);
+    Stop();
+    Start();
+    EXPECT_EQ(app::PrefForm->ZSnapEdit->GetText(), "0.002");
+}

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 #include <cmath>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -454,4 +455,93 @@ TEST_F(IniTest, AnUpdateKeepsTheRestAndABatchNone) {
     EXPECT_FALSE(committed);
     EXPECT_NE(committed.Reason().find("the value has a line break"), std::string::npos) << committed.Reason();
     EXPECT_EQ(Contents(), "[S]\r\na=1\r\nc=0.5\r\n");
+}
+
+// ---- values with blanks at their ends, and quotes of their own
+
+// A value that would lose blanks at its ends, or its own quotes, is written in double quotes
+// and read without them; older files read as before.
+TEST_F(IniTest, ValuesKeepBlanksAtTheirEndsAndTheirOwnQuotes) {
+    const std::string values[] = {" of ", ": ", "  indented job", "trailing ", "\tTab", "\"quoted\"", "\"", "\"\"",
+                                  "\" a \"", "\"half", "half\"", " ", "", "plain", "a \"b\" c", "x=\" y \""};
+    {
+        TIniFile ini(file_);
+        for (std::size_t i = 0; i < std::size(values); ++i)
+            ASSERT_TRUE(ini.WriteString("S", "k" + std::to_string(i), values[i])) << values[i];
+    }
+    TIniFile back(file_);
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(back.ReadString("S", "k" + std::to_string(i), "?"), values[i]) << i;
+    // What the file holds: quotes only where a value needs them.
+    const std::string text = Contents();
+    EXPECT_NE(text.find("k0=\" of \""), std::string::npos) << text;
+    EXPECT_NE(text.find("k13=plain"), std::string::npos) << text;
+    EXPECT_NE(text.find("k5=\"\"quoted\"\""), std::string::npos) << text;
+    // ReadSectionValues gives the values as read.
+    TStringList lines;
+    back.ReadSectionValues("S", lines);
+    EXPECT_EQ(lines.Get(0), "k0= of ");
+}
+
+TEST_F(IniTest, OlderFilesReadAsBefore) {
+    (void)WriteFileAtomic(file_, "[S]\nplain=  abc  \nquoted=\" abc \"\nempty=\nopen=\"abc\ninner=a \"b\" c\n");
+    TIniFile ini(file_);
+    EXPECT_EQ(ini.ReadString("S", "plain", "?"), "abc");
+    EXPECT_EQ(ini.ReadString("S", "quoted", "?"), " abc ");
+    EXPECT_EQ(ini.ReadString("S", "empty", "?"), "");
+    EXPECT_EQ(ini.ReadString("S", "open", "?"), "\"abc");
+    EXPECT_EQ(ini.ReadString("S", "inner", "?"), "a \"b\" c");
+}
+
+namespace {
+
+constexpr const char* kIniDirVar = "KORVELO_INI_VALUES_DIR";
+
+std::string RandomValue(std::mt19937& rng) {
+    static const char* const pieces[] = {" ", "  ", "\t", "\"", "=", ";", "[", "]", "a", "of", "\xe9", "'", "\\", "#", "\x01"};
+    std::string s;
+    for (std::size_t n = rng() % 7; n > 0; --n) s += pieces[rng() % std::size(pieces)];
+    return s;
+}
+
+}  // namespace
+
+// Run as the child: reads the values of the file and writes them one a line, escaped.
+TEST(IniValuesChild, ReadsAndWritesBack) {
+    const char* dir = std::getenv(kIniDirVar);
+    if (!dir) GTEST_SKIP() << "run by IniTest.RandomValuesReadBackInAnotherProcess";
+    std::string count;
+    ReadFile(std::string(dir) + "/count", count);
+    const TIniFile ini(std::string(dir) + "/values.ini");
+    std::string out;
+    for (int i = 0; i < std::atoi(count.c_str()); ++i) {
+        for (unsigned char c : ini.ReadString("Values", "v" + std::to_string(i), "<missing>")) out += std::to_string(c) + ",";
+        out += "\n";
+    }
+    (void)WriteFileAtomic(std::string(dir) + "/read", out);
+}
+
+// Random values of blanks, tabs, quotes, "=", brackets and other bytes, written by this
+// process and read by another: equal. KORVELO_INI_VALUES=n writes n values (400).
+TEST_F(IniTest, RandomValuesReadBackInAnotherProcess) {
+    const char* env = std::getenv("KORVELO_INI_VALUES");
+    const int count = env ? std::atoi(env) : 400;
+    std::mt19937 rng(114);
+    std::string want;
+    {
+        TIniUpdate ini(dir_ + "/values.ini");
+        for (int i = 0; i < count; ++i) {
+            const std::string v = RandomValue(rng);
+            ini.WriteString("Values", "v" + std::to_string(i), v);
+            for (unsigned char c : v) want += std::to_string(c) + ",";
+            want += "\n";
+        }
+        ASSERT_TRUE(ini.End());
+    }
+    (void)WriteFileAtomic(dir_ + "/count", std::to_string(count));
+    ASSERT_EQ(testsupport::RunTestInChild("IniValuesChild.ReadsAndWritesBack", std::string(kIniDirVar) + "=" + dir_), 0);
+    std::string got;
+    ReadFile(dir_ + "/read", got);
+    EXPECT_EQ(got, want);
+    if (env) std::printf("%d values read back by another process\n", count);
 }

@@ -1,5 +1,6 @@
 // Column widths and column order kept in an INI file or in the registry's stand-in.
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <vector>
 
@@ -209,9 +210,9 @@ void TExStringGrid::LoadPrintSettings(const std::string& FileName, const std::st
 {
     TPrintSettings& p = PrintSettings();
     const base::TIniFile ini(FileName);
-    auto num = [&](const char* key, long long def) {
-        const long long v = ini.ReadInteger(Section, key, def);
-        return int(std::clamp(v, -1000000LL, 1000000LL));
+    // The fields take every int: so does the reading, and a value beyond is damaged.
+    auto num = [&](const char* key, int def) {
+        return int(ini.ReadInteger(Section, key, def, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     };
     auto flag = [&](const char* key, const char* def) { return ini.ReadString(Section, key, def) == "Y"; };
     p.ColumnSpacing = num("ColumnSpacing", 20);

@@ -53,15 +53,8 @@ bool DateOf(std::string_view s, double& out)
     return true;
 }
 
-// The kinds in the order they sort in: 0 for an empty text, 1 for a number, 2 for a date
-// (with its value), 3 for any other text.
-int KindOf(std::string_view s, double& value)
-{
-    if (s.empty()) return 0;
-    if (NumberOf(s, value) && !std::isnan(value)) return 1;
-    if (DateOf(s, value)) return 2;
-    return 3;
-}
+// A number as the comparisons take it: NaN is none.
+bool ComparableNumber(std::string_view s, double& value) { return NumberOf(s, value) && !std::isnan(value); }
 
 // Compares the text with the operand after the first `op` of the pattern: <0, 0, >0.
 // False when the pattern holds no such operator. `orEqual` tells whether "=" follows it.
@@ -79,16 +72,13 @@ bool Compare(std::string_view pattern, std::string_view text, char op, int& orde
     if (!operand.empty() && operand.back() == '"') operand.remove_suffix(1);
     if (operand.size() > kOperandMax) operand = operand.substr(0, kOperandMax);
 
-    // Each text has one kind; two of one kind compare as that kind, two of different kinds
-    // by their kinds, so that the comparison is an order.
+    // As numbers when both are numbers, else as dates when both are dates, else as texts.
+    const std::string_view head = text.substr(0, kOperandMax);
     double a = 0, b = 0;
-    const int ka = KindOf(text.substr(0, kOperandMax), a), kb = KindOf(operand, b);
-    if (ka != kb) {
-        order = ka < kb ? -1 : 1;
-    } else if (ka == 1 || ka == 2) {
+    if ((ComparableNumber(head, a) && ComparableNumber(operand, b)) || (DateOf(head, a) && DateOf(operand, b))) {
         order = a < b ? -1 : a > b ? 1 : 0;
     } else {
-        const int c = text.substr(0, kOperandMax).compare(operand);
+        const int c = head.compare(operand);
         order = c < 0 ? -1 : c > 0 ? 1 : 0;
     }
     return true;

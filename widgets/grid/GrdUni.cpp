@@ -23,28 +23,48 @@ WideString Replaced(const WideString& s, int start, int length, const WideString
 
 // ---------------------------------------------------------------- the wide text beside the 8-bit one
 
-void TWideTextShadow::Sync(const std::string& ansi) const
+void TWideTextShadow::Sync(const std::string& ansi, int caret) const
 {
     if (expecting_) {
         expecting_ = false;
         if (WideToAnsi(expected_) == ansi) {
+            if (expected_ != wide_) before_ = wide_;
             wide_ = expected_;
             return;
         }
     }
     const std::string old = WideToAnsi(wide_);
     if (old == ansi) return;
-    // Keep what the change left alone: the common start and end.
+    WideString changed = Changed(old, ansi, caret);
+    before_ = std::move(wide_);
+    wide_ = std::move(changed);
+}
+
+WideString TWideTextShadow::Changed(const std::string& old, const std::string& ansi, int caret) const
+{
+    // A replacement of r characters at d by k, the caret after it at d + k: the least r
+    // that gives the new text.
+    const long long grown = (long long)ansi.size() - (long long)old.size();
+    if (caret >= 0) {
+        for (long long r = std::max(0LL, -grown); r <= (long long)old.size(); ++r) {
+            const long long k = r + grown, d = caret - k;
+            if (d < 0 || d + r > (long long)old.size() || d + k > (long long)ansi.size()) continue;
+            const std::size_t at = std::size_t(d), gone = std::size_t(r), put = std::size_t(k);
+            if (old.compare(0, at, ansi, 0, at) == 0 && old.compare(at + gone, std::string::npos, ansi, at + put) == 0)
+                return wide_.substr(0, at) + AnsiToWide(ansi.substr(at, put)) + wide_.substr(at + gone);
+        }
+    }
+    // Not a replacement ending at the caret: keep the common start and end.
     std::size_t p = 0;
     while (p < old.size() && p < ansi.size() && old[p] == ansi[p]) ++p;
     std::size_t q = 0;
     while (q < old.size() - p && q < ansi.size() - p && old[old.size() - 1 - q] == ansi[ansi.size() - 1 - q]) ++q;
-    wide_ = wide_.substr(0, p) + AnsiToWide(ansi.substr(p, ansi.size() - p - q)) + wide_.substr(wide_.size() - q);
+    return wide_.substr(0, p) + AnsiToWide(ansi.substr(p, ansi.size() - p - q)) + wide_.substr(wide_.size() - q);
 }
 
-WideString TWideTextShadow::Get(const std::string& ansi) const
+WideString TWideTextShadow::Get(const std::string& ansi, int caret) const
 {
-    Sync(ansi);
+    Sync(ansi, caret);
     return wide_;
 }
 
@@ -55,11 +75,18 @@ void TWideTextShadow::Expect(const std::string& ansi, int start, int length, con
     expecting_ = true;
 }
 
+void TWideTextShadow::ExpectUndo(const std::string& ansi, int caret)
+{
+    Sync(ansi, caret);
+    expected_ = before_;
+    expecting_ = true;
+}
+
 // ---------------------------------------------------------------- edit
 
 TCustomUNIEdit::TCustomUNIEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
 
-WideString TCustomUNIEdit::Text() const { return shadow_.Get(TCustomEdit::Text()); }
+WideString TCustomUNIEdit::Text() const { return shadow_.Get(TCustomEdit::Text(), CaretIndex()); }
 
 void TCustomUNIEdit::SetText(const WideString& Value)
 {
@@ -74,7 +101,7 @@ void TCustomUNIEdit::SetText(const WideString& Value)
     }
 }
 
-std::u16string TCustomUNIEdit::ShownText() const { return shadow_.Get(TCustomEdit::Text()); }
+std::u16string TCustomUNIEdit::ShownText() const { return shadow_.Get(TCustomEdit::Text(), CaretIndex()); }
 
 WideString TCustomUNIEdit::SelText() const
 {
@@ -90,8 +117,19 @@ void TCustomUNIEdit::SetSelText(const WideString& Value)
 
 void TCustomUNIEdit::Change()
 {
-    shadow_.Sync(TCustomEdit::Text());
+    shadow_.Sync(TCustomEdit::Text(), CaretIndex());
     TCustomEdit::Change();
+}
+
+void TCustomUNIEdit::WndProc(TMessage& m)
+{
+    if ((m.Msg == WM_UNDO || m.Msg == EM_UNDO) && CanUndo() && !ReadOnly()) {
+        shadow_.ExpectUndo(TCustomEdit::Text(), CaretIndex());
+        TCustomEdit::WndProc(m);
+        shadow_.EndExpect();
+        return;
+    }
+    TCustomEdit::WndProc(m);
 }
 
 void TCustomUNIEdit::WMChar(TWMChar& m)
@@ -188,7 +226,11 @@ TCustomUNIComboBox::~TCustomUNIComboBox() = default;
 
 TCustomEdit* TCustomUNIComboBox::Edit() const { return dynamic_cast<TCustomEdit*>(EditControl()); }
 
-WideString TCustomUNIComboBox::Text() const { return shadow_.Get(TCustomComboBox::Text()); }
+WideString TCustomUNIComboBox::Text() const
+{
+    const TCustomEdit* edit = Edit();
+    return shadow_.Get(TCustomComboBox::Text(), edit ? edit->CaretIndex() : -1);
+}
 
 void TCustomUNIComboBox::SetText(const WideString& Value)
 {
@@ -208,7 +250,11 @@ void TCustomUNIComboBox::SetText(const WideString& Value)
 
 std::u16string TCustomUNIComboBox::ShownItemText(int Index) const { return items_->Get(Index); }
 
-std::u16string TCustomUNIComboBox::ShownEditText(const std::string& text) const { return shadow_.Get(text); }
+std::u16string TCustomUNIComboBox::ShownEditText(const std::string& text) const
+{
+    const TCustomEdit* edit = Edit();
+    return shadow_.Get(text, edit ? edit->CaretIndex() : -1);
+}
 
 void TCustomUNIComboBox::SetText(const std::string& s) { SetText(AnsiToWide(s)); }
 
@@ -229,6 +275,14 @@ void TCustomUNIComboBox::SetSelText(const WideString& Value)
 
 void TCustomUNIComboBox::ComboWndProc(TMessage& Message, TWinControl* Child)
 {
+    TCustomEdit* edit = Edit();
+    if ((Message.Msg == WM_UNDO || Message.Msg == EM_UNDO) && edit && Child == edit && edit->CanUndo() &&
+        !edit->ReadOnly()) {
+        shadow_.ExpectUndo(TCustomComboBox::Text(), edit->CaretIndex());
+        TCustomComboBox::ComboWndProc(Message, Child);
+        shadow_.EndExpect();
+        return;
+    }
     if (Message.Msg != WM_CHAR) {
         TCustomComboBox::ComboWndProc(Message, Child);
         return;
@@ -286,7 +340,8 @@ void TCustomUNIComboBox::KeyPress(char& Key)
 
 void TCustomUNIComboBox::Change()
 {
-    shadow_.Sync(TCustomComboBox::Text());
+    const TCustomEdit* edit = Edit();
+    shadow_.Sync(TCustomComboBox::Text(), edit ? edit->CaretIndex() : -1);
     TCustomComboBox::Change();
 }
 

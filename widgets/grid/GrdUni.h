@@ -14,20 +14,35 @@
 
 namespace grid {
 
-// The wide text of a control beside its 8-bit text. Whatever changed the 8-bit text,
-// Sync keeps the wide characters outside the changed stretch; an edit announced with
-// Expect takes the announced wide text for that stretch.
+// The wide text of a control beside its 8-bit text. The platform's edit changes its text
+// by replacing its selection and leaving the caret after what it put in (typing, paste,
+// Delete, Backspace, cut), or by its undo, which puts back the text before its last change.
+// Sync finds the stretch a change replaced from the caret after it (caret: -1 when not
+// known, then from the common start and end), so that among characters alike in 8 bits the
+// wide ones outside it stay as they were; an edit announced with Expect, and an undo
+// announced with ExpectUndo, take the announced wide text whole.
 class TWideTextShadow {
 public:
     // The wide text that belongs to the 8-bit text ansi.
-    WideString Get(const std::string& ansi) const;
-    void Set(const WideString& text) { wide_ = text; }
-    void Sync(const std::string& ansi) const;
+    WideString Get(const std::string& ansi, int caret = -1) const;
+    void Set(const WideString& text)
+    {
+        wide_ = text;
+        expecting_ = false;
+    }
+    void Sync(const std::string& ansi, int caret = -1) const;
     // The characters start .. start + length - 1 of the 8-bit text ansi are about to become text.
     void Expect(const std::string& ansi, int start, int length, const WideString& text);
+    // The platform's undo is about to put back the text before its last change.
+    void ExpectUndo(const std::string& ansi, int caret);
+    // What was announced and did not come is forgotten.
+    void EndExpect() { expecting_ = false; }
 
 private:
+    // The wide text of the change from old to ansi that left the caret at caret.
+    WideString Changed(const std::string& old, const std::string& ansi, int caret) const;
     mutable WideString wide_;
+    mutable WideString before_;  // the wide text before the last change, which an undo puts back
     mutable bool expecting_ = false;
     mutable WideString expected_;
 };
@@ -45,6 +60,7 @@ public:
 
     void Change() override;
     void WMChar(platform::TWMChar& m) override;
+    void WndProc(platform::TMessage& m) override;
     bool WantsWideChars() const override { return true; }
 
 protected:

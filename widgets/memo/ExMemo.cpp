@@ -31,6 +31,7 @@
 #include "platform/system/Thread.h"
 #include "widgets/memo/Gutter.h"
 #include "widgets/memo/AutoCompletion.h"
+#include "widgets/memo/MemoLimits.h"
 #include "widgets/memo/MemoMarkers.h"
 #include "widgets/memo/MemoPrint.h"
 #include "widgets/memo/MemoSource.h"
@@ -1040,6 +1041,7 @@ void TExCustomMemo::SetScrollBars(TScrollStyle s)
 
 void TExCustomMemo::SetRightMargin(int v)
 {
+    v = kRightMarginRange.Clamp(v);
     if (v == rightMargin_) return;
     rightMargin_ = v;
     Invalidate();

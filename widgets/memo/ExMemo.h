@@ -20,6 +20,7 @@
 #include "platform/forms/FindDialog.h"
 #include "platform/forms/Forms.h"
 #include "platform/Streaming.h"
+#include "widgets/memo/MemoLimits.h"
 #include "widgets/memo/MemoLists.h"
 #include "widgets/memo/MemoTypes.h"
 
@@ -483,7 +484,7 @@ public:
     // takes it whole: a first move to its end before the idle read got there would read it
     // all then (a shorter line's read costs a move a few milliseconds at most).
     static constexpr std::size_t kReadWhereAdded = std::size_t(16) << 20;
-    std::string FormatLineNumber(int& x, int number) const;
+    std::string FormatLineNumber(int& x, long long number) const;
     void ThemeAdapt();
     virtual void LoadStyle() {}
 
@@ -517,7 +518,7 @@ public:
     platform::TFont* MemoFont() { return Font(); }
     void SetMemoFont(const platform::TFont& f);
     int TabSize() const { return tabSize_; }
-    void SetTabSize(int n) { tabSize_ = std::max(0, n); }
+    void SetTabSize(int n) { tabSize_ = kTabSizeRange.Clamp(n); }
     int RightMargin() const { return rightMargin_; }
     void SetRightMargin(int v);
     platform::TColor RightMarginColor() const { return rightMarginColor_; }

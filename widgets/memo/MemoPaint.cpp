@@ -526,7 +526,7 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
     const int charW = mode == dmScreen ? FCharWidth : c->TextWidth("w");
     if ((mode == dmPrinter || mode == dmPrintPreview) && printOptions_->PrintLineNumbers) {
         int unused = 0;
-        const std::string number = FormatLineNumber(unused, lineNo + gutter_->LineNumberStart()) + gutter_->NumberSuffix();
+        const std::string number = FormatLineNumber(unused, (long long)lineNo + gutter_->LineNumberStart()) + gutter_->NumberSuffix();
         const int digits = int(std::to_string(lines_->Count()).size() + gutter_->NumberSuffix().size());
         const TFontStyles keep = c->Font().Style();
         const TColor keepColor = c->Font().Color();
@@ -652,7 +652,7 @@ void TExCustomMemo::DrawLine(TCanvas* canvas, int lineNo, TStyle& style, TDrawMo
     }
 }
 
-std::string TExCustomMemo::FormatLineNumber(int& x, int number) const
+std::string TExCustomMemo::FormatLineNumber(int& x, long long number) const
 {
     std::string s = std::to_string(number);
     if (gutter_->ShowLeadingZeros() && int(s.size()) < gutter_->DigitCount())
@@ -690,7 +690,7 @@ void TExMemo::ExSyntaxMemoGutterDraw(TObject*, TCanvas* c, int line, const TRect
         c->Font().Assign(gutter_->Font());
         c->Font().SetColor(gutter_->LineNumberTextColor());
         int x = 0;
-        const std::string s = FormatLineNumber(x, line + gutter_->LineNumberStart()) + gutter_->NumberSuffix();
+        const std::string s = FormatLineNumber(x, (long long)line + gutter_->LineNumberStart()) + gutter_->NumberSuffix();
         c->TextOut(x, r.Top, s);
         c->Brush().SetStyle(old);
         c->Font().Assign(*Font());

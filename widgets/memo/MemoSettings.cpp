@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "base/Exception.h"
@@ -12,6 +13,7 @@
 #include "widgets/memo/AutoCompletion.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/Gutter.h"
+#include "widgets/memo/MemoLimits.h"
 #include "widgets/memo/MemoMarkers.h"
 #include "widgets/memo/MemoPrint.h"
 #include "widgets/memo/MemoStyler.h"
@@ -87,26 +89,14 @@ Key BoolKey(std::string name, std::function<bool()> get, std::function<void(bool
             [get, set](const std::string& v) { set(ReadNumber(v, get() ? 1 : 0) != 0); }};
 }
 
-// Ranges the editor can draw and work with: a value beyond one is taken to its nearer end.
-struct Range {
-    int min, max;
-};
-constexpr Range kPixels{0, 2000};          // gutter and margin widths
-constexpr Range kColumns{0, 10000};        // right margin
-constexpr Range kTabSize{1, 64};
-constexpr Range kDigits{1, 18};
-constexpr Range kLineStart{0, 1000000000};  // leaves room for the line count
-constexpr Range kFontSize{-400, 400};       // negative: a height in pixels
-constexpr Range kDelay{0, 60000};           // milliseconds
-constexpr Range kCount{0, 1000000};
-constexpr Range kIndex{-1, 1000000};
-
-Key IntKey(std::string name, std::function<int()> get, std::function<void(int)> set, Range range)
+// An integer as read: the setter or field it goes to holds it to its own range. A value that
+// does not read, or lies beyond a 32-bit integer, leaves the current one.
+Key IntKey(std::string name, std::function<int()> get, std::function<void(int)> set)
 {
     return {std::move(name), [get] { return std::to_string(get()); },
-            [get, set, range](const std::string& v) {
+            [get, set](const std::string& v) {
                 const long long n = ReadNumber(v, get());
-                set(int(std::clamp<long long>(n, range.min, range.max)));
+                set(n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? int(n) : get());
             }};
 }
 
@@ -121,7 +111,8 @@ void FontKeys(std::vector<Key>& keys, const std::string& prefix, TFont& f)
 {
     keys.push_back(StringKey(prefix + "Name", [&f] { return f.Name(); }, [&f](const std::string& v) { f.SetName(v); }));
     keys.push_back(ColorKey(prefix + "Color", [&f] { return f.Color(); }, [&f](TColor c) { f.SetColor(c); }));
-    keys.push_back(IntKey(prefix + "Size", [&f] { return f.Size(); }, [&f](int v) { f.SetSize(v); }, kFontSize));
+    keys.push_back(IntKey(prefix + "Size", [&f] { return f.Size(); },
+                          [&f](int v) { f.SetSize(kFontPointsRange.Clamp(v)); }));
     keys.push_back({prefix + "Style", [&f] { return StyleText(f.Style()); },
                     [&f](const std::string& v) { f.SetStyle(AddStyles(f.Style(), v)); }});
 }
@@ -141,20 +132,21 @@ std::vector<Key> SettingsKeys(TExCustomMemo& m, TExGutter& g, TExActiveLineSetti
     k.push_back(BoolKey("ShowActiveLineIndicator", [&a] { return a.ShowActiveLineIndicator(); },
                         [&a](bool v) { a.SetShowActiveLineIndicator(v); }));
     k.push_back(BoolKey("ShowGutter", [&g] { return g.Visible(); }, [&g](bool v) { g.SetVisible(v); }));
-    k.push_back(IntKey("GutterDigitCount", [&g] { return g.DigitCount(); }, [&g](int v) { g.SetDigitCount(v); }, kDigits));
+    k.push_back(IntKey("GutterDigitCount", [&g] { return g.DigitCount(); }, [&g](int v) { g.SetDigitCount(v); }));
     k.push_back(ColorKey("GutterColor", [&g] { return g.GutterColor(); }, [&g](TColor c) { g.SetGutterColor(c); }));
     k.push_back(ColorKey("GutterColorTo", [&g] { return g.GutterColorTo(); }, [&g](TColor c) { g.SetGutterColorTo(c); }));
-    k.push_back(IntKey("GutterMargin", [&g] { return g.GutterMargin(); }, [&g](int v) { g.StoreGutterMargin(v); }, kPixels));
-    k.push_back(IntKey("GutterWidth", [&g] { return g.GutterWidth(); }, [&g](int v) { g.SetGutterWidth(v); }, kPixels));
+    k.push_back(IntKey("GutterMargin", [&g] { return g.GutterMargin(); }, [&g](int v) { g.StoreGutterMargin(v); }));
+    k.push_back(IntKey("GutterWidth", [&g] { return g.GutterWidth(); }, [&g](int v) { g.SetGutterWidth(v); }));
     k.push_back(BoolKey("ShowLineNumbers", [&g] { return g.ShowLineNumbers(); }, [&g](bool v) { g.SetShowLineNumbers(v); }));
-    k.push_back(IntKey("LineNumberStart", [&g] { return g.LineNumberStart(); }, [&g](int v) { g.SetLineNumberStart(v); }, kLineStart));
+    k.push_back(IntKey("LineNumberStart", [&g] { return g.LineNumberStart(); }, [&g](int v) { g.SetLineNumberStart(v); }));
     k.push_back(ColorKey("LineNumberTextColor", [&g] { return g.LineNumberTextColor(); },
                          [&g](TColor c) { g.SetLineNumberTextColor(c); }));
     k.push_back(BoolKey("ShowLeadingZeros", [&g] { return g.ShowLeadingZeros(); }, [&g](bool v) { g.SetShowLeadingZeros(v); }));
     TFont& gf = g.Font();
     k.push_back(StringKey("GutterFontName", [&gf] { return gf.Name(); }, [&gf](const std::string& v) { gf.SetName(v); }));
     k.push_back(ColorKey("GutterFontColor", [&gf] { return gf.Color(); }, [&gf](TColor c) { gf.SetColor(c); }));
-    k.push_back(IntKey("GutterFontSize", [&gf] { return gf.Size(); }, [&gf](int v) { gf.SetSize(v); }, kFontSize));
+    k.push_back(IntKey("GutterFontSize", [&gf] { return gf.Size(); },
+                       [&gf](int v) { gf.SetSize(kFontPointsRange.Clamp(v)); }));
     k.push_back(StringKey("GutterNumberSuffix", [&g] { return g.NumberSuffix(); },
                           [&g](const std::string& v) { g.SetNumberSuffix(v); }));
     k.push_back({"GutterFontStyle", [&gf] { return StyleText(gf.Style()); },
@@ -169,13 +161,13 @@ std::vector<Key> SettingsKeys(TExCustomMemo& m, TExGutter& g, TExActiveLineSetti
         TColor TAutoCompletion::*field = colour.second;
         k.push_back(ColorKey(colour.first, [&ac, field] { return ac.*field; }, [&ac, field](TColor c) { ac.*field = c; }));
     }
-    k.push_back(IntKey("AutoCompletionDelay", [&ac] { return ac.Delay(); }, [&ac](int v) { ac.SetDelay(v); }, kDelay));
+    k.push_back(IntKey("AutoCompletionDelay", [&ac] { return ac.Delay(); }, [&ac](int v) { ac.SetDelay(v); }));
     k.push_back(BoolKey("AutoCompletionShowImages", [&ac] { return ac.ShowImages(); }, [&ac](bool v) { ac.SetShowImages(v); }));
     k.push_back(BoolKey("AutoCompletionSizeDropDown", [&ac] { return ac.SizeDropDown; }, [&ac](bool v) { ac.SizeDropDown = v; }));
-    k.push_back(IntKey("AutoCompletionWidth", [&ac] { return ac.Width; }, [&ac](int v) { ac.Width = v; }, kPixels));
+    k.push_back(IntKey("AutoCompletionWidth", [&ac] { return ac.Width; }, [&ac](int v) { ac.Width = v; }));
     FontKeys(k, "AutoCompletionFont", ac.Font());
     k.push_back(IntKey("AutoHintParameterDelay", [&m] { return m.AutoHintParameterDelay(); },
-                       setHintDelay, kDelay));
+                       setHintDelay));
     k.push_back({"AutoHintParameters",
                  [&m] {
                      const TAutoHintParameters v = m.AutoHintParameters();
@@ -204,13 +196,13 @@ std::vector<Key> SettingsKeys(TExCustomMemo& m, TExGutter& g, TExActiveLineSetti
     k.push_back(BoolKey("HiddenCaret", [&m] { return m.HiddenCaret(); }, [&m](bool v) { m.SetHiddenCaret(v); }));
     k.push_back(BoolKey("HideSelection", [&m] { return m.HideSelection(); }, [&m](bool v) { m.SetHideSelection(v); }));
     k.push_back(BoolKey("ReadOnly", [&m] { return m.ReadOnly; }, [&m](bool v) { m.ReadOnly = v; }));
-    k.push_back(IntKey("RightMargin", [&m] { return m.RightMargin(); }, [&m](int v) { m.SetRightMargin(v); }, kColumns));
+    k.push_back(IntKey("RightMargin", [&m] { return m.RightMargin(); }, [&m](int v) { m.SetRightMargin(v); }));
     k.push_back(ColorKey("RightMarginColor", [&m] { return m.RightMarginColor(); }, [&m](TColor c) { m.SetRightMarginColor(c); }));
     k.push_back(BoolKey("ShowRightMargin", [&m] { return m.ShowRightMargin; }, [&m](bool v) { m.ShowRightMargin = v; }));
     k.push_back(BoolKey("SmartTabs", [&m] { return m.SmartTabs; }, [&m](bool v) { m.SmartTabs = v; }));
-    k.push_back(IntKey("TabSize", [&m] { return m.TabSize(); }, [&m](int v) { m.SetTabSize(v); }, kTabSize));
+    k.push_back(IntKey("TabSize", [&m] { return m.TabSize(); }, [&m](int v) { m.SetTabSize(v); }));
     k.push_back(BoolKey("TrimTralingSpaces", [&m] { return m.TrimTrailingSpaces; }, [&m](bool v) { m.TrimTrailingSpaces = v; }));
-    k.push_back(IntKey("UndoLimit", [&m] { return m.UndoLimit(); }, setUndoLimit, kCount));
+    k.push_back(IntKey("UndoLimit", [&m] { return m.UndoLimit(); }, setUndoLimit));
     k.push_back(BoolKey("URLAware", [&m] { return m.UrlAware(); }, [&m](bool v) { m.SetUrlAware(v); }));
     k.push_back(ColorKey("URLBKColor", [&url] { return url.BkColor; }, [&url](TColor c) { url.BkColor = c; }));
     k.push_back(ColorKey("URLTextColor", [&url] { return url.TextColor; }, [&url](TColor c) { url.TextColor = c; }));
@@ -228,10 +220,10 @@ std::vector<Key> SettingsKeys(TExCustomMemo& m, TExGutter& g, TExActiveLineSetti
                      if (v == "wwClientWidth") setWrap(wwClientWidth);
                      if (v == "wwRightMargin") setWrap(wwRightMargin);
                  }});
-    k.push_back(IntKey("PrintMarginLeft", [&po] { return po.MarginLeft; }, [&po](int v) { po.MarginLeft = v; }, kColumns));
-    k.push_back(IntKey("PrintMarginRight", [&po] { return po.MarginRight; }, [&po](int v) { po.MarginRight = v; }, kColumns));
-    k.push_back(IntKey("PrintMarginTop", [&po] { return po.MarginTop; }, [&po](int v) { po.MarginTop = v; }, kColumns));
-    k.push_back(IntKey("PrintMarginBottom", [&po] { return po.MarginBottom; }, [&po](int v) { po.MarginBottom = v; }, kColumns));
+    k.push_back(IntKey("PrintMarginLeft", [&po] { return po.MarginLeft; }, [&po](int v) { po.MarginLeft = v; }));
+    k.push_back(IntKey("PrintMarginRight", [&po] { return po.MarginRight; }, [&po](int v) { po.MarginRight = v; }));
+    k.push_back(IntKey("PrintMarginTop", [&po] { return po.MarginTop; }, [&po](int v) { po.MarginTop = v; }));
+    k.push_back(IntKey("PrintMarginBottom", [&po] { return po.MarginBottom; }, [&po](int v) { po.MarginBottom = v; }));
     k.push_back(StringKey("PrintJobName", [&po] { return po.JobName; }, [&po](const std::string& v) { po.JobName = v; }));
     k.push_back(BoolKey("PrintPageNr", [&po] { return po.PageNr; }, [&po](bool v) { po.PageNr = v; }));
     k.push_back(StringKey("PrintPagePrefix", [&po] { return po.PagePrefix; },
@@ -239,7 +231,7 @@ std::vector<Key> SettingsKeys(TExCustomMemo& m, TExGutter& g, TExActiveLineSetti
     k.push_back(BoolKey("PrintLineNumbers", [&po] { return po.PrintLineNumbers; }, [&po](bool v) { po.PrintLineNumbers = v; }));
     k.push_back(StringKey("PrintTitle", [&po] { return po.Title; }, [&po](const std::string& v) { po.Title = v; }));
     k.push_back(IntKey("DefaultMarkerImageIndex", [&ml] { return ml.DefaultMarkerImageIndex(); },
-                       [&ml](int v) { ml.SetDefaultMarkerImageIndex(v); }, kIndex));
+                       [&ml](int v) { ml.SetDefaultMarkerImageIndex(v); }));
     k.push_back(BoolKey("UseDefaultMarkerImageIndex", [&ml] { return ml.UseDefaultMarkerImageIndex(); },
                         [&ml](bool v) { ml.SetUseDefaultMarkerImageIndex(v); }));
     return k;

@@ -16,11 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "base/Exception.h"
 #include "base/FileUtils.h"
 #include "base/StrUtils.h"
 #include "widgets/memo/ExMemo.h"
+#include "widgets/memo/MemoMarkers.h"
 #include "base/ScopeGuard.h"
 
 namespace memo {
@@ -1421,6 +1423,40 @@ void TExMemoStrings::Delete(int index)
     FDeleting = true;
     base::ScopeExit restore([&] { FDeleting = false; });
     memo_->DeleteStoreLine(index);
+}
+
+void TExMemoStrings::Move(int from, int to)
+{
+    if (from == to) return;
+    // Both places are checked before anything moves.
+    Get(from);
+    Get(to);
+    std::optional<TLineProp> kept;
+    if (const TLineProp* p = GetLineProp(from)) kept = *p;
+    std::vector<TExMarker> markers;
+    const bool whole = !IsWrapped(from) && !IsWrapped(from + 1);
+    TExMarkers* list = memo_ && memo_->MarkerList() ? &memo_->MarkerList()->Markers() : nullptr;
+    if (list && whole) {
+        const int paragraph = UnwrappedBefore(from);
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->Items(i)->LineNumber == paragraph) markers.push_back(*list->Items(i));
+    }
+    base::TStrings::Move(from, to);
+    if (kept) {
+        TLineProp* p = GetLineProp(to);
+        if (!p) p = CreateProp(to);
+        kept->FMarks.Drop();
+        *p = std::move(*kept);
+        Styled(to);
+    }
+    if (list && !markers.empty()) {
+        const int paragraph = UnwrappedBefore(to);
+        for (TExMarker& m : markers) {
+            m.LineNumber = paragraph;
+            list->Add()->Assign(m);
+        }
+    }
+    if (memo_) memo_->Invalidate();
 }
 
 void TExMemoStrings::ClearStrings()

@@ -56,6 +56,9 @@ public:
     void Delete(int index) override;                    // ignored outside the range
     void Clear() override;
     int Add(const std::string& s) override;
+    // The line goes with what is held on it: its properties (bookmarks, flags, error marks)
+    // and, when it is a paragraph of one row, its paragraph's markers.
+    void Move(int from, int to) override;
 
     // Plain list operations, without the editor's side effects (tabs are still expanded
     // by DoInsert when there is an editor).

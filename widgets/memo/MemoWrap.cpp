@@ -6,6 +6,7 @@
 #include "base/ScopeGuard.h"
 #include "widgets/memo/ExMemo.h"
 #include "widgets/memo/Gutter.h"
+#include "widgets/memo/MemoLimits.h"
 #include "widgets/memo/MemoMarkers.h"
 #include "widgets/memo/MemoStrings.h"
 
@@ -490,6 +491,7 @@ void TExGutter::SetVisible(bool v)
 
 void TExGutter::SetGutterWidth(int w)
 {
+    w = kGutterWidthRange.Clamp(w);
     width_ = w;
     gw_ = w;
     if (memo_) {
@@ -538,7 +540,7 @@ void TExGutter::SetLineNumberTextColor(TColor c)
 
 void TExGutter::SetDigitCount(int v)
 {
-    digitCount_ = v;
+    digitCount_ = kDigitCountRange.Clamp(v);
     Invalidate();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FilterComparisonModel.h"
 #include "GridWindow.h"
 #include "base/DateTime.h"
 #include "widgets/grid/ExGrid.h"
@@ -278,7 +279,9 @@ TEST_F(OrderTest, EveryComparisonIsAnOrderForEveryKindAndSetting)
 }
 
 // The filter's comparisons (">" and "<" with an operand): for two texts x and y, x > y
-// exactly when y < x, never both x > y and x < y, and transitive, with and without case.
+// exactly when y < x, never both x > y and x < y, with and without case; transitive among
+// texts compared alike (all as numbers, all as dates or all as texts): a number and a
+// non-number compare as texts, so "10" > "9" > "1a" > "10".
 TEST(FilterOrder, GreaterAndLessAreAnOrderForEveryKind)
 {
     std::mt19937 rng(1231);
@@ -300,7 +303,17 @@ TEST(FilterOrder, GreaterAndLessAreAnOrderForEveryKind)
         for (std::string& s : t) s = plain(AnyCell(rng).text);
         const bool cs = rng() % 2;
         SCOPED_TRACE("'" + t[0] + "' '" + t[1] + "' '" + t[2] + "'" + (cs ? " with case" : ""));
-        ExpectOrder([&](int x, int y) { return cmp(t[x - 1], t[y - 1], cs); }, 3, "filter");
+        auto cased = [&](const std::string& x) { return cs ? x : base::AnsiUpperCase(x); };
+        const int manner = filtermodel::Manner(cased(t[0]), cased(t[1]));
+        const bool alike = filtermodel::Manner(cased(t[1]), cased(t[2])) == manner &&
+                           filtermodel::Manner(cased(t[0]), cased(t[2])) == manner;
+        const auto order = [&](int x, int y) { return cmp(t[x - 1], t[y - 1], cs); };
+        if (alike) {
+            ExpectOrder(order, 3, "filter");
+        } else {
+            for (int a = 1; a <= 3; ++a)
+                for (int b = 1; b <= 3; ++b) EXPECT_EQ(order(a, b), -order(b, a)) << "filter rows " << a << "," << b;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 #include "widgets/memo/AutoCompletion.h"
 #include "widgets/memo/Gutter.h"
+#include "widgets/memo/MemoLimits.h"
 #include "widgets/memo/MemoMarkers.h"
 #include "widgets/memo/MemoPrint.h"
 
@@ -240,17 +241,18 @@ TEST_F(SettingsTest, NumbersBeyondWhatTheEditorCanDrawAreTakenToTheNearerEnd)
         int expected;
     };
     const Case cases[] = {
-        {"TabSize", "2147483647", [](TExMemo& m) { return m.TabSize(); }, 64},
-        {"TabSize", "5000000", [](TExMemo& m) { return m.TabSize(); }, 64},
-        {"TabSize", "-3", [](TExMemo& m) { return m.TabSize(); }, 1},
-        {"TabSize", "0x7FFFFFFF", [](TExMemo& m) { return m.TabSize(); }, 64},
-        {"RightMargin", "2147483647", [](TExMemo& m) { return m.RightMargin(); }, 10000},
-        {"RightMargin", "-2147483648", [](TExMemo& m) { return m.RightMargin(); }, 0},
-        {"LineNumberStart", "2147483647", [](TExMemo& m) { return m.Gutter()->LineNumberStart(); }, 1000000000},
-        {"GutterWidth", "2147483647", [](TExMemo& m) { return m.Gutter()->GutterWidth(); }, 2000},
-        {"GutterWidth", "-5", [](TExMemo& m) { return m.Gutter()->GutterWidth(); }, 0},
-        {"GutterDigitCount", "1000", [](TExMemo& m) { return m.Gutter()->DigitCount(); }, 18},
-        {"FontSize", "100000", [](TExMemo& m) { return m.Font()->Size(); }, 400},
+        {"TabSize", "2147483647", [](TExMemo& m) { return m.TabSize(); }, kTabSizeRange.max},
+        {"TabSize", "5000000", [](TExMemo& m) { return m.TabSize(); }, kTabSizeRange.max},
+        {"TabSize", "-3", [](TExMemo& m) { return m.TabSize(); }, kTabSizeRange.min},
+        {"TabSize", "0x7FFFFFFF", [](TExMemo& m) { return m.TabSize(); }, kTabSizeRange.max},
+        {"RightMargin", "2147483647", [](TExMemo& m) { return m.RightMargin(); }, kRightMarginRange.max},
+        {"RightMargin", "-2147483648", [](TExMemo& m) { return m.RightMargin(); }, kRightMarginRange.min},
+        {"LineNumberStart", "2147483647", [](TExMemo& m) { return m.Gutter()->LineNumberStart(); }, 2147483647},
+        {"LineNumberStart", "-7", [](TExMemo& m) { return m.Gutter()->LineNumberStart(); }, 1},  // refused: kept
+        {"GutterWidth", "2147483647", [](TExMemo& m) { return m.Gutter()->GutterWidth(); }, kGutterWidthRange.max},
+        {"GutterWidth", "-5", [](TExMemo& m) { return m.Gutter()->GutterWidth(); }, kGutterWidthRange.min},
+        {"GutterDigitCount", "1000", [](TExMemo& m) { return m.Gutter()->DigitCount(); }, kDigitCountRange.max},
+        {"FontSize", "100000", [](TExMemo& m) { return m.Font()->Size(); }, kFontPointsRange.max},
         {"TabSize", "99999999999999999999", [](TExMemo& m) { return m.TabSize(); }, 4},  // does not read: kept
     };
     for (const Case& c : cases) {
