@@ -182,6 +182,35 @@ TEST_P(FramesListMarksX, SpaceTakesAMarkOffAsTheHullSees)
     ExpectMarks({5}, int(Model().FrameIndex().value), "after the Offsets page and back");
 }
 
+// A mark set by Space goes with its frame when a command removes another frame before it:
+// Delete Frame of frame 1 leaves frame 6, now line 5, marked; the saved file holds the hull
+// the command made.
+TEST_P(FramesListMarksX, AMarkSetBySpaceGoesWithItsFrameThroughDeleteFrame)
+{
+    Model().Select(core::AppendageIndex{0}, core::FrameIndex{0});
+    Settle();
+    ASSERT_TRUE(Click(OnLine(6, false)));
+    ASSERT_TRUE(Until([&] { return Model().FrameIndex() == core::FrameIndex{6} && List()->Focused(); }));
+    ASSERT_TRUE(Keys({"space"}));
+    ASSERT_TRUE(Until([&] { return List()->GetChecked(6); }));
+    ASSERT_TRUE(Click(OnLine(1, false)));
+    ASSERT_TRUE(Until([&] { return Model().FrameIndex() == core::FrameIndex{1}; }));
+    Settle();
+    main->DeleteFrame1->Click();
+    Settle();
+    ASSERT_EQ(Hull().Appendages()[0].GetFrameCount(), 10u);
+    ExpectMarks({5}, int(Model().FrameIndex().value), "after Delete Frame");
+    EXPECT_EQ(Hull().Appendages()[0].Frames()[5].GetY(), 18.0);
+    const std::string path = dir.file("deleted.hll");
+    AnswerDialog(path);
+    main->Save1->Click();
+    core::Hullform read("");
+    ASSERT_TRUE(read.OpenHullFile(path)) << path;
+    std::vector<double> ys;
+    for (const core::Section& f : read.Appendages()[0].Frames()) ys.push_back(f.GetY());
+    EXPECT_EQ(ys, (std::vector<double>{0, 6, 9, 12, 15, 18, 21, 24, 27, 30}));
+}
+
 INSTANTIATE_TEST_SUITE_P(X, FramesListMarksX, ::testing::Bool(), WithOrWithout);
 
 }  // namespace

@@ -107,9 +107,9 @@ TEST_F(CheckBoxHitTest, WithThePreciseTestAClickBesideTheDrawnBoxChangesNothing)
             ASSERT_TRUE(box.has_value()) << "no box drawn";
             const TRect cell = g->CellRect(kCol, kRow);
             const int my = (box->Top + box->Bottom) / 2;
-            // 20 pixels beside the box on each side where the cell reaches, and on the
-            // other side of the cell from the box.
-            for (int x : {box->Left - 20, box->Right + 20, cell.Left + 3, cell.Right - 4}) {
+            // 20 pixels beside the box on each side where the cell reaches, the cell's ends
+            // and its middle.
+            for (int x : {box->Left - 20, box->Right + 20, cell.Left + 3, cell.Right - 4, (cell.Left + cell.Right) / 2}) {
                 if (x < cell.Left + 1 || x > cell.Right - 2) continue;
                 if (x >= box->Left - 5 && x < box->Right + 5) continue;
                 ClickAt(g, x, my);
