@@ -7,6 +7,7 @@
 
 #include "XAppFixture.h"
 #include "app/SplitDialog.h"
+#include "platform/controls/Menus.h"
 #include "support/XInput.h"
 #include "widgets/edit/ExCombo.h"
 #include "widgets/flat/FlatCheckListBox.h"

@@ -63,7 +63,7 @@ protected:
     // The screen point at the middle of node's anchor, as the tree draws it now.
     TPoint AnchorPoint(TTreeNode* node)
     {
-        TParamHit hit;
+        edit::TParamHit hit;
         const TRect t = tree->NodeTextRect(node);
         tree->IsParam(Point(t.Left + 2, t.Top + 2), node, true, hit);
         const TRect& r = hit.AnchorRect;
@@ -101,22 +101,19 @@ TEST_P(ParamTreeNextAnchor, ASecondParametersEditorTakesTheTypingAfterAClickOnIt
 {
     struct Case {
         const char* what;
-        TTreeNode* ParamTreeNextAnchor::*second;
+        bool spin;  // else the second edit
         const char* href;
-        TWinControl* (*editor)(edit::TParamTree*);
         const char* typed;
     };
     const Case cases[] = {
-        {"the second edit", &ParamTreeNextAnchor::b, "b", [](edit::TParamTree* t) -> TWinControl* { return t->PopupEdit(); },
-         "y2"},
-        {"the spin", &ParamTreeNextAnchor::c, "c", [](edit::TParamTree* t) -> TWinControl* { return t->PopupSpin(); },
-         "42"},
+        {"the second edit", false, "b", "y2"},
+        {"the spin", true, "c", "42"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.what) + (GetParam() ? ", under openbox" : ", bare"));
         events.clear();
-        TTreeNode* second = this->*k.second;
-        TWinControl* secondEditor = k.editor(tree);
+        TTreeNode* second = k.spin ? c : b;
+        TWinControl* secondEditor = k.spin ? static_cast<TWinControl*>(tree->PopupSpin()) : tree->PopupEdit();
         const std::string before = tree->GetNodeParameter(second, k.href);
         ASSERT_TRUE(Click(AnchorPoint(a)));
         ASSERT_TRUE(Until([&] { return Open(tree->PopupEdit()); })) << "a's editor did not open: " << Trail();
