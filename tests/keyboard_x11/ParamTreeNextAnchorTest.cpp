@@ -4,6 +4,7 @@
 // the window's focus changes reach the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -121,17 +122,20 @@ TEST_P(ParamTreeNextAnchor, ASecondParametersEditorTakesTheTypingAfterAClickOnIt
         ASSERT_TRUE(Type("x1"));
         ASSERT_TRUE(Click(AnchorPoint(second)));
         EXPECT_TRUE(Until([&] { return tree->GetNodeParameter(a, "a") == "x1"; })) << Trail();
-        ASSERT_TRUE(Until([&] { return Open(secondEditor); })) << "the second editor did not open: " << Trail();
+        ASSERT_TRUE(Until([&] {
+            return std::find(events.begin(), events.end(), "start " + std::string(k.href)) != events.end();
+        })) << "the second editor did not start: " << Trail();
+        EXPECT_TRUE(Until([&] { return Open(secondEditor); }, 5)) << "the second editor is not open: " << Trail();
         Linger(600);
         EXPECT_TRUE(Open(secondEditor)) << "the second editor closed by itself: " << Trail();
+        for (const std::string& e : events)
+            EXPECT_NE(e.rfind("done " + std::string(k.href), 0), 0u) << "committed before any typing: " << Trail();
         ASSERT_TRUE(Keys({"ctrl+a"}));
         ASSERT_TRUE(Type(k.typed));
         ASSERT_TRUE(Keys({"Return"}));
         EXPECT_TRUE(Until([&] { return tree->GetNodeParameter(second, k.href) == k.typed; }, 5))
             << "it holds \"" << tree->GetNodeParameter(second, k.href) << "\" (before \"" << before << "\"): " << Trail();
         EXPECT_EQ(tree->GetNodeParameter(a, "a"), "x1");
-        for (const std::string& e : events)
-            EXPECT_EQ(e.find("done " + std::string(k.href) + " ?"), std::string::npos) << "committed empty: " << Trail();
         // Whatever Return opened next is closed, and the values are set back.
         ASSERT_TRUE(Keys({"Escape"}));
         ASSERT_TRUE(Until([&] { return !tree->PopupEdit()->Visible() && !tree->PopupSpin()->Visible(); }));
