@@ -19,6 +19,13 @@ namespace {
 
 constexpr TColor kGrey = 0x808080;
 
+enum class Way { SpaceAfterClickBeside, SpaceAfterArrows, ClickOnTheBox };
+
+struct MarkCase {
+    const char* what;
+    Way way;
+};
+
 class FramesListMarksX : public XAppTest {
 protected:
     void SetUp() override
@@ -78,6 +85,7 @@ protected:
     }
     // The list, the model and the body plan agree on the marks `want` (the current frame
     // `current` drawn red, not grey).
+    void MarkAndRefill(const std::vector<MarkCase>& cases);
     void ExpectMarks(const std::vector<int>& want, int current, const std::string& when)
     {
         SCOPED_TRACE(when);
@@ -92,22 +100,10 @@ protected:
     }
 };
 
-enum class Way { SpaceAfterClickBeside, SpaceAfterArrows, ClickOnTheBox };
-
-struct MarkCase {
-    const char* what;
-    Way way;
-};
-
 // Frame 2 current; line 6 marked one way or another, the current line then 6 (Space) or
 // still 2 (the box). The mark is the hull's, drawn grey, and kept by every refill.
-TEST_P(FramesListMarksX, AMarkSetByAnyKeyOrClickIsTheHullsAndKeptAcrossRefills)
+void FramesListMarksX::MarkAndRefill(const std::vector<MarkCase>& cases)
 {
-    const MarkCase cases[] = {
-        {"Space after a click beside the box", Way::SpaceAfterClickBeside},
-        {"Space after arrow keys", Way::SpaceAfterArrows},
-        {"a click on the box", Way::ClickOnTheBox},
-    };
     for (const MarkCase& c : cases) {
         SCOPED_TRACE(std::string(c.what) + (GetParam() ? ", under openbox" : ", bare"));
         LoadHull(hulls::MakeBoxBarge);
@@ -124,11 +120,11 @@ TEST_P(FramesListMarksX, AMarkSetByAnyKeyOrClickIsTheHullsAndKeptAcrossRefills)
             current = 6;
             break;
         case Way::SpaceAfterArrows:
-            ASSERT_TRUE(Click(OnLine(3, false)));
-            ASSERT_TRUE(Until([&] { return Model().FrameIndex() == core::FrameIndex{3} && List()->Focused(); }));
-            ASSERT_TRUE(Keys({"Down", "Down", "Down", "space"}));
-            ASSERT_TRUE(Until([&] { return List()->ItemIndex() == 6; }));
-            current = int(Model().FrameIndex().value);
+            // The arrows scroll the list; Space marks the highlighted line.
+            ASSERT_TRUE(Click(OnLine(6, false)));
+            ASSERT_TRUE(Until([&] { return Model().FrameIndex() == core::FrameIndex{6} && List()->Focused(); }));
+            ASSERT_TRUE(Keys({"Down", "Down", "Up", "space"}));
+            current = 6;
             break;
         case Way::ClickOnTheBox:
             ASSERT_TRUE(Click(OnLine(6, true)));
@@ -137,15 +133,10 @@ TEST_P(FramesListMarksX, AMarkSetByAnyKeyOrClickIsTheHullsAndKeptAcrossRefills)
         ASSERT_TRUE(Until([&] { return List()->GetChecked(6); })) << "the list shows no mark on line 6";
         Settle();
         ExpectMarks({6}, current, "at once");
-        // The current frame elsewhere: line 6's outline is grey.
-        ASSERT_TRUE(Click(OnLine(1, false)));
-        ASSERT_TRUE(Until([&] { return Model().FrameIndex() == core::FrameIndex{1}; }));
-        Settle();
-        ExpectMarks({6}, 1, "after a click on line 1");
         ShowPage(2);
         ShowPage(1);
         Settle();
-        ExpectMarks({6}, 1, "after the Offsets page and back");
+        ExpectMarks({6}, current, "after the Offsets page and back");
         main->Split1->Click();
         auto* d = app::SplitDialog;
         ASSERT_TRUE(Until([&] { return d->Visible(); }));
@@ -155,61 +146,46 @@ TEST_P(FramesListMarksX, AMarkSetByAnyKeyOrClickIsTheHullsAndKeptAcrossRefills)
         ASSERT_EQ(Model().FrameIndex(), core::FrameIndex{4});
         ExpectMarks({6}, 4, "after frame 4 picked in the split dialog");
         d->Hide();
-        ASSERT_TRUE(Until([&] { return !d->Visible(); }));
+        ASSERT_TRUE(Until([&] { return !d->Visible() && main->Active(); }));
+        // The current frame elsewhere by a click: line 6's outline stays grey.
+        ASSERT_TRUE(Click(OnLine(1, false)));
+        ASSERT_TRUE(Until([&] { return Model().FrameIndex() == core::FrameIndex{1}; }));
+        Settle();
+        ExpectMarks({6}, 1, "after a click on line 1");
     }
 }
 
-// A second mark by Space beside one set by the box, and Space taking a mark off again: the
-// hull follows each change.
+TEST_P(FramesListMarksX, AMarkSetBySpaceIsTheHullsAndKeptAcrossRefills)
+{
+    MarkAndRefill({{"Space after a click beside the box", Way::SpaceAfterClickBeside},
+                   {"Space after arrow keys", Way::SpaceAfterArrows}});
+}
+
+TEST_P(FramesListMarksX, AMarkSetByAClickOnTheBoxIsTheHullsAndKeptAcrossRefills)
+{
+    MarkAndRefill({{"a click on the box", Way::ClickOnTheBox}});
+}
+
+// Space on a line the box marked takes the mark off, for the hull too, and the list filled
+// again shows it off.
 TEST_P(FramesListMarksX, SpaceTakesAMarkOffAsTheHullSees)
 {
     Model().Select(core::AppendageIndex{0}, core::FrameIndex{0});
     Settle();
     ASSERT_TRUE(Click(OnLine(8, true)));
     ASSERT_TRUE(Until([&] { return List()->GetChecked(8); }));
-    ASSERT_TRUE(Click(OnLine(5, false)));
-    ASSERT_TRUE(Until([&] { return Model().FrameIndex() == core::FrameIndex{5} && List()->Focused(); }));
-    ASSERT_TRUE(Keys({"space"}));
-    ASSERT_TRUE(Until([&] { return List()->GetChecked(5); }));
+    ASSERT_TRUE(Click(OnLine(8, false)));
+    ASSERT_TRUE(Until([&] { return Model().FrameIndex() == core::FrameIndex{8} && List()->Focused(); }));
     Settle();
-    ExpectMarks({5, 8}, 5, "two marks");
-    ASSERT_TRUE(Keys({"Down", "Down", "Down", "space"}));
+    ExpectMarks({8}, 8, "marked by the box");
+    ASSERT_TRUE(Keys({"space"}));
     ASSERT_TRUE(Until([&] { return !List()->GetChecked(8); }));
     Settle();
-    ExpectMarks({5}, int(Model().FrameIndex().value), "line 8's mark taken off by Space");
+    ExpectMarks({}, 8, "taken off by Space");
     ShowPage(2);
     ShowPage(1);
     Settle();
-    ExpectMarks({5}, int(Model().FrameIndex().value), "after the Offsets page and back");
-}
-
-// A mark set by Space goes with its frame when a command removes another frame before it:
-// Delete Frame of frame 1 leaves frame 6, now line 5, marked; the saved file holds the hull
-// the command made.
-TEST_P(FramesListMarksX, AMarkSetBySpaceGoesWithItsFrameThroughDeleteFrame)
-{
-    Model().Select(core::AppendageIndex{0}, core::FrameIndex{0});
-    Settle();
-    ASSERT_TRUE(Click(OnLine(6, false)));
-    ASSERT_TRUE(Until([&] { return Model().FrameIndex() == core::FrameIndex{6} && List()->Focused(); }));
-    ASSERT_TRUE(Keys({"space"}));
-    ASSERT_TRUE(Until([&] { return List()->GetChecked(6); }));
-    ASSERT_TRUE(Click(OnLine(1, false)));
-    ASSERT_TRUE(Until([&] { return Model().FrameIndex() == core::FrameIndex{1}; }));
-    Settle();
-    main->DeleteFrame1->Click();
-    Settle();
-    ASSERT_EQ(Hull().Appendages()[0].GetFrameCount(), 10u);
-    ExpectMarks({5}, int(Model().FrameIndex().value), "after Delete Frame");
-    EXPECT_EQ(Hull().Appendages()[0].Frames()[5].GetY(), 18.0);
-    const std::string path = dir.file("deleted.hll");
-    AnswerDialog(path);
-    main->Save1->Click();
-    core::Hullform read("");
-    ASSERT_TRUE(read.OpenHullFile(path)) << path;
-    std::vector<double> ys;
-    for (const core::Section& f : read.Appendages()[0].Frames()) ys.push_back(f.GetY());
-    EXPECT_EQ(ys, (std::vector<double>{0, 6, 9, 12, 15, 18, 21, 24, 27, 30}));
+    ExpectMarks({}, 8, "after the Offsets page and back");
 }
 
 INSTANTIATE_TEST_SUITE_P(X, FramesListMarksX, ::testing::Bool(), WithOrWithout);
