@@ -13,6 +13,7 @@
 #include "widgets/flat/FlatListBox.h"
 #include "widgets/flat/FlatUtils.h"
 #include "widgets/flat/HslUtils.h"
+#include "widgets/flat/SelectorPanel.h"
 #include "widgets/flat/TableSelector.h"
 
 using namespace platform;
@@ -46,6 +47,15 @@ TEST(FlatSizeSumsAtExtremes, ExtremeSizesPaint)
              p->SetParent(f);
              p->CellSize = INT_MAX;
              p->SetBounds(0, 0, 34, 30);
+         }},
+        {"selector panel 0 px wide, MinButtonWidth INT_MAX",
+         [](TForm* f) {
+             auto* p = new flat::TExSelectorPanel(f);
+             p->SetParent(f);
+             p->SetBounds(0, 0, 0, 40);
+             p->MinButtonWidth = INT_MAX;
+             p->GetMaxWidth();
+             p->SetItemsPosition();
          }},
     };
     for (const auto& k : cases) {
