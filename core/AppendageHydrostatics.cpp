@@ -38,8 +38,10 @@ struct Reference {
 // extent), the centre the cross terms read, its waterline's breadth, moment about X = 0,
 // inertia about the body's reference X and extent.
 // Each X and Z pair lies X first, side by side, to be read as two lanes.
-struct Record {
-    double a = 0, mx = 0, mz = 0;
+// The pairs lie on 16-byte boundaries and are written as pairs, so that a pair read as two
+// lanes is forwarded from its store whole.
+struct alignas(16) Record {
+    double mx = 0, mz = 0;
     // The wet rectangle: its centre and its half width and half height.
     double rectX = 0, rectZ = 0;
     // The centre the strips read: the wet rectangle's moved toward the centroid by the area over
@@ -48,6 +50,7 @@ struct Record {
     // rectangle's centre, whatever its shape. A split carries the centre running straight
     // between the records it blends.
     double centreX = 0, centreZ = 0, halfX = 0, halfZ = 0;
+    double a = 0;
     double b = 0, bm = 0, bi = 0, minX = 0, maxX = 0;
     // A top's waterline shrinks to its deck's as the waterline rises to it: the breadth and
     // moment that deck's waterline gains per metre the waterline falls, which weigh the centre
@@ -59,9 +62,10 @@ struct Record {
     // Fills r, every field, in place.
     static void Of(Record& r, const ImmersedSection& c, const Section& f, double z, Reference& x0)
     {
+        using namespace lanes;
         const double keel = f.GetMinZ(), cut = std::min(z, f.GetMaxZ());
-        r.rectZ = (keel + cut) * 0.5;
-        r.rectX = (f.GetMinX() + f.GetMaxX()) * 0.5;
+        const Two mid = {(f.GetMinX() + f.GetMaxX()) * 0.5, (keel + cut) * 0.5};
+        Store(&r.rectX, mid);
         const double height = cut - keel;
         // The shoelace's round-off grows with the X of its points too: a plate off X = 0 leaves
         // some of its products.
@@ -72,17 +76,14 @@ struct Record {
         if (c.area > 0 && std::isfinite(scale) && c.area <= kRoundOff * scale)
             scale = CutScale(f, z, height);
         const bool area = !(std::isfinite(scale) && c.area <= kRoundOff * scale);  // a NaN stays to be seen
-        if (area) {
-            r.a = c.area;
-            r.mx = c.area * c.centroidX;
-            r.mz = c.area * c.centroidZ;
-        } else {
-            r.a = r.mx = r.mz = 0;
-        }
+        const double a = area ? c.area : 0;
+        const Two m = area ? Two{c.area * c.centroidX, c.area * c.centroidZ} : Two{0, 0};
         const double width = f.GetMaxX() - f.GetMinX();
-        r.halfZ = height * 0.5;
-        r.halfX = width * 0.5;
-        r.Centre();
+        const Two half = {width * 0.5, height * 0.5};
+        r.a = a;
+        Store(&r.mx, m);
+        Store(&r.halfX, half);
+        r.Centre(a, m, mid, half);
         r.Waterline(c, x0);
     }
     // The waterline of c, its inertia (about its own centre) moved to the body's reference.
@@ -120,15 +121,14 @@ struct Record {
         return (*hi - *lo + std::max(std::fabs(*lo), std::fabs(*hi))) * height;
     }
     // Both centres at once, X and Z in two lanes.
-    void Centre()
+    // From the fields' values at hand (a, mx and mz, rectX and rectZ, halfX and halfZ).
+    void Centre(double wet, lanes::Two m, lanes::Two mid, lanes::Two half)
     {
         using namespace lanes;
-        const Two area = {a, a};
-        const Two half = Load(&halfX);
-        const Two mid = Load(&rectX);
+        const Two area = {wet, wet};
         const Two d = Max(Max(area, kThin * 4 * half * half), Two{std::numeric_limits<double>::min(),
                                                                     std::numeric_limits<double>::min()});
-        Store(&centreX, mid + Clamp((Load(&mx) - area * mid) / d, -half, half));
+        Store(&centreX, mid + Clamp((m - area * mid) / d, -half, half));
     }
     // Without its waterline: where the waterline lies above the top.
     Record Under() const
@@ -145,6 +145,8 @@ static_assert(offsetof(Record, mz) == offsetof(Record, mx) + sizeof(double));
 static_assert(offsetof(Record, rectZ) == offsetof(Record, rectX) + sizeof(double));
 static_assert(offsetof(Record, centreZ) == offsetof(Record, centreX) + sizeof(double));
 static_assert(offsetof(Record, halfZ) == offsetof(Record, halfX) + sizeof(double));
+static_assert(offsetof(Record, mx) % 16 == 0 && offsetof(Record, rectX) % 16 == 0 &&
+              offsetof(Record, centreX) % 16 == 0 && offsetof(Record, halfX) % 16 == 0);
 
 inline double Lerp(double u, double v, double t) { return u + t * (v - u); }
 
@@ -165,16 +167,15 @@ struct Motion {
 // to the other.
 void BlendInto(Record& r, const Record& p, const Record& q, double t)
 {
+    using namespace lanes;
     const double cross = t * (1 - t) * (q.a - p.a);
+    const Two tt = {t, t}, cc = {cross, cross};
+    auto lerp = [&](const double* u, const double* v) { return Load(u) + tt * (Load(v) - Load(u)); };
     r.a = Lerp(p.a, q.a, t);
-    r.mx = Lerp(p.mx, q.mx, t) - cross * (q.centreX - p.centreX);
-    r.mz = Lerp(p.mz, q.mz, t) - cross * (q.centreZ - p.centreZ);
-    r.centreZ = Lerp(p.centreZ, q.centreZ, t);
-    r.centreX = Lerp(p.centreX, q.centreX, t);
-    r.halfZ = Lerp(p.halfZ, q.halfZ, t);
-    r.halfX = Lerp(p.halfX, q.halfX, t);
-    r.rectZ = Lerp(p.rectZ, q.rectZ, t);
-    r.rectX = Lerp(p.rectX, q.rectX, t);
+    Store(&r.mx, lerp(&p.mx, &q.mx) - cc * (Load(&q.centreX) - Load(&p.centreX)));
+    Store(&r.centreX, lerp(&p.centreX, &q.centreX));
+    Store(&r.halfX, lerp(&p.halfX, &q.halfX));
+    Store(&r.rectX, lerp(&p.rectX, &q.rectX));
     r.b = Lerp(p.b, q.b, t);
     r.bm = Lerp(p.bm, q.bm, t);
     r.bi = Lerp(p.bi, q.bi, t);
@@ -254,10 +255,13 @@ public:
             else
                 CutInto(k_ + band_, keelCut_);
             keel_ = keelCut_;
-            keel_.a = keel_.mx = keel_.mz = 0;
-            keel_.rectZ = keel_.centreZ = k_;
-            keel_.halfZ = 0;
-            keel_.centreX = keel_.rectX;
+            using namespace lanes;
+            const Two rect = {keelCut_.rectX, k_};
+            keel_.a = 0;
+            Store(&keel_.mx, Two{0, 0});
+            Store(&keel_.rectX, rect);
+            Store(&keel_.centreX, rect);
+            Store(&keel_.halfX, Two{keelCut_.halfX, 0});
             haveKeel_ = true;
         }
         return keel_;
@@ -560,10 +564,12 @@ void Integrator::Pair(FrameAtWater& f0, FrameAtWater& f1, double y0, double y1, 
             return r;
         const Record& in = f.Rec();
         const double k = f.Width() <= other.Width() ? 1.0 : other.Width() / f.Width();
+        using namespace lanes;
+        const Two kk = {k, k};
+        const Two m = Load(&in.mx) + kk * (Load(&r.mx) - Load(&in.mx));
         r.a = Lerp(in.a, r.a, k);
-        r.mx = Lerp(in.mx, r.mx, k);
-        r.mz = Lerp(in.mz, r.mz, k);
-        r.Centre();
+        Store(&r.mx, m);
+        r.Centre(r.a, m, Load(&r.rectX), Load(&r.halfX));
         return r;
     };
     auto topSplit = [&](double t) { return Blend(topLimit(f0, f1), topLimit(f1, f0), t); };
