@@ -250,7 +250,7 @@ int TExSelectorPanel::GetMaxWidth()
     }
     int W, H;
     AutoSizeBtnSize(W, H);
-    return std::max(width, std::min(ButtonsPerRow, TotalAutoSizeButtons()) * W + 2 * leftMargin_);
+    return std::max(width, base::SumExtent(1LL * std::min(ButtonsPerRow, TotalAutoSizeButtons()) * W, 2LL * leftMargin_));
 }
 
 void TExSelectorPanel::SetItemsPosition()
