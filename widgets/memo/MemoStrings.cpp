@@ -13,6 +13,7 @@
 #include "widgets/memo/MemoStrings.h"
 
 #include "base/Checked.h"
+#include "base/Extent.h"
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -1179,7 +1180,7 @@ void TExMemoStrings::SplitLine(int index, std::size_t at)
 
 void TExMemoStrings::JoinNext(int index, std::size_t blanks)
 {
-    if (index < 0 || index + 1 >= Count()) IndexError(index + 1);
+    if (index < 0 || index >= Count() - 1) IndexError(base::SumExtent(index, 1));
     const std::string pad(blanks, ' ');
     // A line cut and joined back, nothing edited between, gets back what was read of it.
     std::optional<TTokenMarks::TCut> cut;
