@@ -1,5 +1,6 @@
 #include "platform/controls/ComCtrls.h"
 
+#include "base/Checked.h"
 #include <algorithm>
 
 #include "base/Exception.h"
@@ -168,7 +169,7 @@ int TStatusPanel::Index() const
 
 TStatusPanel* TStatusPanels::Items(int i) const
 {
-    if (i < 0 || i >= Count()) throw base::EInvalidOperation("List index out of bounds (" + std::to_string(i) + ")");
+    base::CheckIndex<base::EInvalidOperation>(i, Count(), [&](int) { return std::string("List index out of bounds (" + std::to_string(i) + ")"); });
     return items_[std::size_t(i)].get();
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Extent.h"
+#include "platform/graphics/Bands.h"
 #include "platform/graphics/GDI.h"
 
 namespace platform {
@@ -9,20 +11,20 @@ namespace platform {
 void Frame3D(TCanvas* canvas, TRect& r, TColor topColor, TColor bottomColor, int width)
 {
     canvas->Pen().SetWidth(1);
-    r.Bottom -= 1;
-    r.Right -= 1;
-    for (int i = 0; i < width; ++i) {
-        const TPoint tl{r.Left, r.Top}, tr{r.Right, r.Top}, br{r.Right, r.Bottom};
-        TPoint bl{r.Left, r.Bottom};
+    const int rings = FrameRings(width, 0LL + r.Right - r.Left, 0LL + r.Bottom - r.Top);
+    for (int i = 0; i < rings; ++i) {
+        const int left = r.Left + i, top = r.Top + i, right = r.Right - 1 - i, bottom = r.Bottom - 1 - i;
         canvas->Pen().SetColor(topColor);
-        canvas->Polyline(std::vector<TPoint>{bl, tl, tr});
+        canvas->Polyline(std::vector<TPoint>{{left, bottom}, {left, top}, {right, top}});
         canvas->Pen().SetColor(bottomColor);
-        bl.X -= 1;
-        canvas->Polyline(std::vector<TPoint>{tr, br, bl});
-        InflateRect(r, -1, -1);
+        canvas->Polyline(std::vector<TPoint>{{right, top}, {right, bottom}, {base::SumExtent(left, -1), bottom}});
     }
-    r.Bottom += 1;
-    r.Right += 1;
+    if (width > 0) {
+        r.Left = base::SumExtent(r.Left, width);
+        r.Top = base::SumExtent(r.Top, width);
+        r.Right = base::SumExtent(r.Right, -1LL * width);
+        r.Bottom = base::SumExtent(r.Bottom, -1LL * width);
+    }
 }
 
 namespace {

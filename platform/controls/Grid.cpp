@@ -15,6 +15,7 @@
 // - Painting: PaintCell, Paint, WMSize.
 #include <algorithm>
 
+#include "base/Checked.h"
 #include "platform/controls/Grids.h"
 #include "platform/graphics/GDI.h"
 
@@ -245,7 +246,7 @@ int TCustomGrid::ColWidths(int i) const
 
 void TCustomGrid::SetColWidths(int i, int w)
 {
-    if (i < 0 || i >= colCount_) throw EInvalidGridOperation("Grid index out of range");
+    base::CheckIndex<EInvalidGridOperation>(i, colCount_, [&](int) { return std::string("Grid index out of range"); });
     w = std::max(0, w);
     if (colWidths_[std::size_t(i)] == w) return;
     colWidths_[std::size_t(i)] = w;
@@ -259,7 +260,7 @@ int TCustomGrid::RowHeights(int i) const
 
 void TCustomGrid::SetRowHeights(int i, int h)
 {
-    if (i < 0 || i >= rowCount_) throw EInvalidGridOperation("Grid index out of range");
+    base::CheckIndex<EInvalidGridOperation>(i, rowCount_, [&](int) { return std::string("Grid index out of range"); });
     h = std::max(0, h);
     if (rowHeights_[std::size_t(i)] == h) return;
     rowHeights_[std::size_t(i)] = h;
@@ -270,7 +271,7 @@ bool TCustomGrid::TabStops(int i) const { return i >= 0 && i < colCount_ && tabS
 
 void TCustomGrid::SetTabStops(int i, bool v)
 {
-    if (i < 0 || i >= colCount_) throw EInvalidGridOperation("Grid index out of range");
+    base::CheckIndex<EInvalidGridOperation>(i, colCount_, [&](int) { return std::string("Grid index out of range"); });
     tabStops_[std::size_t(i)] = v;
 }
 

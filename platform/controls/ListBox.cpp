@@ -6,6 +6,7 @@
 //   and painting.
 #include "platform/controls/ListBox.h"
 
+#include "base/Checked.h"
 #include <algorithm>
 #include <cctype>
 
@@ -336,13 +337,13 @@ void TCustomListBox::SetMultiSelect(bool Value)
 
 bool TCustomListBox::Selected(int Index) const
 {
-    if (Index < 0 || Index >= Count()) throw base::EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    base::CheckIndex(Index, Count());
     return items_->Selected(Index);
 }
 
 void TCustomListBox::SetSelected(int Index, bool Value)
 {
-    if (Index < 0 || Index >= Count()) throw base::EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    base::CheckIndex(Index, Count());
     if (!multiSelect_) {
         if (Value) SetItemIndex(Index);
         else if (Index == itemIndex_) SetItemIndex(-1);

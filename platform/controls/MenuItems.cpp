@@ -1,5 +1,6 @@
 // Menu items, short-cut texts and the platform's own look of an item.
 #include <algorithm>
+#include "base/Checked.h"
 #include <cctype>
 
 #include "base/Exception.h"
@@ -126,7 +127,7 @@ TMenuItem::~TMenuItem()
 
 TMenuItem* TMenuItem::Items(int Index) const
 {
-    if (Index < 0 || Index >= Count()) throw base::EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    base::CheckIndex(Index, Count());
     return items_[std::size_t(Index)];
 }
 

@@ -1,5 +1,6 @@
 #include "platform/controls/PageControl.h"
 
+#include "base/Checked.h"
 #include <algorithm>
 
 #include "base/Exception.h"
@@ -120,7 +121,7 @@ TPageControl::~TPageControl()
 
 TTabSheet* TPageControl::Pages(int Index) const
 {
-    if (Index < 0 || Index >= PageCount()) throw base::EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    base::CheckIndex(Index, PageCount());
     return pages_[std::size_t(Index)];
 }
 

@@ -1,6 +1,7 @@
 // The draw grid's events and the string grid's cell store.
 #include <algorithm>
 
+#include "base/Checked.h"
 #include "base/StringList.h"
 #include "platform/controls/Grids.h"
 #include "platform/graphics/GDI.h"
@@ -139,7 +140,7 @@ public:
 private:
     void Check(int i) const
     {
-        if (i < 0 || i >= Count()) throw base::EStringListError("List index out of bounds (" + std::to_string(i) + ")");
+        base::CheckIndex<base::EStringListError>(i, Count(), [&](int) { return std::string("List index out of bounds (" + std::to_string(i) + ")"); });
     }
     TStringGrid* grid_;
     bool isRow_;

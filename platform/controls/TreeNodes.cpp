@@ -1,5 +1,6 @@
 // The nodes of a tree view: their order, levels and the walks through them.
 #include <algorithm>
+#include "base/Checked.h"
 #include <cstddef>
 #include <new>
 #include <optional>
@@ -169,7 +170,7 @@ int TTreeNode::AbsoluteIndex() const
 
 TTreeNode* TTreeNode::Item(int i) const
 {
-    if (i < 0 || i >= Count()) throw base::EListError("Tree view index out of bounds (" + std::to_string(i) + ")");
+    base::CheckIndex<base::EListError>(i, Count(), [&](int) { return std::string("Tree view index out of bounds (" + std::to_string(i) + ")"); });
     return children_[std::size_t(i)];
 }
 

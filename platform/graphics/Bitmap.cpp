@@ -1,5 +1,6 @@
 // TBitmap with its own BMP reader and writer, TGraphic files, TPicture.
 #include <QBuffer>
+#include "base/Checked.h"
 #include <QImageReader>
 
 #include <cstring>
@@ -110,7 +111,7 @@ TCanvas* TBitmap::Canvas()
 
 std::uint32_t* TBitmap::ScanLine(int row)
 {
-    if (row < 0 || row >= GetHeight()) throw base::ERangeError("Scan line index out of range");
+    base::CheckIndex<base::ERangeError>(row, GetHeight(), [&](int) { return std::string("Scan line index out of range"); });
     return reinterpret_cast<std::uint32_t*>(impl_->image.scanLine(row));
 }
 

@@ -2,6 +2,7 @@
 // driver manager (unixODBC) and the driver.
 #include "platform/system/AdoDb.h"
 
+#include "base/Checked.h"
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -285,7 +286,7 @@ void TAdoRecordSet::Close()
 
 const TAdoField& TAdoRecordSet::Fields(int Index) const
 {
-    if (Index < 0 || Index >= FieldCount()) throw base::EListError("Field index out of bounds");
+    base::CheckIndex<base::EListError>(Index, FieldCount(), [&](int) { return std::string("Field index out of bounds"); });
     return fields_[size_t(Index)];
 }
 

@@ -1,5 +1,6 @@
 #include "platform/system/Printer.h"
 
+#include "base/Checked.h"
 #include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -218,7 +219,7 @@ bool TPrinter::Printing() const { return job_ != nullptr; }
 
 void TPrinter::SetPrinterIndex(int i)
 {
-    if (i < 0 || i >= int(printers_.size())) throw EPrinter("Printer index out of range");
+    base::CheckIndex<EPrinter>(i, int(printers_.size()), [&](int) { return std::string("Printer index out of range"); });
     printerIndex_ = i;
 }
 

@@ -257,7 +257,7 @@ std::unique_ptr<TChartAxis> TChartCustomAxes::TakeOut(int i)
     return std::unique_ptr<TChartAxis>(chart_->AxisList().TakeOut(TChartAxes::kStandard + i));
 }
 
-void TChartCustomAxes::GiveBack(int i, std::unique_ptr<TChartAxis> a)
+void TChartCustomAxes::GiveBack(int i, std::unique_ptr<TChartAxis>&& a)
 {
     base::CheckIndex(i, Count() + 1);
     chart_->AxisList().PutIn(TChartAxes::kStandard + i, a.get());

@@ -490,7 +490,19 @@ double TChartAxis::CalcLabelsIncrement(int n)
                 }
     }
     if (labelsSeparation_ > 0) {
-        auto enlarge = [&] { s = logarithmic_ ? s * logBase_ : NextNiceStep(s); };
+        // A logarithmic step grows by the base; a base that cannot grow it (below 1) takes the
+        // nice steps, and one that grows it slowly (below 2) jumps at once to the power that
+        // leaves at most n labels, so the search always ends within a few rounds.
+        auto enlarge = [&] {
+            if (!logarithmic_ || !(logBase_ > 1)) {
+                s = NextNiceStep(s);
+            } else if (logBase_ < 2 && s > 0) {
+                const double powers = std::ceil(std::log(std::fabs(ScaleRange) / ((n + 0.5) * s)) / std::log(logBase_));
+                s *= std::pow(logBase_, std::max(1.0, powers));
+            } else {
+                s *= logBase_;
+            }
+        };
         double k = n + 1.0;
         do {
             const double q = ScaleRange / s;
@@ -500,7 +512,7 @@ double TChartAxis::CalcLabelsIncrement(int n)
             } else {
                 enlarge();
             }
-        } while (k > n && s <= ScaleRange && !std::isinf(s));
+        } while (k > n && s > 0 && s <= ScaleRange && !std::isinf(s));
     }
     if (std::isinf(s)) return ScaleRange;
     return std::max(s, MinAxisIncrement);
@@ -692,13 +704,17 @@ void TChartAxis::LogSequence(const std::function<void(int, const std::string&)>&
         placed = true;
         PlaceValueLabel(x, draw);
     };
+    // No more labels than the axis has pixels: a base near 1 would step through millions.
+    const long long most = std::llabs(0LL + EndPixel - StartPixel) + 2;
+    long long n = 0;
     if (logBase_ > 1)
-        for (double x = v; x <= ScaleMaximum * (1 + 1e-12); x *= logBase_)
+        for (double x = v; x <= ScaleMaximum * (1 + 1e-12) && n < most; x *= logBase_, ++n)
             if (x >= ScaleMinimum * (1 - 1e-12)) place(x);
     if (!placed) {
         const double d = std::pow(logBase_, logb(v) - 1);
+        n = 0;
         if (d > 0)
-            for (double x = v; x <= ScaleMaximum * (1 + 1e-12); x += d)
+            for (double x = v; x <= ScaleMaximum * (1 + 1e-12) && n < most; x += d, ++n)
                 if (x >= ScaleMinimum * (1 - 1e-12)) place(x);
     }
     if (MinorGrid().Visible() && start > ScaleMaximum) TickPixels.push_back(ValueToPixel(start));

@@ -473,9 +473,9 @@ public:
     int Count() const;
     void Delete(int i);
     // Axis i out of the chart without being freed: what stands on it keeps it. Given back,
-    // it is again axis i.
+    // it is again axis i. A refused GiveBack leaves the axis with the caller.
     std::unique_ptr<TChartAxis> TakeOut(int i);
-    void GiveBack(int i, std::unique_ptr<TChartAxis> a);
+    void GiveBack(int i, std::unique_ptr<TChartAxis>&& a);
     void Clear();
     void ResetScales(const TChartAxis& axis);
     void Assign(const TChartCustomAxes& source);

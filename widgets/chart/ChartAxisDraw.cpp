@@ -1,5 +1,7 @@
 // Axis room, labels, title, ticks and grids.
 #include <algorithm>
+#include <climits>
+#include "platform/graphics/Bands.h"
 #include <cmath>
 
 #include "platform/graphics/GDI.h"
@@ -225,18 +227,30 @@ void TChartAxis::DrawMinor(bool grid)
         else DrawTick(q, 1, minorTickLength_, w);
     };
     const int k = minorTickCount_;
-    const double f = 1.0 / (k + 1);
+    const double f = 1.0 / (k + 1.0);
     const std::vector<int>& t = TickPixels;
+    // Marks j = 1 .. k at place(j), monotone in j: each pixel that takes a mark is marked once,
+    // so the work follows the axis' pixels and not the count.
+    constexpr long long before = LLONG_MIN, after = LLONG_MAX;
+    auto marks = [&](auto place) {
+        auto key = [&](long long j) {
+            const long long q = place(j);
+            return q <= StartPixel ? before : q >= EndPixel ? after : q;
+        };
+        ForEachShown(1, k, key, [&](long long j) {
+            const long long q = key(j);
+            if (q != before && q != after) mark(int(q));
+            return true;
+        });
+    };
     if (!logarithmic_) {
         if (t.size() < 2) return;
         const double d0 = (t[1] - t[0]) * f;
-        for (int j = 1; j <= k; ++j) {
-            mark(t[0] - ChartRound(j * d0));
-            mark(t.back() + ChartRound(j * d0));
-        }
+        marks([&](long long j) { return t[0] - 0LL - ChartRound(j * d0); });
+        marks([&](long long j) { return t.back() + 0LL + ChartRound(j * d0); });
         for (std::size_t i = 1; i < t.size(); ++i) {
             const double d = (t[i] - t[i - 1]) * f;
-            for (int j = 1; j <= k; ++j) mark(t[i] - ChartRound(d * j));
+            marks([&](long long j) { return t[i] - 0LL - ChartRound(d * j); });
         }
         return;
     }
@@ -248,11 +262,12 @@ void TChartAxis::DrawMinor(bool grid)
     for (int p : t) addStart(CalcPosPoint(p));
     addStart(starts.back() * logBase_);
     for (double v : starts)
-        for (int j = 1; j <= k; ++j) {
+        marks([&](long long j) {
             const double x = v + j * (v * logBase_ - v) * f;
-            if (x > ScaleMaximum) continue;
-            if (x >= ScaleMinimum) mark(ValueToPixel(x));
-        }
+            if (x > ScaleMaximum) return after;
+            if (!(x >= ScaleMinimum)) return before;
+            return 0LL + ValueToPixel(x);
+        });
 }
 
 void TChartAxis::DrawTitle(int x, int y)

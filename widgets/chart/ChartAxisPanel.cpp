@@ -293,7 +293,7 @@ int TCustomAxisPanel::NumPages()
         int most = 0;
         for (TChartSeries* s : series_)
             if (s->Active() && s->AssociatedToAxis(&a)) most = std::max(most, s->Count());
-        return most == 0 ? 1 : (most + maxPointsPerPage_ - 1) / maxPointsPerPage_;
+        return most == 0 ? 1 : int((most - 1LL + maxPointsPerPage_) / maxPointsPerPage_);
     };
     return vertical ? std::max(pages(TopAxis()), pages(BottomAxis())) : std::max(pages(LeftAxis()), pages(RightAxis()));
 }

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "base/Exception.h"
+#include "base/Extent.h"
+#include "platform/graphics/Bands.h"
 #include "platform/graphics/GDI.h"
 #include "widgets/chart/ChartBlend.h"
 #include "widgets/chart/ChartFont.h"
@@ -299,20 +301,22 @@ void TChartCanvas::Frame3D(TRect& r, TColor topColor, TColor bottomColor, int wi
 {
     pen_->SetWidth(1);
     pen_->SetStyle(psSolid);
-    --r.Right;
-    --r.Bottom;
-    while (width > 0) {
-        --width;
+    const int rings = FrameRings(width, 0LL + r.Right - r.Left, 0LL + r.Bottom - r.Top);
+    for (int i = 0; i < rings; ++i) {
+        const int left = r.Left + i, top = r.Top + i, right = r.Right - 1 - i, bottom = r.Bottom - 1 - i;
         pen_->SetColor(topColor);
-        const TPoint top[3] = {{r.Left, r.Bottom}, {r.Left, r.Top}, {r.Right, r.Top}};
-        Polyline(top, 3);
+        const TPoint topSide[3] = {{left, bottom}, {left, top}, {right, top}};
+        Polyline(topSide, 3);
         pen_->SetColor(bottomColor);
-        const TPoint bottom[3] = {{r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left - 1, r.Bottom}};
-        Polyline(bottom, 3);
-        InflateRect(r, -1, -1);
+        const TPoint bottomSide[3] = {{right, top}, {right, bottom}, {base::SumExtent(left, -1), bottom}};
+        Polyline(bottomSide, 3);
     }
-    ++r.Right;
-    ++r.Bottom;
+    if (width > 0) {
+        r.Left = base::SumExtent(r.Left, width);
+        r.Top = base::SumExtent(r.Top, width);
+        r.Right = base::SumExtent(r.Right, -1LL * width);
+        r.Bottom = base::SumExtent(r.Bottom, -1LL * width);
+    }
 }
 
 namespace {

@@ -467,7 +467,9 @@ void TChartCanvas3D::ZoomedTextOut(int x, int y, const std::string& text, int es
 
 void TChartCanvas3D::RotateLabel(int x, int y, const std::string& text, double angle)
 {
-    while (angle > 360) angle -= 360;
+    // Turned back into 0 .. 360 at once; an angle that is no number is drawn level.
+    if (!std::isfinite(angle)) angle = 0;
+    else if (angle > 360) angle = std::fmod(angle, 360.0) == 0 ? 360 : std::fmod(angle, 360.0);
     brush_->SetStyle(bsClear);
     ZoomedTextOut(x, y, text, ChartRound(angle * 10));
 }

@@ -1,6 +1,7 @@
 // Shadows, gradients and chart fonts.
 #include "widgets/chart/ChartFont.h"
 
+#include "base/Extent.h"
 #include <algorithm>
 #include <cmath>
 
@@ -81,30 +82,43 @@ void TChartShadow::Draw(TCanvas3D& canvas, const TRect& r, int z)
         const COLORREF rgb = ColorToRGB(color_);
         const double mean = (GetRValue(rgb) + GetGValue(rgb) + GetBValue(rgb)) / 3.0;
         canvas.Pen().SetStyle(psSolid);
+        // Line i takes the colour brightened i - 1 times; in 2D only the lines inside the clip
+        // change a pixel.
+        const TRect clip = !is3D && canvas.ReferenceCanvas() ? canvas.ReferenceCanvas()->ClipRect() : TRect{};
+        const bool clipped = !is3D && canvas.ReferenceCanvas();
+        auto brightened = [&](int step, long long times) {
+            return times <= 0 ? color_ : ApplyBright(color_, int(std::min<long long>(255, step * times)));
+        };
         if (v != 0) {
-            canvas.Pen().SetColor(color_);
             const int step = ChartRound((255 - mean) / v) & 255;
-            for (int i = 1; i <= v; ++i) {
-                const int x1 = r.Right + h - v + i - 1, y = r.Bottom + i - 1;
-                if (is3D) canvas.HorizLine3D(r.Left + h, x1, y, z);
-                else canvas.DoHorizLine(r.Left + h, x1, y);
-                canvas.Pen().SetColor(ApplyBright(canvas.Pen().Color(), step));
+            const long long first = clipped ? std::max(1LL, 1LL + clip.Top - r.Bottom) : 1;
+            const long long last = clipped ? std::min<long long>(v, 0LL + clip.Bottom - r.Bottom) : v;
+            for (long long i = first; i <= last; ++i) {
+                canvas.Pen().SetColor(brightened(step, i - 1));
+                const int x1 = base::SumExtent(r.Right, h, -1LL * v, i - 1), y = base::SumExtent(r.Bottom, i - 1);
+                if (is3D) canvas.HorizLine3D(base::SumExtent(r.Left, h), x1, y, z);
+                else canvas.DoHorizLine(base::SumExtent(r.Left, h), x1, y);
             }
+            canvas.Pen().SetColor(brightened(step, std::max(0, v)));
         }
         if (h != 0) {
-            canvas.Pen().SetColor(color_);
             const int step = ChartRound((255 - mean) / h) & 255;
-            for (int i = 1; i <= h; ++i) {
-                const int x = r.Right + i - 1, y1 = r.Bottom + v - h + i - 1;
+            const long long first = clipped ? std::max(1LL, 0LL + clip.Left - r.Right) : 1;
+            const long long last = clipped ? std::min<long long>(h, 2LL + clip.Right - r.Right) : h;
+            for (long long i = first; i <= last; ++i) {
+                canvas.Pen().SetColor(brightened(step, i - 1));
+                const int x = base::SumExtent(r.Right, i - 1), y1 = base::SumExtent(r.Bottom, v, -1LL * h, i - 1);
+                const int top = base::SumExtent(r.Top, v);
+                const int px = base::SumExtent(r.Right, i - 2), py = base::SumExtent(r.Bottom, v, -1LL * h, i - 2);
                 if (is3D) {
-                    canvas.VertLine3D(x, r.Top + v, y1, z);
-                    canvas.SetPixel3D(r.Right + i - 2, r.Bottom + v - h + i - 2, z, canvas.Pen().Color());
+                    canvas.VertLine3D(x, top, y1, z);
+                    canvas.SetPixel3D(px, py, z, canvas.Pen().Color());
                 } else {
-                    canvas.DoVertLine(x, r.Top + v, y1);
-                    canvas.SetPixel(r.Right + i - 2, r.Bottom + v - h + i - 2, canvas.Pen().Color());
+                    canvas.DoVertLine(x, top, y1);
+                    canvas.SetPixel(px, py, canvas.Pen().Color());
                 }
-                canvas.Pen().SetColor(ApplyBright(canvas.Pen().Color(), step));
             }
+            canvas.Pen().SetColor(brightened(step, std::max(0, h)));
         }
     } else if (is3D) {
         canvas.Rectangle(r.Left + h, r.Bottom, r.Right + h, r.Bottom + v, z);

@@ -1,6 +1,7 @@
 // Point symbols.
 #include "widgets/chart/ChartPointer.h"
 
+#include "base/Extent.h"
 #include "widgets/chart/ChartAxisPanel.h"
 #include "widgets/chart/ChartBlend.h"
 #include "widgets/chart/ChartConst.h"
@@ -59,15 +60,15 @@ void TSeriesPointer::SetColor(TColor c) { Brush().SetColor(c); }
 void TSeriesPointer::CalcHorizMargins(int& left, int& right)
 {
     if (!Visible() || !inflateMargins_) return;
-    left = std::max(left, horizSize_ + 1);
-    right = std::max(right, horizSize_ + 1);
+    left = std::max(left, base::SumExtent(horizSize_, 1));
+    right = std::max(right, base::SumExtent(horizSize_, 1));
 }
 
 void TSeriesPointer::CalcVerticalMargins(int& top, int& bottom)
 {
     if (!Visible() || !inflateMargins_) return;
-    top = std::max(top, vertSize_ + 1);
-    bottom = std::max(bottom, vertSize_ + 1);
+    top = std::max(top, base::SumExtent(vertSize_, 1));
+    bottom = std::max(bottom, base::SumExtent(vertSize_, 1));
 }
 
 void TSeriesPointer::PrepareCanvas(TCanvas3D& canvas, TColor color)

@@ -146,7 +146,7 @@ bool PointInPolygon(TPoint p, const TPoint* poly, int high)
     for (int i = 0; i <= high; ++i) {
         const TPoint a = poly[i], b = poly[j];
         if ((p.Y >= a.Y && p.Y < b.Y) || (p.Y >= b.Y && p.Y < a.Y)) {
-            const double x = double((b.X - a.X) * (p.Y - a.Y)) / (b.Y - a.Y) + a.X;
+            const double x = (double(b.X) - a.X) * (double(p.Y) - a.Y) / (double(b.Y) - a.Y) + a.X;
             if (p.X < x) inside = !inside;
         }
         j = i;
@@ -200,7 +200,7 @@ bool CrossingLines(double x1, double y1, double x2, double y2, double x3, double
 
 void ChartSort(int start, int end, const TChartSortCompare& compare, const TChartSortSwap& swap)
 {
-    int i = start, j = end, m = (start + end) / 2;
+    int i = start, j = end, m = int((0LL + start + end) / 2);
     while (i < j) {
         while (compare(i, m) < 0) ++i;
         while (compare(m, j) < 0) --j;

@@ -1,6 +1,7 @@
 // Value lists and point labels.
 #include "widgets/chart/ChartValues.h"
 
+#include "base/Checked.h"
 #include <algorithm>
 #include <cctype>
 
@@ -50,7 +51,7 @@ void TChartValueList::Grow(int needed)
 
 void TChartValueList::Check(int index) const
 {
-    if (index < 0 || index >= count_) throw ChartException(ChartFormat(ChartMsg_SeriesDelete, index, count_ - 1));
+    base::CheckIndex<ChartException>(index, count_, [&](int) { return std::string(ChartFormat(ChartMsg_SeriesDelete, index, count_ - 1)); });
 }
 
 void TChartValueList::InsertChartValue(int index, double value)

@@ -1,5 +1,6 @@
 #include "widgets/edit/ExEdBtn.h"
 
+#include "base/Extent.h"
 #include <algorithm>
 
 #include "platform/controls/Menus.h"
@@ -388,8 +389,8 @@ void TUnitExEditBtn::PaintWindow(HDC dc)
         canvas->Font().Assign(*Font());
         if (!Enabled()) canvas->Font().SetColor(clGrayText);
         canvas->Brush().SetStyle(bsClear);
-        const int x = ClientWidth() - ButtonHolder()->Width() - unitSpace_ - 3;
-        TRect r = Rect(x, 2, x + unitSpace_, ClientHeight());
+        const int x = base::SumExtent(ClientWidth(), -1LL * ButtonHolder()->Width(), -1LL * unitSpace_, -3);
+        TRect r = Rect(x, 2, base::SumExtent(x, unitSpace_), ClientHeight());
         DrawText(canvas->Handle(), unitID_, -1, &r, DT_EDITCONTROL);
         canvas->Brush().SetStyle(bsSolid);
     });

@@ -1,5 +1,6 @@
 #include "widgets/edit/ExToolBtn.h"
 
+#include "platform/graphics/Bands.h"
 #include <cmath>
 
 #include "base/ScopeGuard.h"
@@ -31,7 +32,7 @@ void DrawButtonGradient(TCanvas* c, TColor from, TColor to, int steps, const TRe
     from = ColorToRGB(from);
     to = ColorToRGB(to);
     const int extent = horizontal ? r.Width() : r.Height();
-    for (int i = 0; i < steps; ++i) {
+    ForEachShownBand(steps, [&](int i) { return Round(double(i) * extent / steps); }, [&](int i) {
         const TColor band = RGB(Red(from) + Round(double(i) * (Red(to) - Red(from)) / steps),
                                 Green(from) + Round(double(i) * (Green(to) - Green(from)) / steps),
                                 Blue(from) + Round(double(i) * (Blue(to) - Blue(from)) / steps));
@@ -40,7 +41,7 @@ void DrawButtonGradient(TCanvas* c, TColor from, TColor to, int steps, const TRe
         const int start = Round(double(i) * extent / steps), size = Round(double(extent) / steps) + 1;
         if (horizontal) c->Rectangle(r.Left + start, r.Top, std::min(r.Left + start + size, r.Right), r.Bottom);
         else c->Rectangle(r.Left, r.Top + start, r.Right, std::min(r.Top + start + size, r.Bottom));
-    }
+    });
     if (border != clNone) {
         c->Brush().SetStyle(bsClear);
         c->Pen().SetColor(border);

@@ -1,5 +1,6 @@
 #include "widgets/flat/FlatColorComboBox.h"
 
+#include "base/Extent.h"
 #include <algorithm>
 #include <cstdint>
 
@@ -143,7 +144,7 @@ void TFlatColorComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState 
     c->Brush().SetColor((State & odSelected) ? colorHighlight_ : Color());
     c->FillRect(Rect);
     if (Index < 0 || Index >= Items().Count()) return;
-    const TRect box = platform::Rect(Rect.Left + 2, Rect.Top + 2, showNames_ ? Rect.Left + 2 + boxWidth_ : Rect.Right - 5,
+    const TRect box = platform::Rect(Rect.Left + 2, Rect.Top + 2, showNames_ ? base::SumExtent(Rect.Left, 2, boxWidth_) : Rect.Right - 5,
                                      Rect.Bottom - 2);
     const TColor brush = c->Brush().Color();
     c->Brush().SetColor(clBlack);

@@ -1,5 +1,6 @@
 #include "widgets/flat/FlatRows.h"
 
+#include "base/Extent.h"
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -310,7 +311,7 @@ void TFlatRowList::SetItemHeight(int v)
     itemHeight_ = v;
     // A read keeps the height it reads; Loaded lays the rows out.
     if (ComponentState() & csLoading) return;
-    SetBounds(Left(), Top(), Width(), (v + 2) * count + (scrollBars_ ? 24 : 4));
+    SetBounds(Left(), Top(), Width(), base::SumExtent((v + 2LL) * count, scrollBars_ ? 24 : 4));
     SetItemsRect();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphics.h"
 #include "widgets/flat/HslUtils.h"
@@ -15,19 +16,8 @@ using namespace platform;
 
 void Frame3DBorder(TCanvas* canvas, const TRect& rect, TColor topColor, TColor bottomColor, int width)
 {
-    canvas->Pen().SetWidth(1);
     TRect r = rect;
-    --r.Right;
-    --r.Bottom;
-    for (int i = 0; i < width; ++i) {
-        canvas->Pen().SetColor(topColor);
-        const TPoint top[] = {{r.Left, r.Bottom}, {r.Left, r.Top}, {r.Right, r.Top}};
-        canvas->Polyline(top, 3);
-        canvas->Pen().SetColor(bottomColor);
-        const TPoint bottom[] = {{r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left - 1, r.Bottom}};
-        canvas->Polyline(bottom, 3);
-        InflateRect(r, -1, -1);
-    }
+    Frame3D(canvas, r, topColor, bottomColor, width);
 }
 
 namespace {
@@ -97,10 +87,9 @@ TColor CalcAdvancedColor(TColor base, TColor old, int amount, TColorCalcType typ
     if (amount == 0) return old;
     int h, s, l;
     RGBtoHSLRange(TColor(ColorToRGB(base)), h, s, l);
-    l += 10;
     // Lightening stops at the top of the scale, so a lighter shade is never darker.
-    l = type == darken ? l - amount : l + amount;
-    l = std::clamp(l, 0, HSLRange);
+    const long long lit = l + 10LL + (type == darken ? -1LL * amount : 1LL * amount);
+    l = int(std::clamp<long long>(lit, 0, std::max(0, HSLRange)));
     return HSLRangeToRGB(h, s, l);
 }
 

@@ -40,7 +40,9 @@ TColor HSLtoRGB(double h, double s, double l)
 
 TColor HSLRangeToRGB(int h, int s, int l)
 {
-    return HSLtoRGB(double(h) / (HSLRange - 1), double(s) / HSLRange, double(l) / HSLRange);
+    // A scale of one step or none has no fractions: its ends are 0.
+    const double hues = std::max(1LL, HSLRange - 1LL), steps = std::max(1, HSLRange);
+    return HSLtoRGB(double(h) / hues, double(s) / steps, double(l) / steps);
 }
 
 void RGBtoHSL(TColor rgb, double& h, double& s, double& l)
@@ -71,9 +73,10 @@ void RGBtoHSLRange(TColor rgb, int& h, int& s, int& l)
 {
     double hf, sf, lf;
     RGBtoHSL(rgb, hf, sf, lf);
-    h = RoundEven(hf * (HSLRange - 1));
-    s = RoundEven(sf * HSLRange);
-    l = RoundEven(lf * HSLRange);
+    const double top = std::max(0, HSLRange);
+    h = RoundEven(hf * std::max(0.0, top - 1));
+    s = RoundEven(sf * top);
+    l = RoundEven(lf * top);
 }
 
 }  // namespace flat

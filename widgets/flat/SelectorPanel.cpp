@@ -1,5 +1,7 @@
 #include "widgets/flat/SelectorPanel.h"
 
+#include "base/Extent.h"
+#include "platform/graphics/Bands.h"
 #include <algorithm>
 #include <cmath>
 
@@ -50,7 +52,7 @@ void DrawGradient(TCanvas* canvas, TColor from, TColor to, bool horizontal, TRec
                  db = double(GetBValue(b) - GetBValue(a)) / steps;
     const double f = double(horizontal ? R.Right - R.Left : R.Bottom - R.Top) / steps;
     canvas->Brush().SetStyle(bsSolid);
-    for (int i = 0; i < steps; ++i) {
+    ForEachShownBand(steps, [&](int i) { return std::nearbyint(i * f); }, [&](int i) {
         const TColor c = TColor(RGB(RoundEven(GetRValue(a) + i * dr), RoundEven(GetGValue(a) + i * dg),
                                     RoundEven(GetBValue(a) + i * db)));
         canvas->Pen().SetColor(c);
@@ -60,7 +62,7 @@ void DrawGradient(TCanvas* canvas, TColor from, TColor to, bool horizontal, TRec
             canvas->Rectangle(R.Left + o, R.Top, R.Left + o + g + 1, R.Bottom);
         else
             canvas->Rectangle(R.Left, R.Top + o, R.Right, R.Top + o + g + 1);
-    }
+    });
 }
 
 void FillGradient(TCanvas* canvas, TColor color, TColor colorTo, bool horizontal, TRect R, int steps)
@@ -237,18 +239,18 @@ void TExSelectorPanel::AutoSizeBtnSize(int& W, int& H)
 
 int TExSelectorPanel::GetMaxWidth()
 {
-    int width = 2 * leftMargin_ + MinButtonWidth;
+    int width = base::SumExtent(2LL * leftMargin_, MinButtonWidth);
     TBitmap scratch(1, 1);
     TCanvas* c = MeasureCanvas(scratch);
     for (int i = 0; i < items_.Count(); ++i) {
         const TExSelectorItem* item = items_.Items(i);
         if (item->ItemType != itFullWidthButton) continue;
         const int image = Images && item->ImageIndex >= 0 ? Images->Width() : 0;
-        width = std::max(width, c->TextWidth(item->Caption) + image + 2 * ButtonMargin + 2 * leftMargin_);
+        width = std::max(width, base::SumExtent(c->TextWidth(item->Caption), image, 2LL * ButtonMargin, 2LL * leftMargin_));
     }
     int W, H;
     AutoSizeBtnSize(W, H);
-    return std::max(width, std::min(ButtonsPerRow, TotalAutoSizeButtons()) * W + 2 * leftMargin_);
+    return std::max(width, base::SumExtent(1LL * std::min(ButtonsPerRow, TotalAutoSizeButtons()) * W, 2LL * leftMargin_));
 }
 
 void TExSelectorPanel::SetItemsPosition()

@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "base/Exception.h"
+#include "base/Extent.h"
+#include "platform/graphics/Bands.h"
 #include "platform/graphics/GDI.h"
 
 namespace flat {
@@ -24,8 +26,9 @@ void TExTableSelectorPanel::SetPanelSize()
     const int s = Step();
     TBitmap scratch(1, 1);
     scratch.Canvas()->Font().Assign(*Font());
-    const int h = topMargin_ + RowCount * s + topMargin_ + labelHeight_ - gap_;
-    const int w = std::max(leftMargin_ + ColCount * s + leftMargin_ - gap_, scratch.Canvas()->TextWidth("Cancel"));
+    const int h = base::SumExtent(topMargin_, 1LL * RowCount * s, topMargin_, labelHeight_, -gap_);
+    const int w = std::max(base::SumExtent(leftMargin_, 1LL * ColCount * s, leftMargin_, -gap_),
+                           scratch.Canvas()->TextWidth("Cancel"));
     SetBounds(Left(), Top(), w, h);
 }
 
@@ -91,11 +94,26 @@ void TExTableSelectorPanel::DrawAllCells()
     TCanvas* c = Canvas();
     c->Pen().SetColor(WindowBorderColor);
     c->Brush().SetStyle(bsSolid);
-    for (int col = 1; col <= ColCount; ++col)
-        for (int row = 1; row <= RowCount; ++row) {
+    // Only the cells that reach into the clip are drawn; of cells drawn in one place, the last.
+    const TRect clip = c->ClipRect();
+    constexpr long long before = LLONG_MIN, after = LLONG_MAX;
+    auto place = [](long long at, long long size, int from, int to) {
+        const long long lo = std::min(at, at + size), hi = std::max(at, at + size);
+        return hi <= from ? before : lo >= to ? after : at;
+    };
+    auto colPlace = [&](long long col) { return place(CellRect(int(col), 1).Left, CellSize, clip.Left, clip.Right); };
+    auto rowPlace = [&](long long row) { return place(CellRect(1, int(row)).Top, CellSize, clip.Top, clip.Bottom); };
+    auto shown = [](long long at) { return at != before && at != after; };
+    ForEachShown(1, ColCount, colPlace, [&](long long col) {
+        if (!shown(colPlace(col))) return true;
+        ForEachShown(1, RowCount, rowPlace, [&](long long row) {
+            if (!shown(rowPlace(row))) return true;
             c->Brush().SetColor(col <= selectedCols_ && row <= selectedRows_ ? SelectionColor : clWhite);
-            c->Rectangle(CellRect(col, row));
-        }
+            c->Rectangle(CellRect(int(col), int(row)));
+            return true;
+        });
+        return true;
+    });
 }
 
 void TExTableSelectorPanel::DrawLabel()
@@ -126,17 +144,27 @@ void TExTableSelectorPanel::MouseMove(TShiftState Shift, int X, int Y)
 {
     TExCustomSelectorPanel::MouseMove(Shift, X, Y);
     const int oldCols = selectedCols_, oldRows = selectedRows_;
-    bool found = false;
-    for (int row = 1; row <= RowCount && !found; ++row)
-        for (int col = 1; col <= ColCount && !found; ++col)
-            if (PtInRect(CellRect(col, row), Point(X, Y))) {
-                found = true;
-                if (col != selectedCols_ || row != selectedRows_) {
-                    selectedCols_ = col;
-                    selectedRows_ = row;
-                    InvalidateSelection(oldCols, oldRows);
-                }
-            }
+    // The first row and column whose cells hold the point, found by halving: the cells of a
+    // row or column stand in order, each CellSize long.
+    auto first = [this](int count, auto start, int p) {
+        if (count < 1 || CellSize <= 0) return 0;
+        const bool rising = start(count) >= start(1);
+        int lo = 1, hi = count + 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (rising ? start(mid) > 0LL + p - CellSize : start(mid) <= p) hi = mid;
+            else lo = mid + 1;
+        }
+        return lo <= count && start(lo) <= p && start(lo) > 0LL + p - CellSize ? lo : 0;
+    };
+    const int col = first(ColCount, [this](int i) { return CellRect(i, 1).Left; }, X);
+    const int row = first(RowCount, [this](int i) { return CellRect(1, i).Top; }, Y);
+    const bool found = col > 0 && row > 0;
+    if (found && (col != selectedCols_ || row != selectedRows_)) {
+        selectedCols_ = col;
+        selectedRows_ = row;
+        InvalidateSelection(oldCols, oldRows);
+    }
     if (!found) {
         const bool beyond = ShownAbove() ? Y < labelHeight_ + topMargin_ : Y >= CellRect(1, RowCount).Bottom;
         if (beyond) {

@@ -1,6 +1,7 @@
 #pragma once
 // The table-size picker: a grid of cells dragged out to columns x rows, growing while the
 // pointer is dragged past its far edges.
+#include "base/Extent.h"
 #include "widgets/flat/Selector.h"
 
 namespace flat {
@@ -34,7 +35,7 @@ public:
     void CMMouseLeave(platform::TMessage& m) override;
 
 private:
-    int Step() const { return CellSize + gap_; }
+    int Step() const { return base::SumExtent(CellSize, gap_); }
     void Grow(bool columns);
     int selectedCols_ = 0, selectedRows_ = 0;
     int leftMargin_ = 4, topMargin_ = 4, gap_ = 2, labelHeight_ = 20;

@@ -86,7 +86,8 @@ void Fill(TCanvas* canvas, const TRect& r, TColor c)
 
 TColor Mix(int r0, int g0, int b0, int dr, int dg, int db, int d, int n)
 {
-    return TColor(platform::RGB((r0 + dr * d / n) & 255, (g0 + dg * d / n) & 255, (b0 + db * d / n) & 255));
+    auto at = [&](int c0, int dc) { return int((c0 + 1LL * dc * d / n) & 255); };
+    return TColor(platform::RGB(at(r0, dr), at(g0, dg), at(b0, db)));
 }
 
 }  // namespace
@@ -103,13 +104,15 @@ void DrawGradient(TCanvas* canvas, TRect r, TColor from, TColor to, TGradientDir
     ColorToRGBVal(f, r0, g0, b0);
     ColorToRGBVal(t, r1, g1, b1);
     const int dr = r1 - r0, dg = g1 - g0, db = b1 - b0;
+    // Only the lines inside the canvas's clip change a pixel.
+    const TRect clip = canvas->ClipRect();
     if (direction == gdVertical) {
         const int h = RectHeight(r);
-        for (int y = r.Top; h > 0 && y < r.Bottom; ++y)
-            Line(canvas, r.Left, y, r.Left + RectWidth(r), y, Mix(r0, g0, b0, dr, dg, db, y - r.Top, h));
+        for (int y = std::max(r.Top, clip.Top); h > 0 && y < std::min(r.Bottom, clip.Bottom); ++y)
+            Line(canvas, r.Left, y, r.Right, y, Mix(r0, g0, b0, dr, dg, db, y - r.Top, h));
     } else {
         const int w = RectWidth(r);
-        for (int x = r.Left; w > 0 && x < r.Right; ++x)
+        for (int x = std::max(r.Left, clip.Left); w > 0 && x < std::min(r.Right, clip.Right); ++x)
             Line(canvas, x, r.Top, x, r.Bottom, Mix(r0, g0, b0, dr, dg, db, x - r.Left, w));
     }
 }

@@ -3,6 +3,7 @@
 // (also a clipped piece of a larger one), framed gradients, bands with gradient ends,
 // fading lines, rectangle and colour arithmetic, a turned font, and the layered-window
 // binding (layered windows do not exist here: opacity requests are ignored).
+#include "base/Extent.h"
 #include <cstdint>
 #include <memory>
 
@@ -36,8 +37,8 @@ public:
     explicit EInvalidPropertyIndex(int index);
 };
 
-inline int RectWidth(const TRect& r) { return r.Right - r.Left; }
-inline int RectHeight(const TRect& r) { return r.Bottom - r.Top; }
+inline int RectWidth(const TRect& r) { return base::SumExtent(r.Right, -1LL * r.Left); }
+inline int RectHeight(const TRect& r) { return base::SumExtent(r.Bottom, -1LL * r.Top); }
 bool RectInRect(const TRect& r1, const TRect& r2);
 TPoint CenterPoint(const TRect& r);
 void CenterRect(TRect& r, int w, int h);

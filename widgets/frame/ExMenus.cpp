@@ -13,6 +13,7 @@
 //   caption, border and splitter, the menu window's border.
 #include "widgets/frame/ExMenus.h"
 
+#include "base/Extent.h"
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -351,10 +352,10 @@ void TExPopupMenu::Popup(int X, int Y)
     Items()->Items(0)->MeasureItem(scratch.Canvas(), w, h);
     const int W = w + kStrip;
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const bool leftTight = X - kStrip - W < 0;
-    const bool rightTight = X + 34 + W >= screenWidth;
-    if (Alignment == paRight && !leftTight) X += kStrip;
-    else if (Alignment == paLeft && rightTight) X += kStrip;
+    const bool leftTight = 0LL + X - kStrip - W < 0;
+    const bool rightTight = 0LL + X + 34 + W >= screenWidth;
+    if (Alignment == paRight && !leftTight) X = base::SumExtent(X, kStrip);
+    else if (Alignment == paLeft && rightTight) X = base::SumExtent(X, kStrip);
     else if (Alignment == paCenter) X += 8;
     if (X >= screenWidth) X = screenWidth - 1;
     TPopupMenu::Popup(X, Y);

@@ -9,6 +9,7 @@
 //   outline.
 // - Close buttons: their place on a tab, the glyph, the normal, hover and pressed buttons.
 #include <algorithm>
+#include "platform/graphics/Bands.h"
 #include <cmath>
 
 #include "platform/graphics/GDI.h"
@@ -105,7 +106,7 @@ void TExPageControl::DrawGradient(TCanvas* canvas, TColor from, TColor to, bool 
     const double dr = (int(t & 255) - fr) / double(steps), dg = (int((t >> 8) & 255) - fg) / double(steps),
                  db = (int((t >> 16) & 255) - fb) / double(steps);
     const double band = (horizontal ? r.Width() : r.Height()) / double(steps);
-    for (int i = 0; i < steps; ++i) {
+    ForEachShownBand(steps, [&](int i) { return std::nearbyint(i * band); }, [&](int i) {
         const int color = int(f) + Rnd(i * dr) + 256 * Rnd(i * dg) + 65536 * Rnd(i * db);
         canvas->Pen().SetColor(TColor(color));
         canvas->Pen().SetStyle(psSolid);
@@ -116,7 +117,7 @@ void TExPageControl::DrawGradient(TCanvas* canvas, TColor from, TColor to, bool 
         const int size = Rnd(band) + 1;
         if (horizontal) canvas->Rectangle(r.Left + offset, r.Top, r.Left + offset + size, r.Bottom);
         else canvas->Rectangle(r.Left, r.Top + offset, r.Right, r.Top + offset + size);
-    }
+    });
 }
 
 void TExPageControl::Paint()

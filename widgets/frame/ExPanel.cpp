@@ -12,6 +12,7 @@
 // - Copying: Assign, AssignStyle, AssignSettings.
 #include "widgets/frame/ExPanel.h"
 
+#include "platform/graphics/Bands.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -57,10 +58,10 @@ void DrawGradient(TCanvas* canvas, TColor from, TColor to, bool horizontal, TRec
     const COLORREF f = ColorToRGB(from), t = ColorToRGB(to);
     auto channel = [&](int shift, int i) {
         const int a = int((f >> shift) & 255), b = int((t >> shift) & 255);
-        return int(a + std::nearbyint(i * (b - a) / double(steps)));
+        return int(a + std::nearbyint(double(i) * (b - a) / steps));
     };
     const double w = (horizontal ? r.Width() : r.Height()) / double(steps);
-    for (int i = 0; i < steps; ++i) {
+    ForEachShownBand(steps, [&](int i) { return std::nearbyint(i * w); }, [&](int i) {
         const TColor c = TColor(platform::RGB(channel(0, i), channel(8, i), channel(16, i)));
         canvas->Pen().SetColor(c);
         canvas->Brush().SetColor(c);
@@ -72,7 +73,7 @@ void DrawGradient(TCanvas* canvas, TColor from, TColor to, bool horizontal, TRec
             const int y1 = r.Top + int(std::nearbyint(i * w)), y2 = std::min(r.Bottom, y1 + int(w) + 1);
             canvas->FillRect(Rect(r.Left, y1, r.Right, y2));
         }
-    }
+    });
 }
 
 }  // namespace expanel

@@ -643,7 +643,9 @@ void TExStringGrid::SelectRows(int ARow, int Count)
         SetSelection({FixedCols(), ARow, ColCount() - 1, base::LastOf(ARow, Count)});
         return;
     }
-    for (long long r = ARow; r < static_cast<long long>(ARow) + Count; ++r) {
+    // No row lies past the grid's rows, shown or hidden.
+    const long long end = std::min<long long>(static_cast<long long>(ARow) + Count, std::max(RowCount(), GetAllRowCount()));
+    for (long long r = ARow; r < end; ++r) {
         const int i = RowMark(int(r));
         if (i < GetAllRowCount()) SetRowSelect(i, true);
     }

@@ -18,7 +18,7 @@ constexpr int kFocusMarkSize = TPanState::kMarkSize;
 
 void TExStringGrid::Zoom(int Delta)
 {
-    if (zoom_ + Delta < -10 || zoom_ + Delta > 10) return;
+    if (0LL + zoom_ + Delta < -10 || 0LL + zoom_ + Delta > 10) return;
     zoom_ += Delta;
     // A size that would reach 0 or less stays as it is.
     for (int c = 0; c < ColCount(); ++c)

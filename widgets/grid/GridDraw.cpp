@@ -1,5 +1,7 @@
 #include "widgets/grid/GridDraw.h"
 
+#include "base/Extent.h"
+#include "platform/graphics/Bands.h"
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -111,14 +113,14 @@ void DrawGradient(TCanvas& canvas, TColor from, TColor to, int steps, const TRec
     const double db = double(GetBValue(b) - GetBValue(a)) / steps;
     const double band = double(horizontal ? r.Width() : r.Height()) / steps;
     const int width = RoundEven(band);
-    for (int i = 0; i < steps; ++i) {
+    ForEachShownBand(steps, [&](int i) { return std::nearbyint(i * band); }, [&](int i) {
         const TColor c = RGB(RoundEven(GetRValue(a) + i * dr), RoundEven(GetGValue(a) + i * dg),
                              RoundEven(GetBValue(a) + i * db));
         PenAndBrush(canvas, c);
         const int offset = static_cast<uint16_t>(RoundEven(i * band));
         if (horizontal) canvas.Rectangle(r.Left + offset, r.Top, r.Left + offset + width + 1, r.Bottom);
         else canvas.Rectangle(r.Left, r.Top + offset, r.Right, r.Top + offset + width + 1);
-    }
+    });
 }
 
 void DrawProgressLin(TCanvas& canvas, TRect r, TColor doneColor, TColor doneTextColor, TColor restColor,
@@ -179,19 +181,20 @@ void DrawErrorLines(TControl*, TCanvas& canvas, const std::string& text, const T
     auto xOf = [&](int index) { return canvas.TextWidth(text.substr(0, static_cast<size_t>(index))); };
     const int sx = start >= n ? xOf(n) + 4 : xOf(start < 0 ? 0 : start);
     const int sy = 0;
-    const int ex = start + length >= n ? xOf(n > 0 ? n - 1 : 0) + 4 : xOf(start + length - 1);
+    const long long end = 0LL + start + length;
+    const int ex = end >= n ? xOf(n > 0 ? n - 1 : 0) + 4 : xOf(int(std::max(0LL, end - 1)));
     const int ey = sy;
 
     canvas.Pen().SetColor(0x0000FF);
     canvas.Pen().SetWidth(2);
-    canvas.MoveTo(r.Left + sx, r.Top + sy + offsetY + 3);
+    canvas.MoveTo(base::SumExtent(r.Left, sx), base::SumExtent(r.Top, sy, offsetY, 3));
     int d = 3, x = sx;
     for (; x <= ex; x += 3) {
         d = 3 - d;
-        canvas.LineTo(r.Left + x + 3, r.Top + ey + offsetY + d);
+        canvas.LineTo(base::SumExtent(r.Left, x, 3), base::SumExtent(r.Top, ey, offsetY, d));
     }
     d = 3 - d;
-    canvas.LineTo(r.Left + x + 3, r.Top + ey + offsetY + d);
+    canvas.LineTo(base::SumExtent(r.Left, x, 3), base::SumExtent(r.Top, ey, offsetY, d));
 }
 
 bool DrawThemedPart(HDC dc, HWND window, const wchar_t* cls, int part, int state, const TRect& r)

@@ -2,6 +2,7 @@
 // The grid's option objects: each is made and owned by the grid and invalidates it where
 // a change shows. Plain fields are settings that are only read when they are needed.
 #include <functional>
+#include "base/Extent.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,7 +85,7 @@ public:
     void SetSecondaryColor(platform::TColor v);
     int SecondaryLength() const { return secondaryLength_; }
     void SetSecondaryLength(int v);
-    int TotalLength() const { return primaryLength_ + secondaryLength_; }
+    int TotalLength() const { return base::SumExtent(primaryLength_, secondaryLength_); }
     bool Print = false;
     void GetPublished(platform::TPropertyList& L) override;
 

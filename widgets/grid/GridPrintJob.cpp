@@ -1,5 +1,6 @@
 #include "widgets/grid/GridPrintJob.h"
 
+#include "base/Checked.h"
 #include "widgets/grid/GridTypes.h"
 #include "widgets/grid/PrintSettings.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 void CheckColumn(int ACol)
 {
-    if (ACol < 0 || ACol >= kMappedColumns) throw EExGridError("Columns is not in valid range");
+    base::CheckIndex<EExGridError>(ACol, kMappedColumns, [&](int) { return std::string("Columns is not in valid range"); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 // - TGridPrintLayout::Run, the entry point.
 #include "widgets/grid/GridPrintLayout.h"
 
+#include "base/Extent.h"
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -329,7 +330,7 @@ struct Layout {
     int RowHeight(int r)
     {
         const int m = MeasuredHeight(r);
-        return m + m / 8 + 2 * u + ps.RowSpacing;
+        return base::SumExtent(m, m / 8, 2LL * u, ps.RowSpacing);
     }
 
     // ---- page set-up
@@ -351,7 +352,7 @@ struct Layout {
             W = Units(job.DeviceRect.Width());
             B = -Units(job.DeviceRect.Height());
         }
-        cs = ps.UseFixedWidth ? 0 : ps.ColumnSpacing + 20;
+        cs = ps.UseFixedWidth ? 0 : base::SumExtent(ps.ColumnSpacing, 20);
 
         const int cols = src.ColCount(), rows = src.RowCount();
         colOn.assign(size_t(cols), 0);
@@ -504,7 +505,7 @@ struct Layout {
         auto place = [&](int c) {
             xpos[size_t(c)] = x;
             job.SetColOffset(c, x);
-            if (width[size_t(c)]) x += width[size_t(c)] + cs;
+            if (width[size_t(c)]) x = base::SumExtent(x, width[size_t(c)], cs);
         };
         for (int c : repeated) place(c);
         for (int c = first; c <= last; ++c) place(c);
@@ -513,10 +514,10 @@ struct Layout {
         const bool lines = ps.TitleText.empty() && ps.TitleLines().Count() > 0;
         const bool top = IsTop(ps.Time) || IsTop(ps.Date) || IsTop(ps.PageNr) || IsTop(ps.Title);
         const bool bottom = IsBottom(ps.Time) || IsBottom(ps.Date) || IsBottom(ps.PageNr) || IsBottom(ps.Title);
-        Ht = top ? u + headerLine + ps.HeaderSize : ps.HeaderSize;
-        if (top && IsTop(ps.Title) && lines) Ht += (titleLines - 1) * headerLine;
-        Hb = bottom ? 2 * u + 2 * footerLine + ps.FooterSize : u + footerLine + ps.FooterSize;
-        if (bottom && IsBottom(ps.Title) && lines) Hb += (titleLines - 1) * footerLine;
+        Ht = top ? base::SumExtent(u, headerLine, ps.HeaderSize) : ps.HeaderSize;
+        if (top && IsTop(ps.Title) && lines) Ht = base::SumExtent(Ht, (titleLines - 1LL) * headerLine);
+        Hb = bottom ? base::SumExtent(2LL * u, 2LL * footerLine, ps.FooterSize) : base::SumExtent(u, footerLine, ps.FooterSize);
+        if (bottom && IsBottom(ps.Title) && lines) Hb = base::SumExtent(Hb, (titleLines - 1LL) * footerLine);
     }
 
     // ---- header and footer
@@ -855,22 +856,23 @@ struct Layout {
                 if (n == 0) {
                     BeginPage();
                     pageOpen = true;
-                    y = -Ht - ps.TitleSpacing;
+                    y = base::SumExtent(-1LL * Ht, -1LL * ps.TitleSpacing);
                     if (r != 0 && ps.RepeatFixedRows && src.FixedRows() > 0 &&
                         (pageNr > 1 || range.Top >= src.FixedRows())) {
                         // the fixed rows above the page's first row: a page that begins
                         // among them prints none of them twice
-                        for (int fr = 0; fr < std::min({src.FixedRows(), src.RowCount(), r}); ++fr) y -= PrintRow(fr, y);
+                        for (int fr = 0; fr < std::min({src.FixedRows(), src.RowCount(), r}); ++fr)
+                            y = base::SumExtent(y, -1LL * PrintRow(fr, y));
                         ++n;
                     }
                 }
-                if (RowOn(r)) y -= PrintRow(r, y);
+                if (RowOn(r)) y = base::SumExtent(y, -1LL * PrintRow(r, y));
                 ++r;
                 ++n;
                 bool newPage = false;
                 if (ev.OnPrintNewPage) ev.OnPrintNewPage(sender, r, newPage);
                 const int h = r <= range.Bottom && RowOn(r) ? RowHeight(r) : 0;
-                const bool full = y - h < B + Hb;
+                const bool full = 0LL + y - h < 0LL + B + Hb;
                 if (Drawing() && (full || r > range.Bottom || newPage)) {
                     if (ev.OnPrintPageDone) InPrintUnits([&] { ev.OnPrintPageDone(sender, cv, r, y, pageNr, W, B); });
                     bool cancel = false;

@@ -1,5 +1,7 @@
 #include "widgets/html/HtmlLabel.h"
 
+#include "base/Extent.h"
+#include "platform/graphics/Bands.h"
 #include <algorithm>
 #include <cmath>
 
@@ -278,7 +280,7 @@ void THtmlLabel::DrawGradient(TColor From, TColor To, int Steps, const TRect& R,
     const double ra = GetRValue(a), ga = GetGValue(a), ba = GetBValue(a);
     const double rs = (GetRValue(b) - ra) / Steps, gs = (GetGValue(b) - ga) / Steps, bs = (GetBValue(b) - ba) / Steps;
     const double band = double(Horizontal ? R.Width() : R.Height()) / Steps;
-    for (int i = 0; i < Steps; ++i) {
+    ForEachShownBand(Steps, [&](int i) { return std::nearbyint(i * band); }, [&](int i) {
         const TColor col = TColor(RGB(RoundEven(ra + i * rs), RoundEven(ga + i * gs), RoundEven(ba + i * bs)));
         c->Pen().SetColor(col);
         c->Brush().SetColor(col);
@@ -293,7 +295,7 @@ void THtmlLabel::DrawGradient(TColor From, TColor To, int Steps, const TRect& R,
             const int bottom = std::min(top + int(band) + 1, R.Bottom);
             c->Rectangle(R.Left, top, R.Right, bottom);
         }
-    }
+    });
 }
 
 TRect THtmlLabel::TextArea(int HitX, int HitY, int HoverLink, bool& Vertical, bool& Horizontal)
@@ -301,12 +303,13 @@ TRect THtmlLabel::TextArea(int HitX, int HitY, int HoverLink, bool& Vertical, bo
     // Inside the painted frames and the extra margin inside them.
     TRect R = ClientRect();
     const bool bevel = bevelOuter_ != bvNone || bevelInner_ != bvNone;
-    int inset = borderWidth_;
+    long long inset = borderWidth_;
     if (bevelOuter_ != bvNone) inset += bevelWidth_;
     if (bevelInner_ != bvNone) inset += bevelWidth_;
     if (bevel) inset += bevelWidth_;
     if (borderStyle_ == bsSingle) inset += borderWidth_;
-    InflateRect(R, -inset, -inset);
+    R = Rect(base::SumExtent(R.Left, inset), base::SumExtent(R.Top, inset), base::SumExtent(R.Right, -inset),
+             base::SumExtent(R.Bottom, -inset));
 
     const TAlign align = Align();
     Vertical = autoSizing_ && (align == alNone || align == alTop || align == alBottom) &&

@@ -1,6 +1,7 @@
 #pragma once
 // Index-checked work on a collection's list of items it owns; serves the picture and
 // the monitor collections.
+#include "base/Checked.h"
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -9,23 +10,17 @@
 
 namespace html::owneditems {
 
-[[noreturn]] inline void ThrowIndexError(int index)
-{
-    throw base::EListError("List index out of bounds (" + std::to_string(index) + ")");
-}
-
 template <class T>
 T* At(const std::vector<T*>& items, int index)
 {
-    if (index < 0 || index >= static_cast<int>(items.size())) ThrowIndexError(index);
-    return items[static_cast<std::size_t>(index)];
+    return items[static_cast<std::size_t>(base::CheckIndex(index, static_cast<int>(items.size())))];
 }
 
 // make() builds the item only once the index is known to be good.
 template <class T, class Make>
 T* InsertNew(std::vector<T*>& items, int index, Make make)
 {
-    if (index < 0 || index > static_cast<int>(items.size())) ThrowIndexError(index);
+    base::CheckInsertIndex(index, static_cast<int>(items.size()));
     T* item = make();
     items.insert(items.begin() + index, item);
     return item;

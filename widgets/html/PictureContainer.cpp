@@ -1,5 +1,6 @@
 #include "widgets/html/PictureContainer.h"
 
+#include "base/Checked.h"
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -467,13 +468,13 @@ TPictureItem* TPictureCollection::Add()
 
 TPictureItem* TPictureCollection::Insert(int Index)
 {
-    if (Index < 0 || Index > Count()) owneditems::ThrowIndexError(Index);
+    base::CheckInsertIndex(Index, Count());
     return static_cast<TPictureItem*>(TCollection::Insert(Index));
 }
 
 TPictureItem* TPictureCollection::GetItem(int Index) const
 {
-    if (Index < 0 || Index >= Count()) owneditems::ThrowIndexError(Index);
+    base::CheckIndex(Index, Count());
     return static_cast<TPictureItem*>(TCollection::Items(Index));
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/memo/MemoMarkers.h"
 
+#include "base/Checked.h"
 #include "base/Exception.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/ImageList.h"
@@ -138,7 +139,7 @@ void TExCustomMemo::ClearAllMarkers() { markerList_->FastDeleteAll(); }
 void TExCustomMemo::GoToMarker(int index)
 {
     const TExMarkers& m = markerList_->Markers();
-    if (index < 0 || index >= m.Count()) throw base::Exception("Invalid marker index");
+    base::CheckIndex<base::Exception>(index, m.Count(), [&](int) { return std::string("Invalid marker index"); });
     const THold hold(*this);
     // A marker holds a line of the text: the caret goes to its first row.
     CaretTo(0, StoredPos(0, m.Items(index)->LineNumber).Y);

@@ -12,6 +12,8 @@
 // - Line properties: CreateProp, GetLineProp, SetLineProp, RestoreObject, ClearLinesProp.
 #include "widgets/memo/MemoStrings.h"
 
+#include "base/Checked.h"
+#include "base/Extent.h"
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,12 @@ namespace {
 [[noreturn]] void IndexError(int index)
 {
     throw base::EStringListError(base::Format("List index out of bounds (%d)", index));
+}
+
+// A line's index, checked: the string list error of the lines.
+int CheckedIndex(int index, int count)
+{
+    return base::CheckIndex<base::EStringListError>(index, count, [](int i) { return base::Format("List index out of bounds (%d)", i); });
 }
 
 // Line marks (ascending indexes) after count lines from from were replaced by added lines:
@@ -839,7 +847,7 @@ int TExMemoStrings::NextUneven(int from) const { return NextMark(uneven_, from, 
 std::string TExMemoStrings::Slice(int index, std::size_t from, std::size_t count) const
 {
     Fresh(index);
-    if (index < 0 || index >= Count()) IndexError(index);
+    CheckedIndex(index, Count());
     return Copy(index, from, count);
 }
 
@@ -875,7 +883,7 @@ void TExMemoStrings::EditDone() const
 const std::string& TExMemoStrings::Get(int index) const
 {
     Fresh(index);
-    if (index < 0 || index >= Count()) IndexError(index);
+    CheckedIndex(index, Count());
     Join(std::size_t(index));
     return lines_[std::size_t(index)].text;
 }
@@ -890,7 +898,7 @@ char TExMemoStrings::CharAt(int index, std::size_t x) const
 TLineText TExMemoStrings::Stretch(int index, std::size_t from, std::size_t to, bool& whole) const
 {
     Fresh(index);
-    if (index < 0 || index >= Count()) IndexError(index);
+    CheckedIndex(index, Count());
     const Line& l = lines_[std::size_t(index)];
     if (!l.parts) {
         whole = true;
@@ -1027,7 +1035,7 @@ bool SameButTrailingBlanks(const std::string& a, const std::string& b)
 
 void TExMemoStrings::DoPut(int index, const std::string& s)
 {
-    if (index < 0 || index >= Count()) IndexError(index);
+    CheckedIndex(index, Count());
     PutLine(index, Line(ExpandTabs(s), false));
 }
 
@@ -1062,7 +1070,7 @@ std::size_t TExMemoStrings::THeldText::Size() const { return parts_ ? parts_->Si
 TExMemoStrings::THeldText TExMemoStrings::Held(int index) const
 {
     Fresh(index);
-    if (index < 0 || index >= Count()) IndexError(index);
+    CheckedIndex(index, Count());
     const Line& l = Row(std::size_t(index));
     THeldText held;
     if (l.parts)
@@ -1082,7 +1090,7 @@ TExMemoStrings::THeldText TExMemoStrings::Held(int index) const
 TExMemoStrings::THeldText TExMemoStrings::TakeHeld(int index)
 {
     Fresh(index);
-    if (index < 0 || index >= Count()) IndexError(index);
+    CheckedIndex(index, Count());
     TLineProp* prop = Row(std::size_t(index)).prop;
     if (!prop || !prop->FMarks.valid) return Held(index);
     auto marks = std::make_shared<TTokenMarks>(std::move(prop->FMarks));
@@ -1119,14 +1127,14 @@ void TExMemoStrings::DoInsertHeld(int index, const THeldText& held)
 
 void TExMemoStrings::DoPutHeld(int index, const THeldText& held)
 {
-    if (index < 0 || index >= Count()) IndexError(index);
+    CheckedIndex(index, Count());
     PutLine(index, LineOf(held), HeldCarries(held));
     PutHeldMarks(index, held);
 }
 
 void TExMemoStrings::SplitLine(int index, std::size_t at)
 {
-    if (index < 0 || index >= Count()) IndexError(index);
+    CheckedIndex(index, Count());
     const std::size_t len = Len(std::size_t(index));
     at = std::min(at, len);
     const bool marked = IsCarryLine(index);
@@ -1174,7 +1182,7 @@ void TExMemoStrings::SplitLine(int index, std::size_t at)
 
 void TExMemoStrings::JoinNext(int index, std::size_t blanks)
 {
-    if (index < 0 || index + 1 >= Count()) IndexError(index + 1);
+    if (index < 0 || index >= Count() - 1) IndexError(base::SumExtent(index, 1));
     const std::string pad(blanks, ' ');
     // A line cut and joined back, nothing edited between, gets back what was read of it.
     std::optional<TTokenMarks::TCut> cut;
@@ -1237,7 +1245,7 @@ void TExMemoStrings::JoinNext(int index, std::size_t blanks)
 
 void TExMemoStrings::Splice(int index, std::size_t at, std::size_t erase, std::string_view text)
 {
-    if (index < 0 || index >= Count()) IndexError(index);
+    CheckedIndex(index, Count());
     Line& l = lines_[std::size_t(index)];
     const std::size_t len = Len(std::size_t(index));
     at = std::min(at, len);
@@ -1568,7 +1576,7 @@ void TExMemoStrings::SaveToFile(const std::string& path)
 TLineProp* TExMemoStrings::CreateProp(int index)
 {
     Fresh(index);
-    if (index < 0 || index >= Count()) IndexError(index);
+    CheckedIndex(index, Count());
     Line& l = lines_[std::size_t(index)];
     auto p = std::make_unique<TLineProp>();
     p->FObject = l.prop ? l.prop->FObject : l.object;

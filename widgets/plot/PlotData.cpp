@@ -1,5 +1,6 @@
 #include "widgets/plot/PlotData.h"
 
+#include "base/Checked.h"
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -207,14 +208,14 @@ void TPoints::Add(Extended X, Extended Y) {
 }
 
 TPoint2D TPoints::GetPoints(int Index) const {
-    if (Index < 0 || Index >= count_) throw base::Exception();
+    base::CheckIndex<base::Exception>(Index, count_, [&](int) { return std::string(); });
     if (wide_) return WidePoints()[Index];
     const TDoublePoint p = DoublePoints()[Index];
     return TPoint2D{p.x, p.y};
 }
 
 void TPoints::Delete(int Index) {
-    if (Index < 0 || Index >= count_) throw base::Exception("Index is greater than Count!");
+    base::CheckIndex<base::Exception>(Index, count_, [&](int) { return std::string("Index is greater than Count!"); });
     const std::size_t size = wide_ ? sizeof(TPoint2D) : sizeof(TDoublePoint);
     auto* bytes = static_cast<unsigned char*>(slots_);
     std::memmove(bytes + size * std::size_t(Index), bytes + size * std::size_t(Index + 1),
@@ -343,12 +344,12 @@ void TSeries::Add() {
 }
 
 TPoints& TSeries::GetSeries(int Index) const {
-    if (Index < 0 || Index >= Count()) throw base::Exception();
+    base::CheckIndex<base::Exception>(Index, Count(), [&](int) { return std::string(); });
     return *items_[Index];
 }
 
 void TSeries::Delete(int Index) {
-    if (Index < 0 || Index >= Count()) throw base::Exception();
+    base::CheckIndex<base::Exception>(Index, Count(), [&](int) { return std::string(); });
     if (freed_.size() == freed_.capacity()) freed_.reserve(std::max<std::size_t>(8, 2 * freed_.capacity()));
     Free(items_[Index]);
     items_.erase(items_.begin() + Index);

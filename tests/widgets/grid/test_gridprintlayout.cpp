@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <set>
@@ -268,4 +269,24 @@ TEST(GridPrintLayout, CellSizesAreMeasuredOnceWhileTheContentStays)
     j.ps.Font().SetSize(j.ps.Font().Size() + 4);
     j.Count(g);
     EXPECT_EQ(g.textsAsked, 3 * first);  // and after a change of the print font
+}
+
+// Spacings and header sizes at the end of int: each row taller than a page takes a page of
+// its own, and no sum wraps round into a short row.
+TEST(GridPrintLayout, SpacingsAtTheEndOfIntGiveARowAPage)
+{
+    FakeGrid g(3, 80);
+    {
+        Job j(3, 80);
+        j.ps.RowSpacing = INT_MAX;
+        EXPECT_GE(j.Count(g), 79);
+    }
+    for (const int v : {INT_MAX, INT_MIN}) {
+        Job j(3, 80);
+        j.ps.ColumnSpacing = v;
+        j.ps.HeaderSize = v;
+        j.ps.FooterSize = v;
+        j.ps.TitleSpacing = v;
+        EXPECT_GE(j.Count(g), 1) << v;
+    }
 }

@@ -358,6 +358,17 @@ const Walkers& AllWalkers()
         {"TChartCustomAxes::TakeOut", W<AxesSubject>([](AxesSubject& a, int i) {
              auto axis = a.host.chart.CustomAxes().TakeOut(i);
              a.host.chart.CustomAxes().GiveBack(i, std::move(axis));
+         }, [](AxesSubject& a, int i) {
+             // A refused GiveBack leaves the axis with the caller, who puts it back.
+             if (a.host.chart.CustomAxes().Count() == 0) return;
+             auto axis = a.host.chart.CustomAxes().TakeOut(0);
+             try {
+                 a.host.chart.CustomAxes().GiveBack(i, std::move(axis));
+             } catch (const base::Exception&) {
+                 EXPECT_TRUE(axis) << "GiveBack(" << i << ") refused and took the axis";
+                 if (axis) a.host.chart.CustomAxes().GiveBack(0, std::move(axis));
+                 throw;
+             }
          })},
         {"TChartCustomAxes::Put",
          W<AxesSubject>([](AxesSubject& a, int i) { a.host.chart.CustomAxes().Put(i, a.host.chart.LeftAxis()); })},
