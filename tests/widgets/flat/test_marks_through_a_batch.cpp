@@ -59,37 +59,26 @@ std::string Expected(const std::map<std::string, std::string>& before, std::init
 
 }  // namespace
 
-TYPED_TEST(MarksThroughABatch, AddThenReverseInOneUpdate)
+// Items a to e, b and d marked, a current, then add f and reverse the order, in one update
+// or as two changes: the marks and the current item stay on their items.
+TYPED_TEST(MarksThroughABatch, AddThenReverseInOneUpdateOrApart)
 {
-    auto* l = this->template Make<TypeParam>();
-    l->SetBounds(10, 10, 120, 137);
-    if constexpr (std::is_same_v<TypeParam, TFlatListBox>) l->SetMultiSelect(true);
-    for (const char* s : {"a", "b", "c", "d", "e"}) l->Items().Add(s);
-    SetMark(l, 1);
-    SetMark(l, 3);
-    l->SetItemIndex(0);
-    l->SetEnabled(false);
-    ASSERT_TRUE(Mark(l, 1) && Mark(l, 3) && !Mark(l, 2));
-    const auto before = States(l);
-    l->Items().BeginUpdate();
-    l->Items().Add("f");
-    l->Items().CustomSort([](const base::TStringList& s, int i, int j) { return s.Get(j).compare(s.Get(i)); });
-    l->Items().EndUpdate();
-    EXPECT_EQ(Shown(l), Expected(before, {"f", "e", "d", "c", "b", "a"}));
-}
-
-TYPED_TEST(MarksThroughABatch, TheSameChangesOutsideABatchEndTheSame)
-{
-    auto* l = this->template Make<TypeParam>();
-    l->SetBounds(10, 10, 120, 137);
-    if constexpr (std::is_same_v<TypeParam, TFlatListBox>) l->SetMultiSelect(true);
-    for (const char* s : {"a", "b", "c", "d", "e"}) l->Items().Add(s);
-    SetMark(l, 1);
-    SetMark(l, 3);
-    l->SetItemIndex(0);
-    l->SetEnabled(false);
-    const auto before = States(l);
-    l->Items().Add("f");
-    l->Items().CustomSort([](const base::TStringList& s, int i, int j) { return s.Get(j).compare(s.Get(i)); });
-    EXPECT_EQ(Shown(l), Expected(before, {"f", "e", "d", "c", "b", "a"}));
+    for (const bool batched : {true, false}) {
+        SCOPED_TRACE(batched ? "in one update" : "apart");
+        auto* l = this->template Make<TypeParam>();
+        l->SetBounds(10, 10, 120, 137);
+        if constexpr (std::is_same_v<TypeParam, TFlatListBox>) l->SetMultiSelect(true);
+        for (const char* s : {"a", "b", "c", "d", "e"}) l->Items().Add(s);
+        SetMark(l, 1);
+        SetMark(l, 3);
+        l->SetItemIndex(0);
+        l->SetEnabled(false);
+        ASSERT_TRUE(Mark(l, 1) && Mark(l, 3) && !Mark(l, 2));
+        const auto before = States(l);
+        if (batched) l->Items().BeginUpdate();
+        l->Items().Add("f");
+        l->Items().CustomSort([](const base::TStringList& s, int i, int j) { return s.Get(j).compare(s.Get(i)); });
+        if (batched) l->Items().EndUpdate();
+        EXPECT_EQ(Shown(l), Expected(before, {"f", "e", "d", "c", "b", "a"}));
+    }
 }

@@ -13,6 +13,22 @@
 
 namespace filtermodel {
 
+// The user's separators of these cases: "." decimal, "," thousands, "/" dates, M/d/yyyy.
+class UsSeparators {
+public:
+    UsSeparators() : oldFormat_(base::ShortDateFormat())
+    {
+        base::SetDecimalSeparator('.');
+        base::SetThousandSeparator(',');
+        base::SetDateSeparator('/');
+        base::SetShortDateFormat("M/d/yyyy");
+    }
+    ~UsSeparators() { base::SetShortDateFormat(oldFormat_); }
+
+private:
+    std::string oldFormat_;
+};
+
 inline bool Number(std::string_view s, double& v)
 {
     std::string n;

@@ -13,25 +13,7 @@
 
 using namespace grid;
 
-namespace {
-
-// The user's separators of these cases: "." decimal, "," thousands, "/" dates, M/d/yyyy.
-class UsSeparators {
-public:
-    UsSeparators() : oldFormat_(base::ShortDateFormat())
-    {
-        base::SetDecimalSeparator('.');
-        base::SetThousandSeparator(',');
-        base::SetDateSeparator('/');
-        base::SetShortDateFormat("M/d/yyyy");
-    }
-    ~UsSeparators() { base::SetShortDateFormat(oldFormat_); }
-
-private:
-    std::string oldFormat_;
-};
-
-}  // namespace
+using filtermodel::UsSeparators;
 
 TEST(FilterComparison, ANumberAndANonNumberCompareAsTexts)
 {

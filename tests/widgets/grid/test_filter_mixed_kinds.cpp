@@ -2,30 +2,14 @@
 // is no date, compares the two as texts, byte by byte.
 #include <gtest/gtest.h>
 
+#include "FilterComparisonModel.h"
 #include "base/DateTime.h"
 #include "base/StrUtils.h"
 #include "widgets/grid/ExUtil.h"
 
 using namespace grid;
 
-namespace {
-
-class UsSeparators {
-public:
-    UsSeparators() : oldFormat_(base::ShortDateFormat())
-    {
-        base::SetDecimalSeparator('.');
-        base::SetThousandSeparator(',');
-        base::SetDateSeparator('/');
-        base::SetShortDateFormat("M/d/yyyy");
-    }
-    ~UsSeparators() { base::SetShortDateFormat(oldFormat_); }
-
-private:
-    std::string oldFormat_;
-};
-
-}  // namespace
+using filtermodel::UsSeparators;
 
 TEST(GridFilterMixedKinds, ANumberAndANonNumberCompareAsTexts)
 {

@@ -23,6 +23,27 @@ namespace streamforms {
 using namespace platform;
 using namespace streamtrip;
 
+// A chart named Chart1 on the form.
+inline chart::TChart* AddChart(TForm& form)
+{
+    auto* c = new chart::TChart(&form);
+    c->SetName("Chart1");
+    c->SetParent(&form);
+    c->SetBounds(0, 0, 300, 200);
+    return c;
+}
+
+// A line series of two points on the chart.
+inline chart::TLineSeries* AddLine(TForm& form, chart::TChart* c, const std::string& name)
+{
+    auto* s = new chart::TLineSeries(&form);
+    s->SetName(name);
+    s->SetParentChart(c);
+    s->AddXY(1, 2);
+    s->AddXY(2, 3);
+    return s;
+}
+
 // Every published getter of the root and of each component it owns, by "Name.path".
 inline std::map<std::string, std::string> Getters(TComponent& root)
 {

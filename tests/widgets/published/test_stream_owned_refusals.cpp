@@ -49,6 +49,7 @@
 #include "widgets/memo/Gutter.h"
 #include "widgets/memo/MemoStyler.h"
 #include "widgets/grid/GridOptions.h"
+#include "StreamForms.h"
 #include "StreamTrip.h"
 
 using namespace platform;
@@ -59,26 +60,9 @@ using streamtrip::NewForm;
 using streamtrip::ReadInto;
 using streamtrip::Write;
 
-[[maybe_unused]] chart::TChart* AddChart(TForm& form)
-{
-    auto* c = new chart::TChart(&form);
-    c->SetName("Chart1");
-    c->SetParent(&form);
-    c->SetBounds(0, 0, 300, 200);
-    return c;
-}
-
-[[maybe_unused]] chart::TLineSeries* AddLine(TForm& form, chart::TChart* c, const std::string& name)
-{
-    auto* s = new chart::TLineSeries(&form);
-    s->SetName(name);
-    s->SetParentChart(c);
-    s->AddXY(1, 2);
-    s->AddXY(2, 3);
-    return s;
-}
-
-[[maybe_unused]] std::string ShortName(const std::string& s) { return std::string(1, char(s.size())) + s; }
+using streamforms::AddChart;
+using streamforms::AddLine;
+using streamtrip::Short;
 
 }  // namespace
 
@@ -154,8 +138,8 @@ TEST(StreamOwnedRefusals, ASeriesRefusedInLoadedKeepsItsTitle)
             s1->SetTitle("CHANGED");
             s1->SetDataSource(other->FindComponent("Q2"));
             bytes = Write(*s1);
-            ASSERT_NE(bytes.find(ShortName("Q2")), std::string::npos);
-            bytes.replace(bytes.find(ShortName("Q2")), 3, ShortName("S1"));
+            ASSERT_NE(bytes.find(Short("Q2")), std::string::npos);
+            bytes.replace(bytes.find(Short("Q2")), 3, Short("S1"));
         }
         auto form = NewForm();
         chart::TChart* c = AddChart(*form);

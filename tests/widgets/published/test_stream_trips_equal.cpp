@@ -52,6 +52,7 @@
 #include "widgets/memo/Gutter.h"
 #include "widgets/memo/MemoStyler.h"
 #include "widgets/grid/GridOptions.h"
+#include "StreamForms.h"
 #include "StreamTrip.h"
 
 using namespace platform;
@@ -62,26 +63,8 @@ using streamtrip::NewForm;
 using streamtrip::ReadInto;
 using streamtrip::Write;
 
-[[maybe_unused]] chart::TChart* AddChart(TForm& form)
-{
-    auto* c = new chart::TChart(&form);
-    c->SetName("Chart1");
-    c->SetParent(&form);
-    c->SetBounds(0, 0, 300, 200);
-    return c;
-}
-
-[[maybe_unused]] chart::TLineSeries* AddLine(TForm& form, chart::TChart* c, const std::string& name)
-{
-    auto* s = new chart::TLineSeries(&form);
-    s->SetName(name);
-    s->SetParentChart(c);
-    s->AddXY(1, 2);
-    s->AddXY(2, 3);
-    return s;
-}
-
-[[maybe_unused]] std::string ShortName(const std::string& s) { return std::string(1, char(s.size())) + s; }
+using streamforms::AddChart;
+using streamforms::AddLine;
 
 }  // namespace
 
