@@ -1,7 +1,12 @@
 // Hydrostatics of one appendage: each frame cut at the waterline over it, the cuts combined
 // strip by strip, every field of a strip linear in Y and integrated exactly; a strip whose
 // frames do not both pierce the waterline is split where the waterline meets the line of
-// their keels or tops (core/README.md, the hydrostatics rule).
+// their keels or tops (core/README.md, the hydrostatics rule). Map of the file:
+// - `Reference`, `Record`: the body's reference x and a frame's record at one waterline;
+//   `Motion`, `BlendInto`, `Blend`: how a record moves along a strip and between limits.
+// - `FrameAtWater`: one frame's cut, its keel and top limits and its record at a height.
+// - `Integrator`: the strips, their splits and parts, the waterplane and the curves, then
+//   the body's figures (`Finish`); the public calls at the end.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

@@ -1,5 +1,8 @@
-// The chart panel: layout of the chart rectangle, drawing through the chart canvas,
-// listeners, store-and-repaint setters, the background, bevels and back image.
+// The chart panel. Map of the file:
+// - the listeners (`TChartEventListeners`) and the zoom's pen, brush and settings;
+// - `TCustomChartPanel`: store-and-repaint setters, the chart rectangle's layout, drawing
+//   through the chart canvas, the mouse, the 3D view's options;
+// - `TCustomChartPanelExtended`: the background, its gradient and the back image.
 #include "widgets/chart/ChartPanel.h"
 
 #include <algorithm>

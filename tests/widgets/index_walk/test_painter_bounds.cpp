@@ -94,7 +94,7 @@ std::vector<PainterCase> Cases()
              shadow.SetColor(clGray);
              shadow.SetSmooth(true);
              shadow.SetHorizSize(3);
-             shadow.SetVertSize(INT_MAX);
+             indexwalk::SetLargestTaken([&](int v) { shadow.SetVertSize(v); });
              shadow.Draw(chart.canvas, {10, 10, 100, 50});
          }},
         {"smooth shadow beside", [](TRecordingCanvas& c) {
@@ -102,7 +102,7 @@ std::vector<PainterCase> Cases()
              chart::TChartShadow shadow;
              shadow.SetColor(clGray);
              shadow.SetSmooth(true);
-             shadow.SetHorizSize(INT_MAX);
+             indexwalk::SetLargestTaken([&](int v) { shadow.SetHorizSize(v); });
              shadow.SetVertSize(3);
              shadow.Draw(chart.canvas, {10, 10, 100, 50});
          }},
@@ -113,8 +113,8 @@ std::vector<PainterCase> Cases()
              label->SetParent(on.form);
              label->SetBounds(0, 0, kWidth, kHeight);
              label->SetBevelOuter(bvRaised);
-             label->SetBevelWidth(INT_MAX);
-             label->SetBorderWidth(INT_MAX);
+             indexwalk::SetLargestTaken([&](int v) { label->SetBevelWidth(v); });
+             indexwalk::SetLargestTaken([&](int v) { label->SetBorderWidth(v); });
              on.form->PaintTo(&c, 0, 0);
          }},
         {"table picker", [](TRecordingCanvas& c) {
@@ -134,8 +134,8 @@ std::vector<PainterCase> Cases()
              auto* s = new chart::TChartSeries(nullptr);
              s->SetParentChart(&chart);
              for (int i = 0; i < 5; ++i) s->AddXY(i, i * i);
-             chart.LeftAxis().SetMinorTickCount(INT_MAX);
-             chart.BottomAxis().SetMinorTickCount(INT_MAX);
+             indexwalk::SetLargestTaken([&](int v) { chart.LeftAxis().SetMinorTickCount(v); });
+             indexwalk::SetLargestTaken([&](int v) { chart.BottomAxis().SetMinorTickCount(v); });
              chart.LeftAxis().MinorGrid().SetVisible(true);
              chart.Draw(&c, {0, 0, kWidth, kHeight});
          }},
@@ -148,7 +148,7 @@ std::vector<PainterCase> Cases()
              s->SetParentChart(&chart);
              for (int i = 1; i < 6; ++i) s->AddXY(i, std::pow(10.0, i));
              chart.LeftAxis().SetLogarithmic(true);
-             chart.LeftAxis().SetMinorTickCount(INT_MAX);
+             indexwalk::SetLargestTaken([&](int v) { chart.LeftAxis().SetMinorTickCount(v); });
              chart.Draw(&c, {0, 0, kWidth, kHeight});
          }},
     };

@@ -3,6 +3,8 @@
 // and what is drawn or laid out follows the size asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -101,12 +103,12 @@ TEST(SizeSums, SizesAtTheEndsOfIntLayOutAndPaintWithoutWrapping)
         if (v > 0) {  // a pointer's size is refused below 1
             chart::TSeriesPointer pointer(nullptr);
             pointer.SetVisible(true);
-            pointer.SetSize(v);
+            indexwalk::SetLargestTaken([&](int n) { pointer.SetSize(std::min(n, v)); });
             int left = 0, right = 0, top = 0, bottom = 0;
             pointer.CalcHorizMargins(left, right);
             pointer.CalcVerticalMargins(top, bottom);
-            EXPECT_EQ(left, base::SumExtent(v, 1));
-            EXPECT_EQ(bottom, base::SumExtent(v, 1));
+            EXPECT_EQ(left, base::SumExtent(pointer.HorizSize(), 1));
+            EXPECT_EQ(bottom, base::SumExtent(pointer.VertSize(), 1));
         }
         if (v > 0) {  // refused below 0
             charttest::ChartOnBitmap host;

@@ -210,6 +210,8 @@ void AddControlWalkers(Walkers& w)
         {"TFlatRowList::RowRect", W<FlatListsSubject>([](FlatListsSubject& f, int i) { f.checks->RowRect(i); })},
         {"TRowItems::Delete", W<RowItemsSubject>([](RowItemsSubject& r, int i) { r.items.Delete(i); })},
         {"TRowItems::Insert", W<RowItemsSubject>([](RowItemsSubject& r, int i) { r.items.Insert(i, "n"); })},
+        {"TRowItems::Exchange", W<RowItemsSubject>([](RowItemsSubject& r, int i) { r.items.Exchange(i, 0); },
+                                                   [](RowItemsSubject& r, int i) { r.items.Exchange(0, i); })},
         {"TRowItems::Move", W<RowItemsSubject>([](RowItemsSubject& r, int i) { r.items.Move(i, 0); },
                                                [](RowItemsSubject& r, int i) { r.items.Move(0, i); })},
         {"TTabPositionCollection::Items",

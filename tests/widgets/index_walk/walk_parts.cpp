@@ -596,6 +596,10 @@ void AddPartWalkers(Walkers& w)
          }))},
         {"TWideTextShadow::Expect", W<ShadowSubject>(AsCount([](ShadowSubject& s, int i) { s.shadow.Expect(s.ansi, i, 1, u"x"); }),
                                                      AsCount([](ShadowSubject& s, int i) { s.shadow.Expect(s.ansi, 0, i, u"x"); }))},
+        {"TWideTextShadow::ExpectUndo",
+         W<ShadowSubject>(AsCount([](ShadowSubject& s, int i) { s.shadow.ExpectUndo(s.ansi, i); }))},
+        {"TWideTextShadow::Get", W<ShadowSubject>(AsCount([](ShadowSubject& s, int i) { (void)s.shadow.Get(s.ansi, i); }))},
+        {"TWideTextShadow::Sync", W<ShadowSubject>(AsCount([](ShadowSubject& s, int i) { s.shadow.Sync(s.ansi, i); }))},
         {"TCapitalCheck::Correct", W<GridPartsSubject>([](GridPartsSubject&, int i) {
              TCapitalCheck check(nullptr);
              check.Correct(i, 0, "x");

@@ -62,8 +62,10 @@ TEST_F(MovedLineMarks, TheMovedLineAndTheLinesBetweenKeepTheirMarks)
             ASSERT_NE(memo->MarkerList()->Markers().GetMarkerAtLine(now), nullptr);
             EXPECT_EQ(memo->MarkerList()->Markers().GetMarkerAtLine(now)->Text, "between");
         }
+        // No other line took a mark: the lines holding none before hold none now.
+        const int betweenNow = between != c.from ? LineOf(betweenText) : c.to;
         for (int i = 0; i < memo->Lines()->Count(); ++i)
-            if (i != c.to) {
+            if (i != c.to && i != betweenNow) {
                 EXPECT_FALSE(memo->GetBookmark(i)) << "line " << i;
             }
     }
