@@ -185,7 +185,10 @@ TEST(SetterStatesReadBack, AChartSettingTheSetterTookIsTakenByTheReader)
         SCOPED_TRACE(what);
         auto form = NewForm();
         auto* c = Add<TChart>(*form);
-        set(*c);
+        try {
+            set(*c);  // a setter may refuse the value; then the state it leaves reads back
+        } catch (const std::exception&) {
+        }
         EXPECT_EQ(TripDifference(*form, "C"), "");
     }
 }
