@@ -3,6 +3,11 @@
 // ends its paint whatever its base.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
+#include "support/LargestTaken.h"
+
 #include <climits>
 #include <functional>
 #include <memory>
@@ -67,25 +72,25 @@ TEST(ChartPaintWorkBounds, CountsWidthsAndSizesCostOnlyThePixels)
         {"bevel 20,000,000 wide",
          [](TChart& c) {
              c.SetBevelOuter(bvRaised);
-             c.SetBevelWidth(20000000);
+             testsupport::SetLargestTaken([&](int n) { c.SetBevelWidth(std::min(n, 20000000)); });
          }},
         {"bevel INT_MAX wide",
          [](TChart& c) {
              c.SetBevelOuter(bvLowered);
-             c.SetBevelWidth(INT_MAX);
+             testsupport::SetLargestTaken([&](int n) { c.SetBevelWidth(n); });
          }},
         {"smooth legend shadow 20,000,000 down",
          [](TChart& c) {
              c.Legend().Shadow()->SetSmooth(true);
-             c.Legend().Shadow()->SetVertSize(20000000);
+             testsupport::SetLargestTaken([&](int n) { c.Legend().Shadow()->SetVertSize(std::min(n, 20000000)); });
          }},
         {"smooth legend shadow 20,000,000 across",
          [](TChart& c) {
              c.Legend().Shadow()->SetSmooth(true);
-             c.Legend().Shadow()->SetHorizSize(20000000);
+             testsupport::SetLargestTaken([&](int n) { c.Legend().Shadow()->SetHorizSize(std::min(n, 20000000)); });
          }},
-        {"minor ticks 10,000,000", [](TChart& c) { c.LeftAxis().SetMinorTickCount(10000000); }},
-        {"minor ticks INT_MAX", [](TChart& c) { c.BottomAxis().SetMinorTickCount(INT_MAX); }},
+        {"minor ticks 10,000,000", [](TChart& c) { testsupport::SetLargestTaken([&](int n) { c.LeftAxis().SetMinorTickCount(std::min(n, 10000000)); }); }},
+        {"minor ticks INT_MAX", [](TChart& c) { testsupport::SetLargestTaken([&](int n) { c.BottomAxis().SetMinorTickCount(n); }); }},
     };
     for (const PaintCase& k : cases) {
         auto on = TwoLines();

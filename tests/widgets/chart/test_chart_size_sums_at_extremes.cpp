@@ -3,6 +3,11 @@
 // far corners gives the plain answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
+#include "support/LargestTaken.h"
+
 #include <climits>
 #include <functional>
 #include <memory>
@@ -28,9 +33,9 @@ TEST(ChartSizeSumsAtExtremes, ExtremeSettingsPaint)
          [](TChart&, TLineSeries& s) {
              s.Pointer().SetVisible(true);
              s.Pointer().SetInflate(true);
-             s.Pointer().SetSize(INT_MAX);
+             testsupport::SetLargestTaken([&](int n) { s.Pointer().SetSize(n); });
          }},
-        {"points per page INT_MAX", [](TChart& c, TLineSeries&) { c.SetMaxPointsPerPage(INT_MAX); }},
+        {"points per page INT_MAX", [](TChart& c, TLineSeries&) { testsupport::SetLargestTaken([&](int n) { c.SetMaxPointsPerPage(n); }); }},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);

@@ -1,8 +1,7 @@
 // The walk's pieces shared by its files: an object made empty or filled, and the calls made on
 // it with one int probed.
 #pragma once
-#include <climits>
-#include <exception>
+#include "support/LargestTaken.h"
 
 #include <functional>
 #include <map>
@@ -101,29 +100,6 @@ void AddControlWalkers(Walkers& w);
 // controls' colours and the edit's numbered parts.
 void AddPartWalkers(Walkers& w);
 
-// Sets the largest count or size the setter takes: INT_MAX, or the top of its range where
-// it refuses more.
-template <class Set>
-inline void SetLargestTaken(Set set)
-{
-    const auto takes = [&](int v) {
-        try {
-            set(v);
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    };
-    if (takes(INT_MAX)) return;
-    int lo = 0, hi = INT_MAX - 1;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo + 1) / 2;
-        if (takes(mid))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    set(lo);
-}
+using testsupport::SetLargestTaken;
 
 }  // namespace indexwalk
